@@ -1,0 +1,30 @@
+// The application root: one navigation stack of screens inside the host's window.
+//
+// App's entry creates it once with the host's plug-in registry; screens reach the ports
+// through it. The root owns the stack; the host owns the window and the registry.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/platform/plugin_registry.h"
+
+namespace trevalin {
+
+class NavigationStack;
+
+class AppRoot : public QWidget {
+  Q_OBJECT
+ public:
+  AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidget* parent = nullptr);
+  ~AppRoot() override;
+
+  NavigationStack& navigation() { return *navigation_; }
+  const platform::PluginRegistry& registry() const { return *registry_; }
+
+ private:
+  std::shared_ptr<const platform::PluginRegistry> registry_;
+  NavigationStack* navigation_;  // child widget, owned by Qt's parent chain
+};
+
+}  // namespace trevalin
