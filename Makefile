@@ -1,0 +1,33 @@
+# The two commands: `make run` plays the game, `make test` builds and runs every test.
+# Both install what is missing first (scripts/setup).
+JOBS ?= $(shell nproc)
+# Warnings are errors in CI; locally they are warnings.
+CONFIGURE_FLAGS := $(if $(CI),-DTREVALIN_WERROR=ON,)
+
+.PHONY: setup run test release dev bench screenshot clean
+
+setup:
+	@scripts/setup
+
+release: setup
+	@cmake --preset release $(CONFIGURE_FLAGS) >/dev/null
+	@cmake --build --preset release -j$(JOBS)
+
+dev: setup
+	@cmake --preset dev $(CONFIGURE_FLAGS) >/dev/null
+	@cmake --build --preset dev -j$(JOBS)
+
+run: release
+	@scripts/run-game build/release/trevalin
+
+test: dev
+	@ctest --preset dev -j$(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+screenshot: release
+	@scripts/screenshot-xvfb build/release/trevalin build/screenshot.png
+
+clean:
+	rm -rf build
