@@ -1,14 +1,4 @@
-// The executable's entry: the application main loop, the delegate's answers and the window.
-#include <QApplication>
+// The executable's entry: the process ends with the application loop's result.
+#include "runner/host_main.h"
 
-#include "runner/app_delegate.h"
-#include "runner/main_window.h"
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  trevalin::host::AppDelegate::install(app);
-  trevalin::host::MainWindow window;
-  window.awakeFromNib();
-  window.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return trevalin::host::runHost(argc, argv); }
