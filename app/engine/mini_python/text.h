@@ -1,0 +1,38 @@
+// Text helpers of the interpreter: UTF-8 <-> UTF-16, message formatting, white space and
+// Unicode case mapping.
+//
+// Interpreter texts are UTF-16 code units and may hold lone surrogates (a learner can slice
+// a pair in two). utf16ToUtf8 writes a lone surrogate as its three-byte form (WTF-8) and
+// utf8ToUtf16 reads it back, so a round trip never loses a unit; any other malformed UTF-8
+// byte becomes U+FFFD.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace trevalin::mini_python {
+
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// ASCII only: for names and literal texts built in code.
+std::u16string asciiToUtf16(std::string_view ascii);
+
+// Replaces {0}, {1}, ... in `pattern` with the arguments; a placeholder may repeat.
+std::u16string formatMessage(std::u16string_view pattern,
+                             std::initializer_list<std::u16string_view> args);
+
+// Decimal digits of an integer, "-" before a negative one (INT64_MIN included).
+std::u16string intToText(long long value);
+
+// The white space that strip(), split() and the number readers remove: the Unicode
+// White_Space characters plus U+FEFF.
+bool isWhiteSpace(char16_t unit) noexcept;
+std::u16string_view trimWhiteSpace(std::u16string_view text) noexcept;
+
+// Full Unicode case mapping of the root locale ('ß' upper-cases to "SS").
+std::u16string toUpperCase(std::u16string_view text);
+std::u16string toLowerCase(std::u16string_view text);
+
+}  // namespace trevalin::mini_python

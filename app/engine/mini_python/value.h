@@ -1,0 +1,280 @@
+// An interpreter value: a small tagged union of 24 bytes.
+//
+//   kind | payload (8 bytes: int64, double or bool)   -- int, real, bool, nothing
+//   kind | std::shared_ptr<void> (16 bytes)           -- text, list, tuple, dict, functions,
+//                                                        world objects
+//
+// Numbers and booleans never allocate. Everything else is shared by reference, as the
+// language wants: assigning a list to a second variable, putting it in a container or passing
+// it to a function shares the one object. Texts are immutable UTF-16 strings, shared too, so
+// passing a text around copies a pointer, not the characters.
+//
+// The world objects (PyTurtle, PyPatches, PyPatchRow) are defined by the world bindings; this
+// layer only holds them and reaches them through the hooks of world_hooks.h.
+// PyFunction's body is opaque here (FunctionBody): the statement executor defines it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace trevalin::mini_python {
+
+class Value;
+class PyDict;
+struct PyTurtle;
+struct PyPatches;
+struct PyPatchRow;
+struct FunctionBody;
+
+// In the order the kinds are tested nowhere: it only names them.
+enum class ValueKind : std::uint8_t {
+  // No value: the result of a user function without return whose result is discarded, and
+  // the "absent" of an empty Value. A program never stores it on purpose.
+  nothing,
+  integer,
+  real,
+  boolean,
+  text,
+  list,
+  tuple,
+  dict,
+  function,
+  lambda,
+  turtle,
+  patches,
+  patchRow,
+};
+
+// A mutable, growable sequence. Code that walks it while calling back into the program
+// indexes it afresh on every turn: the program may append or remove meanwhile.
+struct PyList {
+  std::vector<Value> items;
+};
+
+// An immutable sequence; made whole, never changed afterwards.
+struct PyTuple {
+  std::vector<Value> items;
+};
+
+// A function made by a def block.
+struct PyFunction {
+  std::u16string name;
+  std::vector<std::u16string> params;
+  // The def block's children, as the executor needs them (defined by the executor).
+  std::shared_ptr<const FunctionBody> body;
+};
+
+// A function made by the lambda statement form: its body is expression text.
+struct PyLambda {
+  std::vector<std::u16string> params;
+  std::u16string body;
+};
+
+class Value {
+ public:
+  Value() noexcept : kind_(ValueKind::nothing), integer_(0) {}
+  Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
+  Value(Value&& other) noexcept : kind_(other.kind_) { movePayload(std::move(other)); }
+  Value& operator=(const Value& other) noexcept {
+    if (this != &other) {
+      Value copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      destroy();
+      kind_ = other.kind_;
+      movePayload(std::move(other));
+    }
+    return *this;
+  }
+  ~Value() { destroy(); }
+
+  static Value integer(std::int64_t value) noexcept {
+    Value v;
+    v.kind_ = ValueKind::integer;
+    v.integer_ = value;
+    return v;
+  }
+  static Value real(double value) noexcept {
+    Value v;
+    v.kind_ = ValueKind::real;
+    v.real_ = value;
+    return v;
+  }
+  static Value boolean(bool value) noexcept {
+    Value v;
+    v.kind_ = ValueKind::boolean;
+    v.boolean_ = value;
+    return v;
+  }
+  static Value text(std::u16string value);
+  static Value text(std::u16string_view value) { return text(std::u16string(value)); }
+  static Value text(const char16_t* value) { return text(std::u16string(value)); }
+  static Value text(std::shared_ptr<const std::u16string> value);
+  static Value list(std::vector<Value> items = {});
+  static Value list(std::shared_ptr<PyList> value);
+  static Value tuple(std::vector<Value> items = {});
+  static Value tuple(std::shared_ptr<const PyTuple> value);
+  static Value dict();
+  static Value dict(std::shared_ptr<PyDict> value);
+  static Value function(std::shared_ptr<const PyFunction> value);
+  static Value lambda(std::shared_ptr<const PyLambda> value);
+  static Value turtle(std::shared_ptr<PyTurtle> value);
+  static Value patches(std::shared_ptr<PyPatches> value);
+  static Value patchRow(std::shared_ptr<PyPatchRow> value);
+
+  ValueKind kind() const noexcept { return kind_; }
+  bool isNothing() const noexcept { return kind_ == ValueKind::nothing; }
+  bool isInt() const noexcept { return kind_ == ValueKind::integer; }
+  bool isReal() const noexcept { return kind_ == ValueKind::real; }
+  // An int or a real; a bool is never a number.
+  bool isNumber() const noexcept { return isInt() || isReal(); }
+  bool isBool() const noexcept { return kind_ == ValueKind::boolean; }
+  bool isText() const noexcept { return kind_ == ValueKind::text; }
+  bool isList() const noexcept { return kind_ == ValueKind::list; }
+  bool isTuple() const noexcept { return kind_ == ValueKind::tuple; }
+  bool isDict() const noexcept { return kind_ == ValueKind::dict; }
+  bool isFunction() const noexcept { return kind_ == ValueKind::function; }
+  bool isLambda() const noexcept { return kind_ == ValueKind::lambda; }
+  bool isCallable() const noexcept { return isFunction() || isLambda(); }
+  bool isTurtle() const noexcept { return kind_ == ValueKind::turtle; }
+  bool isPatches() const noexcept { return kind_ == ValueKind::patches; }
+  bool isPatchRow() const noexcept { return kind_ == ValueKind::patchRow; }
+
+  // Accessors: the kind must match (checked by the caller).
+  std::int64_t asInt() const noexcept { return integer_; }
+  double asReal() const noexcept { return real_; }
+  bool asBool() const noexcept { return boolean_; }
+  // An int or a real as a double.
+  double asDouble() const noexcept {
+    return isInt() ? static_cast<double>(integer_) : real_;
+  }
+  const std::u16string& asText() const noexcept {
+    return *static_cast<const std::u16string*>(object_.get());
+  }
+  PyList& asList() const noexcept { return *static_cast<PyList*>(object_.get()); }
+  const PyTuple& asTuple() const noexcept { return *static_cast<const PyTuple*>(object_.get()); }
+  PyDict& asDict() const noexcept { return *static_cast<PyDict*>(object_.get()); }
+  const PyFunction& asFunction() const noexcept {
+    return *static_cast<const PyFunction*>(object_.get());
+  }
+  const PyLambda& asLambda() const noexcept {
+    return *static_cast<const PyLambda*>(object_.get());
+  }
+  PyTurtle& asTurtle() const noexcept { return *static_cast<PyTurtle*>(object_.get()); }
+  PyPatches& asPatches() const noexcept { return *static_cast<PyPatches*>(object_.get()); }
+  PyPatchRow& asPatchRow() const noexcept { return *static_cast<PyPatchRow*>(object_.get()); }
+
+  // Shared handles, for keeping an object alive across a call into the program.
+  std::shared_ptr<const std::u16string> textPtr() const;
+  std::shared_ptr<PyList> listPtr() const;
+  std::shared_ptr<const PyTuple> tuplePtr() const;
+  std::shared_ptr<PyDict> dictPtr() const;
+  std::shared_ptr<const PyFunction> functionPtr() const;
+  std::shared_ptr<const PyLambda> lambdaPtr() const;
+  std::shared_ptr<PyTurtle> turtlePtr() const;
+  std::shared_ptr<PyPatches> patchesPtr() const;
+  std::shared_ptr<PyPatchRow> patchRowPtr() const;
+
+  // The address of the shared object (identity), or null for numbers, bools and nothing.
+  const void* identity() const noexcept { return holdsObject() ? object_.get() : nullptr; }
+
+ private:
+  bool holdsObject() const noexcept { return kind_ >= ValueKind::text; }
+  void copyPayload(const Value& other) noexcept {
+    if (other.holdsObject()) {
+      new (&object_) std::shared_ptr<void>(other.object_);
+    } else {
+      integer_ = other.integer_;
+    }
+  }
+  void movePayload(Value&& other) noexcept {
+    if (other.holdsObject()) {
+      new (&object_) std::shared_ptr<void>(std::move(other.object_));
+      other.object_.~shared_ptr<void>();
+      other.kind_ = ValueKind::nothing;
+      other.integer_ = 0;
+    } else {
+      integer_ = other.integer_;
+    }
+  }
+  void destroy() noexcept {
+    if (holdsObject()) object_.~shared_ptr<void>();
+  }
+  static Value holding(ValueKind kind, std::shared_ptr<void> object) noexcept {
+    Value v;
+    v.kind_ = kind;
+    new (&v.object_) std::shared_ptr<void>(std::move(object));
+    return v;
+  }
+
+  ValueKind kind_;
+  union {
+    std::int64_t integer_;
+    double real_;
+    bool boolean_;
+    std::shared_ptr<void> object_;
+  };
+};
+
+// An insertion-ordered dictionary. Keys follow the language's key equality (1 and 1.0 are
+// one key; texts and tuples by content; lists, dictionaries, functions and world objects by
+// identity). There is no removal: entries only arrive or change their value, so positions
+// are stable. Small dictionaries are scanned; from kIndexFrom entries on, a hash index keeps
+// look-ups constant.
+class PyDict {
+ public:
+  struct Entry {
+    Value key;
+    Value value;
+  };
+
+  std::size_t size() const noexcept { return entries_.size(); }
+  bool empty() const noexcept { return entries_.empty(); }
+  const std::vector<Entry>& entries() const noexcept { return entries_; }
+
+  // The value under the key, or null. The pointer lives until the next set().
+  const Value* find(const Value& key) const;
+  // A new key goes to the end; an existing key keeps its place (and its first spelling:
+  // d[1] then d[1.0] keeps the key 1) and takes the new value.
+  void set(const Value& key, Value value);
+
+ private:
+  static constexpr std::size_t kIndexFrom = 9;
+  std::ptrdiff_t position(const Value& key, std::uint64_t hash) const;
+
+  std::vector<Entry> entries_;
+  // hash of the key -> positions with that hash; filled once entries_ reaches kIndexFrom.
+  std::unordered_multimap<std::uint64_t, std::size_t> index_;
+};
+
+// ---- The shared value operations (the ones every layer uses) -------------------------------
+
+// The print text: print, str(), monitors, data and experiment panels.
+std::u16string pyStringify(const Value& value);
+// The representation inside containers and in some messages ('it\'s', [1, 'a'], (5,)).
+std::u16string _reprValue(const Value& value);
+// The Spanish kind name that messages insert ("un número", "texto", "una lista", ...).
+std::u16string_view _typeName(const Value& value) noexcept;
+bool _truthy(const Value& value) noexcept;
+// ==: numbers by exact numeric value (1 == 1.0; NaN equals nothing), texts by content, lists,
+// tuples and dictionaries by content (a container that contains itself compares without
+// recursing forever), other objects by identity. A bool never equals a number.
+bool _valuesEqual(const Value& a, const Value& b);
+// Agrees with _valuesEqual: equal numbers hash equally whether int or real; tuples and lists
+// fold their items.
+std::uint64_t _valueHash(const Value& value);
+// Dictionary key equality and hash (lists and dictionaries by identity at the top level).
+bool _keysEqual(const Value& a, const Value& b);
+std::uint64_t _keyHash(const Value& value);
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,55 @@
+// How the value layer reaches the world objects it only holds (turtles, patch grids, rows).
+//
+// The world bindings define PyTurtle, PyPatches and PyPatchRow and register one table of
+// plain functions at start-up with setWorldValueHooks(). The value layer calls them for the
+// print text, t["attr"], grid[row], row[column] and the methods of turtles and grids. A hook
+// left null gives a neutral fallback (a generic text, an AttributeError), so the value layer
+// works, and is testable, before the world is linked in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/engine/mini_python/value.h"
+
+namespace trevalin::mini_python {
+
+struct WorldValueHooks {
+  // Print texts ("Turtle(x=0.0, y=0.0)", "Patches(10x10)", ...).
+  std::u16string (*turtleText)(const PyTurtle& turtle) = nullptr;
+  std::u16string (*patchesText)(const PyPatches& grid) = nullptr;
+  std::u16string (*patchRowText)(const PyPatchRow& row) = nullptr;
+
+  // t["name"]: the attribute, or null when the turtle has none of that name.
+  const Value* (*turtleAttr)(const PyTurtle& turtle, const std::u16string& name) = nullptr;
+  // t["name"] = value.
+  void (*setTurtleAttr)(PyTurtle& turtle, const std::u16string& name, Value value) = nullptr;
+
+  // Rows of a grid; columns of the grid a row belongs to.
+  std::int64_t (*patchRowCount)(const PyPatches& grid) = nullptr;
+  std::int64_t (*patchColumnCount)(const PyPatchRow& row) = nullptr;
+  // grid[row], row already checked to be within 0 .. rows - 1: a new PyPatchRow value.
+  Value (*makePatchRow)(const std::shared_ptr<PyPatches>& grid, std::int64_t row) = nullptr;
+  // row[column], column already checked: the colour as the tuple (red, green, blue).
+  Value (*patchColour)(const PyPatchRow& row, std::int64_t column) = nullptr;
+  // row[column] = colour, column already checked: reads the colour by the turtle colour
+  // rules (which raise their own messages) and sets it, counting a change of the grid.
+  void (*setPatchColour)(const PyPatchRow& row, std::int64_t column, const Value& colour) =
+      nullptr;
+
+  // Methods inside expressions (t.xcor(), mundo.value(0, 0), ...): the whole table of each
+  // kind, its checks and its AttributeError for an unknown name.
+  Value (*callTurtleMethod)(const Value& turtle, std::u16string_view name,
+                            std::span<const Value> args) = nullptr;
+  Value (*callPatchesMethod)(const Value& grid, std::u16string_view name,
+                             std::span<const Value> args) = nullptr;
+};
+
+// Registers the world's table (replacing an earlier one). Call once at start-up, before runs.
+void setWorldValueHooks(const WorldValueHooks& hooks);
+const WorldValueHooks& worldValueHooks() noexcept;
+
+}  // namespace trevalin::mini_python
