@@ -1,0 +1,23 @@
+#include "app/engine/mini_python/eval_context.h"
+
+#include "app/engine/mini_python/methods.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+
+namespace trevalin::mini_python {
+
+Value EvalContext::lookup(const std::u16string& name) {
+  if (const Value* value = findVariable(name)) return *value;
+  throw PyRuntimeError(nameErrorMessage(name));
+}
+
+Value EvalContext::callMethod(const Value& receiver, std::u16string_view name,
+                              std::span<const Value> args) {
+  return _callMethod(receiver, name, args);
+}
+
+std::u16string nameErrorMessage(std::u16string_view name) {
+  return u"NameError: la variable \"" + std::u16string(name) +
+         u"\" no existe todavía — revisa si le falta un bloque de asignación antes.";
+}
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,49 @@
+// What compiled expressions need from the running interpreter.
+//
+// The interpreter implements this interface (and CallContext, which the built-ins use) and
+// passes itself to every evaluation; evaluators never store it. Calls may tick the step
+// budget and so pause, step or cancel the run; that happens inside these functions.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/engine/mini_python/call_context.h"
+#include "app/engine/mini_python/value.h"
+
+namespace trevalin::mini_python {
+
+class EvalContext : public CallContext {
+ public:
+  // The value of a variable in the innermost scope that holds it (the running call's locals,
+  // then its callers', then the globals), or null when none does. The pointer is read at once.
+  virtual const Value* findVariable(const std::u16string& name) = 0;
+
+  // `_lookup`: the variable's value, or the NameError for an unbound name.
+  Value lookup(const std::u16string& name);
+
+  // `_assign`: sets the variable in the innermost scope.
+  virtual void assign(const std::u16string& name, const Value& value) = 0;
+
+  // `_turtleReporter`: the value of the reporter `name` (Turtle, random, mouse_x, ...) called
+  // with the evaluated arguments, or nothing (Value()) when the name is no reporter.
+  virtual Value turtleReporter(const std::u16string& name, std::span<const Value> args) = 0;
+
+  // `_callFunction`: looks the name up and calls the function value it holds. When
+  // `resultMayBeDiscarded` (the call is the whole expression of an expression statement),
+  // a function that ends without return gives nothing instead of failing.
+  virtual Value callFunction(const std::u16string& name, std::vector<Value> args,
+                             bool resultMayBeDiscarded) = 0;
+
+  // `_callMethod` of a receiver already evaluated: by default the value layer's method tables
+  // (texts, lists, dictionaries, and the world's turtles and grids through its hooks).
+  virtual Value callMethod(const Value& receiver, std::u16string_view name,
+                           std::span<const Value> args);
+};
+
+// "NameError: la variable "{0}" no existe todavía — ..." for an unbound name.
+std::u16string nameErrorMessage(std::u16string_view name);
+
+}  // namespace trevalin::mini_python

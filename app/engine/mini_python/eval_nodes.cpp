@@ -1,0 +1,498 @@
+#include "app/engine/mini_python/eval_nodes.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <boost/container/small_vector.hpp>
+
+#include "app/engine/mini_python/eval_context.h"
+#include "app/engine/mini_python/operators.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+
+namespace trevalin::mini_python::nodes {
+namespace {
+
+// Arguments of built-ins and methods are gathered on the stack: most calls have few.
+using ArgBuffer = boost::container::small_vector<Value, 4>;
+
+// One level above the deepest child (0 for a node without children; null children are
+// absent optional parts).
+template <typename... Children>
+int depthAbove(const Children&... children) {
+  int deepest = -1;
+  ((deepest = std::max(deepest, children ? children->depth() : -1)), ...);
+  return deepest + 1;
+}
+int depthAbove(const std::vector<EvaluatorPtr>& items, int otherDepth = 0) {
+  int deepest = otherDepth - 1;
+  for (const EvaluatorPtr& item : items) deepest = std::max(deepest, item->depth());
+  return deepest + 1;
+}
+
+// --- leaves ---------------------------------------------------------------------------------
+
+class Constant final : public Evaluator {
+ public:
+  explicit Constant(Value value) : Evaluator(0), value_(std::move(value)) {}
+  Value eval(EvalContext&) const override { return value_; }
+
+ private:
+  Value value_;
+};
+
+class Variable final : public Evaluator {
+ public:
+  explicit Variable(std::u16string name) : Evaluator(0), name_(std::move(name)) {}
+  Value eval(EvalContext& context) const override { return context.lookup(name_); }
+
+ private:
+  std::u16string name_;
+};
+
+class MathConstant final : public Evaluator {
+ public:
+  MathConstant(std::u16string name, double fallback)
+      : Evaluator(0), name_(std::move(name)), fallback_(fallback) {}
+  Value eval(EvalContext& context) const override {
+    if (const Value* value = context.findVariable(name_)) return *value;
+    return Value::real(fallback_);
+  }
+
+ private:
+  std::u16string name_;
+  double fallback_;
+};
+
+// --- displays -------------------------------------------------------------------------------
+
+std::vector<Value> evalAll(const std::vector<EvaluatorPtr>& items, EvalContext& context) {
+  std::vector<Value> values;
+  values.reserve(items.size());
+  for (const EvaluatorPtr& item : items) values.push_back(item->eval(context));
+  return values;
+}
+
+class ListDisplay final : public Evaluator {
+ public:
+  explicit ListDisplay(std::vector<EvaluatorPtr> items)
+      : Evaluator(items.empty() ? 0 : depthAbove(items)), items_(std::move(items)) {}
+  Value eval(EvalContext& context) const override {
+    return Value::list(evalAll(items_, context));
+  }
+
+ private:
+  std::vector<EvaluatorPtr> items_;
+};
+
+class TupleDisplay final : public Evaluator {
+ public:
+  explicit TupleDisplay(std::vector<EvaluatorPtr> items)
+      : Evaluator(items.empty() ? 0 : depthAbove(items)), items_(std::move(items)) {}
+  Value eval(EvalContext& context) const override {
+    return Value::tuple(evalAll(items_, context));
+  }
+
+ private:
+  std::vector<EvaluatorPtr> items_;
+};
+
+class DictDisplay final : public Evaluator {
+ public:
+  DictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values)
+      : Evaluator(keys.empty() ? 0 : std::max(depthAbove(keys), depthAbove(values))),
+        keys_(std::move(keys)),
+        values_(std::move(values)) {}
+  Value eval(EvalContext& context) const override {
+    Value result = Value::dict();
+    PyDict& dict = result.asDict();
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      Value key = keys_[i]->eval(context);
+      dict.set(key, values_[i]->eval(context));
+    }
+    return result;
+  }
+
+ private:
+  std::vector<EvaluatorPtr> keys_;
+  std::vector<EvaluatorPtr> values_;
+};
+
+class Comprehension final : public Evaluator {
+ public:
+  Comprehension(EvaluatorPtr element, std::u16string variable, EvaluatorPtr iterable,
+                EvaluatorPtr filter)
+      : Evaluator(depthAbove(element, iterable, filter)),
+        element_(std::move(element)),
+        variable_(std::move(variable)),
+        iterable_(std::move(iterable)),
+        filter_(std::move(filter)) {}
+
+  Value eval(EvalContext& context) const override {
+    const Value source = iterable_->eval(context);
+    const std::shared_ptr<const std::vector<Value>> items =
+        _iterableItems(source, u"no se puede recorrer con for algo que es");
+    std::vector<Value> result;
+    // A list is walked in place and the element may call into the program, which can change
+    // the list meanwhile: index afresh and re-read the size on every turn.
+    for (std::size_t i = 0; i < items->size(); ++i) {
+      const Value item = (*items)[i];
+      context.assign(variable_, item);
+      if (filter_ && !_truthy(filter_->eval(context))) continue;
+      result.push_back(element_->eval(context));
+    }
+    return Value::list(std::move(result));
+  }
+
+ private:
+  EvaluatorPtr element_;
+  std::u16string variable_;
+  EvaluatorPtr iterable_;
+  EvaluatorPtr filter_;
+};
+
+// --- logic ----------------------------------------------------------------------------------
+
+class Ternary final : public Evaluator {
+ public:
+  Ternary(EvaluatorPtr value, EvaluatorPtr condition, EvaluatorPtr alternative)
+      : Evaluator(depthAbove(value, condition, alternative)),
+        value_(std::move(value)),
+        condition_(std::move(condition)),
+        alternative_(std::move(alternative)) {}
+  Value eval(EvalContext& context) const override {
+    return _truthy(condition_->eval(context)) ? value_->eval(context)
+                                              : alternative_->eval(context);
+  }
+  Value evalAsStatement(EvalContext& context) const override {
+    return _truthy(condition_->eval(context)) ? value_->evalAsStatement(context)
+                                              : alternative_->evalAsStatement(context);
+  }
+
+ private:
+  EvaluatorPtr value_;
+  EvaluatorPtr condition_;
+  EvaluatorPtr alternative_;
+};
+
+class LogicalOr final : public Evaluator {
+ public:
+  LogicalOr(EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+  Value eval(EvalContext& context) const override {
+    Value left = left_->eval(context);
+    if (_truthy(left)) return left;
+    return right_->eval(context);
+  }
+
+ private:
+  EvaluatorPtr left_;
+  EvaluatorPtr right_;
+};
+
+class LogicalAnd final : public Evaluator {
+ public:
+  LogicalAnd(EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+  Value eval(EvalContext& context) const override {
+    Value left = left_->eval(context);
+    if (!_truthy(left)) return left;
+    return right_->eval(context);
+  }
+
+ private:
+  EvaluatorPtr left_;
+  EvaluatorPtr right_;
+};
+
+class LogicalNot final : public Evaluator {
+ public:
+  explicit LogicalNot(EvaluatorPtr operand)
+      : Evaluator(depthAbove(operand)), operand_(std::move(operand)) {}
+  Value eval(EvalContext& context) const override {
+    return Value::boolean(!_truthy(operand_->eval(context)));
+  }
+
+ private:
+  EvaluatorPtr operand_;
+};
+
+// --- operators ------------------------------------------------------------------------------
+
+class Comparison final : public Evaluator {
+ public:
+  Comparison(CompareOp op, EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)),
+        op_(op),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
+  Value eval(EvalContext& context) const override {
+    const Value left = left_->eval(context);
+    const Value right = right_->eval(context);
+    return Value::boolean(_compare(left, op_, right));
+  }
+
+ private:
+  CompareOp op_;
+  EvaluatorPtr left_;
+  EvaluatorPtr right_;
+};
+
+class Membership final : public Evaluator {
+ public:
+  Membership(EvaluatorPtr needle, EvaluatorPtr container, bool negated)
+      : Evaluator(depthAbove(needle, container)),
+        negated_(negated),
+        needle_(std::move(needle)),
+        container_(std::move(container)) {}
+  Value eval(EvalContext& context) const override {
+    const Value needle = needle_->eval(context);
+    const Value container = container_->eval(context);
+    return Value::boolean(_contains(needle, container) != negated_);
+  }
+
+ private:
+  bool negated_;
+  EvaluatorPtr needle_;
+  EvaluatorPtr container_;
+};
+
+class Arithmetic final : public Evaluator {
+ public:
+  Arithmetic(ArithOp op, EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)),
+        op_(op),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
+  Value eval(EvalContext& context) const override {
+    const Value left = left_->eval(context);
+    const Value right = right_->eval(context);
+    return _arith(left, op_, right);
+  }
+
+ private:
+  ArithOp op_;
+  EvaluatorPtr left_;
+  EvaluatorPtr right_;
+};
+
+class Negation final : public Evaluator {
+ public:
+  explicit Negation(EvaluatorPtr operand)
+      : Evaluator(depthAbove(operand)), operand_(std::move(operand)) {}
+  Value eval(EvalContext& context) const override { return _negate(operand_->eval(context)); }
+
+ private:
+  EvaluatorPtr operand_;
+};
+
+class Power final : public Evaluator {
+ public:
+  Power(EvaluatorPtr base, EvaluatorPtr exponent)
+      : Evaluator(depthAbove(base, exponent)),
+        base_(std::move(base)),
+        exponent_(std::move(exponent)) {}
+  Value eval(EvalContext& context) const override {
+    const Value base = base_->eval(context);
+    const Value exponent = exponent_->eval(context);
+    return _powValue(base, exponent);
+  }
+
+ private:
+  EvaluatorPtr base_;
+  EvaluatorPtr exponent_;
+};
+
+// --- postfix --------------------------------------------------------------------------------
+
+class Index final : public Evaluator {
+ public:
+  Index(EvaluatorPtr object, EvaluatorPtr position)
+      : Evaluator(depthAbove(object, position)),
+        object_(std::move(object)),
+        position_(std::move(position)) {}
+  Value eval(EvalContext& context) const override {
+    const Value object = object_->eval(context);
+    const Value position = position_->eval(context);
+    return _index(object, position);
+  }
+
+ private:
+  EvaluatorPtr object_;
+  EvaluatorPtr position_;
+};
+
+// `_asOptionalInt`: a slice bound must be an int when given.
+std::optional<std::int64_t> sliceBound(const std::optional<Value>& bound) {
+  if (!bound) return std::nullopt;
+  if (bound->isInt()) return bound->asInt();
+  throw PyRuntimeError(u"TypeError: los límites de [inicio:fin] deben ser números, no " +
+                       std::u16string(_typeName(*bound)) + u".");
+}
+
+class Slice final : public Evaluator {
+ public:
+  Slice(EvaluatorPtr object, EvaluatorPtr start, EvaluatorPtr end)
+      : Evaluator(depthAbove(object, start, end)),
+        object_(std::move(object)),
+        start_(std::move(start)),
+        end_(std::move(end)) {}
+  Value eval(EvalContext& context) const override {
+    const Value object = object_->eval(context);
+    std::optional<Value> start;
+    std::optional<Value> end;
+    if (start_) start = start_->eval(context);
+    if (end_) end = end_->eval(context);
+    const std::optional<std::int64_t> from = sliceBound(start);
+    const std::optional<std::int64_t> to = sliceBound(end);
+    return _slice(object, from, to);
+  }
+
+ private:
+  EvaluatorPtr object_;
+  EvaluatorPtr start_;
+  EvaluatorPtr end_;
+};
+
+class MethodCall final : public Evaluator {
+ public:
+  MethodCall(EvaluatorPtr receiver, std::u16string name, std::vector<EvaluatorPtr> args)
+      : Evaluator(depthAbove(args, receiver->depth() + 1)),
+        receiver_(std::move(receiver)),
+        name_(std::move(name)),
+        args_(std::move(args)) {}
+  Value eval(EvalContext& context) const override {
+    const Value receiver = receiver_->eval(context);
+    ArgBuffer args;
+    for (const EvaluatorPtr& arg : args_) args.push_back(arg->eval(context));
+    return context.callMethod(receiver, name_, std::span<const Value>(args.data(), args.size()));
+  }
+
+ private:
+  EvaluatorPtr receiver_;
+  std::u16string name_;
+  std::vector<EvaluatorPtr> args_;
+};
+
+// --- calls ----------------------------------------------------------------------------------
+
+class BuiltinCall final : public Evaluator {
+ public:
+  BuiltinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args)
+      : Evaluator(args.empty() ? 0 : depthAbove(args)), function_(function), args_(std::move(args)) {}
+  Value eval(EvalContext& context) const override {
+    ArgBuffer args;
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+      args.push_back(args_[i]->eval(context));
+      if (function_.checkArgument) function_.checkArgument(i, args.back());
+    }
+    return function_.call(context, std::span<const Value>(args.data(), args.size()));
+  }
+
+ private:
+  const BuiltinFunction& function_;
+  std::vector<EvaluatorPtr> args_;
+};
+
+class UserCall final : public Evaluator {
+ public:
+  UserCall(std::u16string name, std::vector<EvaluatorPtr> args)
+      : Evaluator(args.empty() ? 0 : depthAbove(args)), name_(std::move(name)), args_(std::move(args)) {}
+  Value eval(EvalContext& context) const override { return call(context, false); }
+  Value evalAsStatement(EvalContext& context) const override { return call(context, true); }
+
+ private:
+  Value call(EvalContext& context, bool resultMayBeDiscarded) const {
+    std::vector<Value> args = evalAll(args_, context);
+    Value reported = context.turtleReporter(name_, args);
+    if (!reported.isNothing()) return reported;
+    return context.callFunction(name_, std::move(args), resultMayBeDiscarded);
+  }
+
+  std::u16string name_;
+  std::vector<EvaluatorPtr> args_;
+};
+
+}  // namespace
+
+EvaluatorPtr constantInt(std::int64_t value) {
+  return std::make_unique<Constant>(Value::integer(value));
+}
+EvaluatorPtr constantReal(double value) { return std::make_unique<Constant>(Value::real(value)); }
+EvaluatorPtr constantText(std::u16string value) {
+  return std::make_unique<Constant>(Value::text(std::move(value)));
+}
+EvaluatorPtr constantBool(bool value) {
+  return std::make_unique<Constant>(Value::boolean(value));
+}
+
+EvaluatorPtr variable(std::u16string name) { return std::make_unique<Variable>(std::move(name)); }
+EvaluatorPtr mathConstant(std::u16string name, double fallback) {
+  return std::make_unique<MathConstant>(std::move(name), fallback);
+}
+
+EvaluatorPtr listDisplay(std::vector<EvaluatorPtr> items) {
+  return std::make_unique<ListDisplay>(std::move(items));
+}
+EvaluatorPtr tupleDisplay(std::vector<EvaluatorPtr> items) {
+  return std::make_unique<TupleDisplay>(std::move(items));
+}
+EvaluatorPtr dictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values) {
+  return std::make_unique<DictDisplay>(std::move(keys), std::move(values));
+}
+EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, EvaluatorPtr iterable,
+                           EvaluatorPtr filter) {
+  return std::make_unique<Comprehension>(std::move(element), std::move(variable),
+                                         std::move(iterable), std::move(filter));
+}
+
+EvaluatorPtr ternary(EvaluatorPtr value, EvaluatorPtr condition, EvaluatorPtr alternative) {
+  return std::make_unique<Ternary>(std::move(value), std::move(condition),
+                                   std::move(alternative));
+}
+EvaluatorPtr logicalOr(EvaluatorPtr left, EvaluatorPtr right) {
+  return std::make_unique<LogicalOr>(std::move(left), std::move(right));
+}
+EvaluatorPtr logicalAnd(EvaluatorPtr left, EvaluatorPtr right) {
+  return std::make_unique<LogicalAnd>(std::move(left), std::move(right));
+}
+EvaluatorPtr logicalNot(EvaluatorPtr operand) {
+  return std::make_unique<LogicalNot>(std::move(operand));
+}
+
+EvaluatorPtr comparison(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
+  return std::make_unique<Comparison>(*compareOpFromText(op), std::move(left), std::move(right));
+}
+EvaluatorPtr membership(EvaluatorPtr needle, EvaluatorPtr container, bool negated) {
+  return std::make_unique<Membership>(std::move(needle), std::move(container), negated);
+}
+EvaluatorPtr addSub(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
+  return std::make_unique<Arithmetic>(*arithOpFromText(op), std::move(left), std::move(right));
+}
+EvaluatorPtr mulDivMod(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
+  return std::make_unique<Arithmetic>(*arithOpFromText(op), std::move(left), std::move(right));
+}
+EvaluatorPtr negate(EvaluatorPtr operand) { return std::make_unique<Negation>(std::move(operand)); }
+EvaluatorPtr power(EvaluatorPtr base, EvaluatorPtr exponent) {
+  return std::make_unique<Power>(std::move(base), std::move(exponent));
+}
+
+EvaluatorPtr index(EvaluatorPtr object, EvaluatorPtr position) {
+  return std::make_unique<Index>(std::move(object), std::move(position));
+}
+EvaluatorPtr slice(EvaluatorPtr object, EvaluatorPtr start, EvaluatorPtr end) {
+  return std::make_unique<Slice>(std::move(object), std::move(start), std::move(end));
+}
+EvaluatorPtr methodCall(EvaluatorPtr receiver, std::u16string name,
+                        std::vector<EvaluatorPtr> args) {
+  return std::make_unique<MethodCall>(std::move(receiver), std::move(name), std::move(args));
+}
+
+EvaluatorPtr builtinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args) {
+  return std::make_unique<BuiltinCall>(function, std::move(args));
+}
+EvaluatorPtr userCall(std::u16string name, std::vector<EvaluatorPtr> args) {
+  return std::make_unique<UserCall>(std::move(name), std::move(args));
+}
+
+}  // namespace trevalin::mini_python::nodes

@@ -1,0 +1,81 @@
+// The expression compiler: a recursive-descent parser that turns the tokens of one hole text
+// into a tree of evaluator nodes.
+//
+// Levels, loosest first: ternary, or, and, not, comparison (never chained), additive,
+// multiplicative, unary minus, power (right-associative, its exponent a unary), postfix
+// (index, slice, method call), primary. Built-in functions are resolved here, by name, and
+// their argument counts checked before anything runs. A parser serves one compilation; the
+// tree it returns holds no pointer to the interpreter (the context comes at evaluation).
+// Nesting is bounded (kMaxNesting) so no text can exhaust the stack, here or when evaluated.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "app/engine/mini_python/builtins.h"
+#include "app/engine/mini_python/evaluator.h"
+#include "app/engine/mini_python/tokenizer.h"
+
+namespace trevalin::mini_python {
+
+// The compiled arguments of a print statement.
+struct CompiledPrintArgs {
+  std::vector<EvaluatorPtr> items;
+  EvaluatorPtr sep;  // null when not given
+  EvaluatorPtr end;  // null when not given
+};
+
+class ExprParser {
+ public:
+  // Deepest nesting a hole text may have: brackets, prefixes and operator chains all count.
+  static constexpr int kMaxNesting = 200;
+
+  explicit ExprParser(std::vector<Tok> tokens);
+
+  // One expression covering every token.
+  EvaluatorPtr parse();
+  // One or more expressions separated by commas, covering every token.
+  std::vector<EvaluatorPtr> parseCommaList();
+  // Print items with the keywords sep= and end= among them.
+  CompiledPrintArgs parsePrintArgs();
+
+ private:
+  EvaluatorPtr _ternary();
+  EvaluatorPtr _or();
+  EvaluatorPtr _and();
+  EvaluatorPtr _not();
+  EvaluatorPtr _comparison();
+  EvaluatorPtr _additive();
+  EvaluatorPtr _multiplicative();
+  EvaluatorPtr _unary();
+  EvaluatorPtr _power();
+  EvaluatorPtr _postfix();
+  EvaluatorPtr _primary();
+  EvaluatorPtr _name(const Tok& name);
+  EvaluatorPtr _parenthesised();
+  EvaluatorPtr _bracketed();
+  EvaluatorPtr _braced();
+  EvaluatorPtr _builtinCall(const BuiltinFunction& function);
+  std::vector<EvaluatorPtr> _parseArgs();
+
+  bool _atEnd() const { return pos >= tokens.size(); }
+  bool _peekKind(TokKind kind) const;
+  bool _peekOp(std::u16string_view op) const;
+  bool _peekKeyword(std::u16string_view word) const;
+  bool _peekKeywordAt() const;
+  const char16_t* _peekPrintKeyword() const;
+  const Tok& _advance();
+  void _expect(TokKind kind, std::u16string_view messageWhenMissing);
+  void _failLeftover() const;
+
+  // Refuses a node nested deeper than kMaxNesting.
+  EvaluatorPtr _checked(EvaluatorPtr node) const;
+
+  std::vector<Tok> tokens;
+  std::size_t pos = 0;
+  // Recursive descents under way; bounded by kMaxNesting so the parser's own stack is safe.
+  int levels_ = 0;
+  friend class NestingLevel;
+};
+
+}  // namespace trevalin::mini_python
