@@ -1,0 +1,61 @@
+#include "app/services/preference_io.h"
+
+#include "app/services/service_ports.h"
+
+namespace trevalin::prefs {
+namespace {
+
+template <class Read>
+auto guardedRead(Read read) -> decltype(read(*Services::preferences())) {
+  platform::PreferenceStore* store = Services::preferences();
+  if (!store) return std::nullopt;
+  try {
+    return read(*store);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+template <class Write>
+bool guardedWrite(Write write) {
+  platform::PreferenceStore* store = Services::preferences();
+  if (!store) return false;
+  try {
+    return write(*store);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> readInt(const std::string& key) {
+  return guardedRead([&](platform::PreferenceStore& s) { return s.getInt(key); });
+}
+std::optional<bool> readBool(const std::string& key) {
+  return guardedRead([&](platform::PreferenceStore& s) { return s.getBool(key); });
+}
+std::optional<std::string> readText(const std::string& key) {
+  return guardedRead([&](platform::PreferenceStore& s) { return s.getString(key); });
+}
+std::optional<std::vector<std::string>> readList(const std::string& key) {
+  return guardedRead([&](platform::PreferenceStore& s) { return s.getStringList(key); });
+}
+
+bool writeInt(const std::string& key, std::int64_t value) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.setInt(key, value); });
+}
+bool writeBool(const std::string& key, bool value) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.setBool(key, value); });
+}
+bool writeText(const std::string& key, const std::string& value) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.setString(key, value); });
+}
+bool writeList(const std::string& key, const IdSet& ids) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.setStringList(key, ids.items()); });
+}
+bool remove(const std::string& key) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.remove(key); });
+}
+
+}  // namespace trevalin::prefs

@@ -1,0 +1,44 @@
+// Reading and writing the stores' preference keys through the installed port, so that a
+// missing store, a value of the wrong type or a store that throws never stops the game: a
+// read that fails answers "absent" and the store falls back to its default; a write that
+// fails leaves the in-memory value standing (it is written whole again on the next change).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/id_set.h"
+
+namespace trevalin::prefs {
+
+std::optional<std::int64_t> readInt(const std::string& key);
+std::optional<bool> readBool(const std::string& key);
+std::optional<std::string> readText(const std::string& key);
+std::optional<std::vector<std::string>> readList(const std::string& key);
+
+// Each answers whether the value reached the store.
+bool writeInt(const std::string& key, std::int64_t value);
+bool writeBool(const std::string& key, bool value);
+bool writeText(const std::string& key, const std::string& value);
+bool writeList(const std::string& key, const IdSet& ids);
+bool remove(const std::string& key);
+
+// a + b, held at the limits of int64 instead of overflowing.
+inline std::int64_t addClamped(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  if (!__builtin_add_overflow(a, b, &out)) return out;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+// What is left of `balance` after spending `amount`: max(0, balance - amount), where a
+// negative amount counts as 0 (spending never adds).
+inline std::int64_t spentFrom(std::int64_t balance, std::int64_t amount) {
+  const std::int64_t left = addClamped(balance, -std::max<std::int64_t>(amount, 0));
+  return left < 0 ? 0 : left;
+}
+
+}  // namespace trevalin::prefs
