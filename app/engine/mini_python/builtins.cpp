@@ -1,0 +1,397 @@
+#include "app/engine/mini_python/builtins.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include "app/engine/mini_python/number_reader.h"
+#include "app/engine/mini_python/operators.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/text.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+[[noreturn]] void fail(std::u16string_view pattern, std::initializer_list<std::u16string_view> args = {}) {
+  throw PyRuntimeError(formatMessage(pattern, args));
+}
+
+std::u16string_view minMaxName(bool maximum) { return maximum ? u"max" : u"min"; }
+
+const std::vector<Value>* sequenceItems(const Value& value) {
+  if (value.isList()) return &value.asList().items;
+  if (value.isTuple()) return &value.asTuple().items;
+  return nullptr;
+}
+
+// Exact numeric order (an int and a real by value); unordered with NaN.
+std::partial_ordering numericOrder(const Value& a, const Value& b) {
+  if (_compare(a, CompareOp::less, b)) return std::partial_ordering::less;
+  if (_compare(a, CompareOp::greater, b)) return std::partial_ordering::greater;
+  if (_compare(a, CompareOp::equal, b)) return std::partial_ordering::equivalent;
+  return std::partial_ordering::unordered;
+}
+
+// Step 3 of min/max: the first value, replaced by each later one strictly beyond it.
+Value chooseExtreme(const std::vector<Value>& values, bool maximum) {
+  for (const Value& v : values) {
+    if (!v.isNumber()) fail(u"TypeError: {0}(...) solo funciona con números.", {minMaxName(maximum)});
+  }
+  std::size_t chosen = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const auto order = numericOrder(values[i], values[chosen]);
+    if (maximum ? order > 0 : order < 0) chosen = i;
+  }
+  return values[chosen];
+}
+
+// Walks the items of an iterable while calling the program for each. The list is indexed
+// afresh on every turn and each item copied before the call, so a callback that appends to
+// or shortens the list never leaves us holding a dangling reference; growth is bounded by
+// the step budget, since every call ticks.
+template <typename Visit>
+void forEachItem(const Value& value, std::u16string_view phrase, Visit visit) {
+  const auto items = _iterableItems(value, phrase);
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    Value item = (*items)[i];
+    visit(std::move(item));
+  }
+}
+
+const Value& arg(std::span<const Value> args, std::size_t position) {
+  static const Value kNothing;
+  return position < args.size() ? args[position] : kNothing;
+}
+
+// ---- Table entries --------------------------------------------------------------------------
+
+Value callLen(CallContext&, std::span<const Value> a) { return Value::integer(_length(arg(a, 0))); }
+Value callStr(CallContext&, std::span<const Value> a) { return Value::text(pyStringify(arg(a, 0))); }
+Value callRange(CallContext&, std::span<const Value> a) { return _range(a); }
+Value callMin(CallContext&, std::span<const Value> a) { return _minMaxArgs(a, false); }
+Value callMax(CallContext&, std::span<const Value> a) { return _minMaxArgs(a, true); }
+Value callSum(CallContext&, std::span<const Value> a) { return _sum(arg(a, 0)); }
+Value callMean(CallContext&, std::span<const Value> a) { return Value::real(_mean(arg(a, 0))); }
+Value callStdev(CallContext&, std::span<const Value> a) { return Value::real(_stdev(arg(a, 0))); }
+Value callEnumerate(CallContext&, std::span<const Value> a) { return _enumerate(arg(a, 0)); }
+Value callZip(CallContext&, std::span<const Value> a) { return _zip(arg(a, 0), arg(a, 1)); }
+Value callMap(CallContext& c, std::span<const Value> a) { return _mapValues(c, arg(a, 0), arg(a, 1)); }
+Value callFilter(CallContext& c, std::span<const Value> a) {
+  return _filterValues(c, arg(a, 0), arg(a, 1));
+}
+Value callCount(CallContext& c, std::span<const Value> a) {
+  if (a.size() == 1) return Value::integer(_countValues(c, Value(), a[0]));
+  return Value::integer(_countValues(c, arg(a, 0), arg(a, 1)));
+}
+Value callSorted(CallContext&, std::span<const Value> a) { return _sortedList(arg(a, 0)); }
+Value callAll(CallContext&, std::span<const Value> a) { return Value::boolean(_allValues(arg(a, 0))); }
+Value callAny(CallContext&, std::span<const Value> a) { return Value::boolean(_anyValues(arg(a, 0))); }
+Value callAbs(CallContext&, std::span<const Value> a) { return _absValue(arg(a, 0)); }
+Value callPow(CallContext&, std::span<const Value> a) { return _powValue(arg(a, 0), arg(a, 1)); }
+Value callFloat(CallContext&, std::span<const Value> a) { return Value::real(_toFloat(arg(a, 0))); }
+Value callInt(CallContext&, std::span<const Value> a) { return Value::integer(_toInt(arg(a, 0))); }
+Value callList(CallContext&, std::span<const Value> a) { return _toList(arg(a, 0)); }
+Value callRound(CallContext&, std::span<const Value> a) { return Value::integer(_roundValue(arg(a, 0))); }
+Value callSqrt(CallContext&, std::span<const Value> a) { return Value::real(_sqrtValue(arg(a, 0))); }
+Value callSin(CallContext&, std::span<const Value> a) { return Value::real(std::sin(_numArg(u"sin", arg(a, 0)))); }
+Value callCos(CallContext&, std::span<const Value> a) { return Value::real(std::cos(_numArg(u"cos", arg(a, 0)))); }
+Value callTan(CallContext&, std::span<const Value> a) { return Value::real(std::tan(_numArg(u"tan", arg(a, 0)))); }
+Value callAtan2(CallContext&, std::span<const Value> a) {
+  const double y = _numArg(u"atan2", arg(a, 0));
+  const double x = _numArg(u"atan2", arg(a, 1));
+  return Value::real(std::atan2(y, x));
+}
+void checkAtan2Argument(std::size_t, const Value& value) { _numArg(u"atan2", value); }
+
+constexpr BuiltinArgs kOne = BuiltinArgs::one;
+constexpr BuiltinArgs kList = BuiltinArgs::list;
+
+// In the order the names are tested.
+constexpr BuiltinFunction kBuiltins[] = {
+    {u"len", kOne, 1, 1, u"", callLen, nullptr},
+    {u"str", kOne, 1, 1, u"", callStr, nullptr},
+    {u"range", kList, 0, 0, u"", callRange, nullptr},
+    {u"min", kList, 0, 0, u"", callMin, nullptr},
+    {u"max", kList, 0, 0, u"", callMax, nullptr},
+    {u"sum", kOne, 1, 1, u"", callSum, nullptr},
+    {u"mean", kOne, 1, 1, u"", callMean, nullptr},
+    {u"stdev", kOne, 1, 1, u"", callStdev, nullptr},
+    {u"enumerate", kOne, 1, 1, u"", callEnumerate, nullptr},
+    {u"zip", kList, 2, 2, u"TypeError: zip(...) necesita exactamente 2 listas o tuplas.", callZip, nullptr},
+    {u"map", kList, 2, 2, u"TypeError: map(función, iterable) necesita exactamente 2 argumentos.",
+     callMap, nullptr},
+    {u"filter", kList, 2, 2,
+     u"TypeError: filter(función, iterable) necesita exactamente 2 argumentos.", callFilter, nullptr},
+    {u"count", kList, 1, 2,
+     u"TypeError: count(iterable) o count(función, iterable) necesita 1 o 2 argumentos.", callCount,
+     nullptr},
+    {u"sorted", kOne, 1, 1, u"", callSorted, nullptr},
+    {u"all", kOne, 1, 1, u"", callAll, nullptr},
+    {u"any", kOne, 1, 1, u"", callAny, nullptr},
+    {u"abs", kOne, 1, 1, u"", callAbs, nullptr},
+    {u"pow", kList, 2, 2, u"TypeError: pow(base, exponente) necesita exactamente 2 números.", callPow,
+     nullptr},
+    {u"float", kOne, 1, 1, u"", callFloat, nullptr},
+    {u"int", kOne, 1, 1, u"", callInt, nullptr},
+    {u"list", kOne, 1, 1, u"", callList, nullptr},
+    {u"round", kOne, 1, 1, u"", callRound, nullptr},
+    {u"sqrt", kOne, 1, 1, u"", callSqrt, nullptr},
+    {u"sin", kOne, 1, 1, u"", callSin, nullptr},
+    {u"cos", kOne, 1, 1, u"", callCos, nullptr},
+    {u"tan", kOne, 1, 1, u"", callTan, nullptr},
+    {u"atan2", kList, 2, 2, u"TypeError: atan2(y, x) necesita exactamente 2 números.", callAtan2,
+     checkAtan2Argument},
+};
+
+}  // namespace
+
+const BuiltinFunction* findBuiltin(std::u16string_view name) noexcept {
+  for (const auto& row : kBuiltins) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+std::span<const BuiltinFunction> builtinFunctions() noexcept { return kBuiltins; }
+
+// ---- The operations -------------------------------------------------------------------------
+
+std::int64_t _length(const Value& value) {
+  if (const auto* items = sequenceItems(value)) return static_cast<std::int64_t>(items->size());
+  if (value.isText()) return static_cast<std::int64_t>(value.asText().size());
+  if (value.isDict()) return static_cast<std::int64_t>(value.asDict().size());
+  fail(u"TypeError: len(...) no funciona con {0}.", {_typeName(value)});
+}
+
+RangeSpec _rangeSpec(std::span<const Value> values) {
+  if (values.empty() || values.size() > 3) fail(u"TypeError: range(...) necesita 1, 2 o 3 números.");
+  for (const Value& v : values) {
+    if (!v.isInt()) fail(u"TypeError: range(...) necesita números, no {0}.", {_typeName(v)});
+  }
+  const std::int64_t start = values.size() == 1 ? 0 : values[0].asInt();
+  const std::int64_t stop = values.size() == 1 ? values[0].asInt() : values[1].asInt();
+  const std::int64_t step = values.size() == 3 ? values[2].asInt() : 1;
+  if (step == 0) fail(u"ValueError: range(...) no acepta un salto de 0 (el ciclo nunca avanzaría).");
+  // Counted on the unsigned distance: never wraps past the 64-bit ends.
+  std::uint64_t count = 0;
+  if (step > 0 && start < stop) {
+    const std::uint64_t distance = static_cast<std::uint64_t>(stop) - static_cast<std::uint64_t>(start);
+    count = (distance - 1) / static_cast<std::uint64_t>(step) + 1;
+  } else if (step < 0 && start > stop) {
+    const std::uint64_t distance = static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(stop);
+    count = (distance - 1) / (0 - static_cast<std::uint64_t>(step)) + 1;
+  }
+  return RangeSpec{start, step, count};
+}
+
+Value _range(std::span<const Value> values) {
+  const RangeSpec spec = _rangeSpec(values);
+  if (spec.count > kMaxRangeItems) {
+    fail(u"RuntimeError: este range(...) tendría {0} números y pasaría el máximo de 10000000 — usa "
+         u"un rango más chico.",
+         {asciiToUtf16(std::to_string(spec.count))});
+  }
+  std::vector<Value> items;
+  items.reserve(spec.count);
+  for (std::uint64_t i = 0; i < spec.count; ++i) items.push_back(Value::integer(spec.at(i)));
+  return Value::list(std::move(items));
+}
+
+Value _minMaxArgs(std::span<const Value> values, bool maximum) {
+  if (values.empty()) fail(u"TypeError: {0}(...) necesita al menos un argumento.", {minMaxName(maximum)});
+  if (values.size() == 1) return _minMax(values[0], maximum);
+  return chooseExtreme(std::vector<Value>(values.begin(), values.end()), maximum);
+}
+
+Value _minMax(const Value& value, bool maximum) {
+  const auto* items = sequenceItems(value);
+  if (items == nullptr) {
+    fail(u"TypeError: {0}(...) necesita una lista o tupla, no {1}.", {minMaxName(maximum), _typeName(value)});
+  }
+  if (items->empty()) fail(u"ValueError: {0}(...) no funciona con una lista vacía.", {minMaxName(maximum)});
+  return chooseExtreme(*items, maximum);
+}
+
+Value _sum(const Value& value) {
+  const auto* items = sequenceItems(value);
+  if (items == nullptr) fail(u"TypeError: sum(...) necesita una lista o tupla, no {0}.", {_typeName(value)});
+  Value total = Value::integer(0);
+  for (const Value& item : *items) {
+    if (!item.isNumber()) fail(u"TypeError: sum(...) solo funciona con números.");
+    total = _addSub(total, ArithOp::add, item);
+  }
+  return total;
+}
+
+std::vector<double> _statsNums(const Value& value, std::u16string_view name) {
+  const auto* items = sequenceItems(value);
+  if (items == nullptr) fail(u"TypeError: {0}(...) necesita una lista o tupla, no {1}.", {name, _typeName(value)});
+  if (items->empty()) fail(u"ValueError: {0}(...) no funciona con una lista vacía.", {name});
+  std::vector<double> numbers;
+  numbers.reserve(items->size());
+  for (const Value& item : *items) {
+    if (!item.isNumber()) fail(u"TypeError: {0}(...) solo funciona con números.", {name});
+    numbers.push_back(item.asDouble());
+  }
+  return numbers;
+}
+
+double _mean(const Value& value) {
+  const auto numbers = _statsNums(value, u"mean");
+  double total = 0.0;
+  for (double x : numbers) total += x;
+  return total / static_cast<double>(numbers.size());
+}
+
+double _stdev(const Value& value) {
+  const auto numbers = _statsNums(value, u"stdev");
+  if (numbers.size() < 2) fail(u"ValueError: stdev(...) necesita al menos 2 valores.");
+  // Two passes: the mean first, then the squared deviations from it.
+  double total = 0.0;
+  for (double x : numbers) total += x;
+  const double n = static_cast<double>(numbers.size());
+  const double m = total / n;
+  double squares = 0.0;
+  for (double x : numbers) squares += (x - m) * (x - m);
+  return std::sqrt(squares / (n - 1.0));
+}
+
+Value _enumerate(const Value& value) {
+  const auto items = _iterableItems(value, u"enumerate(...) no funciona con");
+  std::vector<Value> pairs;
+  pairs.reserve(items->size());
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    pairs.push_back(Value::tuple({Value::integer(static_cast<std::int64_t>(i)), (*items)[i]}));
+  }
+  return Value::list(std::move(pairs));
+}
+
+Value _zip(const Value& a, const Value& b) {
+  const auto* left = sequenceItems(a);
+  const auto* right = sequenceItems(b);
+  if (left == nullptr || right == nullptr) {
+    fail(u"TypeError: zip(...) necesita listas o tuplas, no {0}.", {_typeName(left == nullptr ? a : b)});
+  }
+  const std::size_t m = std::min(left->size(), right->size());
+  std::vector<Value> pairs;
+  pairs.reserve(m);
+  for (std::size_t i = 0; i < m; ++i) pairs.push_back(Value::tuple({(*left)[i], (*right)[i]}));
+  return Value::list(std::move(pairs));
+}
+
+Value _mapValues(CallContext& context, const Value& function, const Value& value) {
+  auto result = std::make_shared<PyList>();
+  forEachItem(value, u"map(...) no funciona con", [&](Value item) {
+    result->items.push_back(context.invokeValue(function, {std::move(item)}));
+  });
+  return Value::list(std::move(result));
+}
+
+Value _filterValues(CallContext& context, const Value& function, const Value& value) {
+  auto result = std::make_shared<PyList>();
+  forEachItem(value, u"filter(...) no funciona con", [&](Value item) {
+    if (_truthy(context.invokeValue(function, {item}))) result->items.push_back(std::move(item));
+  });
+  return Value::list(std::move(result));
+}
+
+std::int64_t _countValues(CallContext& context, const Value& function, const Value& value) {
+  std::int64_t count = 0;
+  forEachItem(value, u"count(...) no funciona con", [&](Value item) {
+    const bool hit = function.isNothing() ? _truthy(item) : _truthy(context.invokeValue(function, {std::move(item)}));
+    if (hit) ++count;
+  });
+  return count;
+}
+
+Value _sortedList(const Value& value) {
+  const auto* items = sequenceItems(value);
+  if (items == nullptr) fail(u"TypeError: sorted(...) necesita una lista o tupla, no {0}.", {_typeName(value)});
+  auto copy = std::make_shared<PyList>(PyList{*items});
+  _sortList(*copy);
+  return Value::list(std::move(copy));
+}
+
+void _sortList(PyList& list) {
+  auto& items = list.items;
+  if (items.empty()) return;
+  const bool numbers = std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isNumber(); });
+  const bool texts = !numbers && std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isText(); });
+  if (!numbers && !texts) fail(u"TypeError: .sort() solo funciona con listas de números o de texto.");
+  if (texts) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Value& a, const Value& b) { return a.asText() < b.asText(); });
+    return;
+  }
+  // A total order: numbers by exact value, every NaN after them (NaNs keep their order).
+  std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
+    const bool aNaN = a.isReal() && std::isnan(a.asReal());
+    const bool bNaN = b.isReal() && std::isnan(b.asReal());
+    if (aNaN || bNaN) return !aNaN;
+    return _compare(a, CompareOp::less, b);
+  });
+}
+
+bool _allValues(const Value& value) {
+  const auto items = _iterableItems(value, u"all(...) no funciona con");
+  return std::all_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
+}
+
+bool _anyValues(const Value& value) {
+  const auto items = _iterableItems(value, u"any(...) no funciona con");
+  return std::any_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
+}
+
+Value _absValue(const Value& value) {
+  // abs(INT64_MIN) wraps to INT64_MIN, like -INT64_MIN: ints wrap everywhere.
+  if (value.isInt()) return value.asInt() < 0 ? _negate(value) : value;
+  if (value.isReal()) return Value::real(std::fabs(value.asReal()));
+  fail(u"TypeError: abs(...) necesita un número, no {0}.", {_typeName(value)});
+}
+
+double _toFloat(const Value& value) {
+  if (value.isReal()) return value.asReal();
+  if (value.isInt()) return static_cast<double>(value.asInt());
+  if (value.isText()) {
+    if (const auto real = readRealText(value.asText())) return *real;
+    fail(u"ValueError: no se pudo convertir \"{0}\" a un número decimal.", {value.asText()});
+  }
+  fail(u"TypeError: float(...) no funciona con {0}.", {_typeName(value)});
+}
+
+std::int64_t _toInt(const Value& value) {
+  if (value.isInt()) return value.asInt();
+  if (value.isReal()) return _realToInt(value.asReal(), u"int(...)");
+  if (value.isText()) {
+    if (const auto integer = readIntText(value.asText())) return *integer;
+    fail(u"ValueError: no se pudo convertir \"{0}\" a un número entero.", {value.asText()});
+  }
+  fail(u"TypeError: int(...) no funciona con {0}.", {_typeName(value)});
+}
+
+Value _toList(const Value& value) {
+  const auto items = _iterableItems(value, u"list(...) no funciona con");
+  return Value::list(std::vector<Value>(*items));
+}
+
+std::int64_t _roundValue(const Value& value) {
+  if (value.isInt()) return value.asInt();
+  // std::round rounds halves away from zero, exactly (0.49999999999999994 stays 0).
+  if (value.isReal()) return _realToInt(std::round(value.asReal()), u"round(...)");
+  fail(u"TypeError: round(...) necesita un número, no {0}.", {_typeName(value)});
+}
+
+double _sqrtValue(const Value& value) {
+  if (!value.isNumber()) fail(u"TypeError: sqrt(...) necesita un número, no {0}.", {_typeName(value)});
+  const double x = value.asDouble();
+  if (x < 0) fail(u"ValueError: sqrt(...) no funciona con números negativos.");
+  return std::sqrt(x);
+}
+
+double _numArg(std::u16string_view name, const Value& value) {
+  if (!value.isNumber()) fail(u"TypeError: {0}(...) necesita un número, no {1}.", {name, _typeName(value)});
+  return value.asDouble();
+}
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,442 @@
+#include "app/engine/mini_python/operators.h"
+
+#include <cmath>
+#include <compare>
+
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/real_format.h"
+#include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/world_hooks.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+[[noreturn]] void fail(std::u16string message) { throw PyRuntimeError(std::move(message)); }
+
+[[noreturn]] void fail(std::u16string_view pattern, std::initializer_list<std::u16string_view> args) {
+  throw PyRuntimeError(formatMessage(pattern, args));
+}
+
+constexpr char16_t kDivisionByZero[] = u"ZeroDivisionError: no se puede dividir entre cero.";
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// Wrapping 64-bit arithmetic, done on the unsigned representation (never undefined).
+std::int64_t wrapAdd(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+std::int64_t wrapSub(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+std::int64_t wrapMul(std::int64_t a, std::int64_t b) noexcept {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+std::uint64_t magnitude(std::int64_t a) noexcept {
+  return a < 0 ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+}
+
+// Exact order of an int and a real (no rounding of the int to a double).
+std::partial_ordering compareIntReal(std::int64_t i, double d) noexcept {
+  if (std::isnan(d)) return std::partial_ordering::unordered;
+  if (d >= kTwoTo63) return std::partial_ordering::less;
+  if (d < -kTwoTo63) return std::partial_ordering::greater;
+  const double whole = std::trunc(d);
+  const auto t = static_cast<std::int64_t>(whole);
+  if (i != t) return i < t ? std::partial_ordering::less : std::partial_ordering::greater;
+  if (d > whole) return std::partial_ordering::less;
+  if (d < whole) return std::partial_ordering::greater;
+  return std::partial_ordering::equivalent;
+}
+
+std::partial_ordering compareNumbers(const Value& a, const Value& b) noexcept {
+  if (a.isInt()) {
+    if (b.isInt()) return a.asInt() <=> b.asInt();
+    return compareIntReal(a.asInt(), b.asReal());
+  }
+  if (b.isInt()) return 0 <=> compareIntReal(b.asInt(), a.asReal());
+  return a.asReal() <=> b.asReal();
+}
+
+bool isZero(const Value& v) noexcept { return v.isInt() ? v.asInt() == 0 : v.asReal() == 0.0; }
+
+std::u16string indexOutOfRange(std::int64_t written, std::size_t length, const Value& container) {
+  std::u16string_view pattern =
+      container.isText()
+          ? u"IndexError: el índice {0} está fuera de rango (el texto tiene {1} caracteres)."
+          : container.isTuple()
+                ? u"IndexError: el índice {0} está fuera de rango (la tupla tiene {1} elementos)."
+                : u"IndexError: el índice {0} está fuera de rango (la lista tiene {1} elementos).";
+  return formatMessage(pattern, {intToText(written), intToText(static_cast<long long>(length))});
+}
+
+// A negative index counts from the end (the length added once); nullopt when out of range.
+std::optional<std::size_t> resolvePosition(std::int64_t index, std::size_t length) noexcept {
+  const auto size = static_cast<std::int64_t>(length);
+  const std::int64_t at = index < 0 ? index + size : index;
+  if (at < 0 || at >= size) return std::nullopt;
+  return static_cast<std::size_t>(at);
+}
+
+void requireIntIndex(const Value& index) {
+  if (!index.isInt()) {
+    fail(u"TypeError: el índice entre [] debe ser un número, no {0}.", {_typeName(index)});
+  }
+}
+
+std::int64_t patchColumns(const PyPatchRow& row) {
+  const auto hook = worldValueHooks().patchColumnCount;
+  return hook ? hook(row) : 0;
+}
+
+void requirePatchColumn(const Value& row, const Value& index) {
+  requireIntIndex(index);
+  const std::int64_t columns = patchColumns(row.asPatchRow());
+  if (index.asInt() < 0 || index.asInt() >= columns) {
+    fail(u"IndexError: la columna {0} está fuera de rango (la cuadrícula de parches tiene {1} "
+         u"columnas).",
+         {intToText(index.asInt()), intToText(columns)});
+  }
+}
+
+}  // namespace
+
+// ---- Operator names ------------------------------------------------------------------------
+
+std::optional<CompareOp> compareOpFromText(std::u16string_view text) noexcept {
+  if (text == u"==") return CompareOp::equal;
+  if (text == u"!=") return CompareOp::notEqual;
+  if (text == u"<") return CompareOp::less;
+  if (text == u">") return CompareOp::greater;
+  if (text == u"<=") return CompareOp::lessEqual;
+  if (text == u">=") return CompareOp::greaterEqual;
+  return std::nullopt;
+}
+
+std::optional<ArithOp> arithOpFromText(std::u16string_view text) noexcept {
+  if (text == u"+") return ArithOp::add;
+  if (text == u"-") return ArithOp::subtract;
+  if (text == u"*") return ArithOp::multiply;
+  if (text == u"/") return ArithOp::divide;
+  if (text == u"//") return ArithOp::floorDivide;
+  if (text == u"%") return ArithOp::modulo;
+  return std::nullopt;
+}
+
+std::u16string_view compareOpText(CompareOp op) noexcept {
+  switch (op) {
+    case CompareOp::equal: return u"==";
+    case CompareOp::notEqual: return u"!=";
+    case CompareOp::less: return u"<";
+    case CompareOp::greater: return u">";
+    case CompareOp::lessEqual: return u"<=";
+    case CompareOp::greaterEqual: return u">=";
+  }
+  return u"";
+}
+
+std::u16string_view arithOpText(ArithOp op) noexcept {
+  switch (op) {
+    case ArithOp::add: return u"+";
+    case ArithOp::subtract: return u"-";
+    case ArithOp::multiply: return u"*";
+    case ArithOp::divide: return u"/";
+    case ArithOp::floorDivide: return u"//";
+    case ArithOp::modulo: return u"%";
+  }
+  return u"";
+}
+
+bool _isNum(const Value& value) noexcept { return value.isNumber(); }
+
+// ---- Comparison and membership -------------------------------------------------------------
+
+bool _compare(const Value& left, CompareOp op, const Value& right) {
+  if (op == CompareOp::equal) return _valuesEqual(left, right);
+  if (op == CompareOp::notEqual) return !_valuesEqual(left, right);
+  std::partial_ordering order = std::partial_ordering::unordered;
+  if (left.isNumber() && right.isNumber()) {
+    order = compareNumbers(left, right);
+  } else if (left.isText() && right.isText()) {
+    order = left.asText().compare(right.asText()) <=> 0;
+  } else {
+    fail(u"TypeError: no se puede comparar {0} con {1} usando \"{2}\".",
+         {_typeName(left), _typeName(right), compareOpText(op)});
+  }
+  switch (op) {
+    case CompareOp::less: return order < 0;
+    case CompareOp::greater: return order > 0;
+    case CompareOp::lessEqual: return order <= 0;
+    case CompareOp::greaterEqual: return order >= 0;
+    default: return false;
+  }
+}
+
+bool _contains(const Value& needle, const Value& container) {
+  if (container.isText()) {
+    if (!needle.isText()) {
+      fail(u"TypeError: para usar \"in\" con texto, lo de la izquierda también debe ser texto.");
+    }
+    return container.asText().find(needle.asText()) != std::u16string::npos;
+  }
+  if (container.isList() || container.isTuple()) {
+    const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (_valuesEqual(items[i], needle)) return true;
+    }
+    return false;
+  }
+  if (container.isDict()) {
+    for (const auto& entry : container.asDict().entries()) {
+      if (_valuesEqual(entry.key, needle)) return true;
+    }
+    return false;
+  }
+  fail(u"TypeError: \"in\" no funciona sobre {0}.", {_typeName(container)});
+}
+
+// ---- Arithmetic -----------------------------------------------------------------------------
+
+Value _addSub(const Value& left, ArithOp op, const Value& right) {
+  const bool add = op == ArithOp::add;
+  if (left.isInt() && right.isInt()) {
+    return Value::integer(add ? wrapAdd(left.asInt(), right.asInt())
+                              : wrapSub(left.asInt(), right.asInt()));
+  }
+  if (left.isNumber() && right.isNumber()) {
+    return Value::real(add ? left.asDouble() + right.asDouble() : left.asDouble() - right.asDouble());
+  }
+  if (add && left.isText() && right.isText()) {
+    std::u16string joined;
+    joined.reserve(left.asText().size() + right.asText().size());
+    joined += left.asText();
+    joined += right.asText();
+    return Value::text(std::move(joined));
+  }
+  if (add) fail(u"TypeError: no se puede usar \"+\" entre {0} y {1}.", {_typeName(left), _typeName(right)});
+  fail(u"TypeError: no se puede usar \"-\" entre {0} y {1} (el texto no se resta).",
+       {_typeName(left), _typeName(right)});
+}
+
+Value _mulDivMod(const Value& left, ArithOp op, const Value& right) {
+  switch (op) {
+    case ArithOp::multiply:
+      if (left.isInt() && right.isInt()) return Value::integer(wrapMul(left.asInt(), right.asInt()));
+      if (left.isNumber() && right.isNumber()) return Value::real(left.asDouble() * right.asDouble());
+      fail(u"TypeError: no se puede usar \"*\" entre {0} y {1}.", {_typeName(left), _typeName(right)});
+    case ArithOp::divide:
+      if (!left.isNumber() || !right.isNumber()) fail(u"TypeError: \"/\" solo funciona entre números.");
+      if (isZero(right)) fail(kDivisionByZero);
+      return Value::real(left.asDouble() / right.asDouble());
+    default: break;
+  }
+  const bool floor = op == ArithOp::floorDivide;
+  if (!left.isInt() || !right.isInt()) {
+    fail(u"TypeError: \"{0}\" solo funciona entre números enteros — usa / si necesitas decimales.",
+         {floor ? u"//" : u"%"});
+  }
+  const std::int64_t a = left.asInt();
+  const std::int64_t b = right.asInt();
+  if (b == 0) fail(kDivisionByZero);
+  if (b == -1) {
+    // The one quotient that does not fit: INT64_MIN // -1 wraps to INT64_MIN.
+    return Value::integer(floor ? wrapSub(0, a) : 0);
+  }
+  if (floor) return Value::integer(a / b);  // C++ division truncates toward zero
+  const std::int64_t r = a % b;
+  if (r >= 0) return Value::integer(r);
+  // Never negative: r + |b| lies in 1 .. |b| - 1, which fits even for b = INT64_MIN.
+  return Value::integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(r) + magnitude(b)));
+}
+
+Value _arith(const Value& left, ArithOp op, const Value& right) {
+  if (op == ArithOp::add || op == ArithOp::subtract) return _addSub(left, op, right);
+  return _mulDivMod(left, op, right);
+}
+
+Value _powValue(const Value& base, const Value& exponent) {
+  if (!base.isNumber() || !exponent.isNumber()) fail(u"TypeError: pow(...) necesita dos números.");
+  if (base.isInt() && exponent.isInt() && exponent.asInt() >= 0) {
+    // Repeated squaring on the unsigned representation: the wrapped product, in log time.
+    std::uint64_t result = 1;
+    std::uint64_t square = static_cast<std::uint64_t>(base.asInt());
+    for (std::uint64_t e = static_cast<std::uint64_t>(exponent.asInt()); e != 0; e >>= 1) {
+      if (e & 1) result *= square;
+      square *= square;
+    }
+    return Value::integer(static_cast<std::int64_t>(result));
+  }
+  return Value::real(std::pow(base.asDouble(), exponent.asDouble()));
+}
+
+Value _negate(const Value& operand) {
+  if (operand.isInt()) return Value::integer(wrapSub(0, operand.asInt()));
+  if (operand.isReal()) return Value::real(-operand.asReal());
+  fail(u"TypeError: no se puede usar \"-\" delante de {0}.", {_typeName(operand)});
+}
+
+// ---- Indexing -------------------------------------------------------------------------------
+
+Value _index(const Value& container, const Value& index) {
+  if (container.isDict()) {
+    if (const Value* found = container.asDict().find(index)) return *found;
+    fail(u"KeyError: {0} no existe en el diccionario.", {_reprValue(index)});
+  }
+  if (container.isTurtle()) {
+    if (!index.isText()) {
+      fail(u"TypeError: el atributo de una tortuga se lee con un texto, ej. t[\"energia\"].");
+    }
+    const auto hook = worldValueHooks().turtleAttr;
+    if (const Value* found = hook ? hook(container.asTurtle(), index.asText()) : nullptr) return *found;
+    fail(u"KeyError: la tortuga no tiene el atributo \"{0}\" todavía — asignalo primero con "
+         u"t[\"{0}\"] = valor.",
+         {index.asText()});
+  }
+  requireIntIndex(index);
+  const std::int64_t i = index.asInt();
+  if (container.isList() || container.isTuple()) {
+    const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
+    const auto at = resolvePosition(i, items.size());
+    if (!at) fail(indexOutOfRange(i, items.size(), container));
+    return items[*at];
+  }
+  if (container.isText()) {
+    const auto& text = container.asText();
+    const auto at = resolvePosition(i, text.size());
+    if (!at) fail(indexOutOfRange(i, text.size(), container));
+    return Value::text(std::u16string(1, text[*at]));
+  }
+  if (container.isPatches()) {
+    const auto& hooks = worldValueHooks();
+    const std::int64_t rows = hooks.patchRowCount ? hooks.patchRowCount(container.asPatches()) : 0;
+    if (i < 0 || i >= rows || hooks.makePatchRow == nullptr) {
+      fail(u"IndexError: la fila {0} está fuera de rango (la cuadrícula de parches tiene {1} filas).",
+           {intToText(i), intToText(rows)});
+    }
+    return hooks.makePatchRow(container.patchesPtr(), i);
+  }
+  if (container.isPatchRow()) {
+    requirePatchColumn(container, index);
+    const auto hook = worldValueHooks().patchColour;
+    return hook ? hook(container.asPatchRow(), i) : Value::tuple(std::vector<Value>{});
+  }
+  fail(u"TypeError: {0} no se puede indexar con [].", {_typeName(container)});
+}
+
+void _setIndex(const Value& container, const Value& index, const Value& value) {
+  if (container.isTuple()) {
+    fail(u"TypeError: las tuplas no se pueden modificar (son inmutables) — usa una lista si "
+         u"necesitas cambiar sus valores.");
+  }
+  if (container.isDict()) {
+    container.asDict().set(index, value);
+    return;
+  }
+  if (container.isTurtle()) {
+    if (!index.isText()) {
+      fail(u"TypeError: el atributo de una tortuga se asigna con un texto, ej. t[\"energia\"] = 10.");
+    }
+    if (const auto hook = worldValueHooks().setTurtleAttr) hook(container.asTurtle(), index.asText(), value);
+    return;
+  }
+  if (container.isList()) {
+    requireIntIndex(index);
+    auto& items = container.asList().items;
+    const auto at = resolvePosition(index.asInt(), items.size());
+    if (!at) fail(indexOutOfRange(index.asInt(), items.size(), container));
+    items[*at] = value;
+    return;
+  }
+  if (container.isPatches()) {
+    fail(u"TypeError: a una cuadrícula de parches no se le asigna con un solo índice — usa "
+         u"mundo[fila][columna] = color.");
+  }
+  if (!container.isPatchRow()) {
+    fail(u"TypeError: no se puede asignar con [] a {0}.", {_typeName(container)});
+  }
+  requirePatchColumn(container, index);
+  if (const auto hook = worldValueHooks().setPatchColour) hook(container.asPatchRow(), index.asInt(), value);
+}
+
+Value _slice(const Value& container, std::optional<std::int64_t> start,
+             std::optional<std::int64_t> end) {
+  std::size_t length = 0;
+  if (container.isText()) {
+    length = container.asText().size();
+  } else if (container.isList()) {
+    length = container.asList().items.size();
+  } else if (container.isTuple()) {
+    length = container.asTuple().items.size();
+  } else {
+    fail(u"TypeError: {0} no se puede rebanar con [inicio:fin].", {_typeName(container)});
+  }
+  const auto size = static_cast<std::int64_t>(length);
+  auto clamp = [size](std::int64_t bound) {
+    if (bound < 0) bound += size;
+    return static_cast<std::size_t>(bound < 0 ? 0 : bound > size ? size : bound);
+  };
+  const std::size_t from = clamp(start.value_or(0));
+  const std::size_t to = end ? clamp(*end) : length;
+  const std::size_t count = from < to ? to - from : 0;
+  if (container.isText()) return Value::text(container.asText().substr(from, count));
+  const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
+  std::vector<Value> part(items.begin() + static_cast<std::ptrdiff_t>(from),
+                          items.begin() + static_cast<std::ptrdiff_t>(from + count));
+  return container.isList() ? Value::list(std::move(part)) : Value::tuple(std::move(part));
+}
+
+// ---- Iteration ------------------------------------------------------------------------------
+
+std::shared_ptr<const std::vector<Value>> _asItemsList(const Value& value) {
+  // Aliasing pointers: they share ownership of the container and point at its items.
+  if (value.isList()) {
+    auto list = value.listPtr();
+    return std::shared_ptr<const std::vector<Value>>(list, &list->items);
+  }
+  if (value.isTuple()) {
+    auto tuple = value.tuplePtr();
+    return std::shared_ptr<const std::vector<Value>>(tuple, &tuple->items);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const std::vector<Value>> _iterableItems(const Value& value,
+                                                         std::u16string_view phrase) {
+  if (auto items = _asItemsList(value)) return items;
+  if (value.isText()) {
+    auto characters = std::make_shared<std::vector<Value>>();
+    const auto& text = value.asText();
+    characters->reserve(text.size());
+    for (char16_t unit : text) characters->push_back(Value::text(std::u16string(1, unit)));
+    return characters;
+  }
+  if (value.isDict()) {
+    auto keys = std::make_shared<std::vector<Value>>();
+    const auto& entries = value.asDict().entries();
+    keys->reserve(entries.size());
+    for (const auto& entry : entries) keys->push_back(entry.key);
+    return keys;
+  }
+  fail(u"TypeError: {0} {1}.", {phrase, _typeName(value)});
+}
+
+// ---- Conversions ----------------------------------------------------------------------------
+
+double _asDouble(const Value& value, std::u16string_view what) {
+  if (!value.isNumber()) fail(u"TypeError: {0} necesita un número, no {1}.", {what, _typeName(value)});
+  return value.asDouble();
+}
+
+std::int64_t _realToInt(double value, std::u16string_view what) {
+  if (std::isnan(value) || std::isinf(value)) {
+    fail(u"ValueError: {0} no puede convertir {1} en un número entero.", {what, formatReal(value)});
+  }
+  const double whole = std::trunc(value);
+  if (!(whole >= -kTwoTo63 && whole < kTwoTo63)) {
+    fail(u"ValueError: {0} no puede convertir {1} en un número entero: pasa del rango de "
+         u"-9223372036854775808 a 9223372036854775807.",
+         {what, formatReal(value)});
+  }
+  return static_cast<std::int64_t>(whole);
+}
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,452 @@
+#include "app/engine/mini_python/value.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/real_format.h"
+#include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/world_hooks.h"
+
+namespace trevalin::mini_python {
+
+// ---- Construction -------------------------------------------------------------------------
+
+Value Value::text(std::u16string value) {
+  return holding(ValueKind::text, std::make_shared<std::u16string>(std::move(value)));
+}
+Value Value::text(std::shared_ptr<const std::u16string> value) {
+  return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
+}
+Value Value::list(std::vector<Value> items) {
+  return holding(ValueKind::list, std::make_shared<PyList>(PyList{std::move(items)}));
+}
+Value Value::list(std::shared_ptr<PyList> value) { return holding(ValueKind::list, std::move(value)); }
+Value Value::tuple(std::vector<Value> items) {
+  return holding(ValueKind::tuple, std::make_shared<PyTuple>(PyTuple{std::move(items)}));
+}
+Value Value::tuple(std::shared_ptr<const PyTuple> value) {
+  return holding(ValueKind::tuple, std::const_pointer_cast<PyTuple>(std::move(value)));
+}
+Value Value::dict() { return holding(ValueKind::dict, std::make_shared<PyDict>()); }
+Value Value::dict(std::shared_ptr<PyDict> value) { return holding(ValueKind::dict, std::move(value)); }
+Value Value::function(std::shared_ptr<const PyFunction> value) {
+  return holding(ValueKind::function, std::const_pointer_cast<PyFunction>(std::move(value)));
+}
+Value Value::lambda(std::shared_ptr<const PyLambda> value) {
+  return holding(ValueKind::lambda, std::const_pointer_cast<PyLambda>(std::move(value)));
+}
+Value Value::turtle(std::shared_ptr<PyTurtle> value) {
+  return holding(ValueKind::turtle, std::move(value));
+}
+Value Value::patches(std::shared_ptr<PyPatches> value) {
+  return holding(ValueKind::patches, std::move(value));
+}
+Value Value::patchRow(std::shared_ptr<PyPatchRow> value) {
+  return holding(ValueKind::patchRow, std::move(value));
+}
+
+std::shared_ptr<const std::u16string> Value::textPtr() const {
+  return std::static_pointer_cast<const std::u16string>(object_);
+}
+std::shared_ptr<PyList> Value::listPtr() const { return std::static_pointer_cast<PyList>(object_); }
+std::shared_ptr<const PyTuple> Value::tuplePtr() const {
+  return std::static_pointer_cast<const PyTuple>(object_);
+}
+std::shared_ptr<PyDict> Value::dictPtr() const { return std::static_pointer_cast<PyDict>(object_); }
+std::shared_ptr<const PyFunction> Value::functionPtr() const {
+  return std::static_pointer_cast<const PyFunction>(object_);
+}
+std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
+  return std::static_pointer_cast<const PyLambda>(object_);
+}
+std::shared_ptr<PyTurtle> Value::turtlePtr() const {
+  return std::static_pointer_cast<PyTurtle>(object_);
+}
+std::shared_ptr<PyPatches> Value::patchesPtr() const {
+  return std::static_pointer_cast<PyPatches>(object_);
+}
+std::shared_ptr<PyPatchRow> Value::patchRowPtr() const {
+  return std::static_pointer_cast<PyPatchRow>(object_);
+}
+
+// ---- Dictionary -----------------------------------------------------------------------------
+
+std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
+  if (index_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (_keysEqual(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+  const auto [first, last] = index_.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    if (_keysEqual(entries_[it->second].key, key)) return static_cast<std::ptrdiff_t>(it->second);
+  }
+  return -1;
+}
+
+const Value* PyDict::find(const Value& key) const {
+  const std::uint64_t hash = index_.empty() ? 0 : _keyHash(key);
+  const std::ptrdiff_t at = position(key, hash);
+  return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)].value;
+}
+
+void PyDict::set(const Value& key, Value value) {
+  const std::uint64_t hash = _keyHash(key);
+  const std::ptrdiff_t at = position(key, hash);
+  if (at >= 0) {
+    entries_[static_cast<std::size_t>(at)].value = std::move(value);
+    return;
+  }
+  entries_.push_back(Entry{key, std::move(value)});
+  if (!index_.empty()) {
+    index_.emplace(hash, entries_.size() - 1);
+  } else if (entries_.size() >= kIndexFrom) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(_keyHash(entries_[i].key), i);
+  }
+}
+
+// ---- Kind names and truth ------------------------------------------------------------------
+
+std::u16string_view _typeName(const Value& value) noexcept {
+  switch (value.kind()) {
+    case ValueKind::integer: return u"un número";
+    case ValueKind::real: return u"un número decimal";
+    case ValueKind::text: return u"texto";
+    case ValueKind::boolean: return u"un booleano";
+    case ValueKind::list: return u"una lista";
+    case ValueKind::tuple: return u"una tupla";
+    case ValueKind::dict: return u"un diccionario";
+    case ValueKind::function:
+    case ValueKind::lambda: return u"una función";
+    case ValueKind::turtle: return u"una tortuga";
+    case ValueKind::patches: return u"una cuadrícula de parches";
+    case ValueKind::patchRow: return u"una fila de parches";
+    case ValueKind::nothing: break;
+  }
+  return u"nada";
+}
+
+bool _truthy(const Value& value) noexcept {
+  switch (value.kind()) {
+    case ValueKind::boolean: return value.asBool();
+    case ValueKind::integer: return value.asInt() != 0;
+    case ValueKind::real: return value.asReal() != 0.0;  // NaN is true
+    case ValueKind::text: return !value.asText().empty();
+    case ValueKind::list: return !value.asList().items.empty();
+    case ValueKind::tuple: return !value.asTuple().items.empty();
+    case ValueKind::dict: return !value.asDict().empty();
+    case ValueKind::nothing: return false;
+    default: return true;
+  }
+}
+
+// ---- Printing -------------------------------------------------------------------------------
+
+namespace {
+
+// Nesting deeper than this is refused rather than risking the run's stack.
+constexpr int kMaxNesting = 1000;
+
+const char16_t kTooDeepToShow[] =
+    u"RecursionError: hay listas o diccionarios anidados a más de 1000 niveles — no se pueden "
+    u"mostrar.";
+const char16_t kTooDeepToCompare[] =
+    u"RecursionError: hay listas o diccionarios anidados a más de 1000 niveles — no se pueden "
+    u"comparar.";
+
+// Writes reprs; `open` holds the lists and dictionaries being written, so one that contains
+// itself is written as [...] or {...} where it recurs.
+class ReprWriter {
+ public:
+  explicit ReprWriter(std::u16string& out) : out_(out) {}
+
+  void write(const Value& value) {
+    switch (value.kind()) {
+      case ValueKind::text: writeQuoted(value.asText()); return;
+      case ValueKind::list: writeList(value); return;
+      case ValueKind::tuple: writeTuple(value.asTuple()); return;
+      case ValueKind::dict: writeDict(value); return;
+      default: appendPlain(value); return;
+    }
+  }
+
+  void appendPlain(const Value& value) {
+    switch (value.kind()) {
+      case ValueKind::boolean: out_ += value.asBool() ? u"True" : u"False"; return;
+      case ValueKind::integer: out_ += intToText(value.asInt()); return;
+      case ValueKind::real: appendReal(out_, value.asReal()); return;
+      case ValueKind::text: out_ += value.asText(); return;
+      case ValueKind::function:
+        out_ += u"<función ";
+        out_ += value.asFunction().name;
+        out_ += u">";
+        return;
+      case ValueKind::lambda: out_ += u"<función lambda>"; return;
+      case ValueKind::turtle: {
+        const auto hook = worldValueHooks().turtleText;
+        out_ += hook ? hook(value.asTurtle()) : u"<tortuga>";
+        return;
+      }
+      case ValueKind::patches: {
+        const auto hook = worldValueHooks().patchesText;
+        out_ += hook ? hook(value.asPatches()) : u"<cuadrícula de parches>";
+        return;
+      }
+      case ValueKind::patchRow: {
+        const auto hook = worldValueHooks().patchRowText;
+        out_ += hook ? hook(value.asPatchRow()) : u"<fila de parches>";
+        return;
+      }
+      case ValueKind::nothing: out_ += u"None"; return;
+      default: write(value); return;
+    }
+  }
+
+ private:
+  void writeQuoted(const std::u16string& text) {
+    out_.push_back(u'\'');
+    for (char16_t c : text) {
+      if (c == u'\'') out_.push_back(u'\\');
+      out_.push_back(c);
+    }
+    out_.push_back(u'\'');
+  }
+
+  bool enter(const void* container) {
+    if (std::find(open_.begin(), open_.end(), container) != open_.end()) return false;
+    if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToShow);
+    open_.push_back(container);
+    return true;
+  }
+
+  void writeItems(const std::vector<Value>& items) {
+    // Index afresh each time: nothing here calls back into the program, but keep the
+    // habit of never holding an iterator into a live list.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out_ += u", ";
+      write(items[i]);
+    }
+  }
+
+  void writeList(const Value& list) {
+    if (!enter(list.identity())) {
+      out_ += u"[...]";
+      return;
+    }
+    out_.push_back(u'[');
+    writeItems(list.asList().items);
+    out_.push_back(u']');
+    open_.pop_back();
+  }
+
+  void writeTuple(const PyTuple& tuple) {
+    if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToShow);
+    open_.push_back(&tuple);
+    out_.push_back(u'(');
+    writeItems(tuple.items);
+    if (tuple.items.size() == 1) out_.push_back(u',');
+    out_.push_back(u')');
+    open_.pop_back();
+  }
+
+  void writeDict(const Value& dict) {
+    if (!enter(dict.identity())) {
+      out_ += u"{...}";
+      return;
+    }
+    out_.push_back(u'{');
+    const auto& entries = dict.asDict().entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (i > 0) out_ += u", ";
+      write(entries[i].key);
+      out_ += u": ";
+      write(entries[i].value);
+    }
+    out_.push_back(u'}');
+    open_.pop_back();
+  }
+
+  std::u16string& out_;
+  std::vector<const void*> open_;
+};
+
+}  // namespace
+
+std::u16string pyStringify(const Value& value) {
+  if (value.isText()) return value.asText();
+  std::u16string out;
+  ReprWriter(out).appendPlain(value);
+  return out;
+}
+
+std::u16string _reprValue(const Value& value) {
+  std::u16string out;
+  ReprWriter(out).write(value);
+  return out;
+}
+
+// ---- Equality -------------------------------------------------------------------------------
+
+namespace {
+
+// An int and a real compare by exact value (2**53 + 1 is not 2.0**53).
+bool intEqualsReal(std::int64_t i, double d) noexcept {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;  // NaN too
+  if (std::trunc(d) != d) return false;
+  return static_cast<std::int64_t>(d) == i;
+}
+
+bool scalarEqual(const Value& a, const Value& b) noexcept {
+  switch (a.kind()) {
+    case ValueKind::integer:
+      if (b.isInt()) return a.asInt() == b.asInt();
+      return b.isReal() && intEqualsReal(a.asInt(), b.asReal());
+    case ValueKind::real:
+      if (b.isReal()) return a.asReal() == b.asReal();
+      return b.isInt() && intEqualsReal(b.asInt(), a.asReal());
+    case ValueKind::boolean: return b.isBool() && a.asBool() == b.asBool();
+    case ValueKind::text: return b.isText() && (a.identity() == b.identity() || a.asText() == b.asText());
+    case ValueKind::nothing: return b.isNothing();
+    default: return a.kind() == b.kind() && a.identity() == b.identity();
+  }
+}
+
+// Compares containers item by item. A pair of containers already being compared further up
+// is taken as equal: for two structures that contain themselves that is the only answer that
+// terminates, and it is the right one (no position tells them apart).
+class EqualityWalk {
+ public:
+  bool equal(const Value& a, const Value& b) {
+    const bool aSeq = a.isList() || a.isTuple();
+    if (aSeq || a.isDict()) {
+      if (a.kind() != b.kind()) return false;
+      if (a.identity() == b.identity()) return true;
+      const std::pair<const void*, const void*> pair{a.identity(), b.identity()};
+      if (std::find(open_.begin(), open_.end(), pair) != open_.end()) return true;
+      if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToCompare);
+      open_.push_back(pair);
+      const bool result = aSeq ? sequencesEqual(items(a), items(b)) : dictsEqual(a.asDict(), b.asDict());
+      open_.pop_back();
+      return result;
+    }
+    return scalarEqual(a, b);
+  }
+
+ private:
+  static const std::vector<Value>& items(const Value& v) {
+    return v.isList() ? v.asList().items : v.asTuple().items;
+  }
+
+  bool sequencesEqual(const std::vector<Value>& a, const std::vector<Value>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (!equal(a[i], b[i])) return false;
+    }
+    return true;
+  }
+
+  bool dictsEqual(const PyDict& a, const PyDict& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& entry : a.entries()) {
+      const Value* other = b.find(entry.key);
+      if (other == nullptr || !equal(entry.value, *other)) return false;
+    }
+    return true;
+  }
+
+  std::vector<std::pair<const void*, const void*>> open_;
+};
+
+}  // namespace
+
+bool _valuesEqual(const Value& a, const Value& b) {
+  if (!(a.isList() || a.isTuple() || a.isDict())) return scalarEqual(a, b);
+  EqualityWalk walk;
+  return walk.equal(a, b);
+}
+
+bool _keysEqual(const Value& a, const Value& b) {
+  if (a.isList() || a.isDict() || b.isList() || b.isDict()) {
+    return a.kind() == b.kind() && a.identity() == b.identity();
+  }
+  return _valuesEqual(a, b);
+}
+
+// ---- Hashing --------------------------------------------------------------------------------
+
+namespace {
+
+std::uint64_t mix(std::uint64_t x) noexcept {
+  // splitmix64 finaliser: deterministic, well spread.
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  x ^= x >> 31;
+  return x;
+}
+
+std::uint64_t combine(std::uint64_t seed, std::uint64_t h) noexcept {
+  return mix(seed ^ (h + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2)));
+}
+
+std::uint64_t scalarHash(const Value& value) noexcept {
+  switch (value.kind()) {
+    case ValueKind::integer: return mix(static_cast<std::uint64_t>(value.asInt()));
+    case ValueKind::real: {
+      const double d = value.asReal();
+      // A whole real in range hashes as the int of the same value (1.0 as 1, -0.0 as 0).
+      if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && std::trunc(d) == d) {
+        return mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+      }
+      return mix(std::bit_cast<std::uint64_t>(d));
+    }
+    case ValueKind::boolean: return value.asBool() ? 0x5A17ULL : 0x5A16ULL;
+    case ValueKind::text: return std::hash<std::u16string_view>{}(value.asText());
+    case ValueKind::nothing: return 0;
+    default: return mix(reinterpret_cast<std::uintptr_t>(value.identity()));
+  }
+}
+
+// Folds item hashes of tuples and lists. Items beyond a budget are left out, which keeps
+// hashing of huge, deep or self-containing structures bounded; equal values still hash
+// equally because they are walked in the same order.
+class HashWalk {
+ public:
+  std::uint64_t hash(const Value& value, int depth) {
+    if (value.isDict()) return mix(0xD1C7ULL + value.asDict().size());  // equal dicts: equal sizes
+    if (!(value.isList() || value.isTuple())) return scalarHash(value);
+    const auto& items = value.isList() ? value.asList().items : value.asTuple().items;
+    std::uint64_t h = value.isList() ? 0x11575ULL : 0;
+    h = combine(h, items.size());
+    if (depth >= kMaxDepth) return h;
+    for (std::size_t i = 0; i < items.size() && budget_ > 0; ++i) {
+      --budget_;
+      h = combine(h, hash(items[i], depth + 1));
+    }
+    return h;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 32;
+  std::size_t budget_ = 4096;
+};
+
+}  // namespace
+
+std::uint64_t _valueHash(const Value& value) {
+  if (!(value.isList() || value.isTuple() || value.isDict())) return scalarHash(value);
+  HashWalk walk;
+  return walk.hash(value, 0);
+}
+
+std::uint64_t _keyHash(const Value& value) {
+  if (value.isList() || value.isDict()) return scalarHash(value);  // by identity
+  return _valueHash(value);
+}
+
+}  // namespace trevalin::mini_python
