@@ -207,6 +207,7 @@ EvaluatorPtr ExprParser::_unary() {
 EvaluatorPtr ExprParser::_power() {
   EvaluatorPtr base = _postfix();
   if (!_peekOp(u"**")) return base;
+  NestingLevel level(*this);
   _advance();
   return _checked(nodes::power(std::move(base), _unary()));
 }
