@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/services/account_services.h"
+#include "app/services/content_loader.h"
 #include "app/services/experience_keeper.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
@@ -51,6 +52,7 @@ void Services::install(ServicePorts ports) {
   GemKeeper::_resetState();
   KeyKeeper::_resetState();
   ScoreKeeper::_resetState();
+  ContentLoader::_forgetTexts();
   ProfileManager::instance()._resetState();
   PushNotificationManager::instance()._resetState();
 }

@@ -1,0 +1,148 @@
+#include "app/services/saved_program_keeper.h"
+
+#include <algorithm>
+
+#include "app/services/preference_io.h"
+#include "app/services/service_ports.h"
+
+namespace trevalin {
+namespace {
+
+using std::chrono::floor;
+using std::chrono::microseconds;
+
+// The stored list as read: the readable programs in stored order, and whether anything in
+// the text could not be read.
+struct StoredList {
+  std::vector<SavedProgram> programs;
+  bool damaged = false;
+};
+
+StoredList readStored() {
+  StoredList stored;
+  const std::optional<std::string> text = prefs::readText(SavedProgramKeeper::kKey);
+  if (!text || text->empty()) return stored;
+  Json array;
+  try {
+    array = parseJsonText(*text);
+  } catch (const JsonReadError&) {
+    stored.damaged = true;
+    return stored;
+  }
+  if (!array.is_array()) {
+    stored.damaged = true;
+    return stored;
+  }
+  for (const Json& element : array) {
+    try {
+      stored.programs.push_back(SavedProgram::fromJson(element));
+    } catch (const JsonReadError&) {
+      stored.damaged = true;
+    }
+  }
+  return stored;
+}
+
+bool writeAll(const std::vector<SavedProgram>& programs) {
+  Json array = Json::array();
+  for (const SavedProgram& p : programs) array.push_back(p.toJson());
+  return prefs::writeText(SavedProgramKeeper::kKey, array.dump());
+}
+
+std::vector<SavedProgram> latestFirst(std::vector<SavedProgram> programs) {
+  std::stable_sort(programs.begin(), programs.end(),
+                   [](const SavedProgram& a, const SavedProgram& b) { return a.savedAt > b.savedAt; });
+  return programs;
+}
+
+// Reads the list; a damaged text is first copied whole to a key of its own, then replaced by
+// the programs that could be read. Answers the list latest first and, when the text was
+// damaged, the notice; `ok` is false when the damaged text could not be kept safe.
+SavedProgramsResult readSafely() {
+  StoredList stored = readStored();
+  SavedProgramsResult result;
+  result.programs = latestFirst(stored.programs);
+  if (!stored.damaged) return result;
+
+  const std::string original = prefs::readText(SavedProgramKeeper::kKey).value_or("");
+  const std::string aside = SavedProgramKeeper::kSetAsidePrefix + localExportStamp(Services::clock().now());
+  if (!prefs::writeText(aside, original)) {
+    result.ok = false;
+    result.message = kSavedProgramsUnsafeNotice;
+    return result;
+  }
+  writeAll(stored.programs);
+  result.message = kSavedProgramsSetAsideNotice;
+  return result;
+}
+
+void removeNamed(std::vector<SavedProgram>& programs, const std::string& name) {
+  std::erase_if(programs, [&](const SavedProgram& p) { return p.name == name; });
+}
+
+// Writes `programs` and answers them latest first, carrying a notice from the read.
+SavedProgramsResult store(std::vector<SavedProgram> programs, SavedProgramsResult fromRead) {
+  SavedProgramsResult result;
+  result.message = fromRead.message;
+  if (!writeAll(programs)) {
+    result.ok = false;
+    result.message = kSavedProgramsWriteFailed;
+  }
+  result.programs = latestFirst(std::move(programs));
+  return result;
+}
+
+}  // namespace
+
+Json SavedProgram::toJson() const {
+  Json object = Json::object();
+  object["name"] = name;
+  object["savedAt"] = localIsoDateTime(savedAt);
+  object["blocks"] = blocks.is_array() ? blocks : Json::array();
+  return object;
+}
+
+SavedProgram SavedProgram::fromJson(const Json& object) {
+  if (!object.is_object()) throw JsonReadError("", "se esperaba un objeto (programa guardado)");
+  SavedProgram program;
+  const auto nameIt = object.find("name");
+  if (nameIt == object.end() || nameIt->is_null()) throw JsonReadError("name", "falta este dato obligatorio");
+  if (!nameIt->is_string()) throw JsonReadError("name", "se esperaba un texto");
+  program.name = nameIt->get<std::string>();
+
+  const auto atIt = object.find("savedAt");
+  if (atIt == object.end() || atIt->is_null()) throw JsonReadError("savedAt", "falta este dato obligatorio");
+  if (!atIt->is_string()) throw JsonReadError("savedAt", "se esperaba un texto");
+  const std::optional<TimePoint> at = parseIsoDateTime(atIt->get<std::string>());
+  if (!at) throw JsonReadError("savedAt", "no es una fecha y hora válidas");
+  program.savedAt = *at;
+
+  const auto blocksIt = object.find("blocks");
+  if (blocksIt != object.end() && !blocksIt->is_null()) {
+    if (!blocksIt->is_array()) throw JsonReadError("blocks", "se esperaba una lista");
+    program.blocks = *blocksIt;
+  }
+  return program;
+}
+
+SavedProgramsResult SavedProgramKeeper::list() { return readSafely(); }
+
+SavedProgramsResult SavedProgramKeeper::save(const std::string& name, const Json& blocks) {
+  SavedProgramsResult read = readSafely();
+  if (!read.ok) return read;
+  std::vector<SavedProgram> programs = read.programs;
+  removeNamed(programs, name);
+  const TimePoint now = floor<microseconds>(Services::clock().now());
+  programs.push_back(SavedProgram{name, now, blocks.is_array() ? blocks : Json::array()});
+  return store(std::move(programs), std::move(read));
+}
+
+SavedProgramsResult SavedProgramKeeper::remove(const std::string& name) {
+  SavedProgramsResult read = readSafely();
+  if (!read.ok) return read;
+  std::vector<SavedProgram> programs = read.programs;
+  removeNamed(programs, name);
+  return store(std::move(programs), std::move(read));
+}
+
+}  // namespace trevalin
