@@ -106,11 +106,13 @@ std::optional<TimePoint> parseIsoDateTime(std::string_view text) {
   long long micros = 0;
   if (!r.digits(4, year) || !r.eat('-') || !r.digits(2, month) || !r.eat('-') || !r.digits(2, day)) return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-  if (!r.eat('T') && !r.eat(' ')) return std::nullopt;
-  if (!r.digits(2, hour) || !r.eat(':') || !r.digits(2, minute)) return std::nullopt;
-  if (r.eat(':')) {
-    if (!r.digits(2, second)) return std::nullopt;
-    if ((r.eat('.') || r.eat(',')) && !r.fraction(micros)) return std::nullopt;
+  if (!r.done()) {  // a date alone is its midnight
+    if (!r.eat('T') && !r.eat(' ')) return std::nullopt;
+    if (!r.digits(2, hour) || !r.eat(':') || !r.digits(2, minute)) return std::nullopt;
+    if (r.eat(':')) {
+      if (!r.digits(2, second)) return std::nullopt;
+      if ((r.eat('.') || r.eat(',')) && !r.fraction(micros)) return std::nullopt;
+    }
   }
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
 

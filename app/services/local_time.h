@@ -19,9 +19,10 @@ std::string localExportStamp(TimePoint t);
 // "2026-02-03T07:05:09.120", with three more digits only when the microseconds are not zero
 // ("2026-02-03T07:05:09.120250"). No zone designator: it is local time.
 std::string localIsoDateTime(TimePoint t);
-// Reads an ISO 8601 date and time: "YYYY-MM-DD", then "T" or a blank and "HH:MM[:SS[.frac]]",
-// then optionally "Z" or "+HH:MM" / "-HH[MM]". Without a zone it is local time. Answers
-// nullopt for anything else, including impossible dates such as "2026-02-30".
+// Reads an ISO 8601 date and time: "YYYY-MM-DD", then optionally "T" or a blank and
+// "HH:MM[:SS[.frac]]" (a date alone is its midnight), then optionally "Z" or "+HH:MM" /
+// "-HH[MM]". Without a zone it is local time. Answers nullopt for anything else, including
+// impossible dates such as "2026-02-30".
 std::optional<TimePoint> parseIsoDateTime(std::string_view text);
 
 }  // namespace trevalin
