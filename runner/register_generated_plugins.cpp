@@ -6,6 +6,7 @@
 #include "app/platform/clock.h"
 #include "runner/plugins/file_asset_bundle.h"
 #include "runner/plugins/json_preference_store.h"
+#include "runner/plugins/qt_audio_players.h"
 #include "runner/plugins/qt_file_dialogs.h"
 #include "runner/plugins/qt_http_client.h"
 #include "runner/plugins/qt_package_info.h"
@@ -24,7 +25,7 @@ struct Row {
 // follow it.
 std::vector<Row> rows() {
   return {
-      // 1. audio playback: registered by the audio plug-in once it is built.
+      {platform::kAudioPlugin, [] { return std::make_shared<plugins::QtAudioPlayerFactory>(plugins::FileAssetBundle::openDefault()); }},
       {platform::kFileDialogsPlugin, [] { return std::make_shared<plugins::QtFileDialogs>(); }},
       {platform::kPackageInfoPlugin, [] { return std::make_shared<plugins::QtPackageInfo>(); }},
       {platform::kPreferencesPlugin, [] { return plugins::JsonPreferenceStore::openDefault(); }},
