@@ -18,11 +18,14 @@ constexpr int kOffsets4[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 constexpr double kWorldSide = 320.0;
 constexpr double kWorldHalf = 160.0;
 
-// A rounded channel as an integer in 0 … 255; a number that is no number gives 0.
-std::uint32_t channelFrom(double rounded) {
-  if (!(rounded > 0.0)) return 0;
-  if (rounded >= 255.0) return 255;
-  return static_cast<std::uint32_t>(rounded);
+// A mixed channel rounded to the nearest integer, halves away from zero, and clamped into
+// 0 … 255; a number that is no number gives 0. The same as std::round followed by a clamp,
+// without a library call per channel: below 255 the fraction x − trunc(x) is exact.
+std::uint32_t roundedChannel255(double mixed) {
+  if (!(mixed > 0.0)) return 0;
+  if (mixed >= 255.0) return 255;
+  const auto whole = static_cast<std::uint32_t>(mixed);
+  return mixed - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
 
 int roundedChannel(double value) { return static_cast<int>(std::round(value)); }
@@ -44,6 +47,12 @@ PatchGrid::PatchGrid(int rows, int cols, PatchEdgeMode edgeMode)
   _values.assign(cells, 0.0);
   _attrs.resize(cells);
   _sealed.assign(cells, 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int d = -1; d <= 1; ++d) _aroundRows.push_back(_along(r + d, rows));
+  }
+  for (int c = 0; c < cols; ++c) {
+    for (int d = -1; d <= 1; ++d) _aroundCols.push_back(_along(c + d, cols));
+  }
 }
 
 void PatchGrid::setColor(int row, int col, std::uint32_t argb) {
@@ -92,14 +101,10 @@ int PatchGrid::_along(int at, int size) const {
 }
 
 std::ptrdiff_t PatchGrid::_neighborIndex(int row, int col, int dr, int dc) const {
-  const int r = _along(row + dr, _rows);
-  const int c = _along(col + dc, _cols);
+  const int r = _aroundRows[static_cast<std::size_t>(row * 3 + dr + 1)];
+  const int c = _aroundCols[static_cast<std::size_t>(col * 3 + dc + 1)];
   if (r < 0 || c < 0) return -1;
   return static_cast<std::ptrdiff_t>(_index(r, c));
-}
-
-void PatchGrid::_neighbors8(int row, int col, std::ptrdiff_t (&out)[8]) const {
-  for (int i = 0; i < 8; ++i) out[i] = _neighborIndex(row, col, kOffsets8[i][0], kOffsets8[i][1]);
 }
 
 std::vector<std::uint32_t> PatchGrid::neighborsColorHex(int row, int col) const {
@@ -142,58 +147,63 @@ std::vector<double> PatchGrid::neighborValues4(int row, int col) const {
   return values;
 }
 
+template <class Visit>
+int PatchGrid::_forEachDiffusible(int row, int col, Visit&& visit) const {
+  const int* rowsAround = &_aroundRows[static_cast<std::size_t>(row) * 3];
+  const int* colsAround = &_aroundCols[static_cast<std::size_t>(col) * 3];
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (rowsAround[i] < 0) continue;
+    const std::size_t base =
+        static_cast<std::size_t>(rowsAround[i]) * static_cast<std::size_t>(_cols);
+    for (int j = 0; j < 3; ++j) {
+      if ((i == 1 && j == 1) || colsAround[j] < 0) continue;
+      const std::size_t at = base + static_cast<std::size_t>(colsAround[j]);
+      if (_sealed[at] != 0) continue;
+      visit(at);
+      ++count;
+    }
+  }
+  return count;
+}
+
 std::vector<std::uint32_t> PatchGrid::_diffusibleNeighborColors(int row, int col) const {
   std::vector<std::uint32_t> colors;
-  std::ptrdiff_t around[8];
-  _neighbors8(row, col, around);
-  for (const std::ptrdiff_t at : around) {
-    if (at >= 0 && _sealed[static_cast<std::size_t>(at)] == 0)
-      colors.push_back(_colors[static_cast<std::size_t>(at)]);
-  }
+  _forEachDiffusible(row, col, [&](std::size_t at) { colors.push_back(_colors[at]); });
   return colors;
 }
 
 std::vector<double> PatchGrid::_diffusibleNeighborValues(int row, int col) const {
   std::vector<double> values;
-  std::ptrdiff_t around[8];
-  _neighbors8(row, col, around);
-  for (const std::ptrdiff_t at : around) {
-    if (at >= 0 && _sealed[static_cast<std::size_t>(at)] == 0)
-      values.push_back(_values[static_cast<std::size_t>(at)]);
-  }
+  _forEachDiffusible(row, col, [&](std::size_t at) { values.push_back(_values[at]); });
   return values;
 }
 
-// Both diffusions make one pass: for every patch the indices of its 8 neighbours come from
-// the precomputed rows above/below and columns left/right, in neighbourhood order, and the
-// results go to the second table, which replaces the first when the pass is done.
+// Both diffusions make one pass over the grid: the neighbours of a patch come from the
+// fixed tables of rows and columns around it, in neighbourhood order, and the results go to
+// the second table, which replaces the first when the pass is done.
 void PatchGrid::diffuse(double rate) {
   _nextColors.resize(_colors.size());
-  std::ptrdiff_t around[8];
   for (int row = 0; row < _rows; ++row) {
     for (int col = 0; col < _cols; ++col) {
       const std::size_t here = _index(row, col);
       const std::uint32_t own = _colors[here];
       _nextColors[here] = own;
       if (_sealed[here] != 0) continue;
-      _neighbors8(row, col, around);
-      int count = 0;
       int red = 0;
       int green = 0;
       int blue = 0;
-      for (const std::ptrdiff_t at : around) {
-        if (at < 0 || _sealed[static_cast<std::size_t>(at)] != 0) continue;
-        const std::uint32_t color = _colors[static_cast<std::size_t>(at)];
+      const int count = _forEachDiffusible(row, col, [&](std::size_t at) {
+        const std::uint32_t color = _colors[at];
         red += static_cast<int>((color >> 16) & 0xFFu);
         green += static_cast<int>((color >> 8) & 0xFFu);
         blue += static_cast<int>(color & 0xFFu);
-        ++count;
-      }
+      });
       if (count == 0) continue;
       const auto mix = [&](std::uint32_t ownChannel, int sum) {
         const double mixed = static_cast<double>(ownChannel) * (1.0 - rate) +
                              (static_cast<double>(sum) / count) * rate;
-        return channelFrom(std::round(mixed));
+        return roundedChannel255(mixed);
       };
       _nextColors[here] = 0xFF000000u | (mix((own >> 16) & 0xFFu, red) << 16) |
                           (mix((own >> 8) & 0xFFu, green) << 8) | mix(own & 0xFFu, blue);
@@ -205,21 +215,14 @@ void PatchGrid::diffuse(double rate) {
 
 void PatchGrid::diffuseValue(double rate) {
   _nextValues.resize(_values.size());
-  std::ptrdiff_t around[8];
   for (int row = 0; row < _rows; ++row) {
     for (int col = 0; col < _cols; ++col) {
       const std::size_t here = _index(row, col);
       const double own = _values[here];
       _nextValues[here] = own;
       if (_sealed[here] != 0) continue;
-      _neighbors8(row, col, around);
-      int count = 0;
       double sum = 0.0;
-      for (const std::ptrdiff_t at : around) {
-        if (at < 0 || _sealed[static_cast<std::size_t>(at)] != 0) continue;
-        sum += _values[static_cast<std::size_t>(at)];
-        ++count;
-      }
+      const int count = _forEachDiffusible(row, col, [&](std::size_t at) { sum += _values[at]; });
       if (count == 0) continue;
       _nextValues[here] = own * (1.0 - rate) + (sum / count) * rate;
     }

@@ -117,10 +117,13 @@ class PatchGrid {
   // Row (or column) index `at` seen under the edge mode: wrapped into [0, size) under wrap,
   // -1 when it lies outside a wall grid.
   int _along(int at, int size) const;
-  // Flat index of the patch at (row + dr, col + dc), or -1 where a wall leaves it out.
+  // Flat index of the patch at (row + dr, col + dc), dr and dc in -1 … 1, or -1 where a wall
+  // leaves it out.
   std::ptrdiff_t _neighborIndex(int row, int col, int dr, int dc) const;
-  // Flat indices of the 8 neighbours, in neighbourhood order, -1 where left out.
-  void _neighbors8(int row, int col, std::ptrdiff_t (&out)[8]) const;
+  // Calls visit(flat index) for every unsealed 8-neighbour of an unsealed patch, in
+  // neighbourhood order, and returns how many there were.
+  template <class Visit>
+  int _forEachDiffusible(int row, int col, Visit&& visit) const;
 
   int _rows;
   int _cols;
@@ -132,6 +135,10 @@ class PatchGrid {
   std::vector<std::unique_ptr<Attributes>> _attrs;
   std::vector<std::uint8_t> _sealed;
   std::optional<PatchLegend> _legend;
+  // For every row r: the rows r - 1, r, r + 1 as the edge mode sees them (-1 beyond a wall);
+  // the same for columns. Fixed for the life of the grid, so no pass searches or wraps.
+  std::vector<int> _aroundRows;
+  std::vector<int> _aroundCols;
   // The second table of the double buffer: a diffusion writes here, then swaps.
   std::vector<std::uint32_t> _nextColors;
   std::vector<double> _nextValues;
