@@ -308,7 +308,8 @@ std::int64_t _countValues(CallContext& context, const Value& function, const Val
 Value _sortedList(const Value& value) {
   const auto* items = sequenceItems(value);
   if (items == nullptr) fail(u"TypeError: sorted(...) necesita una lista o tupla, no {0}.", {_typeName(value)});
-  auto copy = std::make_shared<PyList>(PyList{*items});
+  auto copy = std::make_shared<PyList>();
+  copy->items = *items;
   _sortList(*copy);
   return Value::list(std::move(copy));
 }

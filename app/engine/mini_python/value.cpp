@@ -21,11 +21,15 @@ Value Value::text(std::shared_ptr<const std::u16string> value) {
   return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
 }
 Value Value::list(std::vector<Value> items) {
-  return holding(ValueKind::list, std::make_shared<PyList>(PyList{std::move(items)}));
+  auto list = std::make_shared<PyList>();
+  list->items = std::move(items);
+  return holding(ValueKind::list, std::move(list));
 }
 Value Value::list(std::shared_ptr<PyList> value) { return holding(ValueKind::list, std::move(value)); }
 Value Value::tuple(std::vector<Value> items) {
-  return holding(ValueKind::tuple, std::make_shared<PyTuple>(PyTuple{std::move(items)}));
+  auto tuple = std::make_shared<PyTuple>();
+  tuple->items = std::move(items);
+  return holding(ValueKind::tuple, std::move(tuple));
 }
 Value Value::tuple(std::shared_ptr<const PyTuple> value) {
   return holding(ValueKind::tuple, std::const_pointer_cast<PyTuple>(std::move(value)));
@@ -70,6 +74,57 @@ std::shared_ptr<PyPatches> Value::patchesPtr() const {
 }
 std::shared_ptr<PyPatchRow> Value::patchRowPtr() const {
   return std::static_pointer_cast<PyPatchRow>(object_);
+}
+
+// ---- Destruction without recursion ----------------------------------------------------------
+
+namespace {
+
+// Containers that die inside other dying containers wait here and are destroyed by the
+// outermost destructor, one at a time, so the depth of nesting never becomes stack depth.
+struct Graveyard {
+  bool draining = false;
+  std::vector<Value> pending;
+};
+
+Graveyard& graveyard() {
+  thread_local Graveyard yard;
+  return yard;
+}
+
+void bury(Value& value) {
+  if (value.isList() || value.isTuple() || value.isDict()) graveyard().pending.push_back(std::move(value));
+}
+
+void drainIfOutermost() {
+  Graveyard& yard = graveyard();
+  if (yard.draining || yard.pending.empty()) return;
+  yard.draining = true;
+  while (!yard.pending.empty()) {
+    Value dying = std::move(yard.pending.back());
+    yard.pending.pop_back();
+  }  // each `dying` may bury its own children on the way out
+  yard.draining = false;
+}
+
+}  // namespace
+
+PyList::~PyList() {
+  for (Value& item : items) bury(item);
+  drainIfOutermost();
+}
+
+PyTuple::~PyTuple() {
+  for (Value& item : items) bury(item);
+  drainIfOutermost();
+}
+
+PyDict::~PyDict() {
+  for (Entry& entry : entries_) {
+    bury(entry.key);
+    bury(entry.value);
+  }
+  drainIfOutermost();
 }
 
 // ---- Dictionary -----------------------------------------------------------------------------

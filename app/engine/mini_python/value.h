@@ -55,11 +55,15 @@ enum class ValueKind : std::uint8_t {
 // indexes it afresh on every turn: the program may append or remove meanwhile.
 struct PyList {
   std::vector<Value> items;
+  // Nested containers that die with this one are destroyed one after another, not
+  // recursively: a list nested a million deep must not exhaust the run's stack.
+  ~PyList();
 };
 
 // An immutable sequence; made whole, never changed afterwards.
 struct PyTuple {
   std::vector<Value> items;
+  ~PyTuple();
 };
 
 // A function made by a def block.
@@ -237,6 +241,8 @@ class PyDict {
     Value key;
     Value value;
   };
+
+  ~PyDict();
 
   std::size_t size() const noexcept { return entries_.size(); }
   bool empty() const noexcept { return entries_.empty(); }

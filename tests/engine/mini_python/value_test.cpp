@@ -108,6 +108,16 @@ TEST(ValuePrinting, RefusesNestingDeeperThanTheStackCanTake) {
   EXPECT_EQ(pyStringify(shallow).size(), 902u * 2 - 2);
 }
 
+TEST(ValueStorage, DeeplyNestedContainersAreDestroyedWithoutRecursion) {
+  // Recursive destruction of this would need far more stack than a run has.
+  Value deep = L();
+  for (int i = 0; i < 200000; ++i) deep = i % 3 == 0 ? L({deep}) : i % 3 == 1 ? Tu({deep}) : D({{I(i), deep}});
+  const Value survivor = S("sigo aquí");
+  deep = L({survivor, deep});
+  deep = I(0);
+  EXPECT_EQ(str(survivor), "sigo aquí");
+}
+
 TEST(ValueKinds, TypeNamesAndTruth) {
   const struct {
     Value value;
