@@ -1,13 +1,20 @@
 #include "app/app_root.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
+#include "app/platform/asset_bundle.h"
+#include "app/theme.h"
+#include "app/widgets/fonts.h"
 #include "app/widgets/navigation_stack.h"
 
 namespace trevalin {
 
 AppRoot::AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidget* parent)
     : QWidget(parent), registry_(std::move(registry)), navigation_(new NavigationStack(this)) {
+  // Typefaces first: the theme's fonts name them.
+  registerFonts(registry_ ? registry_->get<platform::AssetBundle>(platform::kAssetsPlugin).get() : nullptr);
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app, buildTheme());
   setObjectName("AppRoot");
   setWindowTitle("Trevalin");
   auto* layout = new QVBoxLayout(this);

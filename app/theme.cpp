@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -252,19 +255,20 @@ QString Theme::styleSheet() const {
   s += QStringLiteral("QWidget[themeRole=\"titleBar\"] { background: %1; color: %2; }\n")
            .arg(css(titleBarBackground), css(titleBarForeground));
   s += QStringLiteral("QLabel[themeRole=\"title\"] { color: %1; %2 }\n").arg(css(titleText.color), cssFont(titleText));
-  s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; %4 %5 }\n")
+  // Button labels are not set here: a style sheet font drops the letter spacing, so
+  // ThemeStyle gives buttons their fonts when it polishes them.
+  s += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; %4 }\n")
            .arg(css(filledButtonBackground), css(filledButtonText))
            .arg(buttonRadius)
-           .arg(padding, cssFont(filledButtonLabel));
+           .arg(padding);
   s += QStringLiteral("QPushButton:hover { background: %1; }\n").arg(css(darkenColor(filledButtonBackground, 0.04)));
   s += QStringLiteral("QPushButton:pressed { background: %1; }\n").arg(css(darkenColor(filledButtonBackground, 0.08)));
   s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
            .arg(css(withAlpha(colors.onSurface, 0.12)), disabledText);
-  s += QStringLiteral(
-           "QPushButton[themeRole=\"outlined\"] { background: transparent; color: %1; border: %2px solid %3; %4 }\n")
+  s += QStringLiteral("QPushButton[themeRole=\"outlined\"] { background: transparent; color: %1; border: %2px solid %3; }\n")
            .arg(css(outlinedButtonText))
            .arg(outlinedButtonBorderWidth)
-           .arg(css(outlinedButtonBorder), cssFont(outlinedButtonLabel));
+           .arg(css(outlinedButtonBorder));
   s += QStringLiteral("QPushButton[themeRole=\"outlined\"]:hover { background: %1; }\n")
            .arg(css(withAlpha(outlinedButtonText, 0.08)));
   s += QStringLiteral("QPushButton[themeRole=\"outlined\"]:pressed { background: %1; }\n")
@@ -281,11 +285,38 @@ QString Theme::styleSheet() const {
   return s;
 }
 
+namespace {
+
+// Gives each push button its label font as it is polished: filled buttons the spaced label,
+// outlined ones theirs; flat (text) buttons keep the body text.
+class ThemeStyle : public QProxyStyle {
+ public:
+  ThemeStyle(QStyle* base, QFont filled, QFont outlined)
+      : QProxyStyle(base), filled_(std::move(filled)), outlined_(std::move(outlined)) {}
+
+  using QProxyStyle::polish;
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (!button || button->isFlat()) return;
+    const bool isOutlined = button->property(kThemeRole).toString() == QLatin1String(kRoleOutlined);
+    button->setFont(isOutlined ? outlined_ : filled_);
+  }
+
+ private:
+  QFont filled_, outlined_;
+};
+
+}  // namespace
+
 void applyTheme(QApplication& app, const Theme& theme) {
   app.setPalette(theme.palette());
   app.setFont(theme.bodyText.font());
-  // The style sheet sets family, size and weight; the letter spacing rides on the class font.
-  app.setFont(theme.filledButtonLabel.font(), "QPushButton");
+  // A new base of the style in use (the application deletes the style it replaces).
+  const QStyle* current = app.style();
+  if (const auto* themed = dynamic_cast<const ThemeStyle*>(current)) current = themed->baseStyle();
+  QStyle* base = QStyleFactory::create(current ? current->name() : QStringLiteral("Fusion"));
+  app.setStyle(new ThemeStyle(base, theme.filledButtonLabel.font(), theme.outlinedButtonLabel.font()));
   app.setStyleSheet(theme.styleSheet());
 }
 

@@ -137,8 +137,9 @@ struct Theme {
 
 // A new theme on each call.
 Theme buildTheme();
-// Puts the theme on the whole application: palette, default font, button font and style
-// sheet. Call after the typefaces are registered.
+// Puts the theme on the whole application: palette, default font, a style that gives push
+// buttons their label fonts, and the style sheet. Call after the typefaces are registered.
+// Set a widget's kThemeRole before it is first shown (or re-polish it after).
 void applyTheme(QApplication& app, const Theme& theme);
 
 }  // namespace trevalin

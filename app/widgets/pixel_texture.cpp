@@ -53,9 +53,21 @@ void paintCells(QPainter& painter, const QPainterPath& path, const QSizeF& size,
   const int lastColumn = std::min(columns - 1, static_cast<int>(std::ceil(layerRect.right() / t)));
   for (int i = firstRow; i <= lastRow; ++i)
     for (int j = firstColumn; j <= lastColumn; ++j) lp.fillRect(QRectF(j * t, i * t, t, t), colorOf(i, j));
-  lp.setRenderHint(QPainter::Antialiasing);
+  lp.end();
+
+  // Composition only touches what a drawing covers, so the mask is a whole image of the
+  // layer's size: outside the path its alpha is 0 and clears the cells there.
+  QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.setDevicePixelRatio(scale);
+  mask.fill(Qt::transparent);
+  QPainter mp(&mask);
+  mp.setRenderHint(QPainter::Antialiasing);
+  mp.translate(-layerRect.topLeft());
+  mp.fillPath(path, Qt::black);
+  mp.end();
+  lp.begin(&layer);
   lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  lp.fillPath(path, Qt::black);
+  lp.drawImage(QPointF(0, 0), mask);
   lp.end();
 
   painter.drawImage(layerRect.topLeft(), layer);

@@ -1,0 +1,60 @@
+#include "app/widgets/fonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/platform/asset_bundle.h"
+#include "app/theme.h"
+#include "fakes/fake_asset_bundle.h"
+
+namespace trevalin {
+namespace {
+
+// Assets from the source tree, as the developer build finds them.
+class SourceAssets : public platform::AssetBundle {
+ public:
+  std::optional<std::string> readText(const std::string&) override { return std::nullopt; }
+  std::string filePath(const std::string& relativePath) const override {
+    const std::filesystem::path p = std::filesystem::path(TREVALIN_TEST_DATA_DIR) / ".." / ".." / relativePath;
+    return std::filesystem::exists(p) ? p.lexically_normal().string() : std::string();
+  }
+};
+
+TEST(Fonts, AMissingFileFallsBackQuietlyToASystemFace) {
+  fakes::FakeAssetBundle assets;  // knows no file
+  const std::vector<FontFile> files = {{"Trevalin Sin Archivo", 400, "assets/fonts/none.woff2", "/nonexistent/x.ttf"}};
+  const FontRegistration r = registerFonts(&assets, files);
+  EXPECT_TRUE(r.added.isEmpty());
+  EXPECT_EQ(r.missing, QStringList{"Trevalin Sin Archivo 400"});
+  EXPECT_EQ(r.substituted, QStringList{"Trevalin Sin Archivo"});
+  EXPECT_EQ(QFontInfo(QFont("Trevalin Sin Archivo")).family(),
+            QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+}
+
+TEST(Fonts, CodeFaceAndEmojiComeFromTheSystemPackages) {
+  registerFonts(nullptr);
+  for (int weight : {500, 600, 700}) EXPECT_TRUE(hasFontFace(kCodeFamily, weight)) << weight;
+  EXPECT_TRUE(QFontDatabase::families().contains(kEmojiFamily));
+  QFont mono = monoStyle().font();
+  EXPECT_EQ(QFontInfo(mono).family(), "JetBrains Mono");
+}
+
+TEST(Fonts, InterfaceFaceLoadsEveryWeightFromTheAssetsOnce) {
+  SourceAssets assets;
+  if (assets.filePath("assets/fonts/baloo-2/baloo-2-latin-400-normal.woff2").empty())
+    GTEST_SKIP() << "the setup has not fetched Baloo 2 into assets/fonts";
+  registerFonts(&assets);
+  for (int weight : {400, 500, 600, 700, 800}) EXPECT_TRUE(hasFontFace(kInterfaceFamily, weight)) << weight;
+  QFont bold = makeFont(kInterfaceFamily, 700, 16);
+  EXPECT_EQ(QFontInfo(bold).family(), "Baloo 2");
+  EXPECT_EQ(QFontInfo(bold).weight(), 700);
+
+  const FontRegistration again = registerFonts(&assets);
+  EXPECT_TRUE(again.added.isEmpty());
+  EXPECT_TRUE(again.missing.isEmpty());
+}
+
+}  // namespace
+}  // namespace trevalin
