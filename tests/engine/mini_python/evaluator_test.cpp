@@ -32,7 +32,7 @@ class CompiledExpression : public ::testing::Test {
 };
 
 struct Case {
-  const char* text;
+  std::string text;
   std::u16string_view shown;  // the print text of the value, or the exact message
 };
 
@@ -82,6 +82,9 @@ TEST_F(CompiledExpression, LiteralsDisplaysAndPostfix) {
       {"(1, 2,)", u"(1, 2)"},
       {"3.25", u"3.25"},
       {"9223372036854775807", u"9223372036854775807"},
+      // Real literals beyond the double range read as CPython reads them.
+      {"1" + std::string(400, '0') + ".5", u"Infinity"},
+      {"0." + std::string(400, '0') + "1", u"0.0"},
       {"'it\\'s'", u"it's"},
       {"'a\\qb'", u"a\\qb"},
       {"True", u"True"},
@@ -146,6 +149,22 @@ TEST_F(CompiledExpression, ComprehensionsFilterAndLeaveTheirVariableInTheRunning
   EXPECT_EQ(ctx.show("x"), u"2");
   EXPECT_EQ(ctx.show("y"), u"2");
   EXPECT_EQ(ctx.variables.count(u"z"), 0u);
+}
+
+// A list is walked in place: when the element's call grows or shrinks it, the walk sees the
+// list as it stands on each turn and never reads past its end.
+TEST_F(CompiledExpression, AComprehensionSeesTheListChangeUnderIt) {
+  PyList& items = ctx.variables[u"lista"].asList();
+  ctx.defineFunction(u"crece", [&items](std::span<const Value> args) {
+    if (items.items.size() < 5) items.items.push_back(Value::integer(9));
+    return args[0];
+  });
+  EXPECT_EQ(ctx.show("[crece(v) for v in lista]"), u"[3, 1, 2, 9, 9]");
+  ctx.defineFunction(u"encoge", [&items](std::span<const Value> args) {
+    items.items.clear();
+    return args[0];
+  });
+  EXPECT_EQ(ctx.show("[encoge(v) for v in lista]"), u"[3]");
 }
 
 TEST_F(CompiledExpression, ShortCircuitAndTernaryEvaluateOnlyWhatTheyNeedInOrder) {
