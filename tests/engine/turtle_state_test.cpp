@@ -41,6 +41,14 @@ TEST(TurtleState, StartsAtTheOriginFacingUpWithThePenDown) {
   EXPECT_LT(turtle.iconSeed(), 1u << 30);
 }
 
+TEST(TurtleState, DrawsAFreshIconSeedForEveryTurtle) {
+  const std::uint32_t first = TurtleState().iconSeed();
+  bool differs = false;
+  for (int i = 0; i < 20 && !differs; ++i) differs = TurtleState().iconSeed() != first;
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(TurtleState(12345u).iconSeed(), 12345u);
+}
+
 TEST(TurtleState, DeclaresTheEdgeModesFreeWrapBounceWall) {
   EXPECT_EQ(static_cast<int>(Mode::free), 0);
   EXPECT_EQ(static_cast<int>(Mode::wrap), 1);
@@ -287,6 +295,17 @@ TEST(TurtleFills, RecordAPolygonOnlyFromThreeCorners) {
   expectNear(two.fills()[0].points[2], {50, -50});
   EXPECT_EQ(two.fills()[0].colorHex, 0xFF0000FFu);
   EXPECT_EQ(two.recordCount(), 2u + 3u);  // two segments, three corners
+}
+
+TEST(TurtleFills, AnOpenFillCountsItsCornersAsRecords) {
+  TurtleState turtle = turtleAt(0, 0, 90);
+  turtle.setPenDown(false);
+  turtle.beginFill();
+  for (int i = 0; i < 4; ++i) turtle.moveEdged(Mode::wrap, Mode::wrap, 300);
+  ASSERT_TRUE(turtle.fillPoints().has_value());
+  // Each move: one corner at the edge, one after the jump, one at its end.
+  EXPECT_EQ(turtle.fillPoints()->size(), 1u + 4u * 3u);
+  EXPECT_EQ(turtle.recordCount(), turtle.fillPoints()->size());
 }
 
 TEST(TurtleFills, UseTheFillColourAndRecordWrapJumpsAsCorners) {
