@@ -16,16 +16,16 @@ namespace {
 // Arguments of built-ins and methods are gathered on the stack: most calls have few.
 using ArgBuffer = boost::container::small_vector<Value, 4>;
 
-// One level above the deepest child (0 for a node without children; null children are
-// absent optional parts).
+// One level above the deepest child: 0 for a node without children; null children are
+// absent optional parts. `otherDepth` is the depth of a child kept outside the list.
 template <typename... Children>
 int depthAbove(const Children&... children) {
   int deepest = -1;
   ((deepest = std::max(deepest, children ? children->depth() : -1)), ...);
   return deepest + 1;
 }
-int depthAbove(const std::vector<EvaluatorPtr>& items, int otherDepth = 0) {
-  int deepest = otherDepth - 1;
+int depthAbove(const std::vector<EvaluatorPtr>& items, int otherDepth = -1) {
+  int deepest = otherDepth;
   for (const EvaluatorPtr& item : items) deepest = std::max(deepest, item->depth());
   return deepest + 1;
 }
@@ -76,7 +76,7 @@ std::vector<Value> evalAll(const std::vector<EvaluatorPtr>& items, EvalContext& 
 class ListDisplay final : public Evaluator {
  public:
   explicit ListDisplay(std::vector<EvaluatorPtr> items)
-      : Evaluator(items.empty() ? 0 : depthAbove(items)), items_(std::move(items)) {}
+      : Evaluator(depthAbove(items)), items_(std::move(items)) {}
   Value eval(EvalContext& context) const override {
     return Value::list(evalAll(items_, context));
   }
@@ -88,7 +88,7 @@ class ListDisplay final : public Evaluator {
 class TupleDisplay final : public Evaluator {
  public:
   explicit TupleDisplay(std::vector<EvaluatorPtr> items)
-      : Evaluator(items.empty() ? 0 : depthAbove(items)), items_(std::move(items)) {}
+      : Evaluator(depthAbove(items)), items_(std::move(items)) {}
   Value eval(EvalContext& context) const override {
     return Value::tuple(evalAll(items_, context));
   }
@@ -100,7 +100,7 @@ class TupleDisplay final : public Evaluator {
 class DictDisplay final : public Evaluator {
  public:
   DictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values)
-      : Evaluator(keys.empty() ? 0 : std::max(depthAbove(keys), depthAbove(values))),
+      : Evaluator(std::max(depthAbove(keys), depthAbove(values))),
         keys_(std::move(keys)),
         values_(std::move(values)) {}
   Value eval(EvalContext& context) const override {
@@ -357,7 +357,7 @@ class Slice final : public Evaluator {
 class MethodCall final : public Evaluator {
  public:
   MethodCall(EvaluatorPtr receiver, std::u16string name, std::vector<EvaluatorPtr> args)
-      : Evaluator(depthAbove(args, receiver->depth() + 1)),
+      : Evaluator(depthAbove(args, receiver->depth())),
         receiver_(std::move(receiver)),
         name_(std::move(name)),
         args_(std::move(args)) {}
@@ -379,7 +379,7 @@ class MethodCall final : public Evaluator {
 class BuiltinCall final : public Evaluator {
  public:
   BuiltinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args)
-      : Evaluator(args.empty() ? 0 : depthAbove(args)), function_(function), args_(std::move(args)) {}
+      : Evaluator(depthAbove(args)), function_(function), args_(std::move(args)) {}
   Value eval(EvalContext& context) const override {
     ArgBuffer args;
     for (std::size_t i = 0; i < args_.size(); ++i) {
@@ -397,7 +397,7 @@ class BuiltinCall final : public Evaluator {
 class UserCall final : public Evaluator {
  public:
   UserCall(std::u16string name, std::vector<EvaluatorPtr> args)
-      : Evaluator(args.empty() ? 0 : depthAbove(args)), name_(std::move(name)), args_(std::move(args)) {}
+      : Evaluator(depthAbove(args)), name_(std::move(name)), args_(std::move(args)) {}
   Value eval(EvalContext& context) const override { return call(context, false); }
   Value evalAsStatement(EvalContext& context) const override { return call(context, true); }
 
