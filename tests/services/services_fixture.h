@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/local_time.h"
 #include "app/services/service_ports.h"
 #include "fakes/fake_asset_bundle.h"
 #include "fakes/fake_host_ports.h"
