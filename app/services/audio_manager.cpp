@@ -253,21 +253,20 @@ void AudioManager::playNote(double frequencyHz, double seconds, std::function<vo
   const bool audible = !sfxMuted_.value() && std::isfinite(frequencyHz) && frequencyHz > 0;
   const microseconds length = noteLength(seconds);
 
-  if (audible) {
-    _duckMusicForNote();
-    if (notePlayer_) {
-      notePlayer_->stop();
-      if (notePlayer_->setBytes(NoteSynth::sineWav(seconds, frequencyHz, sfxVolume_.value()), "audio/wav"))
-        notePlayer_->resume();
-    }
-  }
-
-  // The caller's wait ends after the note's length even if this service is gone by then.
+  // The timer starts before playback is set up, so the note takes its length from its start;
+  // the caller's wait ends then even if this service is gone by then.
   std::weak_ptr<AudioManager*> alive = alive_;
   postLong(ports_.scheduler, roundUp(length), [alive, audible, done = std::move(done)] {
     if (auto self = alive.lock(); self && audible) (*self)->_scheduleMusicRestore();
     if (done) done();
   });
+
+  if (!audible) return;
+  _duckMusicForNote();
+  if (!notePlayer_) return;
+  notePlayer_->stop();
+  if (notePlayer_->setBytes(NoteSynth::sineWav(seconds, frequencyHz, sfxVolume_.value()), "audio/wav"))
+    notePlayer_->resume();
 }
 
 void AudioManager::_duckMusicForNote() {

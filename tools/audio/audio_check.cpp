@@ -1,0 +1,66 @@
+// trevalin-audio-check: the audio plug-in and the audio service, end to end, on this machine.
+//
+// Prints one line per fact, for people and for tests:
+//   output: yes | none        whether Qt Multimedia sees an audio output
+//   music: <track> <length ms | unknown>
+//   note: <Hz> <asked ms> <waited ms>
+//   done
+// Exits 0 when every wait ended no earlier than asked, 1 otherwise, 2 when it hangs (20 s).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/services/audio_manager.h"
+#include "runner/plugins/file_asset_bundle.h"
+#include "runner/plugins/qt_audio_players.h"
+#include "runner/plugins/qt_scheduler.h"
+
+using namespace trevalin;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  auto factory = std::make_shared<plugins::QtAudioPlayerFactory>(plugins::FileAssetBundle::openDefault());
+  std::printf("output: %s\n", factory->hasOutput() ? "yes" : "none");
+  std::fflush(stdout);
+
+  AudioManager audio(AudioPorts{factory, std::make_shared<plugins::QtScheduler>(), nullptr});
+  bool early = false;
+
+  // A la, a rest and a do, each timed from its start; then the music and an effect.
+  struct Step { double hz; double seconds; };
+  const Step steps[] = {{440, 0.5}, {0, 0.2}, {261.63, 0.3}};
+  std::size_t next = 0;
+  QElapsedTimer clock;
+  std::function<void()> playNext = [&] {
+    if (next == std::size(steps)) {
+      audio.playSfx(Sfx::unir);
+      audio.playMusic(MusicTrack::menu, [&](AudioManager::Length length) {
+        std::printf("music: menu %s\n", length ? std::to_string(length->count()).c_str() : "unknown");
+        std::printf("done\n");
+        std::fflush(stdout);
+        app.exit(early ? 1 : 0);
+      });
+      return;
+    }
+    const Step step = steps[next++];
+    clock.start();
+    audio.playNote(step.hz, step.seconds, [&, step] {
+      const qint64 waited = clock.elapsed();
+      const auto asked = static_cast<qint64>(step.seconds * 1000);
+      if (waited < asked) early = true;
+      std::printf("note: %g %lld %lld\n", step.hz, static_cast<long long>(asked), static_cast<long long>(waited));
+      std::fflush(stdout);
+      playNext();
+    });
+  };
+  QTimer::singleShot(0, playNext);
+  QTimer::singleShot(20000, [&] {
+    std::printf("hung\n");
+    std::fflush(stdout);
+    app.exit(2);
+  });
+  return app.exec();
+}

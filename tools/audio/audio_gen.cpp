@@ -1,0 +1,87 @@
+// trevalin-audio-gen --lame PATH --out ASSETS_DIR [--wav]
+//
+// Synthesises every piece of pieces.cpp and pipes it as WAV into `lame`, which writes
+// ASSETS_DIR/<piece path>. Each file is written beside its place and renamed over it, so two
+// builds running at once never leave half a file. --wav also keeps the WAV for listening.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "tools/audio/pieces.h"
+
+namespace fs = std::filesystem;
+using namespace trevalin::audiogen;
+
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+bool encode(const std::string& lame, const std::string& wav, const fs::path& target) {
+  const fs::path partial = target.string() + ".part";
+  // Mono, 96 kbit/s: small files, and plenty for these sounds.
+  const std::string command = quoted(lame) + " --quiet -m m -b 96 - " + quoted(partial.string());
+  FILE* pipe = popen(command.c_str(), "w");
+  if (!pipe) return false;
+  const bool written = std::fwrite(wav.data(), 1, wav.size(), pipe) == wav.size();
+  const bool closed = pclose(pipe) == 0;
+  std::error_code ec;
+  if (!written || !closed || !fs::exists(partial, ec)) {
+    fs::remove(partial, ec);
+    return false;
+  }
+  fs::rename(partial, target, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string lame = "lame", out;
+  bool keepWav = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--lame" && i + 1 < argc) lame = argv[++i];
+    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+    else if (arg == "--wav") keepWav = true;
+    else {
+      std::cerr << "usage: trevalin-audio-gen --lame PATH --out ASSETS_DIR [--wav]\n";
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::cerr << "trevalin-audio-gen: --out is missing\n";
+    return 2;
+  }
+  int failures = 0;
+  for (const Piece& piece : allPieces()) {
+    const fs::path target = fs::path(out) / piece.path;
+    try {
+      fs::create_directories(target.parent_path());
+      const std::vector<double> samples = render(piece);
+      const std::string wav = wavFile(samples);
+      if (keepWav) {
+        fs::path wavPath = target;
+        wavPath.replace_extension(".wav");
+        if (FILE* f = std::fopen(wavPath.c_str(), "wb")) {
+          std::fwrite(wav.data(), 1, wav.size(), f);
+          std::fclose(f);
+        }
+      }
+      if (!encode(lame, wav, target)) {
+        std::cerr << "trevalin-audio-gen: lame could not write " << target << "\n";
+        ++failures;
+        continue;
+      }
+      std::cout << piece.path << ": " << samples.size() / 44100.0 << " s\n";
+    } catch (const std::exception& e) {
+      std::cerr << "trevalin-audio-gen: " << piece.path << ": " << e.what() << "\n";
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
