@@ -172,6 +172,9 @@ TEST(ExprParser, NestingBeyondTheLimitIsASyntaxError) {
       {"1" + repeat(" + 1", limit), "1" + repeat(" + 1", limit + 1)},
       {"2" + repeat(" ** 1", limit), "2" + repeat(" ** 1", limit + 1)},
       {"x" + repeat("[0]", limit), "x" + repeat("[0]", limit + 1)},
+      {"t" + repeat(".f()", limit), "t" + repeat(".f()", limit + 1)},
+      {repeat("f(", limit) + "1" + repeat(")", limit),
+       repeat("f(", limit + 1) + "1" + repeat(")", limit + 1)},
       {"1" + repeat(" if 1 else 1", limit), "1" + repeat(" if 1 else 1", limit + 1)},
   };
   for (const auto& c : cases) {
