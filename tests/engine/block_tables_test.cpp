@@ -40,7 +40,7 @@ const TableCase kTables[] = {
 std::size_t holeCount(const std::string& templateText) {
   std::size_t count = 0;
   for (const SlotMatch& match : CodeEngine::findSlots(templateText)) {
-    count = std::max(count, *match.number + 1);
+    if (match.number) count = std::max(count, *match.number + 1);
   }
   return count;
 }

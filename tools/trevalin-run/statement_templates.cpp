@@ -102,7 +102,7 @@ const std::vector<BlockDefPtr>& statementBlocks() {
     for (const StatementTemplate& row : statementTemplates()) {
       std::size_t holes = 0;
       for (const SlotMatch& match : CodeEngine::findSlots(row.templateText)) {
-        holes = std::max(holes, *match.number + 1);
+        if (match.number) holes = std::max(holes, *match.number + 1);
       }
       const bool container = row.templateText.ends_with(':');
       list.push_back(std::make_shared<const BlockDef>(BlockDef{std::string(row.templateText),
