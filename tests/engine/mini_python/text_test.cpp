@@ -1,0 +1,46 @@
+#include "app/engine/mini_python/text.h"
+
+#include <gtest/gtest.h>
+
+namespace trevalin::mini_python {
+namespace {
+
+TEST(TextConversion, RoundTripsEveryCodeUnitIncludingLoneSurrogates) {
+  const std::u16string samples[] = {
+      u"",
+      u"hola ñandú",
+      u"🐍 y 🎵",
+      std::u16string(1, char16_t{0xD83D}),                       // a high surrogate alone
+      std::u16string({u'a', char16_t{0xDC0D}, u'b'}),            // a low surrogate alone
+      std::u16string({char16_t{0xDC0D}, char16_t{0xD83D}}),      // a pair in the wrong order
+      std::u16string({char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDC0D}}),
+  };
+  for (const auto& sample : samples) EXPECT_EQ(utf8ToUtf16(utf16ToUtf8(sample)), sample);
+  EXPECT_EQ(utf16ToUtf8(u"ñ🐍"), "ñ🐍");
+  EXPECT_EQ(utf8ToUtf16("ñ🐍"), u"ñ🐍");
+}
+
+TEST(TextConversion, MalformedUtf8BecomesReplacementCharacters) {
+  EXPECT_EQ(utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
+  EXPECT_EQ(utf8ToUtf16("\xc3"), u"\uFFFD");                // cut short
+  EXPECT_EQ(utf8ToUtf16("\xc0\xaf"), u"\uFFFD\uFFFD");      // overlong "/"
+  EXPECT_EQ(utf8ToUtf16("\xf4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // past U+10FFFF
+}
+
+TEST(TextHelpers, FormatsMessagesAndIntegers) {
+  EXPECT_EQ(formatMessage(u"{0} y {1}, otra vez {0}; {2} queda", {u"a", u"b"}),
+            u"a y b, otra vez a; {2} queda");
+  EXPECT_EQ(intToText(-9223372036854775807LL - 1), u"-9223372036854775808");
+  EXPECT_EQ(intToText(0), u"0");
+}
+
+TEST(TextHelpers, CaseMappingIsFullUnicode) {
+  EXPECT_EQ(toUpperCase(u"ß"), u"SS");
+  EXPECT_EQ(toUpperCase(u"ñandú"), u"ÑANDÚ");
+  EXPECT_EQ(toLowerCase(u"ÀÉÎ"), u"àéî");
+  EXPECT_EQ(toUpperCase(std::u16string(1, char16_t{0xD83D})), std::u16string(1, char16_t{0xD83D}));
+  EXPECT_EQ(toUpperCase(std::u16string(3000, u'ß')), std::u16string(6000, u'S'));
+}
+
+}  // namespace
+}  // namespace trevalin::mini_python
