@@ -5,6 +5,13 @@
 #include <cmath>
 
 namespace trevalin {
+namespace {
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+int rounded(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
 
 OverlapPlacement layoutOverlapColumn(const std::vector<double>& offsets, const std::vector<QSizeF>& childSizes,
                                      const QSizeF& minSize, const QSizeF& maxSize) {
@@ -22,6 +29,17 @@ OverlapPlacement layoutOverlapColumn(const std::vector<double>& offsets, const s
   placement.size = QSizeF(std::clamp(width, minSize.width(), std::max(minSize.width(), maxSize.width())),
                           std::clamp(height, minSize.height(), std::max(minSize.height(), maxSize.height())));
   return placement;
+}
+
+int overlapOverflowTop(const QWidget* widget) {
+  if (!widget) return 0;
+  if (const auto* column = qobject_cast<const OverlapColumn*>(widget)) return column->overflowTop();
+  const QVariant from = widget->property(kOverlapOverflowFrom);
+  if (from.isValid()) {
+    const auto* inner = qobject_cast<const QWidget*>(from.value<QObject*>());
+    if (inner && inner != widget) return overlapOverflowTop(inner);
+  }
+  return 0;
 }
 
 // ---- OverlapColumnLayout ----------------------------------------------------------------
@@ -63,28 +81,37 @@ QLayoutItem* OverlapColumnLayout::takeAt(int index) {
 
 int OverlapColumnLayout::count() const { return static_cast<int>(items_.size()); }
 
-std::vector<QSizeF> OverlapColumnLayout::childSizes(double maxWidth) const {
+OverlapColumnLayout::Placement OverlapColumnLayout::place(double maxWidth) const {
+  Placement p;
   std::vector<QSizeF> sizes;
   for (QLayoutItem* item : items_) {
-    if (item->isEmpty()) {
-      sizes.emplace_back(0, 0);
-      continue;
+    Child child{QSizeF(0, 0), 0};
+    if (!item->isEmpty()) {
+      const double w = std::min(static_cast<double>(item->sizeHint().width()), maxWidth);
+      const int iw = static_cast<int>(std::floor(std::max(0.0, w)));
+      const int h = item->hasHeightForWidth() ? item->heightForWidth(iw) : item->sizeHint().height();
+      child.overflow = std::clamp(overlapOverflowTop(item->widget()), 0, h);
+      child.size = QSizeF(iw, h - child.overflow);
     }
-    const double w = std::min(static_cast<double>(item->sizeHint().width()), maxWidth);
-    const int iw = static_cast<int>(std::floor(std::max(0.0, w)));
-    const double h = item->hasHeightForWidth() ? item->heightForWidth(iw) : item->sizeHint().height();
-    sizes.emplace_back(iw, h);
+    p.children.push_back(child);
+    sizes.push_back(child.size);
   }
-  return sizes;
+  p.stack = layoutOverlapColumn(offsets_, sizes, QSizeF(0, 0), QSizeF(maxWidth, kUnbounded));
+  for (std::size_t i = 0; i < p.children.size(); ++i)
+    p.overflowTop = std::max(p.overflowTop, p.children[i].overflow - rounded(p.stack.positions[i].y()));
+  return p;
 }
 
-OverlapPlacement OverlapColumnLayout::place(double maxWidth) const {
-  return layoutOverlapColumn(offsets_, childSizes(maxWidth), QSizeF(0, 0),
-                             QSizeF(maxWidth, std::numeric_limits<double>::infinity()));
+double OverlapColumnLayout::availableWidth() const {
+  const QRect g = geometry();
+  return g.isValid() && g.width() > 0 ? g.width() : kUnbounded;
 }
+
+int OverlapColumnLayout::overflowTop() const { return place(availableWidth()).overflowTop; }
 
 QSize OverlapColumnLayout::sizeHint() const {
-  return place(std::numeric_limits<double>::infinity()).size.toSize();
+  const Placement p = place(kUnbounded);
+  return QSize(rounded(p.stack.size.width()), rounded(p.stack.size.height()) + p.overflowTop);
 }
 
 QSize OverlapColumnLayout::minimumSize() const { return QSize(0, sizeHint().height()); }
@@ -94,20 +121,20 @@ bool OverlapColumnLayout::hasHeightForWidth() const {
 }
 
 int OverlapColumnLayout::heightForWidth(int width) const {
-  return static_cast<int>(std::lround(place(width).size.height()));
+  const Placement p = place(width);
+  return rounded(p.stack.size.height()) + p.overflowTop;
 }
 
 void OverlapColumnLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
-  const std::vector<QSizeF> sizes = childSizes(rect.width());
-  const OverlapPlacement placement =
-      layoutOverlapColumn(offsets_, sizes, QSizeF(0, 0), QSizeF(rect.width(), std::numeric_limits<double>::infinity()));
+  const Placement p = place(rect.width());
   for (int i = 0; i < items_.size(); ++i) {
-    const QPointF& pos = placement.positions[static_cast<std::size_t>(i)];
-    const QSizeF& sz = sizes[static_cast<std::size_t>(i)];
-    items_[i]->setGeometry(QRect(rect.left() + static_cast<int>(std::lround(pos.x())),
-                                 rect.top() + static_cast<int>(std::lround(pos.y())),
-                                 static_cast<int>(std::lround(sz.width())), static_cast<int>(std::lround(sz.height()))));
+    const auto k = static_cast<std::size_t>(i);
+    const Child& child = p.children[k];
+    const QPointF& pos = p.stack.positions[k];
+    items_[i]->setGeometry(QRect(rect.left() + rounded(pos.x()),
+                                 rect.top() + p.overflowTop + rounded(pos.y()) - child.overflow,
+                                 rounded(child.size.width()), rounded(child.size.height()) + child.overflow));
   }
 }
 

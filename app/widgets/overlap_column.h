@@ -5,6 +5,14 @@
 //
 // The arithmetic is the plain function layoutOverlapColumn; OverlapColumnLayout applies it
 // to Qt layout items, and OverlapColumn is the widget that owns the children.
+//
+// Overflow above the top: a child pulled above y = 0 (a container body whose first block's
+// tab reaches into the header's notch) would be cut off, because a Qt widget cannot paint
+// outside its parent. So the column grows upward by that amount (`overflowTop`): its widget
+// is that much taller and its children sit that much lower inside it, while a parent
+// OverlapColumn places it that much higher. The column's own height in the stacking stays
+// the running total. A wrapper whose content starts with an OverlapColumn at its top edge
+// names it with the property kOverlapOverflowFrom so the overflow passes through.
 #pragma once
 
 #include <QLayout>
@@ -30,6 +38,11 @@ OverlapPlacement layoutOverlapColumn(const std::vector<double>& offsets, const s
                                      const QSizeF& maxSize = QSizeF(std::numeric_limits<double>::infinity(),
                                                                     std::numeric_limits<double>::infinity()));
 
+// Property of a wrapper widget: a QObject* to the OverlapColumn at the wrapper's top edge.
+inline constexpr const char* kOverlapOverflowFrom = "overlapOverflowFrom";
+// How far `widget`'s drawing reaches above its place in a stack (0 for most widgets).
+int overlapOverflowTop(const QWidget* widget);
+
 class OverlapColumnLayout : public QLayout {
   Q_OBJECT
  public:
@@ -42,6 +55,8 @@ class OverlapColumnLayout : public QLayout {
   void insertItemAt(int index, QLayoutItem* item);
   // Makes `widget` a child of the layout's widget and inserts it at `index`.
   void insertWidget(int index, QWidget* widget);
+  // How far the children reach above the column's top.
+  int overflowTop() const;
 
   void addItem(QLayoutItem* item) override;
   QLayoutItem* itemAt(int index) const override;
@@ -55,9 +70,18 @@ class OverlapColumnLayout : public QLayout {
   Qt::Orientations expandingDirections() const override { return {}; }
 
  private:
+  struct Child {
+    QSizeF size;   // as stacked: without the child's own overflow
+    int overflow;  // how far it draws above its place
+  };
+  struct Placement {
+    std::vector<Child> children;
+    OverlapPlacement stack;
+    int overflowTop = 0;
+  };
   // Each child laid out with widths from 0 to `maxWidth` and unbounded height.
-  std::vector<QSizeF> childSizes(double maxWidth) const;
-  OverlapPlacement place(double maxWidth) const;
+  Placement place(double maxWidth) const;
+  double availableWidth() const;
 
   QList<QLayoutItem*> items_;
   std::vector<double> offsets_;
@@ -71,6 +95,7 @@ class OverlapColumn : public QWidget {
 
   const std::vector<double>& offsets() const { return layout_->offsets(); }
   void setOffsets(const std::vector<double>& offsets) { layout_->setOffsets(offsets); }
+  int overflowTop() const { return layout_->overflowTop(); }
 
   // Children in paint order; the column becomes their parent.
   void addChild(QWidget* child);

@@ -1,5 +1,6 @@
 #include "app/widgets/overlap_column.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,31 @@ TEST(OverlapColumnView, InsertingAChildKeepsPaintOrderAndNewOffsetsRelayout) {
   EXPECT_EQ(column.height(), 60);
   EXPECT_EQ(column.columnChildren(), (QList<QWidget*>{a, c}));
   delete b;
+}
+
+TEST(OverlapColumnView, AChildPulledAboveTheTopIsKeptVisibleAndPlacedHigherByItsParent) {
+  // A container body: a seam of 8, then the first block pulled 14 up, 6 above the body's top.
+  QWidget* seam = box(50, 8);
+  QWidget* first = box(60, 30);
+  auto* body = new OverlapColumn({0, -14}, {seam, first});
+  EXPECT_EQ(body->overflowTop(), 6);
+  // The body sits in an indenting wrapper that names it, so the overflow passes through.
+  auto* wrapper = new QWidget;
+  auto* wl = new QHBoxLayout(wrapper);
+  wl->setContentsMargins(35, 0, 0, 0);
+  wl->addWidget(body, 0, Qt::AlignTop);
+  wrapper->setProperty(kOverlapOverflowFrom, QVariant::fromValue<QObject*>(body));
+  EXPECT_EQ(overlapOverflowTop(wrapper), 6);
+
+  QWidget* header = box(100, 33);
+  OverlapColumn container({0, 0}, {header, wrapper});
+  testing::layOut(container);
+  EXPECT_EQ(body->height(), 30);                // 8 - 14 + 30 = 24 stacked, plus 6 above
+  EXPECT_EQ(first->geometry(), QRect(0, 0, 60, 30));
+  EXPECT_EQ(wrapper->geometry().top(), 33 - 6);  // drawn 6 higher, over the header's bottom
+  EXPECT_EQ(container.height(), 33 + 24);
+  EXPECT_EQ(container.overflowTop(), 0);
+  EXPECT_EQ(container.childAt(40, 30), first);  // the tab lies over the header
 }
 
 TEST(OverlapColumnView, ChildrenTakeTheirOwnWidthUpToTheColumns) {
