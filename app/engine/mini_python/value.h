@@ -32,7 +32,8 @@ struct PyPatches;
 struct PyPatchRow;
 struct FunctionBody;
 
-// In the order the kinds are tested nowhere: it only names them.
+// The kinds of value. Their order matters only to Value itself: every kind from `text` on
+// holds a shared object.
 enum class ValueKind : std::uint8_t {
   // No value: the result of a user function without return whose result is discarded, and
   // the "absent" of an empty Value. A program never stores it on purpose.

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+
+#include "app/engine/mini_python/world_hooks.h"
 
 #include "tests/engine/mini_python/value_test_support.h"
 
@@ -322,6 +325,100 @@ TEST(Conversions, NumberArgumentsAndRealsToIntegers) {
   for (const auto& f : failures) {
     EXPECT_EQ(errorOf([&] { _realToInt(f.value, u"int(...)"); }), f.message) << f.value;
   }
+}
+
+}  // namespace
+}  // namespace trevalin::mini_python
+
+namespace trevalin::mini_python {
+namespace {
+
+using namespace testing;
+
+// A stand-in world: objects are opaque cells, the hooks keep their state in this fixture.
+class WorldIndexing : public ::testing::Test {
+ protected:
+  struct Cell {
+    int tag;
+  };
+  static inline std::map<std::u16string, Value> attrs;
+  static inline std::vector<std::string> log;
+
+  void SetUp() override {
+    saved_ = worldValueHooks();
+    attrs.clear();
+    log.clear();
+    WorldValueHooks hooks;
+    hooks.turtleText = [](const PyTurtle&) { return std::u16string(u"Turtle(x=0.0, y=0.0)"); };
+    hooks.turtleAttr = [](const PyTurtle&, const std::u16string& name) -> const Value* {
+      const auto it = attrs.find(name);
+      return it == attrs.end() ? nullptr : &it->second;
+    };
+    hooks.setTurtleAttr = [](PyTurtle&, const std::u16string& name, Value value) { attrs[name] = value; };
+    hooks.patchRowCount = [](const PyPatches&) -> std::int64_t { return 3; };
+    hooks.patchColumnCount = [](const PyPatchRow&) -> std::int64_t { return 4; };
+    hooks.makePatchRow = [](const std::shared_ptr<PyPatches>&, std::int64_t row) {
+      log.push_back("row " + std::to_string(row));
+      return opaque<PyPatchRow>(&Value::patchRow);
+    };
+    hooks.patchColour = [](const PyPatchRow&, std::int64_t column) {
+      return Tu({I(column), I(0), I(0)});
+    };
+    hooks.setPatchColour = [](const PyPatchRow&, std::int64_t column, const Value& colour) {
+      log.push_back("set " + std::to_string(column) + " " + repr(colour));
+    };
+    setWorldValueHooks(hooks);
+  }
+  void TearDown() override { setWorldValueHooks(saved_); }
+
+  template <typename T>
+  static Value opaque(Value (*make)(std::shared_ptr<T>)) {
+    return make(std::shared_ptr<T>(reinterpret_cast<T*>(new Cell{0}),
+                                   [](T* p) { delete reinterpret_cast<Cell*>(p); }));
+  }
+
+  WorldValueHooks saved_;
+};
+
+TEST_F(WorldIndexing, TurtleAttributesAreReadAndSetWithTexts) {
+  const Value t = opaque<PyTurtle>(&Value::turtle);
+  EXPECT_EQ(str(L({t})), "[Turtle(x=0.0, y=0.0)]");
+  EXPECT_EQ(outcome([&] { return _index(t, S("energia")); }),
+            "KeyError: la tortuga no tiene el atributo \"energia\" todavía — asignalo primero con "
+            "t[\"energia\"] = valor.");
+  _setIndex(t, S("energia"), I(10));
+  EXPECT_EQ(outcome([&] { return _index(t, S("energia")); }), "10");
+  EXPECT_EQ(outcome([&] { return _index(t, I(0)); }),
+            "TypeError: el atributo de una tortuga se lee con un texto, ej. t[\"energia\"].");
+  EXPECT_EQ(errorOf([&] { _setIndex(t, I(0), I(1)); }),
+            "TypeError: el atributo de una tortuga se asigna con un texto, ej. t[\"energia\"] = 10.");
+  EXPECT_EQ(utf16ToUtf8(_typeName(t)), "una tortuga");
+}
+
+TEST_F(WorldIndexing, GridRowsAndRowColumnsAreCheckedWithoutCountingFromTheEnd) {
+  const Value grid = opaque<PyPatches>(&Value::patches);
+  EXPECT_EQ(outcome([&] { return _index(grid, I(-1)); }),
+            "IndexError: la fila -1 está fuera de rango (la cuadrícula de parches tiene 3 filas).");
+  EXPECT_EQ(outcome([&] { return _index(grid, I(3)); }),
+            "IndexError: la fila 3 está fuera de rango (la cuadrícula de parches tiene 3 filas).");
+  EXPECT_EQ(outcome([&] { return _index(grid, S("0")); }),
+            "TypeError: el índice entre [] debe ser un número, no texto.");
+  const Value row = _index(grid, I(2));
+  EXPECT_EQ(utf16ToUtf8(_typeName(row)), "una fila de parches");
+  EXPECT_EQ(outcome([&] { return _index(row, I(3)); }), "(3, 0, 0)");
+  EXPECT_EQ(outcome([&] { return _index(row, I(4)); }),
+            "IndexError: la columna 4 está fuera de rango (la cuadrícula de parches tiene 4 columnas).");
+  EXPECT_EQ(errorOf([&] { _setIndex(grid, I(0), S("red")); }),
+            "TypeError: a una cuadrícula de parches no se le asigna con un solo índice — usa "
+            "mundo[fila][columna] = color.");
+  EXPECT_EQ(errorOf([&] { _setIndex(row, R(1.0), S("red")); }),
+            "TypeError: el índice entre [] debe ser un número, no un número decimal.");
+  EXPECT_EQ(errorOf([&] { _setIndex(row, I(-1), S("red")); }),
+            "IndexError: la columna -1 está fuera de rango (la cuadrícula de parches tiene 4 columnas).");
+  _setIndex(row, I(1), S("red"));
+  EXPECT_EQ(log, (std::vector<std::string>{"row 2", "set 1 'red'"}));
+  EXPECT_EQ(outcome([&] { return _slice(grid, 0, 1); }),
+            "TypeError: una cuadrícula de parches no se puede rebanar con [inicio:fin].");
 }
 
 }  // namespace
