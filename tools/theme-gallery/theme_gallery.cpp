@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "app/theme.h"
+#include "app/widgets/block_label.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/isometric_level_node.h"
 #include "app/widgets/overlap_column.h"
@@ -42,7 +43,7 @@ QLabel* heading(const QString& s) { return text(s, TextStyle{kInterfaceFamily, 7
 
 // A statement block as the workspace dresses it: padding 8, 9, 8, 8, tab and notch at 13.
 ScratchBlock* block(const std::string& category, const QString& label, double tabX = 13, double notchX = 13) {
-  return new ScratchBlock(text(label, blockTextStyle(category)), categoryColor(category), categoryColorDark(category),
+  return new ScratchBlock(new BlockLabel(label, blockTextStyle(category)), categoryColor(category), categoryColorDark(category),
                           BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), tabX, notchX);
 }
 
@@ -239,33 +240,20 @@ QWidget* tilesSection() {
 }
 
 // White text over a texture with the pixel outline at widths 2, 1.5 and 1.
-class OutlinedText : public QWidget {
- public:
-  OutlinedText(QString text, double size, double width) : text_(std::move(text)), size_(size), width_(width) {
-    setFixedSize(230, static_cast<int>(size * 1.6));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    drawTextWithShadows(p, QRectF(rect()), Qt::AlignCenter, text_, TextStyle{kInterfaceFamily, 800, size_, Qt::white},
-                        pixelTextOutline(width_));
-  }
-
- private:
-  QString text_;
-  double size_, width_;
-};
+QWidget* outlined(const QString& s, double size, double width) {
+  auto* label = new BlockLabel(s, TextStyle{kInterfaceFamily, 800, size, Qt::white});
+  label->setShadows(pixelTextOutline(width));
+  return label;
+}
 
 QWidget* outlinedSection() {
   auto* column = new QWidget;
   auto* l = new QVBoxLayout(column);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(2);
-  l->addWidget(new OutlinedText("¡Nivel completado!", 24, 2));
-  l->addWidget(new OutlinedText("+15 XP  ·  1 llave", 18, 1.5));
-  l->addWidget(new OutlinedText("Mundo 1: Zentoria", 14, 1));
+  l->setContentsMargins(6, 0, 6, 0);
+  l->setSpacing(4);
+  l->addWidget(outlined("¡Nivel completado!", 24, 2), 0, Qt::AlignHCenter);
+  l->addWidget(outlined("+15 XP  ·  1 llave", 18, 1.5), 0, Qt::AlignHCenter);
+  l->addWidget(outlined("Mundo 1: Zentoria", 14, 1), 0, Qt::AlignHCenter);
   return new PixelPanel(column, QColor(0xFFFFD43B), darkenColor(QColor(0xFFFFD43B)), QMargins(16, 12, 16, 16), 20, 9);
 }
 
