@@ -5,11 +5,16 @@
 //   music: <track> <length ms | unknown>
 //   note: <Hz> <asked ms> <waited ms>
 //   done
+// --assets loads every music track and effect and prints "asset: <path> <length ms | missing>".
+// --notes-only plays the notes and nothing else (a test listening for them hears only them).
 // Exits 0 when every wait ended no earlier than asked, 1 otherwise, 2 when it hangs (20 s).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -20,14 +25,53 @@
 
 using namespace trevalin;
 
+namespace {
+
+// Loads each asset into a player of its own and prints its length once the backend knows it.
+int listAssets(QCoreApplication& app) {
+  auto assets = plugins::FileAssetBundle::openDefault();
+  std::vector<std::string> paths;
+  for (MusicTrack t : {MusicTrack::menu, MusicTrack::focus, MusicTrack::reto, MusicTrack::tension})
+    paths.push_back(musicAsset(t));
+  for (Sfx s : {Sfx::unir, Sfx::despegar, Sfx::eliminar, Sfx::abrirCofre}) paths.push_back(sfxAsset(s));
+  paths.push_back("audio/music/no_such_track.mp3");
+
+  int failures = 0;
+  for (const std::string& path : paths) {
+    plugins::QtAudioPlayer player(assets);
+    if (!player.setAsset(path)) {
+      std::printf("asset: %s missing\n", path.c_str());
+      continue;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!player.duration() && clock.elapsed() < 5000) app.processEvents(QEventLoop::AllEvents, 10);
+    if (player.duration()) {
+      std::printf("asset: %s %lld\n", path.c_str(), static_cast<long long>(player.duration()->count()));
+    } else {
+      std::printf("asset: %s unknown\n", path.c_str());
+      ++failures;
+    }
+  }
+  std::fflush(stdout);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (app.arguments().contains("--assets")) {
+    plugins::QtAudioPlayerFactory pin(nullptr);  // pins the GStreamer backend first
+    return listAssets(app);
+  }
   auto factory = std::make_shared<plugins::QtAudioPlayerFactory>(plugins::FileAssetBundle::openDefault());
   std::printf("output: %s\n", factory->hasOutput() ? "yes" : "none");
   std::fflush(stdout);
 
   AudioManager audio(AudioPorts{factory, std::make_shared<plugins::QtScheduler>(), nullptr});
   bool early = false;
+  const bool notesOnly = app.arguments().contains("--notes-only");
 
   // A la, a rest and a do, each timed from its start; then the music and an effect.
   struct Step { double hz; double seconds; };
@@ -35,6 +79,12 @@ int main(int argc, char** argv) {
   std::size_t next = 0;
   QElapsedTimer clock;
   std::function<void()> playNext = [&] {
+    if (next == std::size(steps) && notesOnly) {
+      std::printf("done\n");
+      std::fflush(stdout);
+      app.exit(early ? 1 : 0);
+      return;
+    }
     if (next == std::size(steps)) {
       audio.playSfx(Sfx::unir);
       audio.playMusic(MusicTrack::menu, [&](AudioManager::Length length) {
