@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/platform/asset_bundle.h"
+#include "app/services/audio_manager.h"
 #include "app/services/service_ports.h"
 #include "app/theme.h"
 #include "app/widgets/fonts.h"
@@ -14,7 +15,10 @@ namespace trevalin {
 AppRoot::AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidget* parent)
     : QWidget(parent), registry_(std::move(registry)), navigation_(new NavigationStack(this)) {
   // The services reach the host through its ports from here on; the splash loads the stores.
-  if (registry_) Services::install(ServicePorts::fromRegistry(*registry_));
+  if (registry_) {
+    Services::install(ServicePorts::fromRegistry(*registry_));
+    AudioManager::installPorts(AudioPorts::fromRegistry(*registry_));
+  }
   // Typefaces first: the theme's fonts name them.
   registerFonts(registry_ ? registry_->get<platform::AssetBundle>(platform::kAssetsPlugin).get() : nullptr);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*app, buildTheme());
