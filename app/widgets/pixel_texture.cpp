@@ -5,16 +5,12 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <random>
 
 #include "app/theme.h"
 
 namespace trevalin {
 namespace {
-
-// The colour of one cell, given its row and column.
-using CellColor = std::function<QColor(int row, int column)>;
 
 // Image pixels per logical unit where the painter draws: the device's pixel ratio times the
 // scale of the painter's own transform, so the layer maps one to one onto the device.
@@ -28,6 +24,9 @@ double deviceScale(const QPainter& painter) {
 
 // The cells are drawn into a transparent layer, which the path then masks with antialiased
 // edges (a clip path would cut them jagged), and the layer is drawn where the path is.
+// `colorOf(row, column)` gives a cell's colour. Cells are written straight into the layer's
+// pixels: a painter call per cell costs more than the cell itself.
+template <class CellColor>
 void paintCells(QPainter& painter, const QPainterPath& path, const QSizeF& size, double t, const CellColor& colorOf) {
   if (t <= 0 || size.width() <= 0 || size.height() <= 0 || path.isEmpty()) return;
   const int columns = static_cast<int>(std::ceil(size.width() / t));
@@ -45,15 +44,31 @@ void paintCells(QPainter& painter, const QPainterPath& path, const QSizeF& size,
   layer.setDevicePixelRatio(scale);
   layer.fill(Qt::transparent);
 
-  QPainter lp(&layer);
-  lp.translate(-layerRect.topLeft());
+  // Cell edges in layer pixels: edge k of the grid lies at k * t logical units.
+  const auto toPixel = [&](double logical, double origin, int limit) {
+    return std::clamp(static_cast<int>(std::lround((logical - origin) * scale)), 0, limit);
+  };
   const int firstRow = std::max(0, static_cast<int>(std::floor(layerRect.top() / t)));
   const int lastRow = std::min(rows - 1, static_cast<int>(std::ceil(layerRect.bottom() / t)));
   const int firstColumn = std::max(0, static_cast<int>(std::floor(layerRect.left() / t)));
   const int lastColumn = std::min(columns - 1, static_cast<int>(std::ceil(layerRect.right() / t)));
-  for (int i = firstRow; i <= lastRow; ++i)
-    for (int j = firstColumn; j <= lastColumn; ++j) lp.fillRect(QRectF(j * t, i * t, t, t), colorOf(i, j));
-  lp.end();
+  uchar* const bits = layer.bits();
+  const qsizetype bytesPerLine = layer.bytesPerLine();
+  for (int i = firstRow; i <= lastRow; ++i) {
+    const int y0 = toPixel(i * t, layerRect.top(), layer.height());
+    const int y1 = toPixel((i + 1) * t, layerRect.top(), layer.height());
+    if (y0 >= y1) continue;
+    for (int j = firstColumn; j <= lastColumn; ++j) {
+      const int x0 = toPixel(j * t, layerRect.left(), layer.width());
+      const int x1 = toPixel((j + 1) * t, layerRect.left(), layer.width());
+      if (x0 >= x1) continue;
+      const QRgb pixel = qPremultiply(colorOf(i, j).rgba());
+      for (int y = y0; y < y1; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+        std::fill(line + x0, line + x1, pixel);
+      }
+    }
+  }
 
   // Composition only touches what a drawing covers, so the mask is a whole image of the
   // layer's size: outside the path its alpha is 0 and clears the cells there.
@@ -65,7 +80,7 @@ void paintCells(QPainter& painter, const QPainterPath& path, const QSizeF& size,
   mp.translate(-layerRect.topLeft());
   mp.fillPath(path, Qt::black);
   mp.end();
-  lp.begin(&layer);
+  QPainter lp(&layer);
   lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
   lp.drawImage(QPointF(0, 0), mask);
   lp.end();
