@@ -135,7 +135,8 @@ QFont makeFont(const QString& family, int weight, double size) {
 
 QFont TextStyle::font() const {
   QFont f = makeFont(family, weight, size);
-  if (letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  // Always set, so a style without spacing does not inherit its parent widget's.
+  f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   return f;
 }
 
@@ -192,6 +193,39 @@ void drawTextWithShadows(QPainter& painter, const QRectF& rect, int flags, const
 
 // ---- the application theme --------------------------------------------------------------
 
+std::vector<const TextStyle*> TextTheme::all() const {
+  return {&displayLarge, &displayMedium, &displaySmall, &headlineLarge, &headlineMedium,
+          &headlineSmall, &titleLarge,   &titleMedium,  &titleSmall,    &bodyLarge,
+          &bodyMedium,   &bodySmall,     &labelLarge,   &labelMedium,   &labelSmall};
+}
+
+namespace {
+
+TextTheme buildTextTheme(const QColor& color) {
+  const auto style = [&](int weight, double size, double spacing) {
+    return TextStyle{kInterfaceFamily, weight, size, color, spacing};
+  };
+  TextTheme t;
+  t.displayLarge = style(400, 57, -0.25);
+  t.displayMedium = style(400, 45, 0);
+  t.displaySmall = style(400, 36, 0);
+  t.headlineLarge = style(400, 32, 0);
+  t.headlineMedium = style(400, 28, 0);
+  t.headlineSmall = style(400, 24, 0);
+  t.titleLarge = style(400, 22, 0);
+  t.titleMedium = style(500, 16, 0.15);
+  t.titleSmall = style(500, 14, 0.1);
+  t.bodyLarge = style(400, 16, 0.5);
+  t.bodyMedium = style(400, 14, 0.25);
+  t.bodySmall = style(400, 12, 0.4);
+  t.labelLarge = style(500, 14, 0.1);
+  t.labelMedium = style(500, 12, 0.5);
+  t.labelSmall = style(500, 11, 0.5);
+  return t;
+}
+
+}  // namespace
+
 Theme buildTheme() {
   Theme t;
   ColorScheme& c = t.colors;
@@ -214,7 +248,8 @@ Theme buildTheme() {
   t.titleBarBackground = QColor(0xFFF5F7FA);
   t.titleBarForeground = QColor(0xFF2B2B2B);
   t.titleText = TextStyle{kInterfaceFamily, 700, 24, QColor(0xFF2B2B2B)};
-  t.bodyText = TextStyle{kInterfaceFamily, 400, 14, c.onSurface};
+  t.text = buildTextTheme(c.onSurface);
+  t.bodyText = t.text.bodyMedium;
   t.filledButtonBackground = c.primary;
   t.filledButtonText = Qt::white;
   t.filledButtonLabel = TextStyle{kInterfaceFamily, 700, 16, Qt::white, 0.5};

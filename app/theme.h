@@ -117,12 +117,25 @@ inline constexpr const char* kRoleCard = "card";
 inline constexpr const char* kRoleTitleBar = "titleBar";
 inline constexpr const char* kRoleTitle = "title";
 
+// The default light text styles (Material's 2021 type scale) in Baloo 2, in the scheme's
+// text colour. Screens take "the theme's small title style" and the like from here.
+struct TextTheme {
+  TextStyle displayLarge, displayMedium, displaySmall;
+  TextStyle headlineLarge, headlineMedium, headlineSmall;
+  TextStyle titleLarge, titleMedium, titleSmall;
+  TextStyle bodyLarge, bodyMedium, bodySmall;
+  TextStyle labelLarge, labelMedium, labelSmall;
+
+  std::vector<const TextStyle*> all() const;
+};
+
 struct Theme {
   ColorScheme colors;
+  TextTheme text;
   QColor screenBackground;
   QColor titleBarBackground, titleBarForeground;
   TextStyle titleText;  // title bar text
-  TextStyle bodyText;   // the default text of every widget
+  TextStyle bodyText;   // the default text of every widget (text.bodyMedium)
   TextStyle filledButtonLabel, outlinedButtonLabel;
   QColor filledButtonBackground, filledButtonText;
   QColor outlinedButtonText, outlinedButtonBorder;

@@ -178,6 +178,9 @@ TEST_F(AppliedTheme, SetsTheSchemeBackgroundAndInterfaceTypeface) {
   EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF306998u);
   EXPECT_EQ(QApplication::font().family(), "Baloo 2");
   EXPECT_EQ(theme.titleText, (TextStyle{"Baloo 2", 700, 24, QColor(0xFF2B2B2B)}));
+  for (const TextStyle* style : theme.text.all()) EXPECT_EQ(style->family, "Baloo 2");
+  EXPECT_EQ(theme.text.titleSmall.size, 14);
+  EXPECT_EQ(theme.text.titleSmall.weight, 500);
 }
 
 TEST_F(AppliedTheme, FilledAndOutlinedButtonsAndCardsAreDrawnAsTheThemeSays) {
