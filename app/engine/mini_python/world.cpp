@@ -1,0 +1,47 @@
+#include "app/engine/mini_python/world.h"
+
+namespace trevalin::mini_python {
+
+World::~World() { dropAttributes(); }
+
+Value World::addTurtle(std::shared_ptr<TurtleState> state) {
+  auto attrs = std::make_shared<TurtleAttributes>();
+  turtleAttributes_.push_back(attrs);
+  turtles.push_back(state);
+  return Value::turtle(std::make_shared<PyTurtle>(PyTurtle{std::move(state), std::move(attrs)}));
+}
+
+Value World::addPatchGrid(std::shared_ptr<PatchGrid> grid) {
+  patchCells_ += static_cast<std::int64_t>(grid->rows()) * grid->cols();
+  patchGrids.push_back(grid);
+  return Value::patches(std::make_shared<PyPatches>(PyPatches{std::move(grid)}));
+}
+
+void World::clearRun() {
+  dropAttributes();
+  turtles.clear();
+  patchGrids.clear();
+  turtleAttributes_.clear();
+  patchCells_ = 0;
+  drawingRecords = 0;
+  plotSeries.clear();
+  plotXY.clear();
+  histograms.clear();
+  monitors.clear();
+}
+
+std::vector<std::pair<std::u16string, Value>> World::monitorSnapshot() const {
+  return monitors.entries();
+}
+
+void World::dropAttributes() {
+  // Moved out first: destroying an attribute may destroy a turtle value, which is harmless,
+  // but the maps must not be walked while they shrink.
+  for (const auto& attrs : turtleAttributes_) {
+    TurtleAttributes dropped;
+    dropped.swap(*attrs);
+  }
+  for (const auto& grid : patchGrids) grid->clearAttributes();
+}
+
+}  // namespace trevalin::mini_python
