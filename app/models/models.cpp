@@ -32,6 +32,9 @@ Json parseJsonText(std::string_view text) {
     return Json::parse(text.begin(), text.end(), limitDepth);
   } catch (const Json::parse_error& error) {
     throw JsonReadError("", "el texto no es JSON válido (byte " + std::to_string(error.byte) + ")");
+  } catch (const Json::out_of_range&) {
+    // A number beyond the range of a double (1e999) is refused by the parser this way.
+    throw JsonReadError("", "el texto no es JSON válido (un número es demasiado grande)");
   }
 }
 

@@ -145,6 +145,9 @@ std::optional<TimePoint> parseIsoDateTime(std::string_view text) {
     tm.tm_isdst = -1;  // let the zone rules decide
     secs = static_cast<long long>(std::mktime(&tm));
   }
+  // A TimePoint counts nanoseconds in 64 bits: years before 1678 or after 2261 do not fit.
+  constexpr long long kLimit = duration_cast<seconds>(TimePoint::duration::max()).count() - 1;
+  if (secs > kLimit || secs < -kLimit) return std::nullopt;
   return TimePoint(duration_cast<TimePoint::duration>(seconds(secs) + microseconds(micros)));
 }
 
