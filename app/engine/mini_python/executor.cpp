@@ -1,0 +1,295 @@
+// The statement executor: statement lists, holes, variables and calls.
+#include <utility>
+
+#include "app/engine/mini_python/function_body.h"
+#include "app/engine/mini_python/mini_python.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/statement_table.h"
+#include "app/engine/mini_python/text.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+// A break or continue leaving a call (a function body that breaks outside its own loops):
+// it crosses the evaluator's frames as an exception and becomes a returned status again at
+// the statement of the caller that made the call.
+struct LoopSignal {
+  Flow flow;
+};
+
+// Pops the call's scope however the call ends.
+class CallScope {
+ public:
+  explicit CallScope(ScopeStack& scopes) : scopes_(scopes) { scopes_.push(); }
+  ~CallScope() { scopes_.pop(); }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  ScopeStack& scopes_;
+};
+
+std::u16string countText(std::size_t count) { return intToText(static_cast<long long>(count)); }
+
+Flow failWithoutRow(const Statement& statement) {
+  throw PyRuntimeError(formatMessage(messages::kUnknownBlock,
+                                     {utf8ToUtf16(statement.block->def->templateText)}));
+}
+
+}  // namespace
+
+// --- statement lists --------------------------------------------------------------------
+
+Flow MiniPython::_execList(const BlockList& blocks) {
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
+    const PlacedBlockPtr& block = blocks[index];
+    if (!block) continue;
+    Statement& statement = statementFor(block);
+    currentStatement_ = &statement;
+    _tick();
+    StatementSite site{statement, blocks, index};
+    Flow flow;
+    try {
+      flow = statement.row ? statement.row->run(*this, site) : failWithoutRow(statement);
+    } catch (const LoopSignal& signal) {
+      flow = signal.flow;
+    }
+    if (flow != Flow::next) [[unlikely]] return flow;
+  }
+  return Flow::next;
+}
+
+Statement& MiniPython::statementFor(const PlacedBlockPtr& block) {
+  if (Statement* found = statements_->find(block.get())) [[likely]] return *found;
+  Statement statement;
+  statement.block = block;
+  statement.row = block->def ? dispatch_.find(block->def->templateText) : nullptr;
+  statement.holes.resize(block->values.size());
+  return statements_->add(std::move(statement));
+}
+
+// --- holes ------------------------------------------------------------------------------
+
+HoleCache& MiniPython::hole(Statement& statement, std::size_t k) {
+  if (k >= statement.holes.size()) statement.holes.resize(k + 1);
+  HoleCache& cache = statement.holes[k];
+  const PlacedBlock& block = *statement.block;
+  std::string_view current;
+  if (k < block.values.size()) {
+    const SlotValue& value = block.values[k];
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      current = *text;
+    } else if (!std::holds_alternative<std::monostate>(value)) {
+      renderScratch_ = block.renderedValue(k).value_or(std::string());
+      current = renderScratch_;
+    }
+  }
+  cache.refresh(current);
+  return cache;
+}
+
+const std::string& MiniPython::holeText(Statement& statement, std::size_t k) {
+  return hole(statement, k).text;
+}
+
+Value MiniPython::evalHole(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.expression) cache.expression = &caches_.expression(cache.text);
+  return cache.expression->eval(*this);
+}
+
+Value MiniPython::evalHoleStatement(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.expression) cache.expression = &caches_.expression(cache.text);
+  return cache.expression->evalAsStatement(*this);
+}
+
+std::vector<Value> MiniPython::evalHoleList(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.argList) cache.argList = &caches_.argList(cache.text);
+  const std::vector<EvaluatorPtr>& items = *cache.argList;
+  std::vector<Value> values;
+  values.reserve(items.size());
+  for (const EvaluatorPtr& item : items) values.push_back(item->eval(*this));
+  return values;
+}
+
+PrintArgs MiniPython::evalHolePrint(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.printArgs) cache.printArgs = &caches_.printArgs(cache.text);
+  const CompiledPrintArgs& compiled = *cache.printArgs;
+  PrintArgs args;
+  args.values.reserve(compiled.items.size());
+  for (const EvaluatorPtr& item : compiled.items) args.values.push_back(item->eval(*this));
+  if (compiled.sep) args.sep = compiled.sep->eval(*this);
+  if (compiled.end) args.end = compiled.end->eval(*this);
+  return args;
+}
+
+Value MiniPython::evalHoleAsList(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.derived) cache.derived = &caches_.expression("[" + cache.text + "]");
+  return cache.derived->eval(*this);
+}
+
+const std::u16string& MiniPython::holeName(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.name) cache.name = utf8ToUtf16(cache.text);
+  return *cache.name;
+}
+
+SymbolId MiniPython::holeSymbol(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.symbol) {
+    if (!cache.name) cache.name = utf8ToUtf16(cache.text);
+    cache.symbol = names_.intern(*cache.name);
+  }
+  return *cache.symbol;
+}
+
+const std::vector<SymbolId>& MiniPython::holeTargets(Statement& statement, std::size_t k) {
+  HoleCache& cache = hole(statement, k);
+  if (!cache.targets) {
+    std::vector<SymbolId> targets;
+    for (const std::u16string& name : _parseParamNames(utf8ToUtf16(cache.text))) {
+      targets.push_back(names_.intern(name));
+    }
+    cache.targets = std::move(targets);
+  }
+  return *cache.targets;
+}
+
+std::vector<std::u16string> MiniPython::_parseParamNames(std::u16string_view text) {
+  std::vector<std::u16string> names;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(u',', start);
+    if (comma == std::u16string_view::npos) comma = text.size();
+    std::u16string_view piece = text.substr(start, comma - start);
+    while (!piece.empty() && (piece.front() == u' ' || piece.front() == u'\t')) {
+      piece.remove_prefix(1);
+    }
+    while (!piece.empty() && (piece.back() == u' ' || piece.back() == u'\t')) {
+      piece.remove_suffix(1);
+    }
+    if (!piece.empty()) names.emplace_back(piece);
+    start = comma + 1;
+  }
+  return names;
+}
+
+// --- variables --------------------------------------------------------------------------
+
+const Value* MiniPython::findVariable(const std::u16string& name) {
+  const std::optional<SymbolId> symbol = names_.find(name);
+  return symbol ? scopes_.find(*symbol) : nullptr;
+}
+
+void MiniPython::assign(const std::u16string& name, const Value& value) {
+  scopes_.assign(names_.intern(name), value);
+}
+
+Value MiniPython::lookupSymbol(SymbolId symbol) {
+  if (const Value* value = scopes_.find(symbol)) return *value;
+  throw PyRuntimeError(nameErrorMessage(names_.name(symbol)));
+}
+
+Value MiniPython::turtleReporter(const std::u16string& name, std::span<const Value> args) {
+  const ReporterFn reporters = dispatch_.reporters();
+  return reporters ? reporters(*this, name, args) : Value();
+}
+
+// --- calls ------------------------------------------------------------------------------
+
+Value MiniPython::callFunction(const std::u16string& name, std::vector<Value> args,
+                               bool resultMayBeDiscarded) {
+  // A copy: the call may rebind the name, and the function must live until it returns.
+  const Value function = lookup(name);
+  return _invoke(function, args, name, resultMayBeDiscarded);
+}
+
+Value MiniPython::invokeValue(const Value& function, std::vector<Value> args) {
+  const Value held = function;
+  const std::u16string_view display =
+      held.isFunction() ? std::u16string_view(held.asFunction().name) : messages::kAnyFunction;
+  return _invoke(held, args, display, false);
+}
+
+void MiniPython::bindParams(std::span<const SymbolId> symbols, std::span<const Value> args) {
+  // In order, so that a repeated name keeps the later argument.
+  for (std::size_t i = 0; i < symbols.size(); ++i) scopes_.assign(symbols[i], args[i]);
+}
+
+Value MiniPython::_invoke(const Value& function, std::span<const Value> args,
+                          std::u16string_view displayName, bool resultMayBeDiscarded) {
+  if (!function.isCallable()) {
+    throw PyRuntimeError(formatMessage(messages::kNotCallable, {displayName}));
+  }
+  const std::size_t paramCount = function.isFunction() ? function.asFunction().params.size()
+                                                       : function.asLambda().params.size();
+  if (args.size() != paramCount) {
+    throw PyRuntimeError(formatMessage(messages::kArgumentCount,
+                                       {displayName, countText(paramCount), countText(args.size())}));
+  }
+  if (scopes_.scopeCount() >= kMaxScopes) {
+    throw PyRuntimeError(formatMessage(messages::kRecursion, {displayName}));
+  }
+
+  if (function.isLambda()) {
+    LambdaMemo& memo = lambdaMemo(function);
+    CallScope scope(scopes_);
+    bindParams(memo.params, args);
+    _tick();
+    // Compiled at its first call, after the tick; a body that does not compile is not kept
+    // and fails again at every call.
+    if (memo.body == nullptr) memo.body = &caches_.expression(utf16ToUtf8(function.asLambda().body));
+    const Evaluator* body = memo.body;
+    return body->eval(*this);
+  }
+
+  const PyFunction& callee = function.asFunction();
+  const FunctionBody* body = callee.body.get();
+  CallScope scope(scopes_);
+  if (body != nullptr && body->runSerial == runSerial_) {
+    bindParams(body->paramSymbols, args);
+  } else {
+    for (std::size_t i = 0; i < args.size(); ++i) scopes_.assign(names_.intern(callee.params[i]), args[i]);
+  }
+  _tick();
+  Flow flow = Flow::next;
+  if (body != nullptr && body->blocks) {
+    const BlockListPtr blocks = body->blocks;
+    flow = _execList(*blocks);
+  }
+  switch (flow) {
+    case Flow::returned: return std::exchange(returnValue_, Value());
+    case Flow::breakLoop:
+    case Flow::continueLoop: throw LoopSignal{flow};
+    case Flow::next: break;
+  }
+  if (resultMayBeDiscarded) return Value();
+  throw PyRuntimeError(formatMessage(messages::kNoReturnValue, {displayName}));
+}
+
+MiniPython::LambdaMemo& MiniPython::lambdaMemo(const Value& lambda) {
+  const PyLambda* key = &lambda.asLambda();
+  for (LambdaMemo& memo : lambdaMemos_) {
+    if (memo.lambda.get() == key) return memo;
+  }
+  LambdaMemo memo;
+  memo.lambda = lambda.lambdaPtr();
+  for (const std::u16string& param : key->params) memo.params.push_back(names_.intern(param));
+  constexpr std::size_t kMemos = 8;
+  if (lambdaMemos_.size() < kMemos) {
+    lambdaMemos_.push_back(std::move(memo));
+    return lambdaMemos_.back();
+  }
+  LambdaMemo& slot = lambdaMemos_[nextLambdaMemo_];
+  nextLambdaMemo_ = (nextLambdaMemo_ + 1) % kMemos;
+  slot = std::move(memo);
+  return slot;
+}
+
+}  // namespace trevalin::mini_python

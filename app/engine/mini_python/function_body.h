@@ -1,0 +1,21 @@
+// What a PyFunction made by a def block runs: the def block's own child list (live, not a
+// copy: blocks the learner adds to the body while the program runs are part of later calls).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/engine/code_engine.h"
+#include "app/engine/mini_python/scopes.h"
+
+namespace trevalin::mini_python {
+
+struct FunctionBody {
+  BlockListPtr blocks;
+  // The parameters as symbols of the run that defined the function (runSerial): a call in
+  // that run binds them without looking the names up.
+  std::uint64_t runSerial = 0;
+  std::vector<SymbolId> paramSymbols;
+};
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,244 @@
+// Run control: the run's life, the tick, pause, steps and cancel, and the waits.
+#include "app/engine/mini_python/mini_python.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <utility>
+
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/statement_table.h"
+#include "app/engine/mini_python/text.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+std::atomic<std::uint64_t> gRunSerials{0};
+
+// Thrown by a tick after cancel; caught only where the run ends.
+struct RunCancelled {};
+
+}  // namespace
+
+PendingText::PendingText() : state_(std::make_shared<State>()) {}
+
+void PendingText::complete(std::u16string text) const {
+  if (state_->gate->completed()) return;
+  state_->text = std::move(text);
+  state_->gate->complete();
+}
+
+bool PendingText::completed() const noexcept { return state_->gate->completed(); }
+
+PendingDone::PendingDone() : gate_(std::make_shared<Gate>()) {}
+
+TermLine endOfRunLine(const RunResult& result) {
+  switch (result.end) {
+    case RunEnd::completed: return {std::u16string(messages::kProgramEnded), TermLineKind::info};
+    case RunEnd::stopped: return {std::u16string(messages::kProgramStopped), TermLineKind::info};
+    case RunEnd::learnerError:
+    case RunEnd::unexpectedError: return {result.message, TermLineKind::error};
+  }
+  return {};
+}
+
+MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOptions options)
+    : driver_(driver),
+      handlers_(std::move(handlers)),
+      options_(options),
+      dispatch_(StatementDispatch::standard()),
+      runSerial_(++gRunSerials),
+      statements_(std::make_unique<StatementTable>()),
+      rng_(std::random_device{}()),
+      self_(std::make_shared<MiniPython*>(this)) {}
+
+MiniPython::~MiniPython() {
+  // Abandon a suspended run first, while everything it may touch on the way out still lives.
+  fiber_.reset();
+  self_.reset();
+}
+
+void MiniPython::run(BlockListPtr blocks, std::function<void(const RunResult&)> onDone) {
+  if (started_) throw std::logic_error("MiniPython::run: one interpreter serves one run");
+  started_ = true;
+  fiber_ = std::make_unique<RunFiber>(driver_, [this, blocks = std::move(blocks),
+                                                onDone = std::move(onDone)] {
+    RunResult result = execute(blocks);
+    if (onDone) driver_.post([onDone, result = std::move(result)] { onDone(result); });
+  });
+}
+
+RunResult MiniPython::runHere(const BlockListPtr& blocks) {
+  started_ = true;
+  return execute(blocks);
+}
+
+RunResult MiniPython::execute(const BlockListPtr& blocks) {
+  scopes_.clear();
+  stepCount_ = 0;
+  untilYield_ = kYieldEvery;
+  programTicks_ = 0;
+  cancelled_ = false;
+  stopped_ = false;
+  finished_ = false;
+  currentStatement_ = nullptr;
+  execFiber_ = RunFiber::current();
+
+  RunResult result;
+  try {
+    switch (_execList(*blocks)) {
+      case Flow::next: break;
+      case Flow::returned: throw PyRuntimeError(std::u16string(messages::kReturnOutsideFunction));
+      case Flow::breakLoop: throw PyRuntimeError(std::u16string(messages::kBreakOutsideLoop));
+      case Flow::continueLoop:
+        throw PyRuntimeError(std::u16string(messages::kContinueOutsideLoop));
+    }
+  } catch (const RunCancelled&) {
+    stopped_ = true;
+    result.end = RunEnd::stopped;
+  } catch (const PyRuntimeError& error) {
+    result = {RunEnd::learnerError, error.message()};
+  } catch (const FiberAbandoned&) {
+    throw;
+  } catch (const std::exception& error) {
+    result = {RunEnd::unexpectedError,
+              std::u16string(messages::kUnexpectedPrefix) + utf8ToUtf16(error.what())};
+  } catch (...) {
+    result = {RunEnd::unexpectedError,
+              std::u16string(messages::kUnexpectedPrefix) + u"fallo desconocido"};
+  }
+  finished_ = true;
+  currentStatement_ = nullptr;
+  returnValue_ = Value();
+  completeStepReached();
+  execFiber_ = nullptr;
+  return result;
+}
+
+// --- the tick ---------------------------------------------------------------------------
+
+void MiniPython::_tick() {
+  if (cancelled_) [[unlikely]] throw RunCancelled{};
+  if (pauseGate_) [[unlikely]] waitAtPauseGate();
+  if (++stepCount_ > options_.maxSteps) [[unlikely]] {
+    throw PyRuntimeError(std::u16string(messages::kStepBudget));
+  }
+  if (--untilYield_ == 0) [[unlikely]] giveWay();
+}
+
+void MiniPython::waitAtPauseGate() {
+  completeStepReached();
+  const GatePtr gate = pauseGate_;
+  awaitGate(gate);
+  if (cancelled_) throw RunCancelled{};
+}
+
+void MiniPython::giveWay() {
+  untilYield_ = kYieldEvery;
+  if (execFiber_ == nullptr) return;
+  execFiber_->sleepFor(std::chrono::microseconds(0), true);
+  if (stepCount_ % kSleepEvery == 0) execFiber_->sleepFor(std::chrono::milliseconds(1), true);
+}
+
+void MiniPython::completeStepReached() {
+  if (GatePtr reached = std::move(stepReached_)) reached->complete();
+}
+
+// --- controls ---------------------------------------------------------------------------
+
+void MiniPython::cancel() {
+  cancelled_ = true;
+  if (GatePtr gate = std::move(pauseGate_)) gate->complete();
+  if (execFiber_ != nullptr) execFiber_->interruptSleep();
+}
+
+void MiniPython::pause() {
+  if (!pauseGate_) pauseGate_ = std::make_shared<Gate>();
+}
+
+void MiniPython::resume() {
+  if (GatePtr gate = std::move(pauseGate_)) gate->complete();
+}
+
+void MiniPython::stepOnce(std::function<void()> done) {
+  if (finished_) {
+    driver_.post(std::move(done));
+    return;
+  }
+  GatePtr previous = std::move(pauseGate_);
+  stepReached_ = std::make_shared<Gate>();
+  stepReached_->then([this, done = std::move(done)]() mutable {
+    driver_.post(std::move(done));
+  });
+  pauseGate_ = std::make_shared<Gate>();
+  if (previous) previous->complete();
+}
+
+void MiniPython::stepUntilVisibleChange(std::function<void()> done) {
+  stepUntilVisibleChangeFrom(visibleChangeCount_, kMaxStepsToVisibleChange, std::move(done));
+}
+
+void MiniPython::stepUntilVisibleChangeFrom(std::int64_t remembered, int remaining,
+                                            std::function<void()> done) {
+  if (finished_ || remaining == 0) {
+    driver_.post(std::move(done));
+    return;
+  }
+  stepOnce([alive = std::weak_ptr<MiniPython*>(self_), remembered, remaining,
+            done = std::move(done)]() mutable {
+    const std::shared_ptr<MiniPython*> self = alive.lock();
+    if (!self) return done();
+    MiniPython& run = **self;
+    if (run.visibleChangeCount_ != remembered || run.finished_) return done();
+    run.stepUntilVisibleChangeFrom(remembered, remaining - 1, std::move(done));
+  });
+}
+
+PlacedBlockPtr MiniPython::currentBlock() const {
+  return currentStatement_ ? currentStatement_->block : nullptr;
+}
+
+// --- waits and handlers -----------------------------------------------------------------
+
+void MiniPython::awaitGate(const GatePtr& gate) {
+  if (gate->completed()) return;
+  if (execFiber_ == nullptr) {
+    throw std::logic_error("una espera necesita la fibra de la ejecución");
+  }
+  execFiber_->await(gate);
+}
+
+void MiniPython::output(const std::u16string& text) {
+  if (handlers_.onOutput) handlers_.onOutput(text);
+}
+
+std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
+  PendingText answer;
+  if (handlers_.onInput) {
+    handlers_.onInput(prompt, answer);
+  } else {
+    answer.complete(u"");
+  }
+  awaitGate(answer.state_->gate);
+  return answer.state_->text;
+}
+
+void MiniPython::sleepFor(std::chrono::microseconds delay) {
+  if (cancelled_ || execFiber_ == nullptr) return;
+  execFiber_->sleepFor(delay, true);
+}
+
+void MiniPython::awaitDone(const PendingDone& done) { awaitGate(done.gate_); }
+
+void MiniPython::_fireTurtleChanged() {
+  ++visibleChangeCount_;
+  if (handlers_.onTurtleChanged) handlers_.onTurtleChanged();
+}
+
+void MiniPython::_fireDataChanged() {
+  ++visibleChangeCount_;
+  if (handlers_.onDataChanged) handlers_.onDataChanged();
+}
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,279 @@
+// MiniPython: the interpreter that runs one program of placed blocks, step by step, under a
+// step budget, and the controls of that run (pause, resume, single steps, cancel).
+//
+// The interpreter is plain synchronous, recursive C++. A run executes on its own fiber
+// (fiber.h) and suspends at every wait; the driver (run_driver.h) resumes it. One tick is
+// taken before every statement, after every loop turn that did not break, and at the entry
+// of every user call: the unit of the budget and of single steps. Every `stepCount`
+// multiple of 100 gives way to the loop, every multiple of 2,000 also sleeps 1 ms.
+//
+// It walks the live block lists by position (the workspace may edit them during a run) and
+// holds every block it has met by shared pointer, in its statement cache, for as long as it
+// lives. The world (turtles, grids, data maps, input) is the world bindings' and reaches
+// the run through the statement families of statements.cpp. Learner errors are PyRuntimeError; break, continue and return are returned
+// statuses (Flow); only cancelling, a break/continue crossing a call and abandoning a fiber
+// unwind the C++ stack.
+//
+// One interpreter serves one run. Destroy it only from outside its fiber; destroying it
+// while its run is suspended abandons the run safely.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/engine/code_engine.h"
+#include "app/engine/mini_python/compile_caches.h"
+#include "app/engine/mini_python/eval_context.h"
+#include "app/engine/mini_python/fiber.h"
+#include "app/engine/mini_python/run_driver.h"
+#include "app/engine/mini_python/scopes.h"
+#include "app/engine/mini_python/statements.h"
+#include "app/engine/mini_python/term_line.h"
+#include "app/engine/turtle_state.h"
+
+namespace trevalin::mini_python {
+
+// The limits and settings of a run; the defaults are the sweep's (the workspace passes its
+// own, larger limits).
+struct MiniPythonOptions {
+  std::int64_t maxSteps = 20'000'000;
+  // Wait after each turtle move or turn.
+  std::chrono::microseconds stepDelay{0};
+  std::int64_t maxTurtles = 150;
+  std::int64_t maxPatchCells = 2500;
+  std::int64_t maxPlotPoints = 2000;
+  std::int64_t maxHistogramValues = 5000;
+  TurtleWorldEdgeMode worldEdgeModeX = TurtleWorldEdgeMode::free;
+  TurtleWorldEdgeMode worldEdgeModeY = TurtleWorldEdgeMode::free;
+};
+
+// A pending completion handed to a handler (the answer of input(), the end of a note). The
+// first complete() counts; completing after the run is gone does nothing.
+class PendingText {
+ public:
+  PendingText();
+  void complete(std::u16string text) const;
+  bool completed() const noexcept;
+
+ private:
+  friend class MiniPython;
+  struct State {
+    GatePtr gate = std::make_shared<Gate>();
+    std::u16string text;
+  };
+  std::shared_ptr<State> state_;
+};
+
+class PendingDone {
+ public:
+  PendingDone();
+  void complete() const { gate_->complete(); }
+  bool completed() const noexcept { return gate_->completed(); }
+
+ private:
+  friend class MiniPython;
+  GatePtr gate_;
+};
+
+// The handlers of a run. onOutput and onInput are required; the others may be empty.
+// onOutput, onTurtleChanged and onDataChanged are called synchronously from the run: they
+// only note that something must be shown or redrawn. onInput and onPlayNote hand over a
+// pending completion that the run waits for.
+struct RunHandlers {
+  std::function<void(const std::u16string& text)> onOutput;
+  std::function<void(const std::u16string& prompt, PendingText answer)> onInput;
+  std::function<void()> onTurtleChanged;
+  std::function<void()> onDataChanged;
+  std::function<void(double frequencyHz, double seconds, PendingDone done)> onPlayNote;
+};
+
+enum class RunEnd {
+  completed,        // the program ended
+  stopped,          // it was cancelled
+  learnerError,     // a PyRuntimeError: `message` is its text
+  unexpectedError,  // anything else: `message` is "Error inesperado: " and its text
+};
+
+struct RunResult {
+  RunEnd end = RunEnd::completed;
+  std::u16string message;
+};
+
+// The console line that ends a run: "— programa terminado —", "— ejecución detenida —" or
+// the error.
+TermLine endOfRunLine(const RunResult& result);
+
+class MiniPython final : public EvalContext {
+ public:
+  // Scopes that may exist at once: the globals and 39 calls.
+  static constexpr std::size_t kMaxScopes = 40;
+  // Ticks between two moments of giving way to the loop, and between two 1 ms sleeps.
+  static constexpr std::int64_t kYieldEvery = 100;
+  static constexpr std::int64_t kSleepEvery = 2000;
+  // Steps stepUntilVisibleChange takes at most.
+  static constexpr int kMaxStepsToVisibleChange = 2000;
+
+  MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOptions options);
+  ~MiniPython() override;
+  MiniPython(const MiniPython&) = delete;
+  MiniPython& operator=(const MiniPython&) = delete;
+
+  // --- Run control (the workspace's buttons) ---
+
+  // Starts the program on a fiber of its own; `onDone` is posted to the driver when the run
+  // has ended (not when it is abandoned).
+  void run(BlockListPtr blocks, std::function<void(const RunResult&)> onDone = {});
+  // Runs the program on the fiber that calls (a sweep runs its runs one after another on its
+  // own fiber); on a plain stack, waits that cannot be skipped fail.
+  RunResult runHere(const BlockListPtr& blocks);
+
+  void cancel();
+  void pause();
+  void resume();
+  // Lets a paused run take one step; `done` is posted once it has reached its next tick or
+  // ended (at once when the run has already ended).
+  void stepOnce(std::function<void()> done);
+  // Steps until something visible changed, the run ended or 2,000 steps passed.
+  void stepUntilVisibleChange(std::function<void()> done);
+
+  // The block whose statement runs now (or ran last), none outside a run.
+  PlacedBlockPtr currentBlock() const;
+  bool stopped() const noexcept { return stopped_; }
+  bool finished() const noexcept { return finished_; }
+  bool paused() const noexcept { return pauseGate_ != nullptr; }
+  std::int64_t stepCount() const noexcept { return stepCount_; }
+  std::int64_t visibleChangeCount() const noexcept { return visibleChangeCount_; }
+
+  const MiniPythonOptions& options() const noexcept { return options_; }
+  // Tells apart the symbols of this interpreter in the functions it made.
+  std::uint64_t runSerial() const noexcept { return runSerial_; }
+
+  // --- What statement rows and the world bindings use ---
+
+  void _tick();
+  Flow _execList(const BlockList& blocks);
+  // A loop body: breakLoop ends the loop, next and continueLoop go on, returned passes up.
+  Flow _runLoopBody(const BlockList& blocks) { return _execList(blocks); }
+  // The resolved statement of a block (made on first sight, kept for the run).
+  Statement& statementFor(const PlacedBlockPtr& block);
+
+  // Hole k of a statement: its current text, evaluated, as a list, as print arguments, as a
+  // name (the text unchanged), as a symbol, as comma-separated targets.
+  const std::string& holeText(Statement& statement, std::size_t k);
+  Value evalHole(Statement& statement, std::size_t k);
+  std::vector<Value> evalHoleList(Statement& statement, std::size_t k);
+  PrintArgs evalHolePrint(Statement& statement, std::size_t k);
+  Value evalHoleStatement(Statement& statement, std::size_t k);
+  // "[" + text + "]" evaluated as one expression (the list display row).
+  Value evalHoleAsList(Statement& statement, std::size_t k);
+  const std::u16string& holeName(Statement& statement, std::size_t k);
+  SymbolId holeSymbol(Statement& statement, std::size_t k);
+  const std::vector<SymbolId>& holeTargets(Statement& statement, std::size_t k);
+
+  Value _eval(std::string_view text) { return caches_.eval(text, *this); }
+  Value _lookup(const std::u16string& name) { return lookup(name); }
+  Value lookupSymbol(SymbolId symbol);
+  void _assign(const std::u16string& name, const Value& value) { assign(name, value); }
+  void assignSymbol(SymbolId symbol, Value value) { scopes_.assign(symbol, std::move(value)); }
+  SymbolId intern(std::u16string_view name) { return names_.intern(name); }
+  const std::u16string& nameOf(SymbolId symbol) const noexcept { return names_.name(symbol); }
+
+  // `_invoke`: calls a function value. `resultMayBeDiscarded`: a function that ends without
+  // return gives nothing instead of failing.
+  Value _invoke(const Value& function, std::span<const Value> args,
+                std::u16string_view displayName, bool resultMayBeDiscarded);
+  // The value a return statement hands to its call.
+  void setReturnValue(Value value) { returnValue_ = std::move(value); }
+
+  void output(const std::u16string& text);
+  // Asks onInput and waits for the answer (no tick; a cancel is seen at the next tick).
+  std::u16string awaitInput(const std::u16string& prompt);
+  // A timed wait (wait(...), a turtle step delay); cut short by cancel.
+  void sleepFor(std::chrono::microseconds delay);
+  // Waits for a pending completion (a note); not cut short.
+  void awaitDone(const PendingDone& done);
+  void _fireTurtleChanged();
+  void _fireDataChanged();
+  const RunHandlers& handlers() const noexcept { return handlers_; }
+
+  // The program's own counter (tick() / ticks()) and random generator (random_seed).
+  std::int64_t& programTicks() noexcept { return programTicks_; }
+  std::mt19937_64& rng() noexcept { return rng_; }
+
+  static std::vector<std::u16string> _parseParamNames(std::u16string_view text);
+
+  // --- EvalContext ---
+  const Value* findVariable(const std::u16string& name) override;
+  void assign(const std::u16string& name, const Value& value) override;
+  Value turtleReporter(const std::u16string& name, std::span<const Value> args) override;
+  Value callFunction(const std::u16string& name, std::vector<Value> args,
+                     bool resultMayBeDiscarded) override;
+  Value invokeValue(const Value& function, std::vector<Value> args) override;
+
+ private:
+  struct StatementTable;
+  struct LambdaMemo {
+    std::shared_ptr<const PyLambda> lambda;
+    const Evaluator* body = nullptr;
+    std::vector<SymbolId> params;
+  };
+
+  RunResult execute(const BlockListPtr& blocks);
+  void giveWay();
+  void waitAtPauseGate();
+  void completeStepReached();
+  void stepUntilVisibleChangeFrom(std::int64_t remembered, int remaining,
+                                  std::function<void()> done);
+  HoleCache& hole(Statement& statement, std::size_t k);
+  LambdaMemo& lambdaMemo(const Value& lambda);
+  void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
+  // Waits for a gate on the run's fiber; on a plain stack only a completed gate passes.
+  void awaitGate(const GatePtr& gate);
+
+  RunDriver& driver_;
+  RunHandlers handlers_;
+  MiniPythonOptions options_;
+  const StatementDispatch& dispatch_;
+  // Distinguishes this interpreter's symbols in the functions it made.
+  std::uint64_t runSerial_;
+
+  NameTable names_;
+  ScopeStack scopes_;
+  CompileCaches caches_;
+  std::unique_ptr<StatementTable> statements_;
+  std::vector<LambdaMemo> lambdaMemos_;
+  std::size_t nextLambdaMemo_ = 0;
+  std::string renderScratch_;
+  Value returnValue_;
+
+  std::int64_t stepCount_ = 0;
+  std::int64_t untilYield_ = kYieldEvery;
+  std::int64_t programTicks_ = 0;
+  std::int64_t visibleChangeCount_ = 0;
+  bool cancelled_ = false;
+  bool stopped_ = false;
+  bool finished_ = false;
+  bool started_ = false;
+  Statement* currentStatement_ = nullptr;
+  GatePtr pauseGate_;
+  GatePtr stepReached_;
+  std::mt19937_64 rng_;
+
+  // Alive token for callbacks posted by the step controls.
+  std::shared_ptr<MiniPython*> self_;
+  // The fiber the program runs on (its own, or the caller's for runHere); null outside.
+  RunFiber* execFiber_ = nullptr;
+  // The run's own fiber (run()); destroyed first, so an abandoned run unwinds while every
+  // other member is still alive.
+  std::unique_ptr<RunFiber> fiber_;
+};
+
+}  // namespace trevalin::mini_python

@@ -1,0 +1,126 @@
+// The statement dispatch: which code runs a placed block, found once by its template text.
+//
+// A statement row pairs a template ("if {0}:", "{0} = {1}") with the function that runs it.
+// Rows come in families, one table per family in its own file (control flow and functions,
+// console and variables, and the world's turtles, patches, data and sound), all registered
+// into one StatementDispatch. The first time a run meets a placed block it resolves the
+// block's template to its row and keeps the result, with the compiled forms of its holes, in
+// a Statement; every later execution goes straight to the row. A hole is re-read (and only
+// recompiled when its text changed) each time the row asks for it, so a hole edited while
+// the run waits takes effect the next time the statement runs.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/engine/code_engine.h"
+#include "app/engine/mini_python/parser.h"
+#include "app/engine/mini_python/scopes.h"
+#include "app/engine/mini_python/value.h"
+
+namespace trevalin::mini_python {
+
+class Evaluator;
+class MiniPython;
+struct StatementRow;
+
+// How a statement (or a list of them) ended: control flow is returned, never thrown.
+enum class Flow : std::uint8_t {
+  next,          // go on with the following statement
+  breakLoop,     // a break is on its way to the innermost loop
+  continueLoop,  // a continue is on its way to the innermost loop
+  returned,      // a return is on its way to the running call (its value is kept aside)
+};
+
+// What the run knows about one hole of a placed block: the text it last saw and what it
+// compiled from that text. Everything is reset when the text changes.
+struct HoleCache {
+  std::string text;
+  bool seen = false;
+  const Evaluator* expression = nullptr;
+  const std::vector<EvaluatorPtr>* argList = nullptr;
+  const CompiledPrintArgs* printArgs = nullptr;
+  // A form a row builds from the text (the list display compiles "[" + text + "]").
+  const Evaluator* derived = nullptr;
+  std::optional<std::u16string> name;
+  std::optional<SymbolId> symbol;
+  std::optional<std::vector<SymbolId>> targets;
+
+  // Takes the hole's current text; clears what was compiled from an older one.
+  void refresh(std::string_view current) {
+    if (seen && text == current) return;
+    text.assign(current);
+    seen = true;
+    expression = nullptr;
+    argList = nullptr;
+    printArgs = nullptr;
+    derived = nullptr;
+    name.reset();
+    symbol.reset();
+    targets.reset();
+  }
+};
+
+// A placed block as the run has resolved it. Kept for the whole run: it also holds the
+// block alive, so a block the workspace deletes mid-run stays valid for the code running it.
+struct Statement {
+  PlacedBlockPtr block;
+  const StatementRow* row = nullptr;  // null: no row has this template
+  std::vector<HoleCache> holes;
+};
+
+// Where a row runs: its statement and its place in the list being executed. Rows that take
+// the blocks after them (if chains, try) advance `index` past what they took.
+struct StatementSite {
+  Statement& statement;
+  const BlockList& list;
+  std::size_t& index;
+};
+
+using StatementFn = Flow (*)(MiniPython& run, StatementSite& site);
+
+struct StatementRow {
+  std::string_view templateText;
+  StatementFn run;
+};
+
+// A reporter of the world (Turtle(), random(), mouse_x(), ...): the value, or nothing when
+// the name is no reporter.
+using ReporterFn = Value (*)(MiniPython& run, const std::u16string& name,
+                             std::span<const Value> args);
+
+class StatementDispatch {
+ public:
+  StatementDispatch(std::initializer_list<std::span<const StatementRow>> families,
+                    ReporterFn reporters);
+
+  // The row of a template, by exact text; null when no family has it. When two families
+  // list the same template, the first registered wins.
+  const StatementRow* find(std::string_view templateText) const;
+  ReporterFn reporters() const noexcept { return reporters_; }
+  std::size_t size() const noexcept { return rows_.size(); }
+
+  // Every family of the interpreter (statements.cpp lists them).
+  static const StatementDispatch& standard();
+
+ private:
+  std::unordered_map<std::string_view, const StatementRow*> rows_;
+  ReporterFn reporters_;
+};
+
+// The families, each in its own file, rows in the order the language lists them.
+// statements_control.cpp: if/elif/else, for, while, try/except, break, continue, def,
+// return, expression statements, comments.
+std::span<const StatementRow> controlStatementRows();
+// statements_console.cpp: print, input, function values, assignment, augmented assignment,
+// list statements, index assignment.
+std::span<const StatementRow> consoleStatementRows();
+
+}  // namespace trevalin::mini_python

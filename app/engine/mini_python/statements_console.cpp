@@ -1,0 +1,259 @@
+// Console and variables: print, input, function values, assignment, augmented assignment,
+// the list statements and index assignment.
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "app/engine/mini_python/builtins.h"
+#include "app/engine/mini_python/mini_python.h"
+#include "app/engine/mini_python/number_reader.h"
+#include "app/engine/mini_python/operators.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/text.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+std::u16string countText(std::size_t count) { return intToText(static_cast<long long>(count)); }
+
+// --- print and input ----------------------------------------------------------------------
+
+Flow runPrint(MiniPython& run, StatementSite& site) {
+  const PrintArgs args = run.evalHolePrint(site.statement, 0);
+  const std::u16string separator = args.sep ? pyStringify(*args.sep) : u" ";
+  std::u16string text;
+  for (std::size_t i = 0; i < args.values.size(); ++i) {
+    if (i > 0) text += separator;
+    text += pyStringify(args.values[i]);
+  }
+  text += args.end ? pyStringify(*args.end) : u"\n";
+  run.output(text);
+  return Flow::next;
+}
+
+std::u16string answerTo(MiniPython& run, Statement& statement, std::size_t promptHole) {
+  const std::u16string prompt = pyStringify(run.evalHole(statement, promptHole));
+  return run.awaitInput(prompt);
+}
+
+Flow runInput(MiniPython& run, StatementSite& site) {
+  answerTo(run, site.statement, 0);
+  return Flow::next;
+}
+
+Flow runAssignInput(MiniPython& run, StatementSite& site) {
+  const std::u16string answer = answerTo(run, site.statement, 1);
+  run.assignSymbol(run.holeSymbol(site.statement, 0), Value::text(answer));
+  return Flow::next;
+}
+
+Flow runAssignIntInput(MiniPython& run, StatementSite& site) {
+  const std::u16string answer = answerTo(run, site.statement, 1);
+  const std::optional<std::int64_t> number = readIntText(answer);
+  if (!number) throw PyRuntimeError(formatMessage(messages::kNotAnInteger, {answer}));
+  run.assignSymbol(run.holeSymbol(site.statement, 0), Value::integer(*number));
+  return Flow::next;
+}
+
+Flow runAssignFloatInput(MiniPython& run, StatementSite& site) {
+  const std::u16string answer = answerTo(run, site.statement, 1);
+  const std::optional<double> number = readRealText(answer);
+  if (!number) throw PyRuntimeError(formatMessage(messages::kNotAReal, {answer}));
+  run.assignSymbol(run.holeSymbol(site.statement, 0), Value::real(*number));
+  return Flow::next;
+}
+
+// --- function values and displays -----------------------------------------------------------
+
+Flow runLambda(MiniPython& run, StatementSite& site) {
+  auto lambda = std::make_shared<PyLambda>();
+  lambda->params = MiniPython::_parseParamNames(utf8ToUtf16(run.holeText(site.statement, 1)));
+  lambda->body = utf8ToUtf16(run.holeText(site.statement, 2));
+  run.assignSymbol(run.holeSymbol(site.statement, 0), Value::lambda(std::move(lambda)));
+  return Flow::next;
+}
+
+Flow runMap(MiniPython& run, StatementSite& site) {
+  const Value function = run.evalHole(site.statement, 1);
+  const Value items = run.evalHole(site.statement, 2);
+  run.assignSymbol(run.holeSymbol(site.statement, 0), _mapValues(run, function, items));
+  return Flow::next;
+}
+
+Flow runFilter(MiniPython& run, StatementSite& site) {
+  const Value function = run.evalHole(site.statement, 1);
+  const Value items = run.evalHole(site.statement, 2);
+  run.assignSymbol(run.holeSymbol(site.statement, 0), _filterValues(run, function, items));
+  return Flow::next;
+}
+
+Flow runListDisplay(MiniPython& run, StatementSite& site) {
+  run.assignSymbol(run.holeSymbol(site.statement, 0), run.evalHoleAsList(site.statement, 1));
+  return Flow::next;
+}
+
+// --- assignment -----------------------------------------------------------------------------
+
+[[noreturn]] void failUnpack(std::size_t expected, std::size_t found) {
+  throw PyRuntimeError(formatMessage(messages::kUnpackCount, {countText(expected), countText(found)}));
+}
+
+Flow runAssign(MiniPython& run, StatementSite& site) {
+  const std::vector<SymbolId> targets = run.holeTargets(site.statement, 0);
+  if (targets.size() == 1) {
+    run.assignSymbol(targets[0], run.evalHole(site.statement, 1));
+    return Flow::next;
+  }
+  // Every value is known before the first is assigned: "a, b = b, a" swaps.
+  std::vector<Value> values = run.evalHoleList(site.statement, 1);
+  if (values.size() != targets.size()) {
+    if (values.size() != 1) failUnpack(targets.size(), values.size());
+    const std::shared_ptr<const std::vector<Value>> items = _asItemsList(values[0]);
+    if (!items) failUnpack(targets.size(), 1);
+    if (items->size() != targets.size()) failUnpack(targets.size(), items->size());
+    values = *items;
+  }
+  for (std::size_t i = 0; i < targets.size(); ++i) run.assignSymbol(targets[i], values[i]);
+  return Flow::next;
+}
+
+Value combine(const Value& old, ArithOp op, const Value& value) {
+  return op == ArithOp::add || op == ArithOp::subtract ? _addSub(old, op, value)
+                                                       : _mulDivMod(old, op, value);
+}
+
+// "{0} += {1}" and its siblings: the variable first (a NameError when unbound), then the
+// value.
+template <ArithOp op>
+Flow runAugmented(MiniPython& run, StatementSite& site) {
+  const SymbolId target = run.holeSymbol(site.statement, 0);
+  const Value old = run.lookupSymbol(target);
+  const Value value = run.evalHole(site.statement, 1);
+  run.assignSymbol(target, combine(old, op, value));
+  return Flow::next;
+}
+
+// "{0} {1}= {2}": the value first, then the variable.
+Flow runAugmentedAny(MiniPython& run, StatementSite& site) {
+  const Value value = run.evalHole(site.statement, 2);
+  const SymbolId target = run.holeSymbol(site.statement, 0);
+  const Value old = run.lookupSymbol(target);
+  const std::u16string& operatorText = run.holeName(site.statement, 1);
+  const std::optional<ArithOp> op = arithOpFromText(operatorText);
+  if (!op) throw PyRuntimeError(formatMessage(messages::kUnknownAugmentedOperator, {operatorText}));
+  run.assignSymbol(target, combine(old, *op, value));
+  return Flow::next;
+}
+
+// --- list statements ------------------------------------------------------------------------
+
+std::shared_ptr<PyList> listNamed(MiniPython& run, Statement& statement,
+                                  std::u16string_view method) {
+  const Value value = run.lookupSymbol(run.holeSymbol(statement, 0));
+  if (!value.isList()) {
+    throw PyRuntimeError(formatMessage(
+        messages::kNotAList, {run.holeName(statement, 0), _typeName(value), method}));
+  }
+  return value.listPtr();
+}
+
+Flow runAppend(MiniPython& run, StatementSite& site) {
+  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"append");
+  Value item = run.evalHole(site.statement, 1);
+  list->items.push_back(std::move(item));
+  return Flow::next;
+}
+
+Flow runSort(MiniPython& run, StatementSite& site) {
+  _sortList(*listNamed(run, site.statement, u"sort"));
+  return Flow::next;
+}
+
+Flow runReverse(MiniPython& run, StatementSite& site) {
+  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"reverse");
+  std::reverse(list->items.begin(), list->items.end());
+  return Flow::next;
+}
+
+Flow runRemove(MiniPython& run, StatementSite& site) {
+  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"remove");
+  const Value item = run.evalHole(site.statement, 1);
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    if (_valuesEqual(list->items[i], item)) {
+      list->items.erase(list->items.begin() + static_cast<std::ptrdiff_t>(i));
+      return Flow::next;
+    }
+  }
+  throw PyRuntimeError(formatMessage(messages::kNotInList, {_reprValue(item)}));
+}
+
+Flow runInsert(MiniPython& run, StatementSite& site) {
+  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"insert");
+  const Value position = run.evalHole(site.statement, 1);
+  if (!position.isInt()) throw PyRuntimeError(std::u16string(messages::kInsertIndex));
+  Value item = run.evalHole(site.statement, 2);
+  // The length as it is now: the value's evaluation may have changed the list.
+  const auto length = static_cast<std::int64_t>(list->items.size());
+  std::int64_t at = position.asInt();
+  if (at < 0) at = at < -length ? 0 : at + length;
+  if (at > length) at = length;
+  list->items.insert(list->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  return Flow::next;
+}
+
+// --- index assignment -----------------------------------------------------------------------
+
+Flow runSetIndex(MiniPython& run, StatementSite& site) {
+  const Value container = run.lookupSymbol(run.holeSymbol(site.statement, 0));
+  const Value index = run.evalHole(site.statement, 1);
+  const Value value = run.evalHole(site.statement, 2);
+  _setIndex(container, index, value);
+  run._fireTurtleChanged();
+  return Flow::next;
+}
+
+Flow runSetIndex2(MiniPython& run, StatementSite& site) {
+  const Value outer = run.lookupSymbol(run.holeSymbol(site.statement, 0));
+  const Value inner = _index(outer, run.evalHole(site.statement, 1));
+  const Value index = run.evalHole(site.statement, 2);
+  const Value value = run.evalHole(site.statement, 3);
+  _setIndex(inner, index, value);
+  run._fireTurtleChanged();
+  return Flow::next;
+}
+
+constexpr std::array kConsoleRows = {
+    StatementRow{"print({0})", runPrint},
+    StatementRow{"input({0})", runInput},
+    StatementRow{"{0} = input({1})", runAssignInput},
+    StatementRow{"{0} = int(input({1}))", runAssignIntInput},
+    StatementRow{"{0} = float(input({1}))", runAssignFloatInput},
+    StatementRow{"{0} = lambda {1}: {2}", runLambda},
+    StatementRow{"{0} = map({1}, {2})", runMap},
+    StatementRow{"{0} = filter({1}, {2})", runFilter},
+    StatementRow{"{0} = [{1}]", runListDisplay},
+    StatementRow{"{0} += {1}", runAugmented<ArithOp::add>},
+    StatementRow{"{0} -= {1}", runAugmented<ArithOp::subtract>},
+    StatementRow{"{0} *= {1}", runAugmented<ArithOp::multiply>},
+    StatementRow{"{0} /= {1}", runAugmented<ArithOp::divide>},
+    StatementRow{"{0} //= {1}", runAugmented<ArithOp::floorDivide>},
+    StatementRow{"{0} %= {1}", runAugmented<ArithOp::modulo>},
+    StatementRow{"{0} = {1}", runAssign},
+    StatementRow{"{0} {1}= {2}", runAugmentedAny},
+    StatementRow{"{0}.append({1})", runAppend},
+    StatementRow{"{0}.sort()", runSort},
+    StatementRow{"{0}.reverse()", runReverse},
+    StatementRow{"{0}.remove({1})", runRemove},
+    StatementRow{"{0}.insert({1}, {2})", runInsert},
+    StatementRow{"{0}[{1}] = {2}", runSetIndex},
+    StatementRow{"{0}[{1}][{2}] = {3}", runSetIndex2},
+};
+
+}  // namespace
+
+std::span<const StatementRow> consoleStatementRows() { return kConsoleRows; }
+
+}  // namespace trevalin::mini_python
