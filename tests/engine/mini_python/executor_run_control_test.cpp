@@ -1,0 +1,232 @@
+// Run control on the virtual clock: pause, single steps, steps to the next visible change,
+// cancel, the pacing of a long run, and abandoning a run at a suspension.
+#include <gtest/gtest.h>
+
+#include "executor_fixture.h"
+
+namespace trevalin::mini_python::testing {
+namespace {
+
+BlockListPtr printsOneTwoThree() {
+  return blocks({line("print({0})", {"1"}), line("print({0})", {"2"}), line("print({0})", {"3"})});
+}
+
+TEST(RunControl, PauseHaltsBeforeTheNextStatementAndStepOnceRunsExactlyOne) {
+  RunHarness h;
+  const BlockListPtr program = printsOneTwoThree();
+  h.make();
+  h.interpreter->pause();
+  h.start(program);
+  h.settle();
+  EXPECT_EQ(h.out, u"");
+  EXPECT_EQ(h.interpreter->currentBlock(), (*program)[0]);
+
+  int steps = 0;
+  h.interpreter->stepOnce([&] { ++steps; });
+  h.settle();
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(h.out, u"1\n");
+  EXPECT_EQ(h.interpreter->currentBlock(), (*program)[1]);
+
+  h.interpreter->resume();
+  h.settle();
+  EXPECT_EQ(h.out, u"1\n2\n3\n");
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::completed);
+  EXPECT_EQ(h.interpreter->currentBlock(), nullptr);
+}
+
+TEST(RunControl, PauseDuringARunHaltsAtItsNextTick) {
+  RunHarness h;
+  h.start(blocks({line("{0} = {1}", {"x", "0"}),
+                  line("while {0}:", {"True"}, {line("{0} += {1}", {"x", "1"})})}));
+  h.driver.runUntilIdle(30);  // the run gives way every 100 ticks
+  h.interpreter->pause();
+  h.settle();
+  const std::int64_t halted = h.interpreter->stepCount();
+  h.driver.runUntilIdle(1000);
+  EXPECT_EQ(h.interpreter->stepCount(), halted);
+  EXPECT_FALSE(h.result);
+  h.interpreter->cancel();
+  h.settle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+}
+
+TEST(RunControl, StepOnceAfterTheLastStepEndsTheRunAndOnAFinishedRunCompletesAtOnce) {
+  RunHarness h;
+  h.make();
+  h.interpreter->pause();
+  h.start(blocks({line("print({0})", {"1"})}));
+  h.settle();
+  int steps = 0;
+  h.interpreter->stepOnce([&] { ++steps; });
+  h.settle();
+  EXPECT_EQ(steps, 1);
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::completed);
+  EXPECT_TRUE(h.interpreter->finished());
+  h.interpreter->stepOnce([&] { ++steps; });
+  h.settle();
+  EXPECT_EQ(steps, 2);
+}
+
+TEST(RunControl, StepUntilVisibleChangeStopsAfterTheStatementThatChangedSomething) {
+  RunHarness h;
+  const BlockListPtr program = blocks({line("{0} = {1}", {"x", "[0]"}),
+                                       line("{0} = {1}", {"y", "1"}),
+                                       line("{0}[{1}] = {2}", {"x", "0", "5"}),
+                                       line("{0} = {1}", {"y", "2"})});
+  h.make();
+  h.interpreter->pause();
+  h.start(program);
+  h.settle();
+  bool done = false;
+  h.interpreter->stepUntilVisibleChange([&] { done = true; });
+  h.settle();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(h.turtleChanges, 1);
+  EXPECT_EQ(h.interpreter->stepCount(), 3);
+  EXPECT_EQ(h.interpreter->currentBlock(), (*program)[3]);
+  EXPECT_FALSE(h.result);
+}
+
+TEST(RunControl, StepUntilVisibleChangeGivesUpAfterTwoThousandSteps) {
+  RunHarness h;
+  h.make();
+  h.interpreter->pause();
+  h.start(blocks({line("while {0}:", {"True"}, {line("{0} = {1}", {"y", "1"})})}));
+  h.settle();
+  bool done = false;
+  h.interpreter->stepUntilVisibleChange([&] { done = true; });
+  h.settle();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(h.interpreter->stepCount(), 2000);
+  EXPECT_FALSE(h.result);
+}
+
+TEST(RunControl, CancelWhilePausedEndsTheRunAtOnceAsStopped) {
+  RunHarness h;
+  h.make();
+  h.interpreter->pause();
+  h.start(printsOneTwoThree());
+  h.settle();
+  h.interpreter->cancel();
+  h.settle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+  EXPECT_TRUE(h.interpreter->stopped());
+  EXPECT_EQ(transcript(h), u"— ejecución detenida —");
+}
+
+TEST(RunControl, CancelDuringInputTakesEffectOnlyAfterTheAnswer) {
+  RunHarness h;
+  h.start(blocks({line("{0} = input({1})", {"x", "'¿nombre?'"}), line("print({0})", {"x"})}));
+  h.settle();
+  ASSERT_TRUE(h.pendingInput);
+  EXPECT_EQ(h.prompts, std::vector<std::u16string>{u"¿nombre?"});
+  h.interpreter->cancel();
+  h.settle();
+  EXPECT_FALSE(h.result) << "an input wait ends only when answered";
+  h.answer(u"Ana");
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+  EXPECT_EQ(h.out, u"");
+}
+
+TEST(RunControl, CancelCutsATimedWaitShort) {
+  // The yield of every 2,000th tick is followed by a 1 ms sleep: cancel ends it at once.
+  VirtualClockDriver clock;
+  RecordingDriver recorder(clock);
+  RunHarness h;
+  h.make(1'000'000, &recorder);
+  std::chrono::microseconds endedAt{-1};
+  h.interpreter->run(blocks({line("while {0}:", {"True"})}), [&](const RunResult& r) {
+    h.result = r;
+    endedAt = clock.now();
+  });
+  while (!h.result && clock.runNext()) {
+    if (!recorder.posts.empty() && recorder.posts.back().delay.count() == 1000) {
+      h.interpreter->cancel();
+      clock.runNext();
+      break;
+    }
+  }
+  clock.runUntilIdle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+  EXPECT_EQ(endedAt, std::chrono::microseconds(0)) << "the run waited out its sleep";
+}
+
+TEST(RunControl, GivesWayEveryHundredTicksAndSleepsOneMillisecondEveryTwoThousand) {
+  VirtualClockDriver clock;
+  RecordingDriver recorder(clock);
+  RunHarness h;
+  recorder.stepCountNow = [&] { return h.interpreter ? h.interpreter->stepCount() : -1; };
+  h.make(1'000'000, &recorder);
+  // 1 + 4,199 turns: 4,200 ticks.
+  h.interpreter->run(blocks({line("for {0} in range({1}):", {"i", "4199"})}),
+                     [&](const RunResult& r) { h.result = r; });
+  clock.runUntilIdle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.interpreter->stepCount(), 4200);
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> waits;  // (step, microseconds)
+  // The first post starts the fiber and the last delivers the result; between them, waits.
+  for (std::size_t i = 1; i + 1 < recorder.posts.size(); ++i) {
+    waits.emplace_back(recorder.posts[i].stepCount, recorder.posts[i].delay.count());
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+  for (std::int64_t step = 100; step <= 4200; step += 100) {
+    expected.emplace_back(step, 0);
+    if (step % 2000 == 0) expected.emplace_back(step, 1000);
+  }
+  EXPECT_EQ(waits, expected);
+  EXPECT_EQ(clock.now(), std::chrono::microseconds(2000));
+}
+
+// --- abandoning ------------------------------------------------------------------------
+
+TEST(RunAbandon, DestroyingTheInterpreterAtAnySuspensionIsSafe) {
+  const struct {
+    const char* name;
+    std::function<BlockListPtr()> program;
+    bool pauseFirst;
+    std::uint64_t tasksBefore;
+  } cases[] = {
+      {"waiting for input inside a call",
+       [] {
+         return blocks({line("def {0}({1}):", {"f", "n"},
+                             {line("{0} = input({1})", {"x", "'?'"}), line("return {0}", {"x"})}),
+                        line("{0} = {1}", {"v", "[f(1), f(2)]"})});
+       },
+       false, 100},
+      {"at the pause gate",
+       [] { return printsOneTwoThree(); }, true, 100},
+      {"giving way deep in a recursion",
+       [] {
+         return blocks({line("def {0}({1}):", {"f", "n"},
+                             {line("while {0}:", {"n == 0"}), line("return {0}", {"f(n - 1)"})}),
+                        line("{0} = {1}", {"v", "[f(30)]"})});
+       },
+       false, 3},
+      {"before the fiber ever started",
+       [] { return printsOneTwoThree(); }, false, 0},
+  };
+  for (const auto& c : cases) {
+    RunHarness h;
+    h.make();
+    if (c.pauseFirst) h.interpreter->pause();
+    h.start(c.program());
+    h.driver.runUntilIdle(c.tasksBefore);
+    EXPECT_FALSE(h.result) << c.name;
+    h.interpreter.reset();
+    // Whatever was still posted for the run, and a late answer, find nothing to resume.
+    if (h.pendingInput) h.pendingInput->complete(u"tarde");
+    h.settle();
+    EXPECT_FALSE(h.result) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace trevalin::mini_python::testing
