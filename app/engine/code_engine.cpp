@@ -59,8 +59,11 @@ void trimTrailingWhiteSpace(std::string& text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
+// A negative size or depth (only possible in records built by code; the readers refuse
+// them) counts as 0 instead of asking for an impossible string.
 std::string blanks(std::int64_t indentSize, std::int64_t depth) {
-  return std::string(static_cast<std::size_t>(std::max<std::int64_t>(indentSize, 0) * depth), ' ');
+  const std::int64_t count = std::max<std::int64_t>(indentSize, 0) * std::max<std::int64_t>(depth, 0);
+  return std::string(static_cast<std::size_t>(count), ' ');
 }
 
 std::string renderSolution(const Solution& solution, std::int64_t indentSize) {
@@ -107,7 +110,7 @@ Json slotPartToJson(const SlotPart& part) {
   return nullptr;
 }
 
-Json slotValueToJson(const SlotValue& value) {
+Json _slotValueToJson(const SlotValue& value) {
   if (const auto* group = std::get_if<SlotGroup>(&value)) {
     Json parts = Json::array();
     for (const SlotPart& part : *group) parts.push_back(slotPartToJson(part));
@@ -133,12 +136,19 @@ SlotPart slotPartFromJson(const Json& value, int level) {
 }
 
 // `level` is the nesting level of `value` counted from the outermost JSON value (1).
-SlotValue slotValueFromJson(const Json& value, int level) {
+SlotValue _slotValueFromJson(const Json& value, int level) {
   if (!value.is_array()) return std::visit([](auto&& part) -> SlotValue { return part; },
                                            slotPartFromJson(value, level));
   SlotGroup group;
   group.reserve(value.size());
-  for (const Json& part : value) group.push_back(slotPartFromJson(part, level + 1));
+  for (std::size_t k = 0; k < value.size(); ++k) {
+    try {
+      group.push_back(slotPartFromJson(value[k], level + 1));
+    } catch (const JsonReadError& error) {
+      if (error.path().empty()) throw;
+      throw error.nestedIn("[" + std::to_string(k) + "]");
+    }
+  }
   return group;
 }
 
@@ -168,7 +178,13 @@ PlacedBlockPtr readPlacedBlock(const Json& object, int level) {
   if (const Json* values = findArray(object, "values")) {
     const std::size_t count = std::min(values->size(), block->values.size());
     for (std::size_t i = 0; i < count; ++i) {
-      block->values[i] = slotValueFromJson((*values)[i], level + 2);
+      try {
+        block->values[i] = _slotValueFromJson((*values)[i], level + 2);
+      } catch (const JsonReadError& error) {
+        // A nested block that fails on one of its keys is named by the hole it sits in.
+        if (error.path().empty()) throw;
+        throw error.nestedIn("values[" + std::to_string(i) + "]");
+      }
     }
   }
   if (const Json* children = findArray(object, "children")) {
@@ -420,7 +436,7 @@ BlockList CodeEngine::buildTree(const std::vector<SolutionLine>& lines,
 
 Json placedBlockToJson(const PlacedBlock& block) {
   Json values = Json::array();
-  for (const SlotValue& value : block.values) values.push_back(slotValueToJson(value));
+  for (const SlotValue& value : block.values) values.push_back(_slotValueToJson(value));
   Json children = Json::array();
   for (const PlacedBlockPtr& child : *block.children) children.push_back(placedBlockToJson(*child));
   Json json = Json::object();

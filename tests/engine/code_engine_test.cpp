@@ -122,6 +122,10 @@ TEST(RenderWorkspace, IndentsBodiesAndWritesPassForAnEmptyContainer) {
             "    for ___ in range(___):\n        pass");
   EXPECT_EQ(CodeEngine::renderWorkspace({}, 4), "");
   EXPECT_EQ(CodeEngine::renderWorkspace({place(kIf, {std::string("x")})}, -3), "if x:\npass");
+  // Negative sizes and depths (records built by code) indent nothing instead of failing.
+  EXPECT_EQ(CodeEngine::renderWorkspace({place(kIf, {std::string("x")})}, 4, -2), "if x:\npass");
+  EXPECT_TRUE(CodeEngine::validate({place(kPrint, {std::string("1")})},
+                                   challengeWith({{{"print({0})", {"1"}, -1}}}), 4));
   // A first line that renders as nothing still counts as a line.
   EXPECT_EQ(CodeEngine::renderWorkspace({place(makeDef("", 0)), place(kPrint, {std::string("1")})}, 4),
             "\nprint(1)");
@@ -386,6 +390,11 @@ TEST(WorkspaceJson, RejectsBadStructureWithAClearMessage) {
       {R"j([{"def": {"template": "p()"}, "values": "x"}])j", "[0].values: se esperaba una lista"},
       {R"j([{"def": {"template": "p():", "isContainer": true}, "children": [{"def": {"template": 1}}]}])j",
        "[0].children[0].def.template: se esperaba un texto"},
+      // A nested block in a hole, alone or in a group, is named by its hole.
+      {R"j([{"def": {"template": "p({0})", "slots": [{}]}, "values": [{"def": {"slots": []}}]}])j",
+       "[0].values[0].def.template: falta este dato obligatorio"},
+      {R"j([{"def": {"template": "p({0}, {1})", "slots": [{}, {}]}, "values": [null, ["a", {"def": 3}]]}])j",
+       "[0].values[1][1].def: se esperaba la definición del bloque (un objeto)"},
       {"[" + nested + "]", "el programa tiene más de 100 niveles de anidación"},
   };
   for (const auto& c : cases) {
