@@ -254,9 +254,11 @@ PatchGrid& WorldBindings::patchesOf(WorldStatement& statement) {
 }
 
 void WorldBindings::countRecords(const TurtleState& turtle, std::size_t before) {
-  world_->drawingRecords +=
+  const std::int64_t added =
       static_cast<std::int64_t>(turtle.recordCount()) - static_cast<std::int64_t>(before);
-  if (world_->drawingRecords > WorldLimits::kMaxDrawingRecords) {
+  world_->drawingRecords += added;
+  // Only a statement that added records fails: clearing or fading makes room again.
+  if (added > 0 && world_->drawingRecords > WorldLimits::kMaxDrawingRecords) {
     fail(u"RuntimeError: las tortugas ya guardaron {0} trazos, sellos, puntos y textos (el "
          u"máximo) — evita dibujar sin límite dentro de un ciclo, o usa .fadetrail(n) para "
          u"borrar los trazos viejos.",
