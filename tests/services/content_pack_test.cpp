@@ -1,19 +1,29 @@
 // The content pack as it ships in assets/content/python: it loads, every world has the shape
 // the level path and the story screen rely on, and every challenge is solvable with the
 // blocks of its own palette: each accepted program builds from that palette with complete
-// holes and passes the judge, and each program to repair builds but does not pass yet.
+// holes, passes the judge and runs to its end in the interpreter (on a virtual clock, with
+// the workspace's limits and a scripted answer for every input), and each program to
+// repair builds but does not pass yet.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/engine/code_engine.h"
+#include "app/engine/data_blocks.h"
+#include "app/engine/mini_python/mini_python.h"
+#include "app/engine/mini_python/statements.h"
+#include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/virtual_clock_driver.h"
+#include "app/engine/sound_blocks.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
 
@@ -38,6 +48,24 @@ std::string readFile(const fs::path& path) {
 // "mundo_1 / m1_hola" for failure messages.
 std::string where(const World& world, const Challenge& challenge) {
   return world.worldId + " / " + challenge.id;
+}
+
+// The interpreter runs this statement today.
+bool runsNow(const BlockDef& def) {
+  return mini_python::StatementDispatch::standard().find(def.templateText) != nullptr;
+}
+
+// A statement of the world's family (turtles, patches, data, sound), whose rows the
+// interpreter registers with the world bindings. Until they are registered, a program that
+// uses one is built and judged but not run.
+bool isWorldStatement(const BlockDef& def) {
+  if (def.category == "tortuga") return true;
+  for (const auto* table : {&dataBlocks(), &soundBlocks()}) {
+    for (const BlockDefPtr& known : *table) {
+      if (known->templateText == def.templateText) return true;
+    }
+  }
+  return false;
 }
 
 class ShippedPack : public ServicesTest {
@@ -144,6 +172,7 @@ TEST_F(ShippedPack, PaletteBlocksAreStatementsWithOneSlotPerHole) {
     for (const BlockDefPtr& def : challenge->palette) {
       SCOPED_TRACE(where(*world, *challenge) + " / " + def->templateText);
       EXPECT_FALSE(def->isReporter);
+      EXPECT_TRUE(runsNow(*def) || isWorldStatement(*def)) << "the interpreter has no such statement";
       EXPECT_EQ(def->isContainer, def->templateText.ends_with(':'));
       std::size_t holes = 0;
       for (const SlotMatch& match : CodeEngine::findSlots(def->templateText)) {
@@ -217,6 +246,141 @@ TEST_F(ShippedPack, EveryProgramToRepairBuildsButIsNotYetRight) {
               "Aún no. Revisa el orden y dentro de qué bloque colocaste cada cosa.");
   }
   EXPECT_GE(repairs, static_cast<int>(pack.worlds.size()));
+}
+
+// One run of a program as the workspace makes it (its limits and turtle step delay), except
+// for a step budget far below the workspace's 20,000,000: a challenge's program is short,
+// and one that needs more would keep the learner waiting (a run sleeps 1 ms every 2,000
+// steps). Every input() is answered with kAnswer and notes end at once. The clock is
+// virtual, so the run takes no wall time; `seconds` is how long it would take on screen.
+struct RunRecord {
+  mini_python::RunResult result;
+  bool ended = false;
+  std::string output;
+  std::int64_t steps = 0;
+  double seconds = 0.0;
+};
+
+constexpr char16_t kAnswer[] = u"7";
+constexpr std::int64_t kStepBudget = 100'000;
+
+RunRecord runInWorkspaceLimits(const BlockList& program) {
+  using namespace mini_python;
+  VirtualClockDriver driver;
+  RunRecord record;
+  std::u16string output;
+  RunHandlers handlers;
+  handlers.onOutput = [&](const std::u16string& text) { output += text; };
+  handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(kAnswer); };
+  handlers.onPlayNote = [](double, double, PendingDone done) { done.complete(); };
+  MiniPythonOptions options;
+  options.maxSteps = kStepBudget;
+  options.stepDelay = std::chrono::milliseconds(60);
+  options.maxTurtles = 10'000;
+  options.maxPatchCells = 40'000;
+  options.maxPlotPoints = 20'000;
+  options.maxHistogramValues = 20'000;
+  MiniPython interpreter(driver, handlers, options);
+  interpreter.run(std::make_shared<BlockList>(program), [&](const RunResult& result) {
+    record.result = result;
+    record.ended = true;
+  });
+  driver.runUntilIdle(10'000'000);
+  record.output = utf16ToUtf8(output);
+  record.steps = interpreter.stepCount();
+  record.seconds = std::chrono::duration<double>(driver.now()).count();
+  return record;
+}
+
+TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
+  std::set<std::string> waiting;  // challenges that use world statements not registered yet
+  std::size_t runs = 0;
+  std::string slowest;
+  double slowestSeconds = 0.0;
+  std::int64_t mostSteps = 0;
+  for (const auto& [world, challenge] : allChallenges()) {
+    SCOPED_TRACE(where(*world, *challenge));
+    const std::vector<Solution> solutions = challenge->allSolutions();
+    for (std::size_t s = 0; s < solutions.size(); ++s) {
+      const BlockList program = CodeEngine::buildTree(solutions[s], challenge->palette);
+      const std::vector<PlacedBlockPtr> lines = CodeEngine::flattenAll(program);
+      if (!std::all_of(lines.begin(), lines.end(), [](const PlacedBlockPtr& b) { return runsNow(*b->def); })) {
+        waiting.insert(challenge->id);
+        continue;
+      }
+      ++runs;
+      const RunRecord run = runInWorkspaceLimits(program);
+      ASSERT_TRUE(run.ended) << "alternativa " << s << " did not end";
+      EXPECT_EQ(run.result.end, mini_python::RunEnd::completed)
+          << "alternativa " << s << ": " << mini_python::utf16ToUtf8(run.result.message) << "\n"
+          << CodeEngine::renderWorkspace(program, pack.indentSize);
+      mostSteps = std::max(mostSteps, run.steps);
+      if (run.seconds > slowestSeconds) {
+        slowestSeconds = run.seconds;
+        slowest = challenge->id;
+      }
+    }
+  }
+  EXPECT_GT(runs, 0u);
+  std::string list;
+  for (const std::string& id : waiting) list += (list.empty() ? "" : " ") + id;
+  RecordProperty("runs", static_cast<int>(runs));
+  RecordProperty("mostSteps", static_cast<int>(mostSteps));
+  RecordProperty("waitingForWorldStatements", list);
+  RecordProperty("slowest", slowest + " " + std::to_string(slowestSeconds) + " s");
+  if (!waiting.empty()) {
+    std::cout << "[ note ] " << waiting.size() << " challenges use world statements the interpreter "
+              << "does not register yet and were not run: " << list << "\n";
+  }
+}
+
+// Where a prompt promises what the terminal will show, the program must show exactly that.
+TEST_F(ShippedPack, SolutionsPrintWhatTheirPromptsPromise) {
+  const std::map<std::string, std::string> promised = {
+      {"m1_hola", "¡Hola, Zentoria!\n"},
+      {"m1_sumar", "12\n"},
+      {"m1_juntar", "Py es mi amiga\n"},
+      {"m1_comas", "Py tiene 3 años\n"},
+      {"m1_letras", "8\n"},
+      {"m1_eco", "¡Eco!... ¡Eco!... ¡Eco!\n"},
+      {"m1_jefe", "=== Aldea de los Ecos ===\nHabitantes: 120\nPy y Duz\n"},
+      {"m2_nombre", "Hola, 7\n"},
+      {"m2_edad", "8\n"},
+      {"m2_gemas", "3\n2\n"},
+      {"m2_intercambio", "2 1\n"},
+      {"m2_trozo", "Zen\n"},
+      {"m3_clima", "Hace calor\n"},
+      {"m3_bisiesto", "Bisiesto\n"},
+      {"m4_contar", "1\n2\n3\n4\n5\n"},
+      {"m4_suma", "55\n"},
+      {"m4_break", "1\n2\n3\n4\n"},
+      {"m4_continue", "1\n2\n4\n5\n"},
+      {"m4_escalera", "*\n**\n***\n****\n"},
+      {"m4_adivina", "¡Adivinaste!\n"},
+      {"m5_indices", "Mapas\nPoemas\n"},
+      {"m5_mochila", "2\n"},
+      {"m5_ordenar", "[3, 7, 19, 42]\n"},
+      {"m5_arreglo", "azul\n"},
+      {"m5_jefe", "Promedio: 7.0\n"},
+      {"m8_doble", "42\n"},
+      {"m8_area", "20\n"},
+      {"m8_par", "True\nFalse\n"},
+      {"m8_lambda", "5.0\n"},
+      {"m8_map", "[2, 4, 6, 8]\n"},
+      {"m8_medalla", "Oro\nPlata\n"},
+      {"m8_jefe", "120\n"},
+  };
+  std::size_t checked = 0;
+  for (const auto& [world, challenge] : allChallenges()) {
+    const auto it = promised.find(challenge->id);
+    if (it == promised.end()) continue;
+    ++checked;
+    for (const Solution& solution : challenge->allSolutions()) {
+      const RunRecord run = runInWorkspaceLimits(CodeEngine::buildTree(solution, challenge->palette));
+      EXPECT_EQ(run.output, it->second) << challenge->id;
+    }
+  }
+  EXPECT_EQ(checked, promised.size());
 }
 
 }  // namespace
