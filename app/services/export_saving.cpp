@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "app/services/local_time.h"
 #include "app/services/service_ports.h"
@@ -54,18 +55,31 @@ void saveBytesToChosenPath(std::string bytes, std::string fileName, std::string 
     return;
   }
   auto shared = std::make_shared<std::string>(std::move(bytes));
-  dialogs->pickSaveLocation(dialogTitle, fileName,
-                            [shared, done = std::move(done)](std::optional<std::string> path) {
-                              if (!path) {
-                                done({SaveResult::Status::cancelled, {}, {}});
-                                return;
-                              }
-                              if (path->empty()) {
-                                done(failed("no se eligió ninguna ruta"));
-                                return;
-                              }
-                              done(writeReplacing(*path, *shared));
-                            });
+  // One answer, even when the dialog throws after answering.
+  auto answer = [done = std::make_shared<std::function<void(SaveResult)>>(std::move(done))](SaveResult r) {
+    if (auto call = std::exchange(*done, nullptr)) call(std::move(r));
+  };
+  try {
+    dialogs->pickSaveLocation(dialogTitle, fileName, [shared, answer](std::optional<std::string> path) {
+      if (!path) {
+        answer({SaveResult::Status::cancelled, {}, {}});
+        return;
+      }
+      if (path->empty()) {
+        answer(failed("no se eligió ninguna ruta"));
+        return;
+      }
+      SaveResult result;
+      try {
+        result = writeReplacing(*path, *shared);
+      } catch (const std::exception& error) {
+        result = failed(error.what());
+      }
+      answer(std::move(result));
+    });
+  } catch (const std::exception& error) {
+    answer(failed(std::string("no se pudo abrir el diálogo para guardar: ") + error.what()));
+  }
 }
 
 void saveOrShareBytes(NoticeTarget screen, std::string bytes, std::string fileName) {

@@ -36,9 +36,14 @@ std::string_view authorityOf(std::string_view url, std::size_t schemeLength) {
 // Where the manifest may come from: https, or plain http to this machine only.
 bool isAllowedManifestHost(const std::string& host) {
   if (hasBlankOrControl(host)) return false;
-  if (startsWithNoCase(host, "https://")) return !authorityOf(host, 8).empty();
+  if (startsWithNoCase(host, "https://")) {
+    const std::string_view authority = authorityOf(host, 8);
+    return !authority.empty() && authority.find('@') == std::string_view::npos;
+  }
   if (!startsWithNoCase(host, "http://")) return false;
   const std::string_view authority = authorityOf(host, 7);
+  // "http://127.0.0.1:80@elsewhere" names a user, not this machine.
+  if (authority.find('@') != std::string_view::npos) return false;
   for (std::string_view local : {"127.0.0.1", "localhost", "[::1]"})
     if (authority == local || (authority.starts_with(local) && authority.substr(local.size()).starts_with(":")))
       return true;
@@ -65,6 +70,18 @@ std::vector<std::int64_t> versionParts(const std::string& text) {
     start = dot + 1;
   }
   return parts;
+}
+
+// Whether the player declined `version`, or the store cannot say: a missing or failing store
+// offers nothing, so a broken store never nags with a prompt the player already declined.
+bool declinedVersionOrFailure(const std::string& version) {
+  const platform::PreferenceStore* store = Services::preferences();
+  if (!store) return true;
+  try {
+    return store->getString(UpdateChecker::kIgnoredVersionKey) == version;
+  } catch (...) {
+    return true;
+  }
 }
 
 // The one answer of a check: the first of the response and the time-out wins.
@@ -122,7 +139,7 @@ std::optional<UpdateInfo> UpdateChecker::_answerFor(const platform::HttpResponse
   } catch (...) {
     return std::nullopt;
   }
-  if (prefs::readText(kIgnoredVersionKey) == info.version) return std::nullopt;
+  if (declinedVersionOrFailure(info.version)) return std::nullopt;
   return info;
 }
 

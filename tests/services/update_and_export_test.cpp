@@ -117,6 +117,24 @@ TEST_F(UpdateCheck, ADeclinedVersionIsNotOfferedAgainButTheNextOneIs) {
   EXPECT_TRUE(checkAgainst(200, R"({"version": "1.5", "url": "https://trevalin.example/d"})").has_value());
 }
 
+// A store that cannot be read, like a broken host plug-in.
+class UnreadableStore : public fakes::FakePreferenceStore {
+ public:
+  std::optional<PreferenceValue> value(const std::string&) const override { throw std::runtime_error("roto"); }
+};
+
+TEST_F(UpdateCheck, AStoreThatCannotSayWhatWasDeclinedOffersNothing) {
+  const char* newer = R"({"version": "1.5.0", "url": "https://trevalin.example/d"})";
+  for (std::shared_ptr<platform::PreferenceStore> store :
+       {std::shared_ptr<platform::PreferenceStore>(std::make_shared<UnreadableStore>()),
+        std::shared_ptr<platform::PreferenceStore>()}) {
+    ServicePorts ports = Services::ports();
+    ports.preferences = store;
+    Services::install(ports);
+    EXPECT_EQ(checkAgainst(200, newer), std::nullopt) << (store ? "failing store" : "no store");
+  }
+}
+
 TEST_F(UpdateCheck, AStalledServerGivesNoneAfterFiveSecondsAndOnlyOnce) {
   server.stall();
   start();
@@ -139,7 +157,8 @@ TEST_F(UpdateCheck, NoServerAtAllIsNoUpdate) {
 }
 
 TEST_F(UpdateCheck, AManifestHostThatIsNotHttpsIsNeverAsked) {
-  for (const char* host : {"http://trevalin.example", "http://127.0.0.1.example.net", "ftp://127.0.0.1"}) {
+  for (const char* host : {"http://trevalin.example", "http://127.0.0.1.example.net", "ftp://127.0.0.1",
+                           "http://127.0.0.1:80@trevalin.example", "https://127.0.0.1@trevalin.example"}) {
     ServicePorts ports = Services::ports();
     ports.webHost = host;
     Services::install(ports);
@@ -222,6 +241,26 @@ TEST_F(SavingFiles, ACancelledDialogWritesNothingAndAFailedWriteSaysSo) {
   ports.fileDialogs = nullptr;
   Services::install(ports);
   EXPECT_EQ(saveDirectly("x").status, SaveResult::Status::failed);
+}
+
+// A save dialog that breaks before answering.
+class BrokenDialogs : public fakes::FakeFileDialogs {
+ public:
+  void pickSaveLocation(const std::string&, const std::string&, std::function<void(std::optional<std::string>)>) override {
+    throw std::runtime_error("sin ventana");
+  }
+};
+
+TEST_F(SavingFiles, ADialogThatBreaksIsAFailureWithItsNotice) {
+  ServicePorts ports = Services::ports();
+  ports.fileDialogs = std::make_shared<BrokenDialogs>();
+  Services::install(ports);
+  const SaveResult r = saveDirectly("x");
+  EXPECT_EQ(r.status, SaveResult::Status::failed);
+  EXPECT_THAT(r.error, ::testing::HasSubstr("sin ventana"));
+  std::vector<std::string> notices;
+  saveOrShareBytes({[] { return true; }, [&](const std::string& n) { notices.push_back(n); }}, "x", "a.csv");
+  EXPECT_EQ(notices, std::vector<std::string>{"No se pudo guardar el archivo."});
 }
 
 TEST_F(SavingFiles, TheSaveFlowShowsItsNoticesOnlyOnAScreenStillShown) {
