@@ -54,6 +54,10 @@ class AuthManager {
   static AuthManager& instance();
 
   void init() {}
+  // Whether the Google sign-in button may be offered at all: false in this build.
+  bool googleAvailable() const { return _googleAvailable; }
+  // Whether a signed-out player must sign in before playing: false in this build.
+  bool loginRequired() const { return _loginRequired; }
   // Whether the splash sends a signed-out player to the login screen: never.
   bool requiresLogin() const { return _loginRequired && !_user.value(); }
   // Whether the Google sign-in button is offered: never.

@@ -21,6 +21,8 @@ TEST_F(AccountServices, AfterStartUpNobodyIsSignedInAndTheProfileShowsItsDefault
   profile.init();
   profile.init();  // a second init changes nothing
   EXPECT_TRUE(profile.initialized());
+  EXPECT_FALSE(AuthManager::instance().googleAvailable());
+  EXPECT_FALSE(AuthManager::instance().loginRequired());
   EXPECT_FALSE(AuthManager::instance().requiresLogin());
   EXPECT_FALSE(AuthManager::instance().canUseGoogleButton());
   EXPECT_FALSE(AuthManager::instance().user().value().has_value());
