@@ -41,6 +41,9 @@ std::optional<std::string> readText(const std::string& key) {
 std::optional<std::vector<std::string>> readList(const std::string& key) {
   return guardedRead([&](platform::PreferenceStore& s) { return s.getStringList(key); });
 }
+std::optional<platform::PreferenceValue> readAny(const std::string& key) {
+  return guardedRead([&](platform::PreferenceStore& s) { return s.value(key); });
+}
 
 bool writeInt(const std::string& key, std::int64_t value) {
   return guardedWrite([&](platform::PreferenceStore& s) { return s.setInt(key, value); });
@@ -53,6 +56,9 @@ bool writeText(const std::string& key, const std::string& value) {
 }
 bool writeList(const std::string& key, const IdSet& ids) {
   return guardedWrite([&](platform::PreferenceStore& s) { return s.setStringList(key, ids.items()); });
+}
+bool writeAny(const std::string& key, const platform::PreferenceValue& value) {
+  return guardedWrite([&](platform::PreferenceStore& s) { return s.setValue(key, value); });
 }
 bool remove(const std::string& key) {
   return guardedWrite([&](platform::PreferenceStore& s) { return s.remove(key); });

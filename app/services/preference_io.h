@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/preference_store.h"
 #include "app/services/id_set.h"
 
 namespace trevalin::prefs {
@@ -19,12 +20,15 @@ std::optional<std::int64_t> readInt(const std::string& key);
 std::optional<bool> readBool(const std::string& key);
 std::optional<std::string> readText(const std::string& key);
 std::optional<std::vector<std::string>> readList(const std::string& key);
+// The value under `key` whatever its type, for copying a value that cannot be read aside.
+std::optional<platform::PreferenceValue> readAny(const std::string& key);
 
 // Each answers whether the value reached the store.
 bool writeInt(const std::string& key, std::int64_t value);
 bool writeBool(const std::string& key, bool value);
 bool writeText(const std::string& key, const std::string& value);
 bool writeList(const std::string& key, const IdSet& ids);
+bool writeAny(const std::string& key, const platform::PreferenceValue& value);
 bool remove(const std::string& key);
 
 // a + b, held at the limits of int64 instead of overflowing.

@@ -11,17 +11,27 @@ namespace {
 using std::chrono::floor;
 using std::chrono::microseconds;
 
-// The stored list as read: the readable programs in stored order, and whether anything in
-// the text could not be read.
+// The stored list as read: the readable programs in stored order, whether anything under
+// the key could not be read, and the stored value itself (to copy it aside whole).
 struct StoredList {
   std::vector<SavedProgram> programs;
   bool damaged = false;
+  platform::PreferenceValue original;
 };
 
 StoredList readStored() {
   StoredList stored;
-  const std::optional<std::string> text = prefs::readText(SavedProgramKeeper::kKey);
-  if (!text || text->empty()) return stored;
+  const std::optional<platform::PreferenceValue> value = prefs::readAny(SavedProgramKeeper::kKey);
+  if (!value) return stored;
+  stored.original = *value;
+  // A value that is not a text is as unreadable as broken JSON: it is kept aside, never
+  // overwritten by the next save.
+  const std::string* text = std::get_if<std::string>(&*value);
+  if (!text) {
+    stored.damaged = true;
+    return stored;
+  }
+  if (text->empty()) return stored;
   Json array;
   try {
     array = parseJsonText(*text);
@@ -46,7 +56,13 @@ StoredList readStored() {
 bool writeAll(const std::vector<SavedProgram>& programs) {
   Json array = Json::array();
   for (const SavedProgram& p : programs) array.push_back(p.toJson());
-  return prefs::writeText(SavedProgramKeeper::kKey, array.dump());
+  std::string text;
+  try {
+    text = array.dump();
+  } catch (const Json::type_error&) {
+    return false;  // a name or a block text that is not valid UTF-8 cannot be written as JSON
+  }
+  return prefs::writeText(SavedProgramKeeper::kKey, text);
 }
 
 std::vector<SavedProgram> latestFirst(std::vector<SavedProgram> programs) {
@@ -64,9 +80,8 @@ SavedProgramsResult readSafely() {
   result.programs = latestFirst(stored.programs);
   if (!stored.damaged) return result;
 
-  const std::string original = prefs::readText(SavedProgramKeeper::kKey).value_or("");
   const std::string aside = SavedProgramKeeper::kSetAsidePrefix + localExportStamp(Services::clock().now());
-  if (!prefs::writeText(aside, original)) {
+  if (!prefs::writeAny(aside, stored.original)) {
     result.ok = false;
     result.message = kSavedProgramsUnsafeNotice;
     return result;

@@ -1,9 +1,10 @@
 // The learner's named programs, kept as one JSON text (an array of SavedProgram objects,
 // without indentation) under the preference key "trevalin_saved_programs".
 //
-// A stored text that cannot be read is never lost and never blocks saving: it is copied
-// whole to a key of its own ("trevalin_saved_programs_apartado_<stamp>"), the programs that
-// could be read stay, and the caller gets a notice to show. Names are exact and
+// A stored value that cannot be read (broken JSON, or not a text at all) is never lost and
+// never blocks saving: it is copied whole to a key of its own
+// ("trevalin_saved_programs_apartado_<stamp>"), the programs that could be read stay, and the
+// caller gets a notice to show. Names are exact and
 // case-sensitive: "A" and "a" are two programs; saving under an existing name replaces it.
 #pragma once
 

@@ -232,6 +232,27 @@ TEST_F(SavedPrograms, ReadableProgramsSurviveBesideUnreadableOnes) {
   }
 }
 
+TEST_F(SavedPrograms, AValueThatIsNotATextIsSetAsideNotOverwritten) {
+  const PreferenceValue list = Strings{"[]", "no es un texto"};
+  prefs->values[SavedProgramKeeper::kKey] = list;
+  const SavedProgramsResult saved = SavedProgramKeeper::save("nuevo", Json::array());
+  EXPECT_TRUE(saved.ok);
+  EXPECT_EQ(saved.message, kSavedProgramsSetAsideNotice);
+  EXPECT_THAT(names(saved), ElementsAre("nuevo"));
+  ASSERT_EQ(asideKeys().size(), 1u);
+  EXPECT_EQ(prefs->values[asideKeys()[0]], list);  // kept with its own type
+  EXPECT_THAT(names(SavedProgramKeeper::list()), ElementsAre("nuevo"));
+}
+
+TEST_F(SavedPrograms, ANameThatIsNotUtf8IsAFailedSaveAndTheListStays) {
+  SavedProgramKeeper::save("a", Json::array());
+  const std::string before = storedText();
+  const SavedProgramsResult r = SavedProgramKeeper::save("b\xFF", Json::array());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, kSavedProgramsWriteFailed);
+  EXPECT_EQ(storedText(), before);
+}
+
 TEST_F(SavedPrograms, NothingChangesWhenTheUnreadableTextCannotBeSetAside) {
   const std::string broken = "no es JSON";
   prefs->values[SavedProgramKeeper::kKey] = broken;
