@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "app/engine/code_engine.h"
-#include "app/engine/data_blocks.h"
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
-#include "app/engine/sound_blocks.h"
+#include "app/engine/mini_python/world_bindings.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
 
@@ -55,17 +54,11 @@ bool runsNow(const BlockDef& def) {
   return mini_python::StatementDispatch::standard().find(def.templateText) != nullptr;
 }
 
-// A statement of the world's family (turtles, patches, data, sound), whose rows the
-// interpreter registers with the world bindings. Until they are registered, a program that
-// uses one is built and judged but not run.
+// A statement of the world's family (turtles, patches, data, sound), which the world
+// bindings define and the interpreter registers with them. Until it is registered, a program
+// that uses one is built and judged but not run.
 bool isWorldStatement(const BlockDef& def) {
-  if (def.category == "tortuga") return true;
-  for (const auto* table : {&dataBlocks(), &soundBlocks()}) {
-    for (const BlockDefPtr& known : *table) {
-      if (known->templateText == def.templateText) return true;
-    }
-  }
-  return false;
+  return mini_python::findWorldStatement(def.templateText).has_value();
 }
 
 class ShippedPack : public ServicesTest {
