@@ -294,6 +294,7 @@ TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
   for (const auto& [world, challenge] : allChallenges()) {
     SCOPED_TRACE(where(*world, *challenge));
     const std::vector<Solution> solutions = challenge->allSolutions();
+    std::string mainOutput;
     for (std::size_t s = 0; s < solutions.size(); ++s) {
       const BlockList program = CodeEngine::buildTree(solutions[s], challenge->palette);
       const std::vector<PlacedBlockPtr> lines = CodeEngine::flattenAll(program);
@@ -307,6 +308,12 @@ TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
       EXPECT_EQ(run.result.end, mini_python::RunEnd::completed)
           << "alternativa " << s << ": " << mini_python::utf16ToUtf8(run.result.message) << "\n"
           << CodeEngine::renderWorkspace(program, pack.indentSize);
+      // An alternative is another way to write the same program, not another result.
+      if (s == 0) {
+        mainOutput = run.output;
+      } else {
+        EXPECT_EQ(run.output, mainOutput) << "alternativa " << s;
+      }
       mostSteps = std::max(mostSteps, run.steps);
       if (run.seconds > slowestSeconds) {
         slowestSeconds = run.seconds;
