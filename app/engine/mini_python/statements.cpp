@@ -1,5 +1,7 @@
 #include "app/engine/mini_python/statements.h"
 
+#include "app/engine/mini_python/world_statements.h"
+
 namespace trevalin::mini_python {
 
 StatementDispatch::StatementDispatch(
@@ -18,8 +20,8 @@ const StatementRow* StatementDispatch::find(std::string_view templateText) const
 const StatementDispatch& StatementDispatch::standard() {
   // The world bindings add their family (turtles, patches, data, sound, time, input) and
   // their reporter function here.
-  static const StatementDispatch dispatch({controlStatementRows(), consoleStatementRows()},
-                                          nullptr);
+  static const StatementDispatch dispatch(
+      {controlStatementRows(), consoleStatementRows(), worldDispatchRows()}, &worldReporters);
   return dispatch;
 }
 

@@ -22,50 +22,6 @@ namespace {
   throw PyRuntimeError(formatMessage(pattern, args));
 }
 
-constexpr WorldStatementRow kRows[] = {
-    {"random_seed({0})", WorldRow::randomSeed},
-    {"tick()", WorldRow::tick},
-    {"wait({0})", WorldRow::wait},
-    {"play_note({0}, {1})", WorldRow::playNote},
-    {"plot({0}, {1})", WorldRow::plot},
-    {"monitor({0}, {1})", WorldRow::monitor},
-    {"plot_xy({0}, {1}, {2})", WorldRow::plotXY},
-    {"histogram({0}, {1})", WorldRow::histogram},
-    {"{0} = Turtle()", WorldRow::newTurtle},
-    {"{0} = Patches({1}, {2})", WorldRow::newPatches},
-    {"{0} = Patches({1}, {2}, {3})", WorldRow::newPatchesMode},
-    {"{0}.{1}({2})", WorldRow::methodWithArg},
-    {"{0}.{1}()", WorldRow::methodNoArg},
-    {"{0}.forward({1})", WorldRow::forward},
-    {"{0}.backward({1})", WorldRow::backward},
-    {"{0}.right({1})", WorldRow::right},
-    {"{0}.left({1})", WorldRow::left},
-    {"{0}.penup()", WorldRow::penup},
-    {"{0}.pendown()", WorldRow::pendown},
-    {"{0}.color({1})", WorldRow::color},
-    {"{0}.fillcolor({1})", WorldRow::fillcolor},
-    {"{0}.pensize({1})", WorldRow::pensize},
-    {"{0}.setheading({1})", WorldRow::setheading},
-    {"{0}.fadetrail({1})", WorldRow::fadetrail},
-    {"{0}.shape({1})", WorldRow::shape},
-    {"{0}.hideturtle()", WorldRow::hideturtle},
-    {"{0}.showturtle()", WorldRow::showturtle},
-    {"{0}.stamp()", WorldRow::stamp},
-    {"{0}.clearstamps()", WorldRow::clearstamps},
-    {"{0}.dot({1})", WorldRow::dot},
-    {"{0}.write({1})", WorldRow::write},
-    {"{0}.circle({1})", WorldRow::circle},
-    {"{0}.diffuse({1})", WorldRow::diffuse},
-    {"{0}.diffusevalue({1})", WorldRow::diffusevalue},
-    {"{0}.goto({1}, {2})", WorldRow::gotoXY},
-    {"{0}.bounce({1})", WorldRow::bounce},
-    {"{0}.fill():", WorldRow::fill},
-    {"{0}.setvalue({1}, {2}, {3})", WorldRow::setvalue},
-    {"{0}.setattr({1}, {2}, {3}, {4})", WorldRow::setattr},
-    {"{0}.setsealed({1}, {2}, {3})", WorldRow::setsealed},
-    {"{0}.legend({1}, {2}, {3})", WorldRow::legend},
-};
-
 // The methods the general templates accept, and the dedicated row each one acts like.
 struct GeneralMethod {
   std::u16string_view name;
@@ -172,10 +128,10 @@ std::optional<std::chrono::microseconds> microsecondsOf(double seconds) {
 
 }  // namespace
 
-std::span<const WorldStatementRow> worldStatementRows() noexcept { return kRows; }
+std::span<const WorldStatementRow> worldStatementRows() noexcept { return kWorldStatementRows; }
 
 std::optional<WorldRow> findWorldStatement(std::string_view templateText) noexcept {
-  for (const WorldStatementRow& row : kRows) {
+  for (const WorldStatementRow& row : kWorldStatementRows) {
     if (row.templateText == templateText) return row.row;
   }
   return std::nullopt;
@@ -233,22 +189,20 @@ Value WorldBindings::createPatches(const Value& rows, const Value& cols, const V
 // ---- Looking up the world objects of a statement ----------------------------------------------
 
 TurtleState& WorldBindings::turtleOf(WorldStatement& statement) {
-  const std::u16string name = statement.holeText(0);
-  const Value value = statement.lookup(name);
+  const Value value = statement.lookupHole(0);
   if (!value.isTurtle()) {
     fail(u"AttributeError: \"{0}\" es {1}, no es una tortuga (usa \"{0} = Turtle()\" primero).",
-         {name, _typeName(value)});
+         {statement.holeText(0), _typeName(value)});
   }
   return *value.asTurtle().state;
 }
 
 PatchGrid& WorldBindings::patchesOf(WorldStatement& statement) {
-  const std::u16string name = statement.holeText(0);
-  const Value value = statement.lookup(name);
+  const Value value = statement.lookupHole(0);
   if (!value.isPatches()) {
     fail(u"AttributeError: \"{0}\" es {1}, no es una cuadrícula de parches (usa \"{0} = "
          u"Patches(...)\" primero).",
-         {name, _typeName(value)});
+         {statement.holeText(0), _typeName(value)});
   }
   return *value.asPatches().grid;
 }
@@ -287,19 +241,19 @@ void WorldBindings::execute(WorldRow row, WorldStatement& statement) {
       dataStatement(row, statement);
       return;
     case WorldRow::newTurtle:
-      statement.assign(statement.holeText(0), createTurtle());
+      statement.assignHole(0, createTurtle());
       return;
     case WorldRow::newPatches: {
       const Value rows = statement.evalHole(1);
       const Value cols = statement.evalHole(2);
-      statement.assign(statement.holeText(0), createPatches(rows, cols, Value()));
+      statement.assignHole(0, createPatches(rows, cols, Value()));
       return;
     }
     case WorldRow::newPatchesMode: {
       const Value rows = statement.evalHole(1);
       const Value cols = statement.evalHole(2);
       const Value mode = statement.evalHole(3);
-      statement.assign(statement.holeText(0), createPatches(rows, cols, mode));
+      statement.assignHole(0, createPatches(rows, cols, mode));
       return;
     }
     case WorldRow::methodWithArg:
@@ -486,8 +440,8 @@ void WorldBindings::fillStatement(WorldStatement& statement) {
   std::size_t before = turtle.recordCount();
   turtle.beginFill();
   countRecords(turtle, before);
-  // A body that fails leaves the fill open, with what it drew.
-  statement.runBody();
+  // A body that fails, or leaves with break, continue or return, keeps the fill open.
+  if (!statement.runBody()) return;
   before = turtle.recordCount();
   turtle.endFill();
   countRecords(turtle, before);

@@ -51,11 +51,12 @@ class WorldStatement {
   virtual std::u16string holeText(std::size_t k) = 0;
   // `_eval` of hole k.
   virtual Value evalHole(std::size_t k) = 0;
-  // `_lookup` and `_assign`.
-  virtual Value lookup(const std::u16string& name) = 0;
-  virtual void assign(const std::u16string& name, const Value& value) = 0;
-  // Runs the block's children (`_execList`), for "{0}.fill():".
-  virtual void runBody() = 0;
+  // `_lookup` and `_assign` of the variable that hole k names.
+  virtual Value lookupHole(std::size_t k) = 0;
+  virtual void assignHole(std::size_t k, const Value& value) = 0;
+  // Runs the block's children (`_execList`), for "{0}.fill():"; false when they ended with
+  // a break, continue or return on its way out (which, like a failure, leaves the fill open).
+  virtual bool runBody() = 0;
   // The list statement "{0}.append({1})", "{0}.remove({1})", "{0}.sort()" or "{0}.reverse()"
   // of the list named by hole 0, with the value of hole `valueHole` (append and remove): the
   // general method templates act exactly like those rows.
@@ -110,6 +111,50 @@ enum class WorldRow : std::uint8_t {
 struct WorldStatementRow {
   std::string_view templateText;
   WorldRow row;
+};
+
+inline constexpr WorldStatementRow kWorldStatementRows[] = {
+    {"random_seed({0})", WorldRow::randomSeed},
+    {"tick()", WorldRow::tick},
+    {"wait({0})", WorldRow::wait},
+    {"play_note({0}, {1})", WorldRow::playNote},
+    {"plot({0}, {1})", WorldRow::plot},
+    {"monitor({0}, {1})", WorldRow::monitor},
+    {"plot_xy({0}, {1}, {2})", WorldRow::plotXY},
+    {"histogram({0}, {1})", WorldRow::histogram},
+    {"{0} = Turtle()", WorldRow::newTurtle},
+    {"{0} = Patches({1}, {2})", WorldRow::newPatches},
+    {"{0} = Patches({1}, {2}, {3})", WorldRow::newPatchesMode},
+    {"{0}.{1}({2})", WorldRow::methodWithArg},
+    {"{0}.{1}()", WorldRow::methodNoArg},
+    {"{0}.forward({1})", WorldRow::forward},
+    {"{0}.backward({1})", WorldRow::backward},
+    {"{0}.right({1})", WorldRow::right},
+    {"{0}.left({1})", WorldRow::left},
+    {"{0}.penup()", WorldRow::penup},
+    {"{0}.pendown()", WorldRow::pendown},
+    {"{0}.color({1})", WorldRow::color},
+    {"{0}.fillcolor({1})", WorldRow::fillcolor},
+    {"{0}.pensize({1})", WorldRow::pensize},
+    {"{0}.setheading({1})", WorldRow::setheading},
+    {"{0}.fadetrail({1})", WorldRow::fadetrail},
+    {"{0}.shape({1})", WorldRow::shape},
+    {"{0}.hideturtle()", WorldRow::hideturtle},
+    {"{0}.showturtle()", WorldRow::showturtle},
+    {"{0}.stamp()", WorldRow::stamp},
+    {"{0}.clearstamps()", WorldRow::clearstamps},
+    {"{0}.dot({1})", WorldRow::dot},
+    {"{0}.write({1})", WorldRow::write},
+    {"{0}.circle({1})", WorldRow::circle},
+    {"{0}.diffuse({1})", WorldRow::diffuse},
+    {"{0}.diffusevalue({1})", WorldRow::diffusevalue},
+    {"{0}.goto({1}, {2})", WorldRow::gotoXY},
+    {"{0}.bounce({1})", WorldRow::bounce},
+    {"{0}.fill():", WorldRow::fill},
+    {"{0}.setvalue({1}, {2}, {3})", WorldRow::setvalue},
+    {"{0}.setattr({1}, {2}, {3}, {4})", WorldRow::setattr},
+    {"{0}.setsealed({1}, {2}, {3})", WorldRow::setsealed},
+    {"{0}.legend({1}, {2}, {3})", WorldRow::legend},
 };
 
 // Every row of the family with its template, in dispatch order.

@@ -115,10 +115,11 @@ class WorldRig : public EvalContext, public WorldHost {
     Running(WorldRig& rig, const Stmt& s) : rig_(rig), s_(s) {}
     std::u16string holeText(std::size_t k) override { return utf8ToUtf16(s_.holes.at(k)); }
     Value evalHole(std::size_t k) override { return rig_.caches.eval(s_.holes.at(k), rig_); }
-    Value lookup(const std::u16string& name) override { return rig_.lookup(name); }
-    void assign(const std::u16string& name, const Value& v) override { rig_.assign(name, v); }
-    void runBody() override {
+    Value lookupHole(std::size_t k) override { return rig_.lookup(holeText(k)); }
+    void assignHole(std::size_t k, const Value& v) override { rig_.assign(holeText(k), v); }
+    bool runBody() override {
       for (const Stmt& child : s_.body) rig_.exec(child);
+      return true;
     }
     void runListMethod(std::u16string_view method, std::size_t valueHole) override {
       rig_.events.push_back("list " + utf16ToUtf8(method) + " " + std::to_string(valueHole));

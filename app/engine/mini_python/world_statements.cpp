@@ -1,0 +1,148 @@
+#include "app/engine/mini_python/world_statements.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "app/engine/mini_python/builtins.h"
+#include "app/engine/mini_python/operators.h"
+#include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/text.h"
+
+namespace trevalin::mini_python {
+
+namespace {
+
+// The interpreters with a world, and their bindings. Few live at once (the workspace's run
+// and a sweep's), so a scan beats hashing.
+struct Attached {
+  MiniPython* run;
+  WorldBindings* bindings;
+};
+thread_local std::vector<Attached> gAttached;
+
+// One world statement as the bindings see it: holes, variables and the body come from the
+// interpreter running it.
+class SiteStatement final : public WorldStatement {
+ public:
+  SiteStatement(MiniPython& run, StatementSite& site) : run_(run), site_(site) {}
+
+  Flow flow() const noexcept { return flow_; }
+
+  std::u16string holeText(std::size_t k) override { return run_.holeName(site_.statement, k); }
+  Value evalHole(std::size_t k) override { return run_.evalHole(site_.statement, k); }
+  Value lookupHole(std::size_t k) override {
+    return run_.lookupSymbol(run_.holeSymbol(site_.statement, k));
+  }
+  void assignHole(std::size_t k, const Value& value) override {
+    run_.assignSymbol(run_.holeSymbol(site_.statement, k), value);
+  }
+  bool runBody() override {
+    const BlockListPtr body = site_.statement.block->children;
+    if (body) flow_ = run_._execList(*body);
+    return flow_ == Flow::next;
+  }
+  void runListMethod(std::u16string_view method, std::size_t valueHole) override {
+    const Value value = lookupHole(0);
+    if (!value.isList()) {
+      throw PyRuntimeError(formatMessage(messages::kNotAList,
+                                         {run_.holeName(site_.statement, 0), _typeName(value), method}));
+    }
+    const std::shared_ptr<PyList> list = value.listPtr();
+    if (method == u"append") {
+      Value item = evalHole(valueHole);
+      list->items.push_back(std::move(item));
+    } else if (method == u"remove") {
+      const Value item = evalHole(valueHole);
+      const auto found = std::find_if(list->items.begin(), list->items.end(),
+                                      [&](const Value& each) { return _valuesEqual(each, item); });
+      if (found == list->items.end()) {
+        throw PyRuntimeError(formatMessage(messages::kNotInList, {_reprValue(item)}));
+      }
+      list->items.erase(found);
+    } else if (method == u"sort") {
+      _sortList(*list);
+    } else {
+      std::reverse(list->items.begin(), list->items.end());
+    }
+  }
+
+ private:
+  MiniPython& run_;
+  StatementSite& site_;
+  Flow flow_ = Flow::next;
+};
+
+template <WorldRow row>
+Flow runWorldRow(MiniPython& run, StatementSite& site) {
+  WorldBindings* bindings = worldBindingsOf(run);
+  if (bindings == nullptr) throw std::logic_error("la ejecución no tiene un mundo");
+  SiteStatement statement(run, site);
+  bindings->execute(row, statement);
+  return statement.flow();
+}
+
+template <std::size_t... index>
+constexpr auto makeRows(std::index_sequence<index...>) {
+  return std::array<StatementRow, sizeof...(index)>{
+      StatementRow{kWorldStatementRows[index].templateText,
+                   &runWorldRow<kWorldStatementRows[index].row>}...};
+}
+
+constexpr auto kDispatchRows =
+    makeRows(std::make_index_sequence<std::size(kWorldStatementRows)>());
+
+}  // namespace
+
+WorldSettings worldSettingsOf(const MiniPythonOptions& options) {
+  WorldSettings settings;
+  settings.limits.maxTurtles = options.maxTurtles;
+  settings.limits.maxPatchCells = options.maxPatchCells;
+  settings.limits.maxPlotPoints = options.maxPlotPoints;
+  settings.limits.maxHistogramValues = options.maxHistogramValues;
+  settings.edgeModeX = options.worldEdgeModeX;
+  settings.edgeModeY = options.worldEdgeModeY;
+  settings.stepDelay = options.stepDelay;
+  return settings;
+}
+
+WorldAttachment::WorldAttachment(MiniPython& run, WorldPtr world)
+    : run_(run), bindings_(std::move(world), worldSettingsOf(run.options()), *this) {
+  std::erase_if(gAttached, [&](const Attached& a) { return a.run == &run; });
+  gAttached.push_back(Attached{&run, &bindings_});
+}
+
+WorldAttachment::~WorldAttachment() {
+  std::erase_if(gAttached, [&](const Attached& a) { return a.bindings == &bindings_; });
+}
+
+void WorldAttachment::fireTurtleChanged() { run_._fireTurtleChanged(); }
+void WorldAttachment::fireDataChanged() { run_._fireDataChanged(); }
+void WorldAttachment::waitFor(std::chrono::microseconds duration) { run_.sleepFor(duration); }
+
+void WorldAttachment::playNote(double frequencyHz, double seconds) {
+  const auto& onPlayNote = run_.handlers().onPlayNote;
+  if (!onPlayNote) return;
+  PendingDone done;
+  onPlayNote(frequencyHz, seconds, done);
+  run_.awaitDone(done);
+}
+
+WorldBindings* worldBindingsOf(MiniPython& run) noexcept {
+  for (const Attached& a : gAttached) {
+    if (a.run == &run) return a.bindings;
+  }
+  return nullptr;
+}
+
+std::span<const StatementRow> worldDispatchRows() { return kDispatchRows; }
+
+Value worldReporters(MiniPython& run, const std::u16string& name, std::span<const Value> args) {
+  WorldBindings* bindings = worldBindingsOf(run);
+  return bindings != nullptr ? bindings->reporter(name, args) : Value();
+}
+
+}  // namespace trevalin::mini_python
