@@ -95,9 +95,12 @@ class Value {
   }
   Value& operator=(Value&& other) noexcept {
     if (this != &other) {
+      // Take the source first: it may live inside the container this value is about to
+      // release (v = std::move(v.asList().items[0])), which would free it under our feet.
+      Value taken(std::move(other));
       destroy();
-      kind_ = other.kind_;
-      movePayload(std::move(other));
+      kind_ = taken.kind_;
+      movePayload(std::move(taken));
     }
     return *this;
   }

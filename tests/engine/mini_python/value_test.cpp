@@ -118,6 +118,19 @@ TEST(ValueStorage, DeeplyNestedContainersAreDestroyedWithoutRecursion) {
   EXPECT_EQ(str(survivor), "sigo aquí");
 }
 
+TEST(ValueStorage, MovingAnItemOverItsOwnContainerKeepsTheItem) {
+  // The container dies while its item is being moved out of it.
+  Value v = L({L({I(1), S("a")})});
+  v = std::move(v.asList().items[0]);
+  EXPECT_EQ(str(v), "[1, 'a']");
+  Value d = D({{S("k"), Tu({I(2)})}});
+  d = Value(d.asDict().entries()[0].value);
+  EXPECT_EQ(str(d), "(2,)");
+  Value t = Tu({S("solo")});
+  t = std::move(const_cast<Value&>(t.asTuple().items[0]));
+  EXPECT_EQ(str(t), "solo");
+}
+
 TEST(ValueKinds, TypeNamesAndTruth) {
   const struct {
     Value value;
