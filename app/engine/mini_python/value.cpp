@@ -379,7 +379,8 @@ class EqualityWalk {
     const bool aSeq = a.isList() || a.isTuple();
     if (aSeq || a.isDict()) {
       if (a.kind() != b.kind()) return false;
-      if (a.identity() == b.identity()) return true;
+      // No shortcut for the very same container: item by item, so a list holding NaN is
+      // unequal even to itself (NaN equals nothing).
       const std::pair<const void*, const void*> pair{a.identity(), b.identity()};
       if (std::find(open_.begin(), open_.end(), pair) != open_.end()) return true;
       if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToCompare);

@@ -210,10 +210,18 @@ TEST(ValueEquality, SelfContainingContainersCompareAndHashWithoutEndlessRecursio
   e.asDict().set(S("me"), e);
   EXPECT_TRUE(_valuesEqual(d, e));
 
-  // An identical list equals itself even holding NaN.
+  // Item by item even for the very same container: NaN equals nothing, itself included.
   Value nanList = L({R(std::nan(""))});
-  EXPECT_TRUE(_valuesEqual(nanList, nanList));
+  EXPECT_FALSE(_valuesEqual(nanList, nanList));
   EXPECT_FALSE(_valuesEqual(nanList, L({R(std::nan(""))})));
+  EXPECT_FALSE(_contains(nanList, L({nanList})));
+  const Value nanDict = D({{S("x"), R(std::nan(""))}});
+  EXPECT_FALSE(_valuesEqual(nanDict, nanDict));
+  // A cycle through NaN is unequal too, and still ends.
+  Value nanCycle = L({R(std::nan(""))});
+  nanCycle.asList().items.push_back(nanCycle);
+  EXPECT_FALSE(_valuesEqual(nanCycle, nanCycle));
+  nanCycle.asList().items.clear();
 
   for (Value* cyclic : {&a, &b, &c}) cyclic->asList().items.clear();
   d.asDict().set(S("me"), I(0));
