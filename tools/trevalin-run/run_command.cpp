@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/trevalin-run/run_program.h"
 #include "tools/trevalin-run/statement_templates.h"
 
 namespace trevalin::run_tool {
@@ -15,7 +16,8 @@ namespace {
 
 constexpr const char* kUsage =
     "uso: trevalin-run render ARCHIVO [--indent N] | "
-    "trevalin-run judge ARCHIVO --challenge MUNDO_JSON --id RETO [--indent N]";
+    "trevalin-run judge ARCHIVO --challenge MUNDO_JSON --id RETO [--indent N] | "
+    "trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time]";
 
 // A failure that ends the command with exit code 2 and one line on the error stream.
 class Unreadable : public std::runtime_error {
@@ -150,6 +152,7 @@ BlockList programFromJson(const Json& json) {
 
 int runCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
+  if (!args.empty() && args[0] == "run") return runProgramCommand(args, in, out, err);
   try {
     const Options options = parseOptions(args);
     BlockList program;

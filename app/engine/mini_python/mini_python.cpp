@@ -50,7 +50,6 @@ MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOption
       dispatch_(StatementDispatch::standard()),
       runSerial_(++gRunSerials),
       statements_(std::make_unique<StatementTable>()),
-      rng_(std::random_device{}()),
       self_(std::make_shared<MiniPython*>(this)) {}
 
 MiniPython::~MiniPython() {
@@ -78,7 +77,6 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
   scopes_.clear();
   stepCount_ = 0;
   untilYield_ = kYieldEvery;
-  programTicks_ = 0;
   cancelled_ = false;
   stopped_ = false;
   finished_ = false;

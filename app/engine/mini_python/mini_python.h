@@ -23,7 +23,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -204,10 +203,6 @@ class MiniPython final : public EvalContext {
   void _fireDataChanged();
   const RunHandlers& handlers() const noexcept { return handlers_; }
 
-  // The program's own counter (tick() / ticks()) and random generator (random_seed).
-  std::int64_t& programTicks() noexcept { return programTicks_; }
-  std::mt19937_64& rng() noexcept { return rng_; }
-
   static std::vector<std::u16string> _parseParamNames(std::u16string_view text);
 
   // --- EvalContext ---
@@ -256,7 +251,6 @@ class MiniPython final : public EvalContext {
 
   std::int64_t stepCount_ = 0;
   std::int64_t untilYield_ = kYieldEvery;
-  std::int64_t programTicks_ = 0;
   std::int64_t visibleChangeCount_ = 0;
   bool cancelled_ = false;
   bool stopped_ = false;
@@ -265,7 +259,6 @@ class MiniPython final : public EvalContext {
   Statement* currentStatement_ = nullptr;
   GatePtr pauseGate_;
   GatePtr stepReached_;
-  std::mt19937_64 rng_;
 
   // Alive token for callbacks posted by the step controls.
   std::shared_ptr<MiniPython*> self_;

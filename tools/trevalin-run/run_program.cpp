@@ -1,0 +1,174 @@
+#include "tools/trevalin-run/run_program.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/engine/mini_python/mini_python.h"
+#include "app/engine/mini_python/random_source.h"
+#include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/virtual_clock_driver.h"
+#include "app/engine/mini_python/world_statements.h"
+#include "tools/trevalin-run/run_command.h"
+
+namespace trevalin::run_tool {
+
+namespace mp = mini_python;
+
+namespace {
+
+constexpr const char* kRunUsage =
+    "uso: trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time]";
+
+class BadArguments : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunOptions {
+  std::string file;
+  std::int64_t maxSteps = 20'000'000;
+  std::optional<std::int64_t> seed;
+  bool realTime = false;
+};
+
+std::int64_t parseInteger(const std::string& option, const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw BadArguments(option + " necesita un número entero, no \"" + text + "\"");
+  }
+  return value;
+}
+
+RunOptions parseRunOptions(const std::vector<std::string>& args) {
+  RunOptions options;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw BadArguments(arg + " necesita un valor");
+      return args[++i];
+    };
+    if (arg == "--max-steps") {
+      options.maxSteps = parseInteger(arg, value());
+      if (options.maxSteps < 0) throw BadArguments("--max-steps no puede ser negativo");
+    } else if (arg == "--seed") {
+      options.seed = parseInteger(arg, value());
+    } else if (arg == "--real-time") {
+      options.realTime = true;
+    } else if (options.file.empty() && (arg == "-" || !arg.starts_with("--"))) {
+      options.file = arg;
+    } else {
+      throw BadArguments("argumento desconocido \"" + arg + "\"; " + kRunUsage);
+    }
+  }
+  if (options.file.empty()) throw BadArguments(kRunUsage);
+  return options;
+}
+
+BlockList readProgram(const std::string& path, std::istream& in) {
+  std::ostringstream text;
+  if (path == "-") {
+    text << in.rdbuf();
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw BadArguments("no se pudo abrir " + path);
+    text << file.rdbuf();
+  }
+  try {
+    return programFromJson(parseJsonText(text.str()));
+  } catch (const JsonReadError& error) {
+    throw BadArguments(path + ": " + error.what());
+  } catch (const BuildTreeError& error) {
+    throw BadArguments(path + ": " + error.what());
+  }
+}
+
+// The workspace's limits: the console shows what this run shows.
+mp::MiniPythonOptions workspaceOptions(const RunOptions& run) {
+  mp::MiniPythonOptions options;
+  options.maxSteps = run.maxSteps;
+  options.maxTurtles = 10'000;
+  options.maxPatchCells = 40'000;
+  options.maxPlotPoints = 20'000;
+  options.maxHistogramValues = 20'000;
+  return options;
+}
+
+}  // namespace
+
+int runProgramCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                      std::ostream& err) {
+  RunOptions options;
+  BlockListPtr program;
+  try {
+    options = parseRunOptions(args);
+    program = std::make_shared<BlockList>(readProgram(options.file, in));
+  } catch (const BadArguments& error) {
+    err << "trevalin-run: " << error.what() << "\n";
+    return kExitUnreadable;
+  }
+
+  std::unique_ptr<mp::VirtualClockDriver> driver =
+      options.realTime ? std::make_unique<mp::RealTimeDriver>()
+                       : std::make_unique<mp::VirtualClockDriver>();
+  bool inputEnded = false;
+  mp::MiniPython* running = nullptr;
+  mp::RunHandlers handlers;
+  handlers.onOutput = [&](const std::u16string& text) { out << mp::utf16ToUtf8(text); };
+  handlers.onInput = [&](const std::u16string& prompt, mp::PendingText answer) {
+    out.flush();
+    err << mp::utf16ToUtf8(prompt) << std::flush;
+    std::string lineRead;
+    if (inputEnded || !std::getline(in, lineRead)) {
+      // The run stops at its next tick; the statement waiting here gets an empty answer.
+      inputEnded = true;
+      running->cancel();
+      answer.complete(u"");
+      return;
+    }
+    if (!lineRead.empty() && lineRead.back() == '\r') lineRead.pop_back();
+    answer.complete(mp::utf8ToUtf16(lineRead));
+  };
+  mp::VirtualClockDriver& loop = *driver;
+  handlers.onPlayNote = [&loop](double, double seconds, mp::PendingDone done) {
+    loop.postAfter(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)),
+                   [done] { done.complete(); });
+  };
+
+  mp::MiniPython interpreter(*driver, std::move(handlers), workspaceOptions(options));
+  running = &interpreter;
+  mp::WorldAttachment world(interpreter, std::make_shared<mp::World>());
+  if (options.seed) world.bindings().rng() = mp::RandomSource(*options.seed);
+
+  std::optional<mp::RunResult> result;
+  interpreter.run(program, [&](const mp::RunResult& ended) { result = ended; });
+  while (!result && driver->runNext()) continue;
+  out.flush();
+  if (inputEnded) {
+    err << "\ntrevalin-run: la entrada terminó mientras el programa esperaba input(); la "
+           "ejecución se detuvo.\n";
+    return kExitLearnerError;
+  }
+  if (!result) {
+    err << "trevalin-run: la ejecución quedó esperando sin nada que la despierte\n";
+    return kExitUnexpected;
+  }
+  switch (result->end) {
+    case mp::RunEnd::completed:
+    case mp::RunEnd::stopped: return kExitOk;
+    case mp::RunEnd::learnerError:
+      err << mp::utf16ToUtf8(result->message) << "\n";
+      return kExitLearnerError;
+    case mp::RunEnd::unexpectedError:
+      err << mp::utf16ToUtf8(result->message) << "\n";
+      return kExitUnexpected;
+  }
+  return kExitUnexpected;
+}
+
+}  // namespace trevalin::run_tool
