@@ -2,15 +2,14 @@
 // the level path and the story screen rely on, and every challenge is solvable with the
 // blocks of its own palette: each accepted program builds from that palette with complete
 // holes, passes the judge and runs to its end in the interpreter (on a virtual clock, with
-// the workspace's limits and a scripted answer for every input), and each program to
-// repair builds but does not pass yet.
+// the workspace's limits and a scripted answer for every input), showing the learner
+// something, and each program to repair builds but does not pass yet.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,7 +21,8 @@
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
-#include "app/engine/mini_python/world_bindings.h"
+#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
 
@@ -52,13 +52,6 @@ std::string where(const World& world, const Challenge& challenge) {
 // The interpreter runs this statement today.
 bool runsNow(const BlockDef& def) {
   return mini_python::StatementDispatch::standard().find(def.templateText) != nullptr;
-}
-
-// A statement of the world's family (turtles, patches, data, sound), which the world
-// bindings define and the interpreter registers with them. Until it is registered, a program
-// that uses one is built and judged but not run.
-bool isWorldStatement(const BlockDef& def) {
-  return mini_python::findWorldStatement(def.templateText).has_value();
 }
 
 class ShippedPack : public ServicesTest {
@@ -165,7 +158,7 @@ TEST_F(ShippedPack, PaletteBlocksAreStatementsWithOneSlotPerHole) {
     for (const BlockDefPtr& def : challenge->palette) {
       SCOPED_TRACE(where(*world, *challenge) + " / " + def->templateText);
       EXPECT_FALSE(def->isReporter);
-      EXPECT_TRUE(runsNow(*def) || isWorldStatement(*def)) << "the interpreter has no such statement";
+      EXPECT_TRUE(runsNow(*def)) << "the interpreter has no such statement";
       EXPECT_EQ(def->isContainer, def->templateText.ends_with(':'));
       std::size_t holes = 0;
       for (const SlotMatch& match : CodeEngine::findSlots(def->templateText)) {
@@ -250,6 +243,9 @@ struct RunRecord {
   mini_python::RunResult result;
   bool ended = false;
   std::string output;
+  // Something appeared besides the console: a drawn trail or figure, a changed patch, a
+  // chart, a monitor.
+  bool drewOrCharted = false;
   std::int64_t steps = 0;
   double seconds = 0.0;
 };
@@ -274,6 +270,8 @@ RunRecord runInWorkspaceLimits(const BlockList& program) {
   options.maxPlotPoints = 20'000;
   options.maxHistogramValues = 20'000;
   MiniPython interpreter(driver, handlers, options);
+  const WorldPtr world = std::make_shared<mini_python::World>();
+  WorldAttachment attachment(interpreter, world);
   interpreter.run(std::make_shared<BlockList>(program), [&](const RunResult& result) {
     record.result = result;
     record.ended = true;
@@ -281,12 +279,18 @@ RunRecord runInWorkspaceLimits(const BlockList& program) {
   driver.runUntilIdle(10'000'000);
   record.output = utf16ToUtf8(output);
   record.steps = interpreter.stepCount();
+  for (const auto& turtle : world->turtles) {
+    if (!turtle->trail().empty() || !turtle->fills().empty() || !turtle->dots().empty()) {
+      record.drewOrCharted = true;
+    }
+  }
+  for (const auto& grid : world->patchGrids) record.drewOrCharted |= grid->changeCount() > 0;
+  record.drewOrCharted |= !world->plotSeries.empty() || !world->histograms.empty() || !world->monitors.empty();
   record.seconds = std::chrono::duration<double>(driver.now()).count();
   return record;
 }
 
 TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
-  std::set<std::string> waiting;  // challenges that use world statements not registered yet
   std::size_t runs = 0;
   std::string slowest;
   double slowestSeconds = 0.0;
@@ -297,17 +301,14 @@ TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
     std::string mainOutput;
     for (std::size_t s = 0; s < solutions.size(); ++s) {
       const BlockList program = CodeEngine::buildTree(solutions[s], challenge->palette);
-      const std::vector<PlacedBlockPtr> lines = CodeEngine::flattenAll(program);
-      if (!std::all_of(lines.begin(), lines.end(), [](const PlacedBlockPtr& b) { return runsNow(*b->def); })) {
-        waiting.insert(challenge->id);
-        continue;
-      }
       ++runs;
       const RunRecord run = runInWorkspaceLimits(program);
       ASSERT_TRUE(run.ended) << "alternativa " << s << " did not end";
       EXPECT_EQ(run.result.end, mini_python::RunEnd::completed)
           << "alternativa " << s << ": " << mini_python::utf16ToUtf8(run.result.message) << "\n"
           << CodeEngine::renderWorkspace(program, pack.indentSize);
+      // Every program shows the learner something: text in the console, or a drawing or chart.
+      EXPECT_TRUE(!run.output.empty() || run.drewOrCharted) << "alternativa " << s << " shows nothing";
       // An alternative is another way to write the same program, not another result.
       if (s == 0) {
         mainOutput = run.output;
@@ -321,17 +322,9 @@ TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
       }
     }
   }
-  EXPECT_GT(runs, 0u);
-  std::string list;
-  for (const std::string& id : waiting) list += (list.empty() ? "" : " ") + id;
   RecordProperty("runs", static_cast<int>(runs));
   RecordProperty("mostSteps", static_cast<int>(mostSteps));
-  RecordProperty("waitingForWorldStatements", list);
   RecordProperty("slowest", slowest + " " + std::to_string(slowestSeconds) + " s");
-  if (!waiting.empty()) {
-    std::cout << "[ note ] " << waiting.size() << " challenges use world statements the interpreter "
-              << "does not register yet and were not run: " << list << "\n";
-  }
 }
 
 // Where a prompt promises what the terminal will show, the program must show exactly that.
