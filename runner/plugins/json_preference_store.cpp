@@ -1,6 +1,7 @@
 #include "runner/plugins/json_preference_store.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,6 +17,9 @@ namespace {
 
 std::optional<platform::PreferenceValue> fromJson(const ordered_json& j) {
   if (j.is_boolean()) return j.get<bool>();
+  // A whole number beyond 64 signed bits was never written here; read it as absent rather
+  // than wrapped around to a negative value.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
   if (j.is_number_integer()) return j.get<std::int64_t>();
   if (j.is_number_float()) return j.get<double>();
   if (j.is_string()) return j.get<std::string>();
@@ -32,6 +36,25 @@ std::optional<platform::PreferenceValue> fromJson(const ordered_json& j) {
 
 ordered_json toJson(const platform::PreferenceValue& v) {
   return std::visit([](const auto& x) { return ordered_json(x); }, v);
+}
+
+// Our file nests two levels (the object, a list of texts). Text nested far deeper is not
+// ours, and copying or writing it back would recurse until the stack overflows: it counts as
+// unreadable, like text that is not JSON.
+constexpr int kMaxFileDepth = 100;
+
+ordered_json parseLimited(const std::string& text) {
+  struct TooDeep {};
+  const ordered_json::parser_callback_t limitDepth = [](int depth, ordered_json::parse_event_t event, ordered_json&) {
+    const bool opens = event == ordered_json::parse_event_t::object_start || event == ordered_json::parse_event_t::array_start;
+    if (opens && depth >= kMaxFileDepth) throw TooDeep{};
+    return true;
+  };
+  try {
+    return ordered_json::parse(text, limitDepth, /*allow_exceptions=*/false);
+  } catch (const TooDeep&) {
+    return ordered_json(ordered_json::value_t::discarded);
+  }
 }
 
 // Writes `text` to `path` and flushes it to the disk before answering.
@@ -80,7 +103,7 @@ void JsonPreferenceStore::load() {
   std::ifstream in(file_, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
-  ordered_json parsed = ordered_json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  ordered_json parsed = parseLimited(buffer.str());
   if (in.good() || in.eof()) {
     if (parsed.is_object()) {
       values_ = std::move(parsed);

@@ -8,9 +8,17 @@
 #include <boost/context/fiber.hpp>
 #include <boost/context/protected_fixedsize_stack.hpp>
 
+// GCC says it builds with AddressSanitizer through __SANITIZE_ADDRESS__, clang (the fuzz
+// build) only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define TREVALIN_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREVALIN_ASAN_FIBERS 1
+#endif
+#endif
+#ifdef TREVALIN_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace ctx = boost::context;

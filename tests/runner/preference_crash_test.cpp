@@ -1,0 +1,249 @@
+// Crash safety of the learner's progress: a second process writes preference values in a
+// loop and is killed (SIGKILL) at random moments, many times. After every kill the file
+// must be whole, and every key must hold a value that some round really wrote, no older than
+// what the file held after the previous kill. While the writer runs, the file is read again
+// and again, and no read may ever see a partial file. Then a table of broken preference files
+// from the outside: each is set aside byte for byte and the game starts from defaults.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "runner/plugins/json_preference_store.h"
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using trevalin::plugins::JsonPreferenceStore;
+
+namespace {
+
+std::string readWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "trevalin-prefs-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The writer process, started and waited for until it has opened the store.
+class Writer {
+ public:
+  explicit Writer(const fs::path& file) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl(PREFS_CRASH_PROBE, PREFS_CRASH_PROBE, file.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    char line[16] = {};
+    started_ = ::poll(&ready, 1, 20000) == 1 && ::read(fds[0], line, sizeof line - 1) > 0 &&
+               std::string(line).starts_with("ready");
+    ::close(fds[0]);
+  }
+  bool started() const { return pid_ > 0 && started_; }
+  // Kills it and answers whether it died of the kill (and not of anything else before).
+  bool kill() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
+
+// The number m at the end of "s" keys' texts, after checking the whole text is what round m
+// wrote: "v<m>:" + 'x' * (m % 200) + ":<m>". -1 for any other text.
+std::int64_t roundOfText(const std::string& text) {
+  const auto colon = text.find(':');
+  if (text.size() < 2 || text[0] != 'v' || colon == std::string::npos) return -1;
+  const std::int64_t m = std::stoll(text.substr(1, colon - 1));
+  const std::string r = std::to_string(m);
+  return text == "v" + r + ":" + std::string(static_cast<std::size_t>(m % 200), 'x') + ":" + r ? m : -1;
+}
+
+struct FileState {
+  std::int64_t completedRound = 0;
+  // Some key already holds a value of the round after: the kill fell inside a round.
+  bool midRound = false;
+};
+
+// Checks the file the writer left and answers the last completed round it holds.
+FileState checkWrittenFile(const fs::path& file) {
+  const ordered_json whole = ordered_json::parse(readWhole(file), nullptr, /*allow_exceptions=*/false);
+  EXPECT_TRUE(whole.is_object()) << "the file is not whole:\n" << readWhole(file);
+  const std::set<std::string> known = {"k0", "k1", "k2", "k3", "k4", "s0", "s1", "s2", "l", "d", "n"};
+  for (const auto& item : whole.items()) EXPECT_TRUE(known.count(item.key())) << "unknown key " << item.key();
+
+  JsonPreferenceStore store(file);
+  EXPECT_TRUE(store.setAside().empty());
+  const std::int64_t n = store.getInt("n").value_or(0);
+  bool midRound = false;
+  // Round n finished; round n + 1 may have written some of its keys before the kill.
+  const auto fromRecentRound = [n, &midRound](std::int64_t m, std::int64_t period, std::int64_t residue) {
+    midRound = midRound || m == n + 1;
+    return m >= 1 && m <= n + 1 && m % period == residue && m > n - period;
+  };
+  for (int j = 0; j < 5; ++j) {
+    const auto k = store.getInt("k" + std::to_string(j));
+    if (n >= 5 || k) {
+      EXPECT_TRUE(k && fromRecentRound(*k, 5, j)) << "k" << j << " after round " << n;
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const auto s = store.getString("s" + std::to_string(j));
+    if (n >= 3 || s) {
+      EXPECT_TRUE(s && fromRecentRound(roundOfText(*s), 3, j)) << "s" << j << " after round " << n;
+    }
+  }
+  const auto l = store.getStringList("l");
+  if (n >= 1 || l) {
+    EXPECT_TRUE(l && !l->empty());
+    if (l && !l->empty()) {
+      const std::int64_t m = std::stoll(l->front());
+      EXPECT_TRUE(m == n || m == n + 1) << "l after round " << n;
+      midRound = midRound || m == n + 1;
+      EXPECT_EQ(*l, std::vector<std::string>(static_cast<std::size_t>(1 + m % 7), std::to_string(m)));
+    }
+  }
+  const auto d = store.getDouble("d");
+  if (n >= 1 || d) {
+    EXPECT_TRUE(d && (*d == n + 0.5 || *d == n + 1.5)) << "d after round " << n;
+  }
+  return {n, midRound};
+}
+
+TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWrote) {
+  constexpr int kKills = 150;
+  constexpr std::uint32_t kSeed = 20260203;
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937 random(kSeed);
+  TempFolder folder;
+  const fs::path file = folder.path() / "cfg" / "preferences.json";
+
+  std::int64_t previous = 0;
+  int readsWhileWriting = 0;
+  int killsMidRound = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    Writer writer(file);
+    ASSERT_TRUE(writer.started()) << "kill " << kill;
+    // 0 ... 30 ms, mapped from the raw output so every library gives the same moments.
+    const auto delay = std::chrono::microseconds(random() % 30000);
+    const auto until = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < until) {
+      if (!fs::exists(file)) continue;
+      const std::string seen = readWhole(file);
+      ++readsWhileWriting;
+      ASSERT_TRUE(ordered_json::accept(seen)) << "a partial file was seen during kill " << kill << ":\n" << seen;
+    }
+    ASSERT_TRUE(writer.kill()) << "the writer died before it was killed (kill " << kill << ")";
+    if (!fs::exists(file)) {
+      ASSERT_EQ(previous, 0) << "the file vanished after kill " << kill;
+      continue;
+    }
+    const FileState state = checkWrittenFile(file);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "after kill " << kill;
+    EXPECT_GE(state.completedRound, previous) << "a completed round was lost by kill " << kill;
+    previous = state.completedRound;
+    killsMidRound += state.midRound;
+  }
+  // The kills must have fallen at many different moments, inside rounds too, for the
+  // checks above to mean something.
+  EXPECT_GT(previous, 20);
+  EXPECT_GT(killsMidRound, kKills / 10);
+  EXPECT_GT(readsWhileWriting, kKills);
+}
+
+TEST(BadPreferenceFile, AnUnreadableFileIsSetAsideWholeAndTheStoreStartsEmpty) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"blanks only", " \n\t"},
+      {"truncated mid-write", R"({"trevalin_gems": 12, "trevalin_xp": 3)"},
+      {"invalid UTF-8", "{\"trevalin_name\": \"\xc3\x28\"}"},
+      {"not an object", R"(["trevalin_gems", 12])"},
+      {"a number beyond any double", R"({"trevalin_gems": 12, "x": 1e999})"},
+      // Deep nesting used to overflow the stack when the store copied the object, at every
+      // start of the game, so the file was never set aside.
+      {"deeper than any file of ours", "{\"trevalin_gems\": 12, \"x\": " + std::string(300000, '[') +
+                                           std::string(300000, ']') + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const fs::path file = folder.path() / "preferences.json";
+    std::ofstream(file, std::ios::binary) << c.text;
+    JsonPreferenceStore store(file);
+    ASSERT_FALSE(store.setAside().empty());
+    EXPECT_EQ(readWhole(store.setAside()), c.text);
+    EXPECT_FALSE(store.value("trevalin_gems"));
+    EXPECT_TRUE(store.setInt("trevalin_gems", 1));
+    EXPECT_EQ(JsonPreferenceStore(file).getInt("trevalin_gems"), 1);
+    EXPECT_EQ(readWhole(store.setAside()), c.text) << "the set-aside copy stays as it was";
+  }
+}
+
+TEST(BadPreferenceFile, StrangeValuesReadAbsentOrExactAndTheOtherKeysSurviveAWrite) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "preferences.json";
+  std::ofstream(file) << R"({"beyond_64_bits": 18446744073709551615, "lowest": -9223372036854775808,
+    "huge_real": 1.7976931348623157e308, "object": {"a": [1, {"b": []}]}, "mixed_list": ["a", 1],
+    "gems": 12, "name": "Ñandú 🐍"})";
+  JsonPreferenceStore store(file);
+  ASSERT_TRUE(store.setAside().empty());
+  // An unsigned number beyond 64 signed bits used to read as -1.
+  EXPECT_FALSE(store.value("beyond_64_bits"));
+  EXPECT_EQ(store.getInt("lowest"), INT64_MIN);
+  EXPECT_EQ(store.getDouble("huge_real"), 1.7976931348623157e308);
+  EXPECT_FALSE(store.value("object"));
+  EXPECT_FALSE(store.value("mixed_list"));
+
+  EXPECT_TRUE(store.setInt("xp", 5));
+  JsonPreferenceStore reopened(file);
+  EXPECT_EQ(reopened.getInt("gems"), 12);
+  EXPECT_EQ(reopened.getString("name"), "Ñandú 🐍");
+  EXPECT_EQ(reopened.getInt("lowest"), INT64_MIN);
+  EXPECT_EQ(reopened.getDouble("huge_real"), 1.7976931348623157e308);
+  EXPECT_EQ(reopened.getInt("xp"), 5);
+}
+
+}  // namespace
