@@ -49,8 +49,8 @@ std::string where(const World& world, const Challenge& challenge) {
   return world.worldId + " / " + challenge.id;
 }
 
-// The interpreter runs this statement today.
-bool runsNow(const BlockDef& def) {
+// The interpreter has a statement row for this template.
+bool interpreterKnows(const BlockDef& def) {
   return mini_python::StatementDispatch::standard().find(def.templateText) != nullptr;
 }
 
@@ -158,7 +158,7 @@ TEST_F(ShippedPack, PaletteBlocksAreStatementsWithOneSlotPerHole) {
     for (const BlockDefPtr& def : challenge->palette) {
       SCOPED_TRACE(where(*world, *challenge) + " / " + def->templateText);
       EXPECT_FALSE(def->isReporter);
-      EXPECT_TRUE(runsNow(*def)) << "the interpreter has no such statement";
+      EXPECT_TRUE(interpreterKnows(*def)) << "the interpreter has no such statement";
       EXPECT_EQ(def->isContainer, def->templateText.ends_with(':'));
       std::size_t holes = 0;
       for (const SlotMatch& match : CodeEngine::findSlots(def->templateText)) {
