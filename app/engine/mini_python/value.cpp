@@ -129,8 +129,17 @@ PyDict::~PyDict() {
 
 // ---- Dictionary -----------------------------------------------------------------------------
 
+namespace {
+struct KeyHash {
+  std::uint64_t hash;
+  // False when the hash folds in a list or a dictionary, whose contents may change.
+  bool stable;
+};
+KeyHash keyHashOf(const Value& key);
+}  // namespace
+
 std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
-  if (index_.empty()) {
+  if (!indexed_) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (_keysEqual(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
     }
@@ -140,27 +149,40 @@ std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
   for (auto it = first; it != last; ++it) {
     if (_keysEqual(entries_[it->second].key, key)) return static_cast<std::ptrdiff_t>(it->second);
   }
+  for (const std::size_t at : changing_) {
+    if (_keysEqual(entries_[at].key, key)) return static_cast<std::ptrdiff_t>(at);
+  }
   return -1;
 }
 
+void PyDict::addToIndex(std::size_t at) {
+  const KeyHash h = keyHashOf(entries_[at].key);
+  if (h.stable) {
+    index_.emplace(h.hash, at);
+  } else {
+    changing_.push_back(at);
+  }
+}
+
 const Value* PyDict::find(const Value& key) const {
-  const std::uint64_t hash = index_.empty() ? 0 : _keyHash(key);
+  const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)].value;
 }
 
 void PyDict::set(const Value& key, Value value) {
-  const std::uint64_t hash = _keyHash(key);
+  const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   if (at >= 0) {
     entries_[static_cast<std::size_t>(at)].value = std::move(value);
     return;
   }
   entries_.push_back(Entry{key, std::move(value)});
-  if (!index_.empty()) {
-    index_.emplace(hash, entries_.size() - 1);
+  if (indexed_) {
+    addToIndex(entries_.size() - 1);
   } else if (entries_.size() >= kIndexFrom) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(_keyHash(entries_[i].key), i);
+    indexed_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) addToIndex(i);
   }
 }
 
@@ -473,9 +495,16 @@ std::uint64_t scalarHash(const Value& value) noexcept {
 // equally because they are walked in the same order.
 class HashWalk {
  public:
+  // Whether a list or a dictionary went into the hash (whose contents may change later).
+  bool foldedContainer = false;
+
   std::uint64_t hash(const Value& value, int depth) {
-    if (value.isDict()) return mix(0xD1C7ULL + value.asDict().size());  // equal dicts: equal sizes
+    if (value.isDict()) {
+      foldedContainer = true;
+      return mix(0xD1C7ULL + value.asDict().size());  // equal dicts: equal sizes
+    }
     if (!(value.isList() || value.isTuple())) return scalarHash(value);
+    if (value.isList()) foldedContainer = true;
     const auto& items = value.isList() ? value.asList().items : value.asTuple().items;
     std::uint64_t h = value.isList() ? 0x11575ULL : 0;
     h = combine(h, items.size());
@@ -500,9 +529,18 @@ std::uint64_t _valueHash(const Value& value) {
   return walk.hash(value, 0);
 }
 
-std::uint64_t _keyHash(const Value& value) {
-  if (value.isList() || value.isDict()) return scalarHash(value);  // by identity
-  return _valueHash(value);
+std::uint64_t _keyHash(const Value& value) { return keyHashOf(value).hash; }
+
+namespace {
+
+KeyHash keyHashOf(const Value& key) {
+  // Lists and dictionaries as keys go by identity, which never changes.
+  if (!key.isTuple()) return {scalarHash(key), true};
+  HashWalk walk;
+  const std::uint64_t hash = walk.hash(key, 0);
+  return {hash, !walk.foldedContainer};
 }
+
+}  // namespace
 
 }  // namespace trevalin::mini_python

@@ -238,7 +238,9 @@ class Value {
 // one key; texts and tuples by content; lists, dictionaries, functions and world objects by
 // identity). There is no removal: entries only arrive or change their value, so positions
 // are stable. Small dictionaries are scanned; from kIndexFrom entries on, a hash index keeps
-// look-ups constant.
+// look-ups constant. A key whose hash can still change -- a tuple holding a list or a
+// dictionary, which the program may grow later -- is never indexed but always scanned, so
+// changing it can never leave two entries under equal keys.
 class PyDict {
  public:
   struct Entry {
@@ -261,10 +263,15 @@ class PyDict {
  private:
   static constexpr std::size_t kIndexFrom = 9;
   std::ptrdiff_t position(const Value& key, std::uint64_t hash) const;
+  void addToIndex(std::size_t at);
 
   std::vector<Entry> entries_;
-  // hash of the key -> positions with that hash; filled once entries_ reaches kIndexFrom.
+  // Whether look-ups go through index_ and changing_ (from kIndexFrom entries on).
+  bool indexed_ = false;
+  // hash of the key -> positions with that hash, for keys whose hash never changes.
   std::unordered_multimap<std::uint64_t, std::size_t> index_;
+  // Positions of the keys whose hash may change; scanned on every look-up.
+  std::vector<std::size_t> changing_;
 };
 
 // ---- The shared value operations (the ones every layer uses) -------------------------------

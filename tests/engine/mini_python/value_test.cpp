@@ -268,6 +268,30 @@ TEST(Dictionary, LargeDictionariesFindEveryKeyThroughTheirIndex) {
   EXPECT_EQ(d.entries()[250].value.asInt(), 0);
 }
 
+TEST(Dictionary, ATupleKeyWhoseListChangesStaysOneKeyAtEverySize) {
+  for (const int before : {0, 3, 8, 40}) {  // the key arrives before, at and after indexing
+    Value dict = D();
+    PyDict& d = dict.asDict();
+    Value list = L({I(1)});
+    const Value key = Tu({S("k"), list});
+    for (int i = 0; i < before; ++i) d.set(I(i), I(i));
+    d.set(key, S("a"));
+    for (int i = before; i < 40; ++i) d.set(I(i), I(i));
+    list.asList().items.push_back(I(2));  // the key's hash changes under the dictionary
+    const Value dictInKey = D();
+    d.set(Tu({dictInKey}), S("d"));
+    dictInKey.asDict().set(S("x"), I(1));
+
+    d.set(Tu({S("k"), L({I(1), I(2)})}), S("b"));
+    d.set(Tu({D({{S("x"), I(1)}})}), S("e"));
+    EXPECT_EQ(d.size(), 42u) << before;
+    ASSERT_NE(d.find(key), nullptr) << before;
+    EXPECT_EQ(str(*d.find(key)), "b") << before;
+    EXPECT_EQ(str(*d.find(Tu({dictInKey}))), "e") << before;
+    EXPECT_EQ(d.find(Tu({S("k"), L({I(1)})})), nullptr) << before;
+  }
+}
+
 TEST(ValueStorage, NumbersAreSmallAndTextsAreShared) {
   EXPECT_LE(sizeof(Value), 24u);
   Value a = S("hola");
