@@ -22,6 +22,7 @@ run: release
 
 test: dev
 	@ctest --preset dev -j$(JOBS)
+	@scripts/fuzz-smoke
 
 bench: release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
