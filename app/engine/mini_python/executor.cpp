@@ -196,6 +196,17 @@ Value MiniPython::lookupSymbol(SymbolId symbol) {
   throw PyRuntimeError(nameErrorMessage(names_.name(symbol)));
 }
 
+bool MiniPython::appendToOwnText(SymbolId symbol, const Value& addition) {
+  Value* binding = scopes_.innermostBinding(symbol);
+  if (binding == nullptr || !binding->isText() || !addition.isText()) return false;
+  const std::shared_ptr<const std::u16string> text = binding->textPtr();
+  // Held by the variable and by `text` only: nobody else can see the change. Texts are
+  // made as mutable strings (Value::text) and shared as const.
+  if (text.use_count() != 2) return false;
+  const_cast<std::u16string&>(*text).append(addition.asText());
+  return true;
+}
+
 Value MiniPython::turtleReporter(const std::u16string& name, std::span<const Value> args) {
   const ReporterFn reporters = dispatch_.reporters();
   return reporters ? reporters(*this, name, args) : Value();

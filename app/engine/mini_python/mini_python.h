@@ -182,6 +182,9 @@ class MiniPython final : public EvalContext {
   Value lookupSymbol(SymbolId symbol);
   void _assign(const std::u16string& name, const Value& value) { assign(name, value); }
   void assignSymbol(SymbolId symbol, Value value) { scopes_.assign(symbol, std::move(value)); }
+  // "{0} += {1}" on a text the variable alone holds, in the innermost scope: appends in place
+  // (the same result as a new text, without copying the old one). False when not possible.
+  bool appendToOwnText(SymbolId symbol, const Value& addition);
   SymbolId intern(std::u16string_view name) { return names_.intern(name); }
   const std::u16string& nameOf(SymbolId symbol) const noexcept { return names_.name(symbol); }
 

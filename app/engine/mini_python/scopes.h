@@ -58,6 +58,18 @@ class ScopeStack {
     return nullptr;
   }
 
+  // The binding of the name in the innermost scope itself (not in a caller's), or null.
+  Value* innermostBinding(SymbolId symbol) noexcept {
+    if (depth_ == 0) {
+      return symbol < globals_.size() && !globals_[symbol].isNothing() ? &globals_[symbol]
+                                                                        : nullptr;
+    }
+    for (auto& [bound, value] : frames_[depth_ - 1]) {
+      if (bound == symbol) return &value;
+    }
+    return nullptr;
+  }
+
   // Binds the name in the innermost scope.
   void assign(SymbolId symbol, Value value) {
     if (depth_ == 0) {

@@ -130,8 +130,16 @@ Value combine(const Value& old, ArithOp op, const Value& value) {
 template <ArithOp op>
 Flow runAugmented(MiniPython& run, StatementSite& site) {
   const SymbolId target = run.holeSymbol(site.statement, 0);
-  const Value old = run.lookupSymbol(target);
+  Value old = run.lookupSymbol(target);
   const Value value = run.evalHole(site.statement, 1);
+  if constexpr (op == ArithOp::add) {
+    // Building a text piece by piece stays linear.
+    if (old.isText() && value.isText()) {
+      old = Value();
+      if (run.appendToOwnText(target, value)) return Flow::next;
+      old = run.lookupSymbol(target);
+    }
+  }
   run.assignSymbol(target, combine(old, op, value));
   return Flow::next;
 }

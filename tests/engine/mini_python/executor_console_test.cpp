@@ -91,11 +91,20 @@ TEST(Assignment, AugmentedRowsAndTheirOrder) {
   EXPECT_EQ(runProgram({set("x", "1"), line("{0} {1}= {2}", {"x", "**", "2"})}),
             u"Error de sintaxis: \"**=\" no es una asignación que conozca — usa +=, -=, *=, /=, "
             u"//= o %=.");
+  // A text built piece by piece; a copy held elsewhere keeps its old value.
+  EXPECT_EQ(runProgram({set("s", "'ab'"), set("c", "s"), line("{0} += {1}", {"s", "'c'"}),
+                        line("{0} += {1}", {"s", "s"}), set("d", "[s]"), line("{0} += {1}", {"s", "'!'"}),
+                        print("s, c, d")}),
+            ended(u"abcabc! ab ['abcabc']\n"));
   // Inside a call the result is a new local; the global stays.
   EXPECT_EQ(runProgram({set("x", "1"),
                         line("def {0}({1}):", {"f", ""}, {line("{0} += {1}", {"x", "5"}), line("return {0}", {"x"})}),
                         print("f(), x")}),
             ended(u"6 1\n"));
+  EXPECT_EQ(runProgram({set("x", "'a'"),
+                        line("def {0}({1}):", {"f", ""}, {line("{0} += {1}", {"x", "'b'"}), line("return {0}", {"x"})}),
+                        print("f(), x")}),
+            ended(u"ab a\n"));
 }
 
 TEST(ListStatements, ChangeTheListInPlace) {

@@ -1,0 +1,2 @@
+squares = [x * x for x in range(300000) if x % 3 == 0]
+print(len(squares), sum(squares))

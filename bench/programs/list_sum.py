@@ -1,0 +1,4 @@
+numbers = []
+for i in range(300000):
+    numbers.append(i * 2)
+print(sum(numbers))
