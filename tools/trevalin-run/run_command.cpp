@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "uso: trevalin-run render ARCHIVO [--indent N] | "
     "trevalin-run judge ARCHIVO --challenge MUNDO_JSON --id RETO [--indent N] | "
-    "trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time]";
+    "trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time] [--dump-world]";
 
 // A failure that ends the command with exit code 2 and one line on the error stream.
 class Unreadable : public std::runtime_error {

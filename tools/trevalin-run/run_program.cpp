@@ -14,6 +14,7 @@
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "tools/trevalin-run/run_command.h"
+#include "tools/trevalin-run/world_dump.h"
 
 namespace trevalin::run_tool {
 
@@ -22,7 +23,7 @@ namespace mp = mini_python;
 namespace {
 
 constexpr const char* kRunUsage =
-    "uso: trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time]";
+    "uso: trevalin-run run ARCHIVO [--max-steps N] [--seed N] [--real-time] [--dump-world]";
 
 class BadArguments : public std::runtime_error {
  public:
@@ -34,6 +35,7 @@ struct RunOptions {
   std::int64_t maxSteps = 20'000'000;
   std::optional<std::int64_t> seed;
   bool realTime = false;
+  bool dumpWorld = false;
 };
 
 std::int64_t parseInteger(const std::string& option, const std::string& text) {
@@ -60,6 +62,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       options.seed = parseInteger(arg, value());
     } else if (arg == "--real-time") {
       options.realTime = true;
+    } else if (arg == "--dump-world") {
+      options.dumpWorld = true;
     } else if (options.file.empty() && (arg == "-" || !arg.starts_with("--"))) {
       options.file = arg;
     } else {
@@ -142,12 +146,14 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
 
   mp::MiniPython interpreter(*driver, std::move(handlers), workspaceOptions(options));
   running = &interpreter;
-  mp::WorldAttachment world(interpreter, std::make_shared<mp::World>());
+  const mp::WorldPtr shared = std::make_shared<mp::World>();
+  mp::WorldAttachment world(interpreter, shared);
   if (options.seed) world.bindings().rng() = mp::RandomSource(*options.seed);
 
   std::optional<mp::RunResult> result;
   interpreter.run(program, [&](const mp::RunResult& ended) { result = ended; });
   while (!result && driver->runNext()) continue;
+  if (options.dumpWorld) dumpWorld(*shared, out);
   out.flush();
   if (inputEnded) {
     err << "\ntrevalin-run: la entrada terminó mientras el programa esperaba input(); la "

@@ -1,6 +1,8 @@
 // trevalin-run run: runs a program of placed blocks headless, as the workspace would.
 //
-//   trevalin-run run FILE [--max-steps N] [--seed N] [--real-time]
+//   trevalin-run run FILE [--max-steps N] [--seed N] [--real-time] [--dump-world]
+//
+// --dump-world prints what the run left in its world after the output (world_dump.h).
 //
 // print writes to the output stream exactly the text the console's output lines hold;
 // input() shows its prompt on the error stream and reads one line from the input stream. The
