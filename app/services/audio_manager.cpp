@@ -179,7 +179,15 @@ void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std:
   fade->generation = ++musicGeneration_;
   fade->done = std::move(done);
 
-  if (!fade->incoming || !fade->outgoing || !fade->incoming->setAsset(musicAsset(track))) {
+  if (!fade->incoming || !fade->outgoing) {
+    fade->done(std::nullopt, fade->generation);
+    return;
+  }
+  if (!fade->incoming->setAsset(musicAsset(track))) {
+    // The old music plays on, so it stays the active player: mute, volume and ducking must
+    // keep reaching what is heard. An older fade this change cut short left it part-way up.
+    usingA_ = !usingA_;
+    fade->outgoing->setVolume(effectiveMusicVolume());
     fade->done(std::nullopt, fade->generation);
     return;
   }

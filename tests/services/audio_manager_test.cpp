@@ -195,7 +195,37 @@ TEST_F(AudioManagerTest, MissingTrackAnswersNoLengthAndKeepsTheOldMusic) {
   advance(1000);
   EXPECT_TRUE(answered);
   EXPECT_EQ(length, std::nullopt);
-  EXPECT_NE(playing(kMenu), nullptr);
+  auto* menu = playing(kMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_DOUBLE_EQ(menu->volume, 0.6);
+
+  // The music still heard is the one the settings and notes act on.
+  audio().setMusicMuted(true);
+  EXPECT_EQ(menu->volume, 0.0);
+  audio().setMusicMuted(false);
+  audio().playNote(440, 0.1, [] {});
+  EXPECT_NEAR(menu->volume, 0.09, 1e-12);
+  advance(500);
+  EXPECT_DOUBLE_EQ(menu->volume, 0.6);
+
+  // The next change fades out the music that plays, not the silent player.
+  audio().playMusic(MusicTrack::focus);
+  advance(1000);
+  EXPECT_NE(playing(kFocus), nullptr);
+  EXPECT_EQ(playing(kMenu), nullptr);
+}
+
+TEST_F(AudioManagerTest, MissingTrackDuringAFadeLeavesTheFadingMusicAtFullVolume) {
+  factory->missingAssets.insert(kTension);
+  audio().playMusic(MusicTrack::menu);
+  advance(120);  // the menu is a quarter of the way up
+  audio().playMusic(MusicTrack::tension);
+  advance(1000);
+  auto* menu = playing(kMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_DOUBLE_EQ(menu->volume, 0.6);
+  audio().setMusicVolume(0.3);
+  EXPECT_DOUBLE_EQ(menu->volume, 0.3);
 }
 
 TEST_F(AudioManagerTest, FailedVolumeChangeAnswersNoLengthButStillEndsTheFade) {
