@@ -29,6 +29,7 @@ struct IsometricTilePaths {
 };
 IsometricTilePaths isometricTilePaths(const QSizeF& size);
 
+// The drawing of a tile. (No leading underscore: before a capital letter it is reserved in C++.)
 struct IsometricNodePainter {
   static constexpr double kTexelSize = 6;
 

@@ -43,6 +43,9 @@ inline constexpr const char* kOverlapOverflowFrom = "overlapOverflowFrom";
 // How far `widget`'s drawing reaches above its place in a stack (0 for most widgets).
 int overlapOverflowTop(const QWidget* widget);
 
+// The column's layout object. Each child's position lives in its QLayoutItem's geometry, so
+// there is no separate per-child record. (No leading underscore: before a capital letter it
+// is reserved in C++.)
 class OverlapColumnLayout : public QLayout {
   Q_OBJECT
  public:

@@ -15,6 +15,7 @@
 
 namespace trevalin {
 
+// The drawing of a panel. (No leading underscore: before a capital letter it is reserved in C++.)
 struct PixelPanelPainter {
   static constexpr double kEdgeHeight = 4;
 

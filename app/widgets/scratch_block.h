@@ -26,6 +26,7 @@ namespace trevalin {
 enum class BlockShapeStyle { trapezoid };
 
 // The drawing of a block, apart from any widget: tests and other painters use it directly.
+// (No leading underscore: before a capital letter it is reserved in C++.)
 struct ScratchBlockPainter {
   static constexpr double kTabHeight = 6;  // the tab rises this far above the face's top edge
   static constexpr double kCornerRadius = 10;
