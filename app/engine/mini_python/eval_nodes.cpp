@@ -322,8 +322,8 @@ class Index final : public Evaluator {
   EvaluatorPtr position_;
 };
 
-// `_asOptionalInt`: a slice bound must be an int when given.
-std::optional<std::int64_t> sliceBound(const std::optional<Value>& bound) {
+// A slice bound: absent stays absent, an int is itself, anything else is refused.
+std::optional<std::int64_t> _asOptionalInt(const std::optional<Value>& bound) {
   if (!bound) return std::nullopt;
   if (bound->isInt()) return bound->asInt();
   throw PyRuntimeError(u"TypeError: los límites de [inicio:fin] deben ser números, no " +
@@ -343,8 +343,8 @@ class Slice final : public Evaluator {
     std::optional<Value> end;
     if (start_) start = start_->eval(context);
     if (end_) end = end_->eval(context);
-    const std::optional<std::int64_t> from = sliceBound(start);
-    const std::optional<std::int64_t> to = sliceBound(end);
+    const std::optional<std::int64_t> from = _asOptionalInt(start);
+    const std::optional<std::int64_t> to = _asOptionalInt(end);
     return _slice(object, from, to);
   }
 

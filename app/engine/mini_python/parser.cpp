@@ -382,15 +382,21 @@ EvaluatorPtr ExprParser::_braced() {
   std::vector<EvaluatorPtr> values;
   if (!_peekKind(TokKind::rbrace)) {
     while (true) {
-      keys.push_back(_ternary());
-      _expect(TokKind::colon, u"falta \":\" entre la clave y el valor del diccionario.");
-      values.push_back(_ternary());
+      _parseDictEntry(keys, values);
       if (!_peekKind(TokKind::comma)) break;
       _advance();
     }
   }
   _expect(TokKind::rbrace, u"falta cerrar \"}\" del diccionario.");
   return _checked(nodes::dictDisplay(std::move(keys), std::move(values)));
+}
+
+// One "key: value" of a dictionary display.
+void ExprParser::_parseDictEntry(std::vector<EvaluatorPtr>& keys,
+                                 std::vector<EvaluatorPtr>& values) {
+  keys.push_back(_ternary());
+  _expect(TokKind::colon, u"falta \":\" entre la clave y el valor del diccionario.");
+  values.push_back(_ternary());
 }
 
 // --- token tests ----------------------------------------------------------------------------

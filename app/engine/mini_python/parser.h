@@ -7,6 +7,8 @@
 // their argument counts checked before anything runs. A parser serves one compilation; the
 // tree it returns holds no pointer to the interpreter (the context comes at evaluation).
 // Nesting is bounded (kMaxNesting) so no text can exhaust the stack, here or when evaluated.
+// The types are ExprParser and CompiledPrintArgs, not _ExprParser and _CompiledPrintArgs like
+// the interpreter's private helpers: an underscore before a capital letter is reserved in C++.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +57,7 @@ class ExprParser {
   EvaluatorPtr _parenthesised();
   EvaluatorPtr _bracketed();
   EvaluatorPtr _braced();
+  void _parseDictEntry(std::vector<EvaluatorPtr>& keys, std::vector<EvaluatorPtr>& values);
   EvaluatorPtr _builtinCall(const BuiltinFunction& function);
   std::vector<EvaluatorPtr> _parseArgs();
 

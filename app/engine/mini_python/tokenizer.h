@@ -4,6 +4,7 @@
 // Only blanks and tabs separate tokens; any other character that no token can hold (a line
 // break, "ñ", "#") is a syntax error that names it. Keywords (and, or, not, in, if, else,
 // for, True, False) are plain names here: the parser gives them their meaning.
+// TokKind and Tok carry no leading underscore: before a capital letter it is reserved in C++.
 #pragma once
 
 #include <string>
