@@ -49,9 +49,13 @@ class ScopeStack {
 
   // The value of the innermost binding, or null when the name is bound nowhere.
   const Value* find(SymbolId symbol) const noexcept {
-    for (std::size_t i = depth_; i-- > 0;) {
-      for (const auto& [bound, value] : frames_[i]) {
-        if (bound == symbol) return &value;
+    // Most reads inside calls are of globals (the function's own name, constants): skip the
+    // frames when none of them binds the name.
+    if (symbol < frameBindings_.size() && frameBindings_[symbol] != 0) {
+      for (std::size_t i = depth_; i-- > 0;) {
+        for (const auto& [bound, value] : frames_[i]) {
+          if (bound == symbol) return &value;
+        }
       }
     }
     if (symbol < globals_.size() && !globals_[symbol].isNothing()) return &globals_[symbol];
@@ -85,6 +89,8 @@ class ScopeStack {
       }
     }
     frame.emplace_back(symbol, std::move(value));
+    if (symbol >= frameBindings_.size()) frameBindings_.resize(symbol + 1, 0);
+    ++frameBindings_[symbol];
   }
 
   // A new, empty innermost scope (a call).
@@ -95,7 +101,9 @@ class ScopeStack {
   // Drops the innermost call scope and its values.
   void pop() noexcept {
     if (depth_ == 0) return;
-    frames_[--depth_].clear();
+    Frame& frame = frames_[--depth_];
+    for (const auto& binding : frame) --frameBindings_[binding.first];
+    frame.clear();
   }
 
   // Back to empty globals and no call scope.
@@ -109,6 +117,8 @@ class ScopeStack {
   std::vector<Value> globals_;
   std::vector<Frame> frames_;
   std::size_t depth_ = 0;
+  // By symbol: how many live call frames bind it.
+  std::vector<std::uint32_t> frameBindings_;
 };
 
 }  // namespace trevalin::mini_python
