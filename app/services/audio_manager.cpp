@@ -82,7 +82,7 @@ struct AudioManager::Fade {
   platform::AudioPlayer* incoming;
   platform::AudioPlayer* outgoing;
   bool failed = false;
-  std::function<void(Length, std::uint64_t)> done;
+  std::function<void(Length, std::uint64_t, bool)> done;
 };
 
 AudioManager& AudioManager::instance() {
@@ -158,16 +158,16 @@ void AudioManager::writePref(const char* key, const platform::PreferenceValue& v
 // ---- music ----------------------------------------------------------------------------------
 
 void AudioManager::playMusic(MusicTrack track, std::function<void(Length)> done) {
-  changeMusic(track, [done = std::move(done)](Length length, std::uint64_t) {
+  changeMusic(track, [done = std::move(done)](Length length, std::uint64_t, bool) {
     if (done) done(length);
   });
 }
 
-void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std::uint64_t)> done) {
+void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std::uint64_t, bool)> done) {
   init();
   platform::AudioPlayer* current = activePlayer();
   if (track == currentTrack_ && current && current->state() == platform::PlayerState::playing) {
-    done(current->duration(), musicGeneration_);
+    done(current->duration(), musicGeneration_, true);
     return;
   }
 
@@ -180,7 +180,7 @@ void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std:
   fade->done = std::move(done);
 
   if (!fade->incoming || !fade->outgoing) {
-    fade->done(std::nullopt, fade->generation);
+    fade->done(std::nullopt, fade->generation, false);
     return;
   }
   if (!fade->incoming->setAsset(musicAsset(track))) {
@@ -188,7 +188,7 @@ void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std:
     // keep reaching what is heard. An older fade this change cut short left it part-way up.
     usingA_ = !usingA_;
     fade->outgoing->setVolume(effectiveMusicVolume());
-    fade->done(std::nullopt, fade->generation);
+    fade->done(std::nullopt, fade->generation, false);
     return;
   }
   fade->incoming->setVolume(0.0);
@@ -201,12 +201,12 @@ void AudioManager::changeMusic(MusicTrack track, std::function<void(Length, std:
 // note's ducking during the fade take effect at once.
 void AudioManager::fadeStep(std::shared_ptr<Fade> fade, int step) {
   if (musicGeneration_ != fade->generation) {
-    fade->done(fade->incoming->duration(), fade->generation);  // the newer change owns both players
+    fade->done(fade->incoming->duration(), fade->generation, true);  // the newer change owns both players
     return;
   }
   if (step > kFadeSteps) {
     fade->outgoing->stop();
-    fade->done(fade->failed ? std::nullopt : fade->incoming->duration(), fade->generation);
+    fade->done(fade->failed ? std::nullopt : fade->incoming->duration(), fade->generation, true);
     return;
   }
   const double target = effectiveMusicVolume();
@@ -218,8 +218,9 @@ void AudioManager::fadeStep(std::shared_ptr<Fade> fade, int step) {
 }
 
 void AudioManager::playMusicOnce() {
-  changeMusic(MusicTrack::reto, [this](Length length, std::uint64_t generation) {
+  changeMusic(MusicTrack::reto, [this](Length length, std::uint64_t generation, bool loaded) {
     if (musicGeneration_ != generation) return;  // the music changed during the jingle's fade
+    if (!loaded) return;                          // no jingle: the music that plays goes on
     if (isPositive(length)) {
       after(*length, [this, generation] {
         if (musicGeneration_ == generation) playMusic(MusicTrack::focus);

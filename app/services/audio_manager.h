@@ -107,8 +107,9 @@ class AudioManager {
   struct Fade;
 
   void attach(AudioPorts ports);
-  // playMusic, telling `done` also which change it was (the generation it raised).
-  void changeMusic(MusicTrack track, std::function<void(Length, std::uint64_t)> done);
+  // playMusic, telling `done` also which change it was (the generation it raised) and whether
+  // the track was loaded (false: nothing new plays, the old music goes on).
+  void changeMusic(MusicTrack track, std::function<void(Length, std::uint64_t, bool)> done);
   platform::AudioPlayer* activePlayer() const;
   platform::AudioPlayer* inactivePlayer() const;
   double effectiveMusicVolume() const;

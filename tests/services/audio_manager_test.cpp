@@ -295,6 +295,21 @@ TEST_F(AudioManagerTest, JingleOfUnknownLengthWaitsForItAndNeverLoopsForEver) {
   EXPECT_EQ(audio().currentTrack(), MusicTrack::focus);
 }
 
+TEST_F(AudioManagerTest, MissingJingleLeavesTheMusicThatPlaysAlone) {
+  factory->durations[kFocus] = milliseconds(1500);  // shorter than the jingle's time-out
+  audio().playMusic(MusicTrack::focus);
+  advance(1000);
+  auto* focus = playing(kFocus);
+  ASSERT_NE(focus, nullptr);
+  const int loads = playerA().loads + playerB().loads;
+  factory->missingAssets.insert(kReto);
+  audio().playMusicOnce();
+  advance(10000);
+  EXPECT_EQ(playing(kFocus), focus);
+  EXPECT_EQ(playerA().loads + playerB().loads, loads + 1);  // the failed jingle only
+  EXPECT_EQ(scheduler->pending(), 0u);
+}
+
 // ---- notes -----------------------------------------------------------------------------------
 
 TEST_F(AudioManagerTest, NotePlaysItsWavAndCompletesAfterItsLength) {
