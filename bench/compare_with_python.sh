@@ -30,7 +30,20 @@ best_time() {
 empty="$(mktemp)"
 echo '[]' > "$empty"
 s_ours=$(best_time "$runner" run "$empty")
-s_py=$(best_time "$python" -c pass)
+# Python's own time for the program alone, measured inside the interpreter (best of runs).
+python_work() {
+  "$python" - "$1" "$repeats" <<'PY'
+import contextlib, io, runpy, sys, time
+best = None
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    with contextlib.redirect_stdout(io.StringIO()):
+        runpy.run_path(sys.argv[1], run_name="__main__")
+    spent = time.perf_counter() - start
+    best = spent if best is None or spent < best else best
+print(f"{best:.6f}")
+PY
+}
 rm -f "$empty"
 
 version="$("$python" -c 'import platform; print("python" + platform.python_version())')"
@@ -48,9 +61,9 @@ for json in "$here"/programs/*.json; do
   t_ours=$(best_time "$runner" run "$json")
   t_py=$(best_time "$python" "$py")
   net_ours=$(echo "$t_ours - $s_ours" | bc -l)
-  net_py=$(echo "$t_py - $s_py" | bc -l)
+  net_py=$(python_work "$py")
   printf '%-16s %11.3fs %11.3fs %8.2f %12.2f\n' "$name" "$t_ours" "$t_py" \
     "$(echo "$t_ours / $t_py" | bc -l)" "$(echo "$net_ours / $net_py" | bc -l)"
 done
-printf 'start-up: minipython %.3fs, python %.3fs (subtracted in ratio-net)\n' "$s_ours" "$s_py"
+printf 'ratio-net: MiniPython without its start-up (%.3fs) against python3 timing the program inside itself\n' "$s_ours"
 exit $status
