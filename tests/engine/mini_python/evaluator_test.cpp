@@ -209,7 +209,13 @@ TEST_F(CompiledExpression, PiAndEAreConstantsUnlessAVariableHasTheName) {
   EXPECT_EQ(ctx.show("pi"), u"3.141592653589793");
   EXPECT_EQ(ctx.show("e"), u"2.718281828459045");
   ctx.variables[u"pi"] = Value::integer(3);
+  ctx.variables[u"e"] = Value::text(u"mía");
   EXPECT_EQ(ctx.show("pi * 2"), u"6");
+  EXPECT_EQ(ctx.show("e"), u"mía");
+  // Only pi and e fall back: a name that merely starts like them is a plain variable.
+  EXPECT_EQ(ctx.show("pi2"),
+            u"NameError: la variable \"pi2\" no existe todavía — revisa si le falta un bloque "
+            u"de asignación antes.");
   // pi(...) is a call of a user function pi, never the constant.
   ctx.defineFunction(u"e", [](std::span<const Value>) { return Value::text(u"mi e"); });
   EXPECT_EQ(ctx.show("e()"), u"mi e");
