@@ -89,6 +89,19 @@ double finiteArg(const Value& value, std::u16string_view label) {
   return number;
 }
 
+// A move whose end would lie beyond the largest real (only a free axis lets a turtle travel
+// that far) is refused before the turtle moves.
+void requireFiniteEnd(const TurtleState& turtle, double distance, std::u16string_view label) {
+  const double radians = turtle.heading() * std::numbers::pi / 180.0;
+  const double x = turtle.position().x + std::sin(radians) * distance;
+  const double y = turtle.position().y + std::cos(radians) * distance;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    fail(u"ValueError: {0} llevaría la tortuga tan lejos que su posición dejaría de ser un "
+         u"número.",
+         {label});
+  }
+}
+
 std::u16string label(std::u16string_view method) { return u"." + std::u16string(method) + u"(...)"; }
 
 std::u16string_view methodName(WorldRow row) {
@@ -362,6 +375,7 @@ void WorldBindings::turtleMethod(WorldRow row, WorldStatement& statement, std::s
     case WorldRow::forward:
     case WorldRow::backward: {
       const double distance = finiteArg(statement.evalHole(argHole), label(name));
+      requireFiniteEnd(turtle, row == WorldRow::forward ? distance : -distance, label(name));
       turtle.moveEdged(settings_.edgeModeX, settings_.edgeModeY,
                        row == WorldRow::forward ? distance : -distance);
       step = true;
@@ -426,6 +440,7 @@ void WorldBindings::circle(TurtleState& turtle, double radius) {
   const double step = std::abs(radius) * 2.0 * std::numbers::pi / kSides;
   const double turn = std::signbit(radius) ? 10.0 : -10.0;
   for (int i = 0; i < kSides; ++i) {
+    requireFiniteEnd(turtle, step, u".circle(...)");
     const std::size_t before = turtle.recordCount();
     turtle.moveEdged(settings_.edgeModeX, settings_.edgeModeY, step);
     turtle.turn(turn);

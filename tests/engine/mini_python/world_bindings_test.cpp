@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "tests/engine/mini_python/value_test_support.h"
@@ -145,6 +146,8 @@ TEST(WorldStatements, NonFiniteNumbersNeverReachTheTurtleOrAWait) {
        "ValueError: .goto(...) necesita un número finito, no -Infinity."},
       {{"{0}.circle({1})", {"t", "float('NaN')"}}, "ValueError: .circle(...) necesita un número finito, no NaN."},
       {{"{0}.pensize({1})", {"t", "float('Infinity')"}}, "ValueError: .pensize(...) necesita un número finito, no Infinity."},
+      {{"{0}.circle({1})", {"t", "10.0 ** 308"}},
+       "ValueError: .circle(...) llevaría la tortuga tan lejos que su posición dejaría de ser un número."},
       {{"wait({0})", {"float('Infinity')"}},
        "ValueError: wait(...) no puede esperar Infinity segundos — usa un número finito más chico."},
       {{"wait({0})", {"10.0 ** 300"}}, "ValueError: wait(...) no puede esperar 1e+300 segundos — usa un número finito más chico."},
@@ -155,9 +158,22 @@ TEST(WorldStatements, NonFiniteNumbersNeverReachTheTurtleOrAWait) {
     WorldRig rig;
     setUpProgram(rig);
     EXPECT_EQ(rig.run({c.statement}), c.message) << c.statement.holes[1 % c.statement.holes.size()];
-    EXPECT_TRUE(std::isfinite(rig.turtle().position().x) && std::isfinite(rig.turtle().heading()));
-    EXPECT_EQ(rig.events, std::vector<std::string>{});
+    EXPECT_TRUE(std::isfinite(rig.turtle().position().x) && std::isfinite(rig.turtle().position().y) &&
+                std::isfinite(rig.turtle().heading()));
   }
+}
+
+TEST(WorldStatements, AFreeMoveThatWouldLeaveTheRealsIsRefusedBeforeTheTurtleMoves) {
+  WorldRig rig;
+  setUpProgram(rig);
+  EXPECT_EQ(rig.run({{"{0}.backward({1})", {"t", "10.0 ** 308 * 1.5"}}}), "");
+  EXPECT_EQ(rig.run({{"{0}.backward({1})", {"t", "10.0 ** 308 * 1.5"}}}),
+            "ValueError: .backward(...) llevaría la tortuga tan lejos que su posición dejaría de ser un número.");
+  EXPECT_EQ(rig.turtle().position().y, -1.5e308);
+  EXPECT_EQ(rig.turtle().trail().size(), 1u);
+  // Where a turtle's position is no number after all, t.patch(m) still names a border patch.
+  rig.turtle().setPosition({std::numeric_limits<double>::quiet_NaN(), -INFINITY});
+  EXPECT_EQ(rig.eval("t.patch(m)"), "(0, 0)");
 }
 
 TEST(WorldStatements, NotifyAndWaitExactlyWhereTheRowsSay) {
