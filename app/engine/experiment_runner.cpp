@@ -1,5 +1,6 @@
 #include "app/engine/experiment_runner.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -7,8 +8,15 @@ namespace trevalin {
 
 double _linspaceAt(std::int64_t points, double min, double max, std::int64_t i) {
   if (points <= 1) return min;
-  const double step = (max - min) / static_cast<double>(points - 1);
-  return min + step * static_cast<double>(i);
+  const double intervals = static_cast<double>(points - 1);
+  const double step = (max - min) / intervals;
+  if (std::isfinite(step) || !std::isfinite(min) || !std::isfinite(max)) {
+    return min + step * static_cast<double>(i);
+  }
+  // Both ends are finite but so far apart that max − min overflows: the step would be
+  // infinite and the first value inf × 0 (no number). Mixing the ends cannot overflow.
+  const double fraction = static_cast<double>(i) / intervals;
+  return min * (1.0 - fraction) + max * fraction;
 }
 
 std::vector<double> _linspace(std::int64_t points, double min, double max) {

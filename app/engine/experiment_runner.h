@@ -44,7 +44,8 @@ struct SweepRunResult {
 };
 
 // The i-th of `points` evenly spaced values from min to max: min + (max − min) / (points − 1) × i,
-// and min alone when points ≤ 1.
+// and min alone when points ≤ 1. Finite ends whose difference overflows are mixed instead
+// (min × (1 − f) + max × f), so the values still run from min to max.
 double _linspaceAt(std::int64_t points, double min, double max, std::int64_t i);
 // All of them, in order ([min] when points ≤ 1).
 std::vector<double> _linspace(std::int64_t points, double min, double max);

@@ -41,6 +41,15 @@ TEST(Linspace, StartsExactlyAtMinAndEndsAtMaxUpToRounding) {
   EXPECT_EQ(values[3], 0.1 + (0.7 - 0.1) / 6.0 * 3.0);
 }
 
+TEST(Linspace, EndsTooFarApartForTheirDifferenceStillRunFromMinToMax) {
+  const double huge = std::numeric_limits<double>::max();
+  const std::vector<double> values = _linspace(3, -huge, huge);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], -huge);
+  EXPECT_EQ(values[1], 0.0);
+  EXPECT_EQ(values[2], huge);
+}
+
 TEST(SweepRunTotal, MultipliesWithoutOverflow) {
   EXPECT_EQ(sweepRunTotal(5, 2), 10);
   EXPECT_EQ(sweepRunTotal(1, 3), 3);
