@@ -1,7 +1,9 @@
 // A layer of square patches laid over the turtle world for cellular simulations: per patch an
 // ARGB colour, a number, named attributes and a sealed flag, plus an optional legend.
 //
-// Row 0 is the bottom row and column 0 the left column; the tables are flat, row by row.
+// Row 0 is the bottom row and column 0 the left column; the tables are flat, row by row, and
+// read one patch at a time: `colors` through colorAt, `values` through valueAt, `attrs`
+// through getAttr/hasAttr, `sealed` through isSealed.
 // `changeCount` rises on every change of a colour, a number or an attribute and once per
 // diffusion, so the painter repaints only when it moved. Callers check rows and columns
 // (with `inBounds`) before they call anything else: nothing here checks them again.

@@ -190,6 +190,13 @@ TEST(TurtleGoto, FollowsTheEdgeRulesAndTurnsWhenItBounces) {
   walled.gotoEdged(Mode::wall, Mode::wall, 300, 150);
   EXPECT_NEAR(walled.position().x, 160, kTolerance);
   EXPECT_NEAR(walled.position().y, 80, kTolerance);
+
+  // A point beyond a wrapping edge is not landed on: the motion wraps like a move's.
+  TurtleState wrapping = turtleAt(0, 0, 0);
+  wrapping.gotoEdged(Mode::wrap, Mode::free, 200, 0);
+  expectNear(wrapping.position(), {-120, 0});
+  EXPECT_EQ(wrapping.trail().size(), 2u);
+  EXPECT_EQ(wrapping.heading(), 0);
 }
 
 TEST(TurtleHeading, TurnsAndSetsModulo360) {
