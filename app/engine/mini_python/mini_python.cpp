@@ -148,6 +148,7 @@ void MiniPython::completeStepReached() {
 void MiniPython::cancel() {
   cancelled_ = true;
   if (GatePtr gate = std::move(pauseGate_)) gate->complete();
+  if (GatePtr wake = std::move(cancelWake_)) wake->complete();
   if (execFiber_ != nullptr) execFiber_->interruptSleep();
 }
 
@@ -227,7 +228,15 @@ void MiniPython::sleepFor(std::chrono::microseconds delay) {
   execFiber_->sleepFor(delay, true);
 }
 
-void MiniPython::awaitDone(const PendingDone& done) { awaitGate(done.gate_); }
+void MiniPython::awaitDone(const PendingDone& done) {
+  if (cancelled_ || done.completed()) return;
+  // A cancelled run does not wait for the note to end: cancel completes the gate too.
+  const GatePtr wake = std::make_shared<Gate>();
+  done.gate_->then([wake] { wake->complete(); });
+  cancelWake_ = wake;
+  awaitGate(wake);
+  cancelWake_.reset();
+}
 
 void MiniPython::_fireTurtleChanged() {
   ++visibleChangeCount_;

@@ -200,7 +200,7 @@ class MiniPython final : public EvalContext {
   std::u16string awaitInput(const std::u16string& prompt);
   // A timed wait (wait(...), a turtle step delay); cut short by cancel.
   void sleepFor(std::chrono::microseconds delay);
-  // Waits for a pending completion (a note); not cut short.
+  // Waits for a pending completion (a note); cut short by cancel, like the timed waits.
   void awaitDone(const PendingDone& done);
   void _fireTurtleChanged();
   void _fireDataChanged();
@@ -262,6 +262,8 @@ class MiniPython final : public EvalContext {
   Statement* currentStatement_ = nullptr;
   GatePtr pauseGate_;
   GatePtr stepReached_;
+  // While awaitDone waits: the gate that ends the wait, completed by the note or by cancel.
+  GatePtr cancelWake_;
 
   // Alive token for callbacks posted by the step controls.
   std::shared_ptr<MiniPython*> self_;

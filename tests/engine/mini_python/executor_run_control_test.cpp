@@ -2,6 +2,7 @@
 // cancel, the pacing of a long run, and abandoning a run at a suspension.
 #include <gtest/gtest.h>
 
+#include "app/engine/mini_python/world_statements.h"
 #include "executor_fixture.h"
 
 namespace trevalin::mini_python::testing {
@@ -156,6 +157,34 @@ TEST(RunControl, CancelCutsATimedWaitShort) {
   ASSERT_TRUE(h.result);
   EXPECT_EQ(h.result->end, RunEnd::stopped);
   EXPECT_EQ(endedAt, std::chrono::microseconds(0)) << "the run waited out its sleep";
+}
+
+TEST(RunControl, CancelDuringANoteEndsTheRunWithoutWaitingForTheNote) {
+  VirtualClockDriver clock;
+  std::u16string out;
+  std::optional<PendingDone> note;
+  RunHandlers handlers;
+  handlers.onOutput = [&](const std::u16string& text) { out += text; };
+  handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
+  // The note never ends by itself: only cancel can end the wait.
+  handlers.onPlayNote = [&](double, double, PendingDone done) { note = done; };
+  MiniPython run(clock, std::move(handlers), {});
+  WorldAttachment world(run, std::make_shared<World>());
+  std::optional<RunResult> result;
+  run.run(blocks({line("play_note({0}, {1})", {"'la4'", "5"}), line("print({0})", {"'no'"})}),
+          [&](const RunResult& r) { result = r; });
+  clock.runUntilIdle();
+  ASSERT_TRUE(note);
+  EXPECT_FALSE(result) << "the run waits for its note";
+  run.cancel();
+  clock.runUntilIdle();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, RunEnd::stopped);
+  EXPECT_EQ(out, u"");
+  // The note's late end finds nothing to resume.
+  note->complete();
+  clock.runUntilIdle();
+  EXPECT_EQ(out, u"");
 }
 
 TEST(RunControl, GivesWayEveryHundredTicksAndSleepsOneMillisecondEveryTwoThousand) {
