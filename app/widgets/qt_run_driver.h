@@ -2,7 +2,8 @@
 //
 // Every task is a single-shot timer on the GUI thread, so a run gives way to painting and
 // input between its steps. Delays are rounded up to whole milliseconds (Qt's timer unit);
-// zero posts to the next turn of the loop. Tasks posted after the driver is destroyed are
+// zero posts to the next turn of the loop; delays beyond an int of milliseconds are waited in
+// parts. Tasks posted after the driver is destroyed are
 // never run: the timers belong to the driver's context object.
 #pragma once
 

@@ -53,5 +53,21 @@ TEST(QtRunDriver, RunsAProgramFromTheEventLoopAndSleepsForReal) {
   EXPECT_GE(clock.elapsed(), 2);
 }
 
+TEST(QtRunDriver, ADelayBeyondAnIntOfMillisecondsDoesNotWrapToAShortOne) {
+  QtRunDriver driver;
+  bool early = false;
+  bool soon = false;
+  // 2^32 + 20 ms: cut to an int, it would become 20 ms.
+  driver.postAfter(std::chrono::milliseconds((1LL << 32) + 20), [&] { early = true; });
+  driver.postAfter(std::chrono::milliseconds(60), [&] { soon = true; });
+  QElapsedTimer clock;
+  clock.start();
+  while (!soon && clock.elapsed() < 10'000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  EXPECT_TRUE(soon);
+  EXPECT_FALSE(early);
+}
+
 }  // namespace
 }  // namespace trevalin
