@@ -61,6 +61,8 @@ MiniPython::~MiniPython() {
 void MiniPython::run(BlockListPtr blocks, std::function<void(const RunResult&)> onDone) {
   if (started_) throw std::logic_error("MiniPython::run: one interpreter serves one run");
   started_ = true;
+  // Cleared now, not when the fiber first runs: a cancel made before that must hold.
+  cancelled_ = false;
   fiber_ = std::make_unique<RunFiber>(driver_, [this, blocks = std::move(blocks),
                                                 onDone = std::move(onDone)] {
     RunResult result = execute(blocks);
@@ -70,6 +72,7 @@ void MiniPython::run(BlockListPtr blocks, std::function<void(const RunResult&)> 
 
 RunResult MiniPython::runHere(const BlockListPtr& blocks) {
   started_ = true;
+  cancelled_ = false;
   return execute(blocks);
 }
 
@@ -77,7 +80,6 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
   scopes_.clear();
   stepCount_ = 0;
   untilYield_ = kYieldEvery;
-  cancelled_ = false;
   stopped_ = false;
   finished_ = false;
   currentStatement_ = nullptr;

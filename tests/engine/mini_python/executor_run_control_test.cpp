@@ -120,6 +120,18 @@ TEST(RunControl, CancelWhilePausedEndsTheRunAtOnceAsStopped) {
   EXPECT_EQ(transcript(h), u"— ejecución detenida —");
 }
 
+TEST(RunControl, CancelRightAfterTheStartStopsTheRunBeforeItsFirstStatement) {
+  // run() only schedules the fiber: a cancel before the loop's next turn must not be lost.
+  RunHarness h;
+  h.start(printsOneTwoThree());
+  h.interpreter->cancel();
+  h.settle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+  EXPECT_EQ(h.out, u"");
+  EXPECT_EQ(h.interpreter->stepCount(), 0);
+}
+
 TEST(RunControl, CancelDuringInputTakesEffectOnlyAfterTheAnswer) {
   RunHarness h;
   h.start(blocks({line("{0} = input({1})", {"x", "'¿nombre?'"}), line("print({0})", {"x"})}));
