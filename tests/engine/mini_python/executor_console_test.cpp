@@ -108,10 +108,15 @@ TEST(Assignment, AugmentedRowsAndTheirOrder) {
 }
 
 TEST(ListStatements, ChangeTheListInPlace) {
-  EXPECT_EQ(runProgram({set("v", "[3, 1, 2]"), set("w", "v"), line("{0}.append({1})", {"v", "0"}),
-                        line("{0}.sort()", {"v"}), print("w"), line("{0}.reverse()", {"v"}), print("w"),
-                        set("d", "[1, 2, 3, 2]"), line("{0}.remove({1})", {"d", "2"}), print("d")}),
-            ended(u"[0, 1, 2, 3]\n[3, 2, 1, 0]\n[1, 3, 2]\n"));
+  RunHarness h;
+  h.runToEnd(blocks({set("v", "[3, 1, 2]"), set("w", "v"), line("{0}.append({1})", {"v", "0"}),
+                     line("{0}.sort()", {"v"}), print("w"), line("{0}.reverse()", {"v"}), print("w"),
+                     set("d", "[1, 2, 3, 2]"), line("{0}.remove({1})", {"d", "2"}),
+                     line("{0}.insert({1}, {2})", {"d", "0", "5"}), print("d")}));
+  EXPECT_EQ(transcript(h), ended(u"[0, 1, 2, 3]\n[3, 2, 1, 0]\n[5, 1, 3, 2]\n"));
+  // Unlike index assignment, the list statements tell no view of a change.
+  EXPECT_EQ(h.turtleChanges, 0);
+  EXPECT_EQ(h.interpreter->visibleChangeCount(), 0);
   const struct {
     const char* position;
     const char16_t* result;
