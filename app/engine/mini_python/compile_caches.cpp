@@ -20,36 +20,38 @@ std::vector<Tok> tokensOfHole(std::u16string_view text) {
 // throws before anything is stored.
 template <typename Cache, typename Compile>
 const typename Cache::mapped_type& findOrCompile(Cache& cache, std::string_view holeText,
-                                                 Compile compile) {
+                                                 Compile compile,
+                                                 const CompileEnvironment& environment) {
   if (auto found = cache.find(holeText); found != cache.end()) return found->second;
-  auto compiled = compile(utf8ToUtf16(holeText));
+  auto compiled = compile(utf8ToUtf16(holeText), environment);
   return cache.emplace(std::string(holeText), std::move(compiled)).first->second;
 }
 
 }  // namespace
 
-EvaluatorPtr compileExpression(std::u16string_view text) {
-  return ExprParser(tokensOfHole(text)).parse();
+EvaluatorPtr compileExpression(std::u16string_view text, CompileEnvironment environment) {
+  return ExprParser(tokensOfHole(text), environment).parse();
 }
 
-std::vector<EvaluatorPtr> compileArgList(std::u16string_view text) {
-  return ExprParser(tokensOfHole(text)).parseCommaList();
+std::vector<EvaluatorPtr> compileArgList(std::u16string_view text,
+                                         CompileEnvironment environment) {
+  return ExprParser(tokensOfHole(text), environment).parseCommaList();
 }
 
-CompiledPrintArgs compilePrintArgs(std::u16string_view text) {
-  return ExprParser(_tokenize(text)).parsePrintArgs();
+CompiledPrintArgs compilePrintArgs(std::u16string_view text, CompileEnvironment environment) {
+  return ExprParser(_tokenize(text), environment).parsePrintArgs();
 }
 
 const Evaluator& CompileCaches::expression(std::string_view holeText) {
-  return *findOrCompile(exprCache, holeText, compileExpression);
+  return *findOrCompile(exprCache, holeText, compileExpression, environment_);
 }
 
 const std::vector<EvaluatorPtr>& CompileCaches::argList(std::string_view holeText) {
-  return findOrCompile(argListCache, holeText, compileArgList);
+  return findOrCompile(argListCache, holeText, compileArgList, environment_);
 }
 
 const CompiledPrintArgs& CompileCaches::printArgs(std::string_view holeText) {
-  return findOrCompile(printArgsCache, holeText, compilePrintArgs);
+  return findOrCompile(printArgsCache, holeText, compilePrintArgs, environment_);
 }
 
 Value CompileCaches::eval(std::string_view holeText, EvalContext& context) {

@@ -33,12 +33,17 @@ struct PrintArgs {
 // Compiling without a cache. Each throws PyRuntimeError for a text that does not compile;
 // an empty text (or blanks only) is "Error de sintaxis: falta un valor en un hueco." for the
 // first two and print arguments without items for the third.
-EvaluatorPtr compileExpression(std::u16string_view text);
-std::vector<EvaluatorPtr> compileArgList(std::u16string_view text);
-CompiledPrintArgs compilePrintArgs(std::u16string_view text);
+EvaluatorPtr compileExpression(std::u16string_view text, CompileEnvironment environment = {});
+std::vector<EvaluatorPtr> compileArgList(std::u16string_view text,
+                                         CompileEnvironment environment = {});
+CompiledPrintArgs compilePrintArgs(std::u16string_view text, CompileEnvironment environment = {});
 
 class CompileCaches {
  public:
+  // Every text is compiled in `environment`: its trees are then only for the run whose
+  // name table it names.
+  explicit CompileCaches(CompileEnvironment environment = {}) : environment_(environment) {}
+
   // The compiled form of a hole text (UTF-8, as the program's blocks render it), compiled
   // on the first request.
   const Evaluator& expression(std::string_view holeText);
@@ -72,6 +77,7 @@ class CompileCaches {
   template <typename Compiled>
   using Cache = std::unordered_map<std::string, Compiled, TextHash, std::equal_to<>>;
 
+  CompileEnvironment environment_;
   Cache<EvaluatorPtr> exprCache;
   Cache<std::vector<EvaluatorPtr>> argListCache;
   Cache<CompiledPrintArgs> printArgsCache;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine/mini_python/call_context.h"
+#include "app/engine/mini_python/scopes.h"
 #include "app/engine/mini_python/value.h"
 
 namespace trevalin::mini_python {
@@ -36,6 +37,14 @@ class EvalContext : public CallContext {
   // a function that ends without return gives nothing instead of failing.
   virtual Value callFunction(const std::u16string& name, std::vector<Value> args,
                              bool resultMayBeDiscarded) = 0;
+
+  // findVariable, assign and callFunction for a name the compiler settled (CompileEnvironment):
+  // `symbol` is the name's symbol in this context's run, or kNoSymbol when the tree was
+  // compiled without one. By default they go by the name; the interpreter goes by the symbol.
+  virtual const Value* findResolved(SymbolId symbol, const std::u16string& name);
+  virtual void assignResolved(SymbolId symbol, const std::u16string& name, const Value& value);
+  virtual Value callResolved(SymbolId symbol, const std::u16string& name,
+                             std::span<const Value> args, bool resultMayBeDiscarded);
 
   // `_callMethod` of a receiver already evaluated: by default the value layer's method tables
   // (texts, lists, dictionaries, and the world's turtles and grids through its hooks).

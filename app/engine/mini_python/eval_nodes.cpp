@@ -41,26 +41,37 @@ class Constant final : public Evaluator {
   Value value_;
 };
 
+[[noreturn, gnu::cold]] void failUnbound(const std::u16string& name) {
+  throw PyRuntimeError(nameErrorMessage(name));
+}
+
 class Variable final : public Evaluator {
  public:
-  explicit Variable(std::u16string name) : Evaluator(0), name_(std::move(name)) {}
-  Value eval(EvalContext& context) const override { return context.lookup(name_); }
+  Variable(std::u16string name, SymbolId symbol)
+      : Evaluator(0), name_(std::move(name)), symbol_(symbol) {}
+  Value eval(EvalContext& context) const override {
+    const Value* value = context.findResolved(symbol_, name_);
+    if (value == nullptr) [[unlikely]] failUnbound(name_);
+    return *value;
+  }
 
  private:
   std::u16string name_;
+  SymbolId symbol_;
 };
 
 class MathConstant final : public Evaluator {
  public:
-  MathConstant(std::u16string name, double fallback)
-      : Evaluator(0), name_(std::move(name)), fallback_(fallback) {}
+  MathConstant(std::u16string name, SymbolId symbol, double fallback)
+      : Evaluator(0), name_(std::move(name)), symbol_(symbol), fallback_(fallback) {}
   Value eval(EvalContext& context) const override {
-    if (const Value* value = context.findVariable(name_)) return *value;
+    if (const Value* value = context.findResolved(symbol_, name_)) return *value;
     return Value::real(fallback_);
   }
 
  private:
   std::u16string name_;
+  SymbolId symbol_;
   double fallback_;
 };
 
@@ -120,11 +131,12 @@ class DictDisplay final : public Evaluator {
 
 class Comprehension final : public Evaluator {
  public:
-  Comprehension(EvaluatorPtr element, std::u16string variable, EvaluatorPtr iterable,
-                EvaluatorPtr filter)
+  Comprehension(EvaluatorPtr element, std::u16string variable, SymbolId symbol,
+                EvaluatorPtr iterable, EvaluatorPtr filter)
       : Evaluator(depthAbove(element, iterable, filter)),
         element_(std::move(element)),
         variable_(std::move(variable)),
+        symbol_(symbol),
         iterable_(std::move(iterable)),
         filter_(std::move(filter)) {}
 
@@ -137,7 +149,7 @@ class Comprehension final : public Evaluator {
     // the list meanwhile: index afresh and re-read the size on every turn.
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Value item = (*items)[i];
-      context.assign(variable_, item);
+      context.assignResolved(symbol_, variable_, item);
       if (filter_ && !_truthy(filter_->eval(context))) continue;
       result.push_back(element_->eval(context));
     }
@@ -147,6 +159,7 @@ class Comprehension final : public Evaluator {
  private:
   EvaluatorPtr element_;
   std::u16string variable_;
+  SymbolId symbol_;
   EvaluatorPtr iterable_;
   EvaluatorPtr filter_;
 };
@@ -396,20 +409,31 @@ class BuiltinCall final : public Evaluator {
 
 class UserCall final : public Evaluator {
  public:
-  UserCall(std::u16string name, std::vector<EvaluatorPtr> args)
-      : Evaluator(depthAbove(args)), name_(std::move(name)), args_(std::move(args)) {}
+  UserCall(std::u16string name, SymbolId symbol, bool mayBeReporter,
+           std::vector<EvaluatorPtr> args)
+      : Evaluator(depthAbove(args)),
+        name_(std::move(name)),
+        symbol_(symbol),
+        mayBeReporter_(mayBeReporter),
+        args_(std::move(args)) {}
   Value eval(EvalContext& context) const override { return call(context, false); }
   Value evalAsStatement(EvalContext& context) const override { return call(context, true); }
 
  private:
   Value call(EvalContext& context, bool resultMayBeDiscarded) const {
-    std::vector<Value> args = evalAll(args_, context);
-    Value reported = context.turtleReporter(name_, args);
-    if (!reported.isNothing()) return reported;
-    return context.callFunction(name_, std::move(args), resultMayBeDiscarded);
+    ArgBuffer args;
+    for (const EvaluatorPtr& arg : args_) args.push_back(arg->eval(context));
+    const std::span<const Value> values(args.data(), args.size());
+    if (mayBeReporter_) {
+      Value reported = context.turtleReporter(name_, values);
+      if (!reported.isNothing()) return reported;
+    }
+    return context.callResolved(symbol_, name_, values, resultMayBeDiscarded);
   }
 
   std::u16string name_;
+  SymbolId symbol_;
+  bool mayBeReporter_;
   std::vector<EvaluatorPtr> args_;
 };
 
@@ -426,9 +450,11 @@ EvaluatorPtr constantBool(bool value) {
   return std::make_unique<Constant>(Value::boolean(value));
 }
 
-EvaluatorPtr variable(std::u16string name) { return std::make_unique<Variable>(std::move(name)); }
-EvaluatorPtr mathConstant(std::u16string name, double fallback) {
-  return std::make_unique<MathConstant>(std::move(name), fallback);
+EvaluatorPtr variable(std::u16string name, SymbolId symbol) {
+  return std::make_unique<Variable>(std::move(name), symbol);
+}
+EvaluatorPtr mathConstant(std::u16string name, SymbolId symbol, double fallback) {
+  return std::make_unique<MathConstant>(std::move(name), symbol, fallback);
 }
 
 EvaluatorPtr listDisplay(std::vector<EvaluatorPtr> items) {
@@ -440,9 +466,9 @@ EvaluatorPtr tupleDisplay(std::vector<EvaluatorPtr> items) {
 EvaluatorPtr dictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values) {
   return std::make_unique<DictDisplay>(std::move(keys), std::move(values));
 }
-EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, EvaluatorPtr iterable,
-                           EvaluatorPtr filter) {
-  return std::make_unique<Comprehension>(std::move(element), std::move(variable),
+EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, SymbolId symbol,
+                           EvaluatorPtr iterable, EvaluatorPtr filter) {
+  return std::make_unique<Comprehension>(std::move(element), std::move(variable), symbol,
                                          std::move(iterable), std::move(filter));
 }
 
@@ -491,8 +517,9 @@ EvaluatorPtr methodCall(EvaluatorPtr receiver, std::u16string name,
 EvaluatorPtr builtinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args) {
   return std::make_unique<BuiltinCall>(function, std::move(args));
 }
-EvaluatorPtr userCall(std::u16string name, std::vector<EvaluatorPtr> args) {
-  return std::make_unique<UserCall>(std::move(name), std::move(args));
+EvaluatorPtr userCall(std::u16string name, SymbolId symbol, bool mayBeReporter,
+                      std::vector<EvaluatorPtr> args) {
+  return std::make_unique<UserCall>(std::move(name), symbol, mayBeReporter, std::move(args));
 }
 
 }  // namespace trevalin::mini_python::nodes

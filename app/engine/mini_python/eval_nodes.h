@@ -11,6 +11,7 @@
 
 #include "app/engine/mini_python/builtins.h"
 #include "app/engine/mini_python/evaluator.h"
+#include "app/engine/mini_python/scopes.h"
 
 namespace trevalin::mini_python::nodes {
 
@@ -19,10 +20,13 @@ EvaluatorPtr constantReal(double value);
 EvaluatorPtr constantText(std::u16string value);
 EvaluatorPtr constantBool(bool value);
 
+// `symbol` (here and below): the name's symbol in the run the tree is compiled for, or
+// kNoSymbol (CompileEnvironment).
+
 // A variable read: NameError when unbound.
-EvaluatorPtr variable(std::u16string name);
+EvaluatorPtr variable(std::u16string name, SymbolId symbol = kNoSymbol);
 // pi and e: the variable of that name when one exists, else the constant.
-EvaluatorPtr mathConstant(std::u16string name, double fallback);
+EvaluatorPtr mathConstant(std::u16string name, SymbolId symbol, double fallback);
 
 EvaluatorPtr listDisplay(std::vector<EvaluatorPtr> items);
 EvaluatorPtr tupleDisplay(std::vector<EvaluatorPtr> items);
@@ -30,8 +34,8 @@ EvaluatorPtr tupleDisplay(std::vector<EvaluatorPtr> items);
 EvaluatorPtr dictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values);
 // [element for variable in iterable if filter]; filter may be null. The loop variable is
 // assigned in the running scope and keeps the last item.
-EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, EvaluatorPtr iterable,
-                           EvaluatorPtr filter);
+EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, SymbolId symbol,
+                           EvaluatorPtr iterable, EvaluatorPtr filter);
 
 EvaluatorPtr ternary(EvaluatorPtr value, EvaluatorPtr condition, EvaluatorPtr alternative);
 EvaluatorPtr logicalOr(EvaluatorPtr left, EvaluatorPtr right);
@@ -56,7 +60,9 @@ EvaluatorPtr methodCall(EvaluatorPtr receiver, std::u16string name,
 // A built-in resolved while compiling; the argument count is already checked.
 EvaluatorPtr builtinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args);
 // A call of any other name: a reporter when the interpreter has one of that name, else the
-// user's function.
-EvaluatorPtr userCall(std::u16string name, std::vector<EvaluatorPtr> args);
+// user's function. `mayBeReporter` false: the compiler knows no reporter has the name, so the
+// reporters are not asked.
+EvaluatorPtr userCall(std::u16string name, SymbolId symbol, bool mayBeReporter,
+                      std::vector<EvaluatorPtr> args);
 
 }  // namespace trevalin::mini_python::nodes

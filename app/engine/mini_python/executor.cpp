@@ -191,6 +191,10 @@ void MiniPython::assign(const std::u16string& name, const Value& value) {
   scopes_.assign(names_.intern(name), value);
 }
 
+void MiniPython::assignResolved(SymbolId symbol, const std::u16string& name, const Value& value) {
+  scopes_.assign(symbol != kNoSymbol ? symbol : names_.intern(name), value);
+}
+
 Value MiniPython::lookupSymbol(SymbolId symbol) {
   if (const Value* value = scopes_.find(symbol)) return *value;
   throw PyRuntimeError(nameErrorMessage(names_.name(symbol)));
@@ -216,8 +220,15 @@ Value MiniPython::turtleReporter(const std::u16string& name, std::span<const Val
 
 Value MiniPython::callFunction(const std::u16string& name, std::vector<Value> args,
                                bool resultMayBeDiscarded) {
+  return callResolved(kNoSymbol, name, args, resultMayBeDiscarded);
+}
+
+Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
+                               std::span<const Value> args, bool resultMayBeDiscarded) {
+  const Value* found = findResolved(symbol, name);
+  if (found == nullptr) [[unlikely]] throw PyRuntimeError(nameErrorMessage(name));
   // A copy: the call may rebind the name, and the function must live until it returns.
-  const Value function = lookup(name);
+  const Value function = *found;
   return _invoke(function, args, name, resultMayBeDiscarded);
 }
 

@@ -49,6 +49,7 @@ MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOption
       options_(options),
       dispatch_(StatementDispatch::standard()),
       runSerial_(++gRunSerials),
+      caches_(CompileEnvironment{&names_, dispatch_.reporterNames()}),
       statements_(std::make_unique<StatementTable>()),
       self_(std::make_shared<MiniPython*>(this)) {}
 

@@ -73,7 +73,12 @@ class NestingLevel {
   ExprParser& parser_;
 };
 
-ExprParser::ExprParser(std::vector<Tok> tokens) : tokens(std::move(tokens)) {}
+ExprParser::ExprParser(std::vector<Tok> tokens, CompileEnvironment environment)
+    : tokens(std::move(tokens)), environment_(environment) {}
+
+SymbolId ExprParser::_symbolOf(const std::u16string& name) const {
+  return environment_.names != nullptr ? environment_.names->intern(name) : kNoSymbol;
+}
 
 // --- entry points ---------------------------------------------------------------------------
 
@@ -277,11 +282,13 @@ EvaluatorPtr ExprParser::_name(const Tok& token) {
     }
     _advance();
     std::vector<EvaluatorPtr> args = _parseArgs();
-    return _checked(nodes::userCall(name, std::move(args)));
+    const bool mayBeReporter =
+        environment_.mayBeReporter == nullptr || environment_.mayBeReporter(name);
+    return _checked(nodes::userCall(name, _symbolOf(name), mayBeReporter, std::move(args)));
   }
-  if (name == u"pi") return nodes::mathConstant(name, 3.141592653589793);
-  if (name == u"e") return nodes::mathConstant(name, 2.718281828459045);
-  return nodes::variable(name);
+  if (name == u"pi") return nodes::mathConstant(name, _symbolOf(name), 3.141592653589793);
+  if (name == u"e") return nodes::mathConstant(name, _symbolOf(name), 2.718281828459045);
+  return nodes::variable(name, _symbolOf(name));
 }
 
 // After "(" of a built-in: its arguments, their count checked now rather than when run.
@@ -363,8 +370,8 @@ EvaluatorPtr ExprParser::_bracketed() {
       filter = _ternary();
     }
     _expect(TokKind::rbracket, u"falta cerrar \"]\" de la comprensión de lista.");
-    return _checked(nodes::comprehension(std::move(first), variable, std::move(iterable),
-                                         std::move(filter)));
+    return _checked(nodes::comprehension(std::move(first), variable, _symbolOf(variable),
+                                         std::move(iterable), std::move(filter)));
   }
   std::vector<EvaluatorPtr> items;
   items.push_back(std::move(first));

@@ -16,6 +16,7 @@
 
 #include "app/engine/mini_python/builtins.h"
 #include "app/engine/mini_python/evaluator.h"
+#include "app/engine/mini_python/scopes.h"
 #include "app/engine/mini_python/tokenizer.h"
 
 namespace trevalin::mini_python {
@@ -27,12 +28,22 @@ struct CompiledPrintArgs {
   EvaluatorPtr end;  // null when not given
 };
 
+// What a compilation may settle once for the run that will evaluate the tree: each variable
+// and called name as a symbol of that run's name table, and which called names can be world
+// reporters at all. The default settles nothing: names are found by their text and every
+// call asks the reporters first, which suits any EvalContext.
+struct CompileEnvironment {
+  NameTable* names = nullptr;
+  // Whether a call of this name may be answered by a reporter; null: any name may.
+  bool (*mayBeReporter)(std::u16string_view name) = nullptr;
+};
+
 class ExprParser {
  public:
   // Deepest nesting a hole text may have: brackets, prefixes and operator chains all count.
   static constexpr int kMaxNesting = 200;
 
-  explicit ExprParser(std::vector<Tok> tokens);
+  explicit ExprParser(std::vector<Tok> tokens, CompileEnvironment environment = {});
 
   // One expression covering every token.
   EvaluatorPtr parse();
@@ -70,11 +81,13 @@ class ExprParser {
   const Tok& _advance();
   void _expect(TokKind kind, std::u16string_view messageWhenMissing);
   void _failLeftover() const;
+  SymbolId _symbolOf(const std::u16string& name) const;
 
   // Refuses a node nested deeper than kMaxNesting.
   EvaluatorPtr _checked(EvaluatorPtr node) const;
 
   std::vector<Tok> tokens;
+  CompileEnvironment environment_;
   std::size_t pos = 0;
   // Recursive descents under way; bounded by kMaxNesting so the parser's own stack is safe.
   int levels_ = 0;

@@ -24,6 +24,8 @@
 namespace trevalin::mini_python {
 
 using SymbolId = std::uint32_t;
+// No symbol: a name compiled without a run's name table, found by its text instead.
+inline constexpr SymbolId kNoSymbol = ~SymbolId{0};
 
 // Names of one run, each given a number once. Names are never removed.
 class NameTable {

@@ -5,8 +5,9 @@
 namespace trevalin::mini_python {
 
 StatementDispatch::StatementDispatch(
-    std::initializer_list<std::span<const StatementRow>> families, ReporterFn reporters)
-    : reporters_(reporters) {
+    std::initializer_list<std::span<const StatementRow>> families, ReporterFn reporters,
+    ReporterNameFn reporterNames)
+    : reporters_(reporters), reporterNames_(reporterNames) {
   for (const std::span<const StatementRow> family : families) {
     for (const StatementRow& row : family) rows_.try_emplace(row.templateText, &row);
   }
@@ -19,9 +20,10 @@ const StatementRow* StatementDispatch::find(std::string_view templateText) const
 
 const StatementDispatch& StatementDispatch::standard() {
   // The world bindings add their family (turtles, patches, data, sound, time, input) and
-  // their reporter function here.
+  // their reporter function, with the names it answers, here.
   static const StatementDispatch dispatch(
-      {controlStatementRows(), consoleStatementRows(), worldDispatchRows()}, &worldReporters);
+      {controlStatementRows(), consoleStatementRows(), worldDispatchRows()}, &worldReporters,
+      [](std::u16string_view name) { return WorldBindings::isReporter(name); });
   return dispatch;
 }
 

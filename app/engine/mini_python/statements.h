@@ -95,16 +95,20 @@ struct StatementRow {
 // the name is no reporter.
 using ReporterFn = Value (*)(MiniPython& run, const std::u16string& name,
                              std::span<const Value> args);
+// Whether the reporter function may answer a call of this name; it must claim every name the
+// reporter function answers (a call it disclaims goes straight to the user's function).
+using ReporterNameFn = bool (*)(std::u16string_view name);
 
 class StatementDispatch {
  public:
   StatementDispatch(std::initializer_list<std::span<const StatementRow>> families,
-                    ReporterFn reporters);
+                    ReporterFn reporters, ReporterNameFn reporterNames);
 
   // The row of a template, by exact text; null when no family has it. When two families
   // list the same template, the first registered wins.
   const StatementRow* find(std::string_view templateText) const;
   ReporterFn reporters() const noexcept { return reporters_; }
+  ReporterNameFn reporterNames() const noexcept { return reporterNames_; }
   std::size_t size() const noexcept { return rows_.size(); }
 
   // Every family of the interpreter (statements.cpp lists them).
@@ -113,6 +117,7 @@ class StatementDispatch {
  private:
   std::unordered_map<std::string_view, const StatementRow*> rows_;
   ReporterFn reporters_;
+  ReporterNameFn reporterNames_;
 };
 
 // The families, each in its own file, rows in the order the language lists them.
