@@ -121,7 +121,6 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
       options.realTime ? std::make_unique<mp::RealTimeDriver>()
                        : std::make_unique<mp::VirtualClockDriver>();
   bool inputEnded = false;
-  mp::MiniPython* running = nullptr;
   mp::RunHandlers handlers;
   handlers.onOutput = [&](const std::u16string& text) { out << mp::utf16ToUtf8(text); };
   handlers.onInput = [&](const std::u16string& prompt, mp::PendingText answer) {
@@ -129,10 +128,9 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
     err << mp::utf16ToUtf8(prompt) << std::flush;
     std::string lineRead;
     if (inputEnded || !std::getline(in, lineRead)) {
-      // The run stops at its next tick; the statement waiting here gets an empty answer.
+      // Nobody can answer any more: the run stops here, as the workspace's does on closing.
       inputEnded = true;
-      running->cancel();
-      answer.complete(u"");
+      answer.release();
       return;
     }
     if (!lineRead.empty() && lineRead.back() == '\r') lineRead.pop_back();
@@ -145,7 +143,6 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
   };
 
   mp::MiniPython interpreter(*driver, std::move(handlers), workspaceOptions(options));
-  running = &interpreter;
   const mp::WorldPtr shared = std::make_shared<mp::World>();
   mp::WorldAttachment world(interpreter, shared);
   if (options.seed) world.bindings().rng() = mp::RandomSource(*options.seed);

@@ -29,6 +29,12 @@ void PendingText::complete(std::u16string text) const {
   state_->gate->complete();
 }
 
+void PendingText::release() const {
+  if (state_->gate->completed()) return;
+  state_->released = true;
+  state_->gate->complete();
+}
+
 bool PendingText::completed() const noexcept { return state_->gate->completed(); }
 
 PendingDone::PendingDone() : gate_(std::make_shared<Gate>()) {}
@@ -223,6 +229,10 @@ std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
     answer.complete(u"");
   }
   awaitGate(answer.state_->gate);
+  if (answer.state_->released) {
+    cancelled_ = true;
+    throw RunCancelled{};
+  }
   return answer.state_->text;
 }
 

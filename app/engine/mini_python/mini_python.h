@@ -60,6 +60,9 @@ class PendingText {
  public:
   PendingText();
   void complete(std::u16string text) const;
+  // Ends the wait without an answer: the run that asked stops at once, as cancelled (the
+  // workspace closes or is cleared, the input stream ended). Nothing after a complete().
+  void release() const;
   bool completed() const noexcept;
 
  private:
@@ -67,6 +70,7 @@ class PendingText {
   struct State {
     GatePtr gate = std::make_shared<Gate>();
     std::u16string text;
+    bool released = false;
   };
   std::shared_ptr<State> state_;
 };

@@ -147,6 +147,22 @@ TEST(RunControl, CancelDuringInputTakesEffectOnlyAfterTheAnswer) {
   EXPECT_EQ(h.out, u"");
 }
 
+TEST(RunControl, ARunWhoseInputIsReleasedStopsWithoutAnAnswer) {
+  // Released (the workspace closes, the input stream ends): no empty answer is read as a
+  // number, nothing after the input runs.
+  RunHarness h;
+  h.start(blocks({line("{0} = int(input({1}))", {"n", "'?'"}), line("print({0})", {"'no'"})}));
+  h.settle();
+  ASSERT_TRUE(h.pendingInput);
+  h.pendingInput->release();
+  h.pendingInput->complete(u"7");  // too late: the first ending counts
+  h.settle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::stopped);
+  EXPECT_TRUE(h.interpreter->stopped());
+  EXPECT_EQ(h.out, u"");
+}
+
 TEST(RunControl, CancelCutsATimedWaitShort) {
   // The yield of every 2,000th tick is followed by a 1 ms sleep: cancel ends it at once.
   VirtualClockDriver clock;
