@@ -54,6 +54,34 @@ TEST(RunControl, PauseDuringARunHaltsAtItsNextTick) {
   EXPECT_EQ(h.result->end, RunEnd::stopped);
 }
 
+TEST(RunControl, ATickChecksCancelThenThePauseGateThenTheBudget) {
+  // maxSteps = 1: the second statement's tick is past the budget.
+  const auto pausedAtTheSecondTick = [](RunHarness& h) {
+    h.make(1);
+    h.interpreter->pause();
+    h.start(printsOneTwoThree());
+    h.settle();
+    h.interpreter->stepOnce([] {});
+    h.settle();
+  };
+  RunHarness stepped;
+  pausedAtTheSecondTick(stepped);
+  EXPECT_EQ(stepped.out, u"1\n");
+  EXPECT_FALSE(stepped.result) << "the pause gate comes before the budget";
+  stepped.interpreter->resume();
+  stepped.settle();
+  ASSERT_TRUE(stepped.result);
+  EXPECT_EQ(stepped.result->message,
+            u"El programa no terminó — parece un ciclo infinito. Se detuvo automáticamente.");
+
+  RunHarness cancelled;
+  pausedAtTheSecondTick(cancelled);
+  cancelled.interpreter->cancel();
+  cancelled.settle();
+  ASSERT_TRUE(cancelled.result);
+  EXPECT_EQ(cancelled.result->end, RunEnd::stopped) << "a cancel wins over the budget";
+}
+
 TEST(RunControl, StepOnceAfterTheLastStepEndsTheRunAndOnAFinishedRunCompletesAtOnce) {
   RunHarness h;
   h.make();
