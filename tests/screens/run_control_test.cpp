@@ -1,0 +1,368 @@
+// Runs of the workspace on the virtual clock: the check before a run, what a run clears, how
+// output becomes console lines, input rows, pause and the two steps, stopping the turtle,
+// closing the screen mid-run, the console's bound, the bottom row, sharing and verifying.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/screens/workspace_fixture.h"
+
+namespace trevalin::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(WorkspaceRun, RefusesAnEmptyProgramOrAnEmptyHoleAnywhereWithTheNotice) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  w.run();
+  const auto loop = block("while {0}:", {"False"}, {PlacedBlock::create(def("print({0})", 1))});
+  s._placed->push_back(loop);
+  w.run();
+  EXPECT_EQ(w.notices, (Lines{"Completa todos los huecos antes de ejecutar.",
+                              "Completa todos los huecos antes de ejecutar."}));
+  EXPECT_FALSE(s._consoleVisible);
+  EXPECT_FALSE(s._lastRunText);
+  EXPECT_EQ(w.runsEnded, 2);  // a refused run still completes for its caller
+}
+
+TEST(WorkspaceRun, ARunStartsFromACleanConsoleAndWorldAndEndsWithItsLine) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._console.push_back({u"viejo", TermLineKind::output});
+  s._placed->push_back(block("{0} = Turtle()", {"t"}));
+  s._placed->push_back(block("{0} = {1}", {"v", "slider('v', 0, 10, 5)"}));
+  s._placed->push_back(block("print({0})", {"'hola'"}));
+  w.run();
+  EXPECT_EQ(consoleOf(s), (Lines{"out:hola", "info:— programa terminado —"}));
+  EXPECT_EQ(s._lastRunText, "t = Turtle()\nv = slider('v', 0, 10, 5)\nprint('hola')");
+  EXPECT_TRUE(s._consoleVisible);
+  EXPECT_TRUE(s._showTerminal);
+  EXPECT_FALSE(s._running);
+  EXPECT_EQ(s._interpreter, nullptr);
+  ASSERT_EQ(s._turtles.size(), 1u);
+  ASSERT_TRUE(s._sliderRanges.contains(u"v"));
+
+  s._placed->erase(s._placed->begin(), s._placed->begin() + 2);
+  w.run();  // the next run empties what the last one made, sliders included
+  EXPECT_TRUE(s._turtles.empty());
+  EXPECT_FALSE(s._sliderRanges.contains(u"v"));
+  EXPECT_FALSE(s._sliderValues.contains(u"v"));
+}
+
+TEST(WorkspaceRun, LearnerErrorsAndUnknownBlocksEndWithAnErrorLineAndTheScreenIdle) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("print({0})", {"1 / 0"}));
+  w.run();
+  ASSERT_EQ(s._console.size(), 1u);
+  EXPECT_EQ(s._console[0].kind, TermLineKind::error);
+  EXPECT_TRUE(u8(s._console[0].text).starts_with("ZeroDivisionError: ")) << u8(s._console[0].text);
+  EXPECT_FALSE(s._running);
+  EXPECT_FALSE(s._canShare());  // an error line keeps the program from being published
+}
+
+TEST(WorkspaceConsole, OutputTextsBecomeLinesThatAnOpenLineContinues) {
+  const struct {
+    std::vector<std::u16string> texts;
+    Lines lines;
+    bool open;
+  } cases[] = {
+      {{u"a", u"b\n"}, {"out:ab"}, false},
+      {{u"\n"}, {"out:"}, false},
+      {{u""}, {}, false},
+      {{u"x\n\ny\n", u"z"}, {"out:x", "out:", "out:y", "out:z"}, true},
+      {{u"a\nb", u"c\nd"}, {"out:a", "out:bc", "out:d"}, true},
+  };
+  for (const auto& c : cases) {
+    WorkspaceFixture w;
+    for (const auto& text : c.texts) w.state->_appendOutput(text);
+    EXPECT_EQ(consoleOf(*w.state), c.lines) << u8(c.texts[0]);
+    EXPECT_EQ(w.state->_outputLineOpen, c.open) << u8(c.texts[0]);
+  }
+}
+
+TEST(WorkspaceConsole, InputRequestsGetAFreshRowEachAndOnlyTheAnswersReachTheConsole) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("print({0})", {"'antes', end=''"}));
+  s._placed->push_back(block("{0} = input({1})", {"a", "'uno? '"}));
+  s._placed->push_back(block("{0} = input({1})", {"b", "'dos? '"}));
+  s._placed->push_back(block("print({0})", {"a + b"}));
+  w.run();
+  ASSERT_TRUE(s._pendingInput);
+  EXPECT_EQ(s._inputPrompt, u"uno? ");
+  EXPECT_EQ(s._inputCount, 1);
+  EXPECT_EQ(s.bottomRow().back().label, "Ejecutando…");
+
+  s._submitInput(u"x");
+  w.settle();
+  EXPECT_EQ(s._inputPrompt, u"dos? ");
+  EXPECT_EQ(s._inputCount, 2);
+  s._submitInput(u"");  // an empty line answers an empty text
+  s._submitInput(u"ignored");  // no request pending: nothing happens
+  w.settle();
+  EXPECT_EQ(consoleOf(s), (Lines{"out:antes", "echo:> x", "echo:> ", "out:x",
+                                 "info:— programa terminado —"}));
+}
+
+TEST(WorkspaceConsole, KeepsTheNewestLinesOfALongRunUnderOneLineThatSaysSo) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("for {0} in range({1}):", {"i", "20010"}, {block("print({0})", {"i"})}));
+  w.run();
+  ASSERT_EQ(s._console.size(), ChallengeScreenState::kMaxConsoleLines + 1);
+  EXPECT_EQ(s._console.front().kind, TermLineKind::info);
+  EXPECT_EQ(u8(s._console.front().text),
+            "— la consola guarda las últimas 20000 líneas: se descartaron 11 anteriores —");
+  EXPECT_EQ(u8(s._console[1].text), "11");
+  EXPECT_EQ(u8(s._console[s._console.size() - 2].text), "20009");
+  EXPECT_EQ(u8(s._console.back().text), "— programa terminado —");
+}
+
+// A loop that prints 1, 2, 3, ... with a turtle step between the prints.
+void countingLoop(ChallengeScreenState& s) {
+  s._placed->push_back(block("{0} = Turtle()", {"t"}));
+  s._placed->push_back(block("{0} = {1}", {"n", "0"}));
+  s._placed->push_back(block("while {0}:", {"n < 1000"},
+                             {block("{0} {1}= {2}", {"n", "+", "1"}), block("print({0})", {"n"}),
+                              block("{0}.forward({1})", {"t", "1"})}));
+}
+
+TEST(WorkspaceSteps, PauseMarksTheBlockAndEachStepRunsExactlyOneStatement) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._stepDelayMs = 0;
+  countingLoop(s);
+  s._runFree();
+  w.driver.runNext();  // the run starts and gives way at its first yield
+  s._pauseRun();
+  w.settle();
+  ASSERT_TRUE(s._paused);
+  ASSERT_TRUE(s._stepBlock);
+  ASSERT_TRUE(s._workspaceScroll.reveal);
+  EXPECT_EQ(s._workspaceScroll.reveal->row, s._stepBlockKey);
+  const auto rowWhilePaused = s.bottomRow();
+  EXPECT_EQ(rowWhilePaused[4].label, "Reanudar");
+  EXPECT_EQ(rowWhilePaused[5].label, "Avanzar una línea");
+
+  // The run stands still while paused.
+  const std::size_t lines = s._console.size();
+  ASSERT_GT(lines, 0u);
+  EXPECT_EQ(w.driver.pending(), 0u);
+  const auto body = s._placed->at(2)->children;
+
+  // One loop turn is four steps (three statements and the turn itself): exactly one print.
+  s._stepOnce();
+  EXPECT_TRUE(s._stepping);
+  EXPECT_FALSE(s.bottomRow()[5].enabled);
+  w.settle();
+  EXPECT_FALSE(s._stepping);
+  std::vector<PlacedBlockPtr> marked{s._stepBlock};
+  for (int i = 0; i < 3; ++i) {
+    s._stepOnce();
+    w.settle();
+    marked.push_back(s._stepBlock);
+  }
+  ASSERT_EQ(s._console.size(), lines + 1);
+  EXPECT_EQ(std::stoi(u8(s._console.back().text)), std::stoi(u8(s._console[lines - 1].text)) + 1);
+  for (const auto& b : *body) {
+    EXPECT_NE(std::find(marked.begin(), marked.end(), b), marked.end()) << "every body block is marked in turn";
+  }
+
+  // To the next visible change: stops right after the turtle moved.
+  s._stepToNextChange();
+  w.settle();
+  EXPECT_EQ(s._stepBlock, body->at(2));
+  EXPECT_TRUE(s._running);
+
+  s._resumeRun();
+  EXPECT_EQ(s._stepBlock, nullptr);
+  w.settle();
+  EXPECT_EQ(consoleOf(s).back(), "info:— programa terminado —");
+  EXPECT_EQ(u8(s._console[s._console.size() - 2].text), "1000");
+}
+
+TEST(WorkspaceSteps, SteppingPastTheLastStatementEndsTheRunNormally) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("print({0})", {"1"}));
+  s._runFree();
+  s._pauseRun();  // before the first step
+  w.settle();
+  for (int i = 0; i < 5 && s._running; ++i) {
+    s._stepOnce();
+    w.settle();
+  }
+  EXPECT_FALSE(s._running);
+  EXPECT_FALSE(s._stepping);
+  EXPECT_EQ(consoleOf(s), (Lines{"out:1", "info:— programa terminado —"}));
+  EXPECT_EQ(s.bottomRow().size(), 5u);  // no pause or step buttons once idle
+}
+
+TEST(WorkspaceSteps, StoppingTheTurtleEndsAnEndlessRunAndLeavesAnEmptyCanvas) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("{0} = Turtle()", {"t"}));
+  s._placed->push_back(block("while {0}:", {"True"}, {block("{0}.forward({1})", {"t", "1"})}));
+  s._runFree();
+  w.driver.advance(std::chrono::seconds(5));
+  ASSERT_TRUE(s._running);
+  ASSERT_EQ(s._turtles.size(), 1u);
+
+  s._resetTurtles();
+  w.settle();
+  EXPECT_FALSE(s._running);
+  EXPECT_TRUE(s._turtles.empty());
+  EXPECT_EQ(consoleOf(s), (Lines{"info:— ejecución detenida —"}));
+}
+
+TEST(WorkspaceClose, ClosingMidRunCancelsItReleasesItsInputAndAddsNothing) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("{0} = input({1})", {"a", "'? '"}));
+  s._placed->push_back(block("print({0})", {"'después'"}));
+  w.run();
+  ASSERT_TRUE(s._pendingInput);
+  const int redrawsBefore = w.redraws;
+
+  s.close();
+  w.settle();
+  EXPECT_EQ(s._interpreter, nullptr);
+  EXPECT_TRUE(s._console.empty());
+  EXPECT_EQ(w.redraws, redrawsBefore);
+  EXPECT_EQ(w.runsEnded, 1);
+}
+
+TEST(WorkspaceClose, DestroyingTheStateWithARunSuspendedIsSafe) {
+  auto w = std::make_unique<WorkspaceFixture>();
+  w->state->_placed->push_back(block("while {0}:", {"True"}, {block("wait({0})", {"1"})}));
+  w->state->_runFree();
+  w->driver.advance(std::chrono::seconds(3));
+  ASSERT_TRUE(w->state->_running);
+  w->state.reset();  // the run is abandoned; the tasks it left behind find nobody
+  w->settle();
+  EXPECT_EQ(w->runsEnded, 0);
+}
+
+TEST(WorkspaceRow, ControlsFollowTheModeAndTheRunState) {
+  WorkspaceFixture free;
+  auto& s = *free.state;
+  const auto labels = [](const std::vector<RowControl>& row) {
+    std::string out;
+    for (const auto& c : row) out += (out.empty() ? "" : "|") + c.label + (c.enabled ? "" : "(-)");
+    return out;
+  };
+  EXPECT_EQ(labels(s.bottomRow()),
+            "Limpiar|Compartir con la comunidad(-)|Copiar código(-)|Experimento(-)|Ejecutar(-)");
+  s._placed->push_back(block("print({0})", {"1"}));
+  EXPECT_EQ(labels(s.bottomRow()),
+            "Limpiar|Compartir con la comunidad(-)|Copiar código|Experimento|Ejecutar");
+  s._running = true;
+  EXPECT_EQ(labels(s.bottomRow()),
+            "Limpiar|Compartir con la comunidad(-)|Copiar código|Experimento(-)|Pausar|Ejecutando…(-)");
+  s._running = false;
+
+  ChallengeScreenArgs args;
+  args.challenge = Challenge{};
+  WorkspaceFixture challenge(args);
+  auto& c = *challenge.state;
+  EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Ejecutar");  // enabled: the verify action refuses
+  c._running = true;
+  EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Ejecutando…(-)");
+  c._running = false;
+  c._solved = true;
+  EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Continuar");
+}
+
+TEST(WorkspaceShare, OnlyACleanRunOfExactlyTheProgramOnScreenCanBeShared) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("print({0})", {"1"}));
+  w.run();
+  EXPECT_TRUE(s._canShare());
+  s._placed->at(0)->values[0] = std::string("2");
+  EXPECT_FALSE(s._canShare());
+  s._copyCode(s.programText());
+  EXPECT_EQ(w.clipboard, "print(2)");
+  EXPECT_EQ(w.notices.back(), "Código copiado.");
+}
+
+TEST(WorkspaceConsoleView, TheViewAndItsHeaderLinkFollowTheToggles) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  EXPECT_EQ(s._consoleView(), ConsoleView::code);
+  EXPECT_EQ(s.consoleHeaderLink(), std::nullopt);  // nothing to switch to yet
+  s._placed->push_back(block("print({0})", {"1"}));
+  w.run();
+  EXPECT_EQ(ChallengeScreenState::consoleViewName(s._consoleView()), std::string("terminal"));
+  EXPECT_EQ(s.consoleHeaderLink(), "ver código");
+  s._toggleTerminal();
+  EXPECT_EQ(s.consoleHeaderLink(), "ver salida");
+  s._dataView = true;
+  EXPECT_EQ(s._consoleView(), ConsoleView::data);
+  s._turtleView = true;
+  EXPECT_EQ(s._consoleView(), ConsoleView::turtle);
+}
+
+ChallengeScreenArgs bossChallenge() {
+  ChallengeScreenArgs args;
+  Challenge c;
+  c.id = "jefe";
+  c.boss = BossInfo{"Bug", "🐛", "rápido", 30};
+  args.challenge = c;
+  return args;
+}
+
+TEST(WorkspaceVerify, AWrongVerdictResumesTheCountdownWhereItStoppedASolvedOneFreezesIt) {
+  WorkspaceFixture w(bossChallenge());
+  auto& s = *w.state;
+  s.open();
+  w.scheduler->advance(std::chrono::seconds(5));
+  EXPECT_EQ(s._bossSecondsLeft, 25);
+
+  s._verify();  // empty program: refused before anything runs
+  EXPECT_EQ(w.notices.back(), "Completa todos los huecos antes de ejecutar.");
+  EXPECT_EQ(w.dialogs, 0);
+
+  s._placed->push_back(block("print({0})", {"1"}));
+  s._verify();
+  EXPECT_FALSE(s._bossTimer);
+  w.settle();
+  ASSERT_EQ(w.dialogs, 1);  // after the run has ended
+  EXPECT_EQ(consoleOf(s).back(), "info:— programa terminado —");
+  w.scheduler->advance(std::chrono::seconds(10));
+  EXPECT_EQ(s._bossSecondsLeft, 25);  // stopped while the dialog is open
+  w.pendingDialog(false);
+  w.scheduler->advance(std::chrono::seconds(3));
+  EXPECT_EQ(s._bossSecondsLeft, 22);
+
+  s._verify();
+  w.settle();
+  w.pendingDialog(true);
+  EXPECT_TRUE(s._solved);
+  EXPECT_EQ(s.bottomRow().back().label, "Continuar");
+  w.scheduler->advance(std::chrono::seconds(30));
+  EXPECT_EQ(s._bossSecondsLeft, 22);
+}
+
+TEST(WorkspaceCountdown, TimeUpEmptiesTheWorkspaceAndStartsAgainFromTheFullTime) {
+  ChallengeScreenArgs args;
+  args.isSecretLevel = true;
+  WorkspaceFixture w(args);
+  auto& s = *w.state;
+  s.open();
+  EXPECT_EQ(s._bossSecondsLeft, 90);  // the secret zone's own countdown
+  s._placed->push_back(block("print({0})", {"1"}));
+  w.scheduler->advance(std::chrono::seconds(89));
+  EXPECT_EQ(s._bossSecondsLeft, 1);
+  EXPECT_EQ(s._placed->size(), 1u);
+  w.scheduler->advance(std::chrono::seconds(1));
+  EXPECT_TRUE(s._placed->empty());
+  EXPECT_EQ(s._bossSecondsLeft, 90);
+  EXPECT_EQ(w.notices.back(), "¡Se acabó el tiempo! Zona secreta se recupera — inténtalo de nuevo.");
+}
+
+}  // namespace
+}  // namespace trevalin::testing

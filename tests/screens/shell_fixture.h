@@ -1,0 +1,73 @@
+// A root for screen tests: progress in a fake preference store, assets read from the real
+// asset folder (the content pack and the pictures), and helpers to tap and to let deferred
+// deletions happen.
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/app_root.h"
+#include "app/platform/asset_bundle.h"
+#include "app/platform/plugin_registry.h"
+#include "app/widgets/navigation_stack.h"
+#include "fakes/fake_preference_store.h"
+
+namespace trevalin::testing {
+
+// The assets of the source tree, as the host's bundle serves them.
+class SourceAssetBundle : public platform::AssetBundle {
+ public:
+  static std::filesystem::path root() {
+    if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return std::filesystem::path(dir).parent_path();
+    return std::filesystem::path(TREVALIN_TEST_DATA_DIR).parent_path().parent_path();
+  }
+  std::optional<std::string> readText(const std::string& path) override {
+    std::ifstream in(root() / path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string filePath(const std::string& path) const override {
+    const auto file = root() / path;
+    return std::filesystem::exists(file) ? file.string() : std::string();
+  }
+};
+
+struct ShellRoot {
+  explicit ShellRoot(std::shared_ptr<platform::AssetBundle> assets = std::make_shared<SourceAssetBundle>()) {
+    auto registry = std::make_shared<platform::PluginRegistry>();
+    registry->registerPlugin(platform::kPreferencesPlugin, prefs);
+    registry->registerPlugin(platform::kAssetsPlugin, std::move(assets));
+    root = std::make_unique<AppRoot>(registry);
+    root->resize(900, 700);
+  }
+  ~ShellRoot() {
+    root.reset();
+    flush();
+  }
+  NavigationStack& stack() { return root->navigation(); }
+  static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  std::shared_ptr<fakes::FakePreferenceStore> prefs = std::make_shared<fakes::FakePreferenceStore>();
+  std::unique_ptr<AppRoot> root;
+};
+
+// A left click (press and release) in the middle of `widget`.
+inline void click(QWidget* widget) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace trevalin::testing
