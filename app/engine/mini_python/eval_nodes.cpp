@@ -232,21 +232,31 @@ class LogicalNot final : public Evaluator {
 
 // --- operators ------------------------------------------------------------------------------
 
+// One class per operator, so that two ints take a path of their own, without a switch.
+template <CompareOp op>
 class Comparison final : public Evaluator {
  public:
-  Comparison(CompareOp op, EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)),
-        op_(op),
-        left_(std::move(left)),
-        right_(std::move(right)) {}
+  Comparison(EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
-    return Value::boolean(_compare(left, op_, right));
+    if (left.isInt() && right.isInt()) [[likely]] {
+      const std::int64_t a = left.asInt();
+      const std::int64_t b = right.asInt();
+      switch (op) {
+        case CompareOp::equal: return Value::boolean(a == b);
+        case CompareOp::notEqual: return Value::boolean(a != b);
+        case CompareOp::less: return Value::boolean(a < b);
+        case CompareOp::greater: return Value::boolean(a > b);
+        case CompareOp::lessEqual: return Value::boolean(a <= b);
+        case CompareOp::greaterEqual: return Value::boolean(a >= b);
+      }
+    }
+    return Value::boolean(_compare(left, op, right));
   }
 
  private:
-  CompareOp op_;
   EvaluatorPtr left_;
   EvaluatorPtr right_;
 };
@@ -270,24 +280,55 @@ class Membership final : public Evaluator {
   EvaluatorPtr container_;
 };
 
+template <ArithOp op>
 class Arithmetic final : public Evaluator {
  public:
-  Arithmetic(ArithOp op, EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)),
-        op_(op),
-        left_(std::move(left)),
-        right_(std::move(right)) {}
+  Arithmetic(EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
-    return _arith(left, op_, right);
+    if (left.isInt() && right.isInt()) [[likely]] {
+      if (const auto result = _intArithFast(op, left.asInt(), right.asInt())) {
+        return Value::integer(*result);
+      }
+    }
+    return _arith(left, op, right);
   }
 
  private:
-  ArithOp op_;
   EvaluatorPtr left_;
   EvaluatorPtr right_;
 };
+
+template <typename Node>
+EvaluatorPtr make(EvaluatorPtr& left, EvaluatorPtr& right) {
+  return std::make_unique<Node>(std::move(left), std::move(right));
+}
+
+EvaluatorPtr makeComparison(CompareOp op, EvaluatorPtr left, EvaluatorPtr right) {
+  switch (op) {
+    case CompareOp::equal: return make<Comparison<CompareOp::equal>>(left, right);
+    case CompareOp::notEqual: return make<Comparison<CompareOp::notEqual>>(left, right);
+    case CompareOp::less: return make<Comparison<CompareOp::less>>(left, right);
+    case CompareOp::greater: return make<Comparison<CompareOp::greater>>(left, right);
+    case CompareOp::lessEqual: return make<Comparison<CompareOp::lessEqual>>(left, right);
+    case CompareOp::greaterEqual: return make<Comparison<CompareOp::greaterEqual>>(left, right);
+  }
+  return nullptr;
+}
+
+EvaluatorPtr makeArithmetic(ArithOp op, EvaluatorPtr left, EvaluatorPtr right) {
+  switch (op) {
+    case ArithOp::add: return make<Arithmetic<ArithOp::add>>(left, right);
+    case ArithOp::subtract: return make<Arithmetic<ArithOp::subtract>>(left, right);
+    case ArithOp::multiply: return make<Arithmetic<ArithOp::multiply>>(left, right);
+    case ArithOp::divide: return make<Arithmetic<ArithOp::divide>>(left, right);
+    case ArithOp::floorDivide: return make<Arithmetic<ArithOp::floorDivide>>(left, right);
+    case ArithOp::modulo: return make<Arithmetic<ArithOp::modulo>>(left, right);
+  }
+  return nullptr;
+}
 
 class Negation final : public Evaluator {
  public:
@@ -487,16 +528,16 @@ EvaluatorPtr logicalNot(EvaluatorPtr operand) {
 }
 
 EvaluatorPtr comparison(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
-  return std::make_unique<Comparison>(*compareOpFromText(op), std::move(left), std::move(right));
+  return makeComparison(*compareOpFromText(op), std::move(left), std::move(right));
 }
 EvaluatorPtr membership(EvaluatorPtr needle, EvaluatorPtr container, bool negated) {
   return std::make_unique<Membership>(std::move(needle), std::move(container), negated);
 }
 EvaluatorPtr addSub(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
-  return std::make_unique<Arithmetic>(*arithOpFromText(op), std::move(left), std::move(right));
+  return makeArithmetic(*arithOpFromText(op), std::move(left), std::move(right));
 }
 EvaluatorPtr mulDivMod(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
-  return std::make_unique<Arithmetic>(*arithOpFromText(op), std::move(left), std::move(right));
+  return makeArithmetic(*arithOpFromText(op), std::move(left), std::move(right));
 }
 EvaluatorPtr negate(EvaluatorPtr operand) { return std::make_unique<Negation>(std::move(operand)); }
 EvaluatorPtr power(EvaluatorPtr base, EvaluatorPtr exponent) {

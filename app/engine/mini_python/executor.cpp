@@ -1,4 +1,6 @@
 // The statement executor: statement lists, holes, variables and calls.
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "app/engine/mini_python/function_body.h"
@@ -42,14 +44,13 @@ Flow failWithoutRow(const Statement& statement) {
 
 // --- statement lists --------------------------------------------------------------------
 
-Flow MiniPython::_execList(const BlockList& blocks) {
+Flow MiniPython::_execList(const BlockList& blocks, StatementHints* hints) {
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    const PlacedBlockPtr& block = blocks[index];
-    if (!block) continue;
-    Statement& statement = statementFor(block);
+    if (!blocks[index]) continue;
+    Statement& statement = statementAt(blocks, index, hints);
     currentStatement_ = &statement;
     _tick();
-    StatementSite site{statement, blocks, index};
+    StatementSite site{statement, blocks, index, hints};
     Flow flow;
     try {
       flow = statement.row ? statement.row->run(*this, site) : failWithoutRow(statement);
@@ -59,6 +60,28 @@ Flow MiniPython::_execList(const BlockList& blocks) {
     if (flow != Flow::next) [[unlikely]] return flow;
   }
   return Flow::next;
+}
+
+Flow MiniPython::_execBody(Statement& statement) {
+  const BlockListPtr& now = statement.block->children;
+  if (now != statement.body) [[unlikely]] {
+    // Kept: a run of the former list may be under way in a caller of this one.
+    if (statement.body) statement.formerBodies.push_back(std::move(statement.body));
+    statement.body = now;
+    statement.bodyHints.clear();
+  }
+  if (!statement.body) return Flow::next;
+  return _execList(*statement.body, &statement.bodyHints);
+}
+
+Statement& MiniPython::statementMissed(const BlockList& list, std::size_t index,
+                                       StatementHints* hints) {
+  Statement& statement = statementFor(list[index]);
+  if (hints != nullptr) {
+    if (hints->size() < list.size()) hints->resize(list.size(), nullptr);
+    (*hints)[index] = &statement;
+  }
+  return statement;
 }
 
 Statement& MiniPython::statementFor(const PlacedBlockPtr& block) {
@@ -72,7 +95,54 @@ Statement& MiniPython::statementFor(const PlacedBlockPtr& block) {
 
 // --- holes ------------------------------------------------------------------------------
 
-HoleCache& MiniPython::hole(Statement& statement, std::size_t k) {
+namespace {
+
+std::uint64_t word64(const char* at) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+std::uint32_t word32(const char* at) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Equal texts, compared a word at a time: hole texts are short, and calling memcmp costs
+// more than the comparison itself.
+bool sameText(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (word64(p + i) != word64(q + i)) return false;
+    }
+    return word64(p + n - 8) == word64(q + n - 8);
+  }
+  if (n >= 4) return word32(p) == word32(q) && word32(p + n - 4) == word32(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Inline, and only the common case: a hole holding plain text that has not changed since it
+// was last read. Anything else goes to holeChanged.
+inline HoleCache& MiniPython::hole(Statement& statement, std::size_t k) {
+  const std::vector<SlotValue>& values = statement.block->values;
+  if (k < statement.holes.size() && k < values.size()) [[likely]] {
+    HoleCache& cache = statement.holes[k];
+    const auto* text = std::get_if<std::string>(&values[k]);
+    if (text != nullptr && cache.seen && sameText(cache.text, *text)) [[likely]] return cache;
+  }
+  return holeChanged(statement, k);
+}
+
+HoleCache& MiniPython::holeChanged(Statement& statement, std::size_t k) {
   if (k >= statement.holes.size()) statement.holes.resize(k + 1);
   HoleCache& cache = statement.holes[k];
   const PlacedBlock& block = *statement.block;
@@ -281,9 +351,10 @@ Value MiniPython::_invoke(const Value& function, std::span<const Value> args,
   }
   _tick();
   Flow flow = Flow::next;
+  // The list needs no holding of its own: the caller holds the function value, whose body
+  // never changes.
   if (body != nullptr && body->blocks) {
-    const BlockListPtr blocks = body->blocks;
-    flow = _execList(*blocks);
+    flow = _execList(*body->blocks, body->runSerial == runSerial_ ? &body->hints : nullptr);
   }
   switch (flow) {
     case Flow::returned: return std::exchange(returnValue_, Value());

@@ -7,6 +7,7 @@
 
 #include "app/engine/code_engine.h"
 #include "app/engine/mini_python/scopes.h"
+#include "app/engine/mini_python/statements.h"
 
 namespace trevalin::mini_python {
 
@@ -16,6 +17,9 @@ struct FunctionBody {
   // that run binds them without looking the names up.
   std::uint64_t runSerial = 0;
   std::vector<SymbolId> paramSymbols;
+  // Hints of `blocks` for the run that defined the function (they point into its statement
+  // cache); a cache of the run, not part of the value.
+  mutable StatementHints hints;
 };
 
 }  // namespace trevalin::mini_python

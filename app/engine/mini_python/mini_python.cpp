@@ -94,7 +94,7 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
 
   RunResult result;
   try {
-    switch (_execList(*blocks)) {
+    switch (_execList(*blocks, &topHints_)) {
       case Flow::next: break;
       case Flow::returned: throw PyRuntimeError(std::u16string(messages::kReturnOutsideFunction));
       case Flow::breakLoop: throw PyRuntimeError(std::u16string(messages::kBreakOutsideLoop));
@@ -125,13 +125,15 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
 
 // --- the tick ---------------------------------------------------------------------------
 
-void MiniPython::_tick() {
-  if (cancelled_) [[unlikely]] throw RunCancelled{};
-  if (pauseGate_) [[unlikely]] waitAtPauseGate();
-  if (++stepCount_ > options_.maxSteps) [[unlikely]] {
+// The whole tick, for when the run is cancelled, paused or at its budget (_tick's fast path
+// covers the rest).
+void MiniPython::tickAtAStop() {
+  if (cancelled_) throw RunCancelled{};
+  if (pauseGate_) waitAtPauseGate();
+  if (++stepCount_ > options_.maxSteps) {
     throw PyRuntimeError(std::u16string(messages::kStepBudget));
   }
-  if (--untilYield_ == 0) [[unlikely]] giveWay();
+  if (--untilYield_ == 0) giveWay();
 }
 
 void MiniPython::waitAtPauseGate() {

@@ -161,12 +161,34 @@ class MiniPython final : public EvalContext {
 
   // --- What statement rows and the world bindings use ---
 
-  void _tick();
-  Flow _execList(const BlockList& blocks);
+  // Inline: taken before every statement. Anything but the plain count goes the slow way.
+  void _tick() {
+    if (cancelled_ || pauseGate_ || stepCount_ >= options_.maxSteps) [[unlikely]] {
+      return tickAtAStop();
+    }
+    ++stepCount_;
+    if (--untilYield_ == 0) [[unlikely]] giveWay();
+  }
+  Flow _execList(const BlockList& blocks) { return _execList(blocks, nullptr); }
+  // The same, finding the statements through the list's hints (null: none).
+  Flow _execList(const BlockList& blocks, StatementHints* hints);
+  // The children of a statement's block, with the statement's hints for them.
+  Flow _execBody(Statement& statement);
   // A loop body: breakLoop ends the loop, next and continueLoop go on, returned passes up.
   Flow _runLoopBody(const BlockList& blocks) { return _execList(blocks); }
+  Flow _runLoopBody(const BlockList& blocks, StatementHints* hints) {
+    return _execList(blocks, hints);
+  }
   // The resolved statement of a block (made on first sight, kept for the run).
   Statement& statementFor(const PlacedBlockPtr& block);
+  // The statement of list[index] (not null), through the list's hints when it has them.
+  Statement& statementAt(const BlockList& list, std::size_t index, StatementHints* hints) {
+    if (hints != nullptr && index < hints->size()) [[likely]] {
+      Statement* hinted = (*hints)[index];
+      if (hinted != nullptr && hinted->block == list[index]) [[likely]] return *hinted;
+    }
+    return statementMissed(list, index, hints);
+  }
 
   // Hole k of a statement: its current text, evaluated, as a list, as print arguments, as a
   // name (the text unchanged), as a symbol, as comma-separated targets.
@@ -235,12 +257,15 @@ class MiniPython final : public EvalContext {
   };
 
   RunResult execute(const BlockListPtr& blocks);
+  void tickAtAStop();
+  Statement& statementMissed(const BlockList& list, std::size_t index, StatementHints* hints);
   void giveWay();
   void waitAtPauseGate();
   void completeStepReached();
   void stepUntilVisibleChangeFrom(std::int64_t remembered, int remaining,
                                   std::function<void()> done);
   HoleCache& hole(Statement& statement, std::size_t k);
+  [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);
   void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
   // Waits for a gate on the run's fiber; on a plain stack only a completed gate passes.
@@ -257,6 +282,8 @@ class MiniPython final : public EvalContext {
   ScopeStack scopes_;
   CompileCaches caches_;
   std::unique_ptr<StatementTable> statements_;
+  // Hints of the program's top-level list.
+  StatementHints topHints_;
   std::vector<LambdaMemo> lambdaMemos_;
   std::size_t nextLambdaMemo_ = 0;
   std::string renderScratch_;

@@ -38,6 +38,30 @@ Value _addSub(const Value& left, ArithOp op, const Value& right);
 Value _mulDivMod(const Value& left, ArithOp op, const Value& right);
 // Any of the six, for the compiler's binary nodes and the augmented assignments.
 Value _arith(const Value& left, ArithOp op, const Value& right);
+// The result of an operator on two ints when it needs none of _arith's checks (+, -, *, and
+// // and % by a divisor above zero), else nothing; always the value _arith would give. Inline,
+// for the compiled operators and the augmented assignments.
+inline std::optional<std::int64_t> _intArithFast(ArithOp op, std::int64_t a,
+                                                 std::int64_t b) noexcept {
+  const auto ua = static_cast<std::uint64_t>(a);
+  const auto ub = static_cast<std::uint64_t>(b);
+  switch (op) {
+    case ArithOp::add: return static_cast<std::int64_t>(ua + ub);
+    case ArithOp::subtract: return static_cast<std::int64_t>(ua - ub);
+    case ArithOp::multiply: return static_cast<std::int64_t>(ua * ub);
+    case ArithOp::floorDivide:
+      if (b > 0) return a / b;
+      break;
+    case ArithOp::modulo:
+      if (b > 0) {
+        const std::int64_t r = a % b;
+        return r >= 0 ? r : r + b;
+      }
+      break;
+    case ArithOp::divide: break;
+  }
+  return std::nullopt;
+}
 // ** and pow(...).
 Value _powValue(const Value& base, const Value& exponent);
 // Unary minus: "TypeError: no se puede usar "-" delante de {0}." for a non-number.

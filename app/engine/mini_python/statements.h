@@ -68,12 +68,25 @@ struct HoleCache {
   }
 };
 
+struct Statement;
+
+// The statements of one block list by position, as the run last met them: hints, each
+// checked against the block now at its position, so a list the workspace edits costs a
+// look-up in the run's statement cache and nothing more.
+using StatementHints = std::vector<Statement*>;
+
 // A placed block as the run has resolved it. Kept for the whole run: it also holds the
 // block alive, so a block the workspace deletes mid-run stays valid for the code running it.
 struct Statement {
   PlacedBlockPtr block;
   const StatementRow* row = nullptr;  // null: no row has this template
   std::vector<HoleCache> holes;
+  // The block's children as last run, and the hints of that list.
+  BlockListPtr body;
+  StatementHints bodyHints;
+  // Lists the block held before the workspace gave it a new one: a run of the old list may
+  // still be under way further up the stack.
+  std::vector<BlockListPtr> formerBodies;
 };
 
 // Where a row runs: its statement and its place in the list being executed. Rows that take
@@ -82,6 +95,8 @@ struct StatementSite {
   Statement& statement;
   const BlockList& list;
   std::size_t& index;
+  // The hints of `list`, or null when it has none.
+  StatementHints* hints = nullptr;
 };
 
 using StatementFn = Flow (*)(MiniPython& run, StatementSite& site);

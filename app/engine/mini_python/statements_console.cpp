@@ -121,6 +121,11 @@ Flow runAssign(MiniPython& run, StatementSite& site) {
 }
 
 Value combine(const Value& old, ArithOp op, const Value& value) {
+  if (old.isInt() && value.isInt()) {
+    if (const auto result = _intArithFast(op, old.asInt(), value.asInt())) {
+      return Value::integer(*result);
+    }
+  }
   return op == ArithOp::add || op == ArithOp::subtract ? _addSub(old, op, value)
                                                        : _mulDivMod(old, op, value);
 }

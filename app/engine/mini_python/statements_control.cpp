@@ -52,7 +52,7 @@ constexpr std::array kControlRows = {
 Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
   const std::size_t next = site.index + 1;
   if (next >= site.list.size() || !site.list[next]) return nullptr;
-  Statement& statement = run.statementFor(site.list[next]);
+  Statement& statement = run.statementAt(site.list, next, site.hints);
   return statement.row != nullptr && statement.row->run == fn ? &statement : nullptr;
 }
 
@@ -62,7 +62,7 @@ BlockListPtr bodyOf(const Statement& statement) { return statement.block->childr
 Flow runIf(MiniPython& run, StatementSite& site) {
   bool taken = _truthy(run.evalHole(site.statement, 0));
   if (taken) {
-    const Flow flow = run._execList(*bodyOf(site.statement));
+    const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
   while (Statement* elif = nextIf(run, site, runElif)) {
@@ -70,13 +70,13 @@ Flow runIf(MiniPython& run, StatementSite& site) {
     if (taken) continue;
     if (_truthy(run.evalHole(*elif, 0))) {
       taken = true;
-      const Flow flow = run._execList(*bodyOf(*elif));
+      const Flow flow = run._execBody(*elif);
       if (flow != Flow::next) return flow;
     }
   }
   if (Statement* otherwise = nextIf(run, site, runElse)) {
     ++site.index;
-    if (!taken) return run._execList(*bodyOf(*otherwise));
+    if (!taken) return run._execBody(*otherwise);
   }
   return Flow::next;
 }
@@ -88,7 +88,7 @@ Flow runForRange(MiniPython& run, StatementSite& site) {
   const BlockListPtr body = bodyOf(site.statement);
   for (std::uint64_t position = 0; position < range.count; ++position) {
     run.assignSymbol(variable, Value::integer(range.at(position)));
-    const Flow flow = run._runLoopBody(*body);
+    const Flow flow = run._runLoopBody(*body, &site.statement.bodyHints);
     if (flow == Flow::breakLoop) break;
     if (flow == Flow::returned) return flow;
     run._tick();
@@ -128,7 +128,7 @@ Flow runForIn(MiniPython& run, StatementSite& site) {
     if (position >= length) break;
     const Value item = (*items)[position];
     assignTargets(run, targets, item);
-    const Flow flow = run._runLoopBody(*body);
+    const Flow flow = run._runLoopBody(*body, &site.statement.bodyHints);
     if (flow == Flow::breakLoop) break;
     if (flow == Flow::returned) return flow;
     run._tick();
@@ -139,7 +139,7 @@ Flow runForIn(MiniPython& run, StatementSite& site) {
 Flow runWhile(MiniPython& run, StatementSite& site) {
   const BlockListPtr body = bodyOf(site.statement);
   while (_truthy(run.evalHole(site.statement, 0))) {
-    const Flow flow = run._runLoopBody(*body);
+    const Flow flow = run._runLoopBody(*body, &site.statement.bodyHints);
     if (flow == Flow::breakLoop) break;
     if (flow == Flow::returned) return flow;
     run._tick();
@@ -151,7 +151,7 @@ Flow runTry(MiniPython& run, StatementSite& site) {
   std::optional<PyRuntimeError> caught;
   Flow flow = Flow::next;
   try {
-    flow = run._execList(*bodyOf(site.statement));
+    flow = run._execBody(site.statement);
   } catch (const PyRuntimeError& error) {
     caught = error;
   }
@@ -163,7 +163,7 @@ Flow runTry(MiniPython& run, StatementSite& site) {
   ++site.index;
   if (!caught) return flow;
   run.assignSymbol(run.holeSymbol(*handler, 0), Value::text(caught->message()));
-  return run._execList(*bodyOf(*handler));
+  return run._execBody(*handler);
 }
 
 Flow runDef(MiniPython& run, StatementSite& site) {

@@ -87,6 +87,7 @@ class Value {
   Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
   Value(Value&& other) noexcept : kind_(other.kind_) { movePayload(std::move(other)); }
   Value& operator=(const Value& other) noexcept {
+    if (!holdsObject() && !other.holdsObject()) return assignPlain(other);
     if (this != &other) {
       Value copy(other);
       *this = std::move(copy);
@@ -94,6 +95,7 @@ class Value {
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
+    if (!holdsObject() && !other.holdsObject()) return assignPlain(other);
     if (this != &other) {
       // Take the source first: it may live inside the container this value is about to
       // release (v = std::move(v.asList().items[0])), which would free it under our feet.
@@ -198,6 +200,12 @@ class Value {
 
  private:
   bool holdsObject() const noexcept { return kind_ >= ValueKind::text; }
+  // A number, bool or nothing over another: nothing to share or release.
+  Value& assignPlain(const Value& other) noexcept {
+    kind_ = other.kind_;
+    integer_ = other.integer_;
+    return *this;
+  }
   void copyPayload(const Value& other) noexcept {
     if (other.holdsObject()) {
       new (&object_) std::shared_ptr<void>(other.object_);

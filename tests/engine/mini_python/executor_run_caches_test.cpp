@@ -1,5 +1,6 @@
-// Names the compiler settles once per run (variables as symbols, calls that no reporter can
-// answer): resolution must stay dynamic, exactly as if every read looked the name up afresh.
+// What a run settles once and keeps (names as symbols, calls no reporter can answer, the
+// statement at each position of a list, the last text of each hole) must never hide a change:
+// resolution stays dynamic, and edits made while the run waits are seen as they stand.
 #include <gtest/gtest.h>
 
 #include "executor_fixture.h"
@@ -56,6 +57,63 @@ TEST(ResolvedNames, ACallOfAReporterNameWithoutAWorldGoesToTheUsersFunction) {
   EXPECT_EQ(runProgram({print("nada(1)")}),
             u"NameError: la variable \"nada\" no existe todavía — revisa si le falta un bloque "
             u"de asignación antes.");
+}
+
+PlacedBlockPtr ask() { return line("{0} = input({1})", {"x", "'?'"}); }
+
+TEST(RunCaches, APositionAlreadyRunThatNowHoldsAnotherBlockRunsTheNewBlock) {
+  // A loop body and a function body both run once, then the learner rearranges them while
+  // the run waits; the second turn and the second call see the lists as they stand.
+  RunHarness h;
+  const PlacedBlockPtr first = print("'uno'");
+  const PlacedBlockPtr second = print("'dos'");
+  const PlacedBlockPtr function = def("f", "", {print("'f1'"), ret("0")});
+  const PlacedBlockPtr loop =
+      line("for {0} in range({1}):", {"i", "2"}, {first, second, set("y", "f()"), ask()});
+  h.start(blocks({function, loop}));
+  h.settle();
+  std::swap((*loop->children)[0], (*loop->children)[1]);
+  (*function->children)[0] = print("'f2'");
+  h.answer(u"");
+  h.answer(u"");
+  EXPECT_EQ(transcript(h), u"uno\ndos\nf1\ndos\nuno\nf2\n" + kEnd);
+}
+
+TEST(RunCaches, ABlockAfterAnIfThatBecomesAnElseJoinsTheChain) {
+  RunHarness h;
+  const PlacedBlockPtr loop =
+      line("for {0} in range({1}):", {"i", "2"},
+           {line("if {0}:", {"i == 0"}, {print("'si'")}), print("'después'"), ask()});
+  h.start(blocks({loop}));
+  h.settle();
+  (*loop->children)[1] = line("else:", {}, {print("'no'")});
+  h.answer(u"");
+  h.answer(u"");
+  EXPECT_EQ(transcript(h), u"si\ndespués\nno\n" + kEnd);
+}
+
+TEST(RunCaches, AnEditedHoleOfTheSameLengthIsReadAgain) {
+  // Short and long texts, changed in their first, middle or last character.
+  const struct {
+    std::string before, after, printed;
+  } cases[] = {
+      {"'a'", "'b'", "a\nb\n"},
+      {"'abcd'", "'abce'", "abcd\nabce\n"},
+      {"'0123456789'", "'0123X56789'", "0123456789\n0123X56789\n"},
+      {"'0123456789abcdefghij'", "'0123456789abcdefghiJ'",
+       "0123456789abcdefghij\n0123456789abcdefghiJ\n"},
+      {"'Xbcdefghijklmnopq'", "'Ybcdefghijklmnopq'", "Xbcdefghijklmnopq\nYbcdefghijklmnopq\n"},
+  };
+  for (const auto& c : cases) {
+    RunHarness h;
+    const PlacedBlockPtr shown = print(c.before);
+    h.start(blocks({line("for {0} in range({1}):", {"i", "2"}, {shown, ask()})}));
+    h.settle();
+    std::get<std::string>(shown->values[0]).replace(0, c.after.size(), c.after);
+    h.answer(u"");
+    h.answer(u"");
+    EXPECT_EQ(u8(h.out), c.printed) << c.after;
+  }
 }
 
 }  // namespace
