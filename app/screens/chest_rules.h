@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <string>
 
+// The records have a member named `slots`, which Qt defines as a keyword macro: read them
+// with the macro lifted, whatever was included before.
+#pragma push_macro("slots")
+#undef slots
 #include "app/models/models.h"
+#pragma pop_macro("slots")
 
 namespace trevalin::home {
 

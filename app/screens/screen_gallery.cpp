@@ -5,15 +5,50 @@
 #include <vector>
 
 #include "app/app_root.h"
+#include "app/screens/game_intro_screen.h"
+#include "app/screens/home_screen.h"
+#include "app/screens/level_path.h"
+#include "app/services/content_loader.h"
+#include "app/screens/splash_screen.h"
+#include "app/services/gem_keeper.h"
+#include "app/services/key_keeper.h"
+#include "app/services/score_keeper.h"
+#include "app/services/service_ports.h"
 
 namespace trevalin {
 namespace {
 
 using Factory = std::function<QWidget*(AppRoot&)>;
 
+// Progress in memory only (the player's own file is never touched): the first world half
+// done, a chest bought open, keys and gems to show in the counters.
+void sampleProgress(AppRoot& root) {
+  ServicePorts ports;
+  ports.assets = root.registry().get<platform::AssetBundle>(platform::kAssetsPlugin);
+  Services::install(ports);
+  try {
+    const ContentPack pack = ContentLoader::loadPack();
+    if (!pack.worlds.empty()) {
+      const auto& challenges = pack.worlds.front().challenges;
+      for (std::size_t i = 0; i < challenges.size() && i < 5; ++i) ScoreKeeper::award(challenges[i].id, challenges[i].points);
+      GemKeeper::openChest(home::chestIdFor(pack.worlds.front()));
+    }
+  } catch (const ContentLoadError&) {
+    // The home screen shows the failure itself.
+  }
+  GemKeeper::addGems(120);
+  KeyKeeper::addKeys(3);
+}
+
 const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
-      // {"home", [](AppRoot& root) { return new HomeScreen(root); }},
+      {"splash", [](AppRoot& root) { return new SplashScreen(root); }},
+      {"intro", [](AppRoot& root) { return new GameIntroScreen(root); }},
+      {"home",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         return new HomeScreen(root);
+       }},
   };
   return rows;
 }

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/screens/home_screen.h"
@@ -117,6 +119,28 @@ TEST_F(HomeFixture, TappingAnOpenNodeShowsItsTitleAndPromptAndPushesNothing) {
   ShellRoot::flush();
   EXPECT_EQ(visible<BottomSheet>(), nullptr);
   EXPECT_EQ(nodeFor(c.id)->node().state, home::NodeState::done);
+}
+
+TEST_F(HomeFixture, DraggingWithTheMouseScrollsThePathsAndIsNotATap) {
+  auto* scroll = home->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(200);
+  QWidget* tile = nodeFor(challenge(0, 0).id)->tile();
+  const QPointF at(20, 20);
+  const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, tile->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(tile, &event);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(0, 60), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 140);
+  EXPECT_EQ(visible<BottomSheet>(), nullptr);
+
+  // A press and release in place is still a tap.
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NE(visible<BottomSheet>(), nullptr);
 }
 
 TEST_F(HomeFixture, ALockedNodeOffersTheGemUnlockOnlyWithFiftyGems) {

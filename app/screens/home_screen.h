@@ -1,0 +1,109 @@
+// The home screen: the counters in the title bar and, below, one section per world of the
+// content pack — its card and its level path.
+//
+// The screen keeps no progress of its own. The counter chips watch their stores and redraw by
+// themselves; the world sections are built from the stores and rebuilt (`_redraw`) after
+// anything that may change them returns: a challenge, a dialog that spent or unlocked. Every
+// continuation after a wait checks that the screen is still shown first.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The records have a member named `slots`, which Qt defines as a keyword macro: read them
+// with the macro lifted, whatever was included before.
+#pragma push_macro("slots")
+#undef slots
+#include "app/models/models.h"
+#include "app/screens/level_path.h"
+#pragma pop_macro("slots")
+#include "app/services/observable.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace trevalin {
+
+class AppBar;
+class AppRoot;
+class LevelPathView;
+class WaveClock;
+
+// Everything a challenge is opened with, as the workspace will take it.
+struct ChallengeLaunch {
+  const Challenge* challenge = nullptr;  // none: free mode
+  const ContentPack* pack = nullptr;
+  std::vector<BlockDefPtr> palette;
+  std::string title;
+  bool grantsWorldKey = false;
+  bool isSecretLevel = false;
+  bool isTutorial = false;
+};
+
+// The texts of the locked-level dialog for a gem count.
+struct LockedDialogTexts {
+  std::string title;
+  std::string text;
+  std::string closeLabel;
+  std::string unlockLabel;
+  bool unlockEnabled = false;
+};
+LockedDialogTexts lockedDialogTexts(std::int64_t gems);
+
+// "3 / 10 retos completados".
+std::string completedLine(std::size_t completed, std::size_t total);
+
+class HomeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HomeScreen(AppRoot& root, QWidget* parent = nullptr);
+  ~HomeScreen() override;
+
+  // The loaded pack, or none when the load failed.
+  const std::optional<ContentPack>& pack() const { return _pack; }
+  const QString& loadError() const { return _loadError; }
+  // The world paths as now shown, in the pack's order.
+  std::vector<LevelPathView*> paths() const;
+  WaveClock* wave() const { return _waveController; }
+  AppBar* appBar() const { return appBar_; }
+
+  // Builds the world sections again from the stores.
+  void _redraw();
+  // What tapping an open node does.
+  void _openChallenge(const ChallengeLaunch& launch);
+  void _showLockedDialog(const Challenge& challenge, bool grantsWorldKey);
+  void _confirmForgeMasterKey();
+
+ private:
+  QWidget* _body();
+  QWidget* _worldSection(const World& world, std::size_t worldIndex);
+  QWidget* _worldCard(const World& world, const home::WorldPath& path);
+  ChallengeLaunch launchFor(const Challenge& challenge, bool grantsWorldKey) const;
+  bool stillShown() const;
+  void buildAppBar();
+  void refreshKeysChip();
+
+  AppRoot& root_;
+  std::optional<ContentPack> _pack;
+  QString _loadError;
+  WaveClock* _waveController;
+  AppBar* appBar_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  std::vector<LevelPathView*> paths_;
+
+  // Counter chips and what they watch.
+  QWidget* streakChip_ = nullptr;
+  QLabel* streakText_ = nullptr;
+  QLabel* xpText_ = nullptr;
+  QLabel* gemsText_ = nullptr;
+  QLabel* keysText_ = nullptr;
+  QWidget* masterKeysPart_ = nullptr;
+  QLabel* masterKeysText_ = nullptr;
+  QWidget* forgeButton_ = nullptr;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace trevalin

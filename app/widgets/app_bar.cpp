@@ -1,0 +1,50 @@
+#include "app/widgets/app_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/theme.h"
+#include "app/widgets/pictograms.h"
+
+namespace trevalin {
+
+AppBar::AppBar(const QString& title, std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+  setProperty(kThemeRole, kRoleTitleBar);
+  setAttribute(Qt::WA_StyledBackground);
+  setFixedHeight(kHeight);
+  layout_ = new QHBoxLayout(this);
+  layout_->setContentsMargins(8, 0, 8, 0);
+  layout_->setSpacing(0);
+  if (onBack) {
+    back_ = new QToolButton(this);
+    back_->setIcon(pictograms::back());
+    back_->setIconSize(QSize(24, 24));
+    back_->setAutoRaise(true);
+    back_->setToolTip("Atrás");
+    back_->setFixedSize(44, 44);
+    connect(back_, &QToolButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
+    layout_->addWidget(back_);
+    layout_->addSpacing(8);
+  } else {
+    layout_->addSpacing(8);
+  }
+  if (!title.isEmpty()) {
+    title_ = new QLabel(title, this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setProperty(kThemeRole, kRoleTitle);
+    title_->setFont(buildTheme().titleText.withSize(20).font());
+    layout_->addWidget(title_);
+  }
+  layout_->addStretch();
+}
+
+void AppBar::addAction(QWidget* action, int gapAfter) {
+  action->setParent(this);
+  layout_->addWidget(action, 0, Qt::AlignVCenter);
+  if (gapAfter > 0) layout_->addSpacing(gapAfter);
+}
+
+QString AppBar::title() const { return title_ ? title_->text() : QString(); }
+
+}  // namespace trevalin

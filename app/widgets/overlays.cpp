@@ -1,0 +1,243 @@
+#include "app/widgets/overlays.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/theme.h"
+
+namespace trevalin {
+namespace {
+
+QLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  label->setPalette(p);
+  return label;
+}
+
+// A white rounded card; `topOnly` rounds the top corners alone (the sheet).
+class CardFrame : public QWidget {
+ public:
+  CardFrame(double radius, bool topOnly, QWidget* parent) : QWidget(parent), radius_(radius), topOnly_(topOnly) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF r = rect();
+    if (topOnly_) r.setBottom(r.bottom() + radius_);  // the lower corners fall outside
+    QPainterPath path;
+    path.addRoundedRect(r, radius_, radius_);
+    p.fillPath(path, Qt::white);
+  }
+
+ private:
+  double radius_;
+  bool topOnly_;
+};
+
+}  // namespace
+
+// ---- Overlay -------------------------------------------------------------------------
+
+Overlay::Overlay(QWidget* host, Answer done) : QWidget(host), done_(std::move(done)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  host->installEventFilter(this);
+  setGeometry(host->rect());
+}
+
+void Overlay::dismiss() { answer(std::nullopt); }
+
+void Overlay::answer(std::optional<int> index) {
+  if (answered_) return;
+  answered_ = true;
+  hide();
+  deleteLater();
+  // Last: the answer may delete the host, and this overlay with it.
+  if (auto done = std::move(done_)) done(index);
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    placePanel();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Overlay::mousePressEvent(QMouseEvent* event) {
+  if (!panel()->geometry().contains(event->position().toPoint())) dismiss();
+}
+
+void Overlay::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) dismiss();
+  else QWidget::keyPressEvent(event);
+}
+
+void Overlay::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 0x66));
+}
+
+// ---- ModalDialog ---------------------------------------------------------------------
+
+ModalDialog::ModalDialog(QWidget* host, Answer done) : Overlay(host, std::move(done)) {}
+
+ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QString& text,
+                               const std::vector<DialogAction>& actions, Answer done, QWidget* content) {
+  auto* dialog = new ModalDialog(host, std::move(done));
+  const Theme theme = buildTheme();
+  dialog->card_ = new CardFrame(24, false, dialog);
+  auto* layout = new QVBoxLayout(dialog->card_);
+  layout->setContentsMargins(24, 22, 24, 16);
+  layout->setSpacing(12);
+  dialog->title_ = plainLabel(title, theme.text.headlineSmall.withWeight(700), dialog->card_);
+  layout->addWidget(dialog->title_);
+  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), dialog->card_);
+  dialog->text_->setVisible(!text.isEmpty());
+  layout->addWidget(dialog->text_);
+  if (content) {
+    content->setParent(dialog->card_);
+    layout->addWidget(content);
+  }
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addStretch();
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    auto* button = new QPushButton(actions[i].label, dialog->card_);
+    button->setFlat(true);
+    button->setEnabled(actions[i].enabled);
+    const int index = static_cast<int>(i);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, index] { dialog->answer(index); });
+    row->addWidget(button);
+    dialog->buttons_.push_back(button);
+  }
+  layout->addLayout(row);
+  dialog->placePanel();
+  dialog->show();
+  dialog->raise();
+  dialog->setFocus();
+  return dialog;
+}
+
+void ModalDialog::placePanel() {
+  const int width = std::min(480, std::max(0, this->width() - 48));
+  card_->setFixedWidth(width);
+  const int height = std::min(card_->layout()->heightForWidth(width) > 0 ? card_->layout()->heightForWidth(width)
+                                                                          : card_->sizeHint().height(),
+                              std::max(0, this->height() - 48));
+  card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+QString ModalDialog::title() const { return title_->text(); }
+QString ModalDialog::text() const { return text_->text(); }
+
+QPushButton* ModalDialog::button(const QString& label) const {
+  for (QPushButton* b : buttons_)
+    if (b->text() == label) return b;
+  return nullptr;
+}
+
+bool ModalDialog::press(const QString& label) {
+  QPushButton* b = button(label);
+  if (!b || !b->isEnabled()) return false;
+  b->click();
+  return true;
+}
+
+// ---- BottomSheet ---------------------------------------------------------------------
+
+BottomSheet::BottomSheet(QWidget* host, Answer done) : Overlay(host, std::move(done)) {}
+
+BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
+  auto* sheet = new BottomSheet(host, std::move(done));
+  sheet->sheet_ = new CardFrame(24, true, sheet);
+  auto* layout = new QVBoxLayout(sheet->sheet_);
+  layout->setContentsMargins(0, 10, 0, 0);
+  layout->setSpacing(8);
+  auto* grab = new QWidget(sheet->sheet_);
+  grab->setFixedSize(40, 4);
+  grab->setStyleSheet("background: #C4C7CF; border-radius: 2px;");
+  layout->addWidget(grab, 0, Qt::AlignHCenter);
+  auto* scroll = new QScrollArea(sheet->sheet_);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  sheet->content_ = content;
+  scroll->setWidget(content);
+  layout->addWidget(scroll);
+  sheet->placePanel();
+  sheet->show();
+  sheet->raise();
+  sheet->setFocus();
+  return sheet;
+}
+
+void BottomSheet::placePanel() {
+  const int width = std::min(640, this->width());
+  content_->setFixedWidth(width);
+  const int wanted = 10 + 4 + 8 + (content_->hasHeightForWidth() ? content_->heightForWidth(width)
+                                                                  : content_->sizeHint().height());
+  const int height = std::min(wanted, this->height() * 9 / 10);
+  sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+}
+
+// ---- Notice --------------------------------------------------------------------------
+
+Notice::Notice(QWidget* host, const QString& text) : QWidget(host) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName("Notice");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(18, 12, 18, 12);
+  label_ = plainLabel(text, buildTheme().text.bodyLarge.withColor(Qt::white), this);
+  layout->addWidget(label_);
+  setStyleSheet("trevalin--Notice { background: #323232; border-radius: 10px; }");
+  setAttribute(Qt::WA_StyledBackground);
+  host->installEventFilter(this);
+  QTimer::singleShot(kDurationMs, this, [this] { deleteLater(); });
+}
+
+Notice* Notice::post(QWidget* host, const QString& text) {
+  for (Notice* old : host->findChildren<Notice*>(QString(), Qt::FindDirectChildrenOnly)) {
+    old->hide();
+    old->deleteLater();
+  }
+  auto* notice = new Notice(host, text);
+  notice->place();
+  notice->show();
+  notice->raise();
+  return notice;
+}
+
+QString Notice::text() const { return label_->text(); }
+
+bool Notice::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void Notice::place() {
+  const QWidget* host = parentWidget();
+  const int width = std::min(560, std::max(0, host->width() - 32));
+  label_->setFixedWidth(width - 36);
+  adjustSize();
+  setGeometry((host->width() - width) / 2, host->height() - height() - 24, width, height());
+}
+
+}  // namespace trevalin

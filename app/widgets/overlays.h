@@ -1,0 +1,124 @@
+// In-window overlays over a screen: a modal dialog, a bottom sheet and the four-second notice.
+//
+// Each is a child of the screen it covers, so it goes away with that screen and its answer is
+// then never given: a caller that waits on one needs no "still shown" check for the overlay
+// itself, only for what it does afterwards. A dialog or sheet answers exactly once — with the
+// index of the action pressed, or none when it was dismissed (a tap on the scrim, Escape) —
+// and then deletes itself. Actions are laid out in the order given: cancel first, confirm last.
+// Texts are plain text.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace trevalin {
+
+struct DialogAction {
+  QString label;
+  bool enabled = true;
+};
+
+// A scrim over the whole host with something in front of it; resizes with the host.
+class Overlay : public QWidget {
+  Q_OBJECT
+ public:
+  using Answer = std::function<void(std::optional<int>)>;
+
+  // Answers none and closes, as a tap on the scrim or Escape does.
+  void dismiss();
+  // Answers `index` and closes.
+  void answer(std::optional<int> index);
+  bool answered() const { return answered_; }
+
+ protected:
+  Overlay(QWidget* host, Answer done);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  // The panel in front; a press outside it dismisses.
+  virtual QWidget* panel() const = 0;
+  virtual void placePanel() = 0;
+
+ private:
+  Answer done_;
+  bool answered_ = false;
+};
+
+class ModalDialog : public Overlay {
+  Q_OBJECT
+ public:
+  // Shows a dialog over `host`. `content`, when given, goes below the text (the dialog owns it).
+  static ModalDialog* open(QWidget* host, const QString& title, const QString& text,
+                           const std::vector<DialogAction>& actions, Answer done, QWidget* content = nullptr);
+
+  QString title() const;
+  QString text() const;
+  const std::vector<QPushButton*>& buttons() const { return buttons_; }
+  // The button labelled `label`, or null.
+  QPushButton* button(const QString& label) const;
+  // Presses the action labelled `label` when it exists and is enabled; answers whether it did.
+  bool press(const QString& label);
+
+ protected:
+  QWidget* panel() const override { return card_; }
+  void placePanel() override;
+
+ private:
+  ModalDialog(QWidget* host, Answer done);
+
+  QWidget* card_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* text_ = nullptr;
+  std::vector<QPushButton*> buttons_;
+};
+
+// A sheet that rises from the bottom with rounded top corners and a grab bar; its content
+// scrolls when too tall. The content answers through `answer` (or the sheet is dismissed).
+class BottomSheet : public Overlay {
+  Q_OBJECT
+ public:
+  static BottomSheet* open(QWidget* host, QWidget* content, Answer done);
+  QWidget* content() const { return content_; }
+
+ protected:
+  QWidget* panel() const override { return sheet_; }
+  void placePanel() override;
+
+ private:
+  BottomSheet(QWidget* host, Answer done);
+
+  QWidget* sheet_ = nullptr;
+  QWidget* content_ = nullptr;
+};
+
+// A short message at the bottom of `host` for four seconds. A new notice on the same host
+// takes the place of the one showing.
+class Notice : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kDurationMs = 4000;
+
+  static Notice* post(QWidget* host, const QString& text);
+  QString text() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Notice(QWidget* host, const QString& text);
+  void place();
+
+  QLabel* label_;
+};
+
+}  // namespace trevalin

@@ -1,0 +1,25 @@
+// Small pictograms drawn in code, black on transparent, for views that tint them (the level
+// tile tints its icon) or show them on buttons: a lock, a check mark, a play arrow, a compass
+// for "explore", a back arrow, three dots and a magic wand.
+//
+// Each is drawn on a 24-unit grid into a 96 px pixmap, so it stays crisp at two device pixels
+// per unit up to 48 px.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+namespace trevalin::pictograms {
+
+QIcon lock();
+QIcon check();
+QIcon play();
+QIcon explore();
+QIcon back();
+QIcon moreDots();
+QIcon wand();
+
+// `icon` recoloured: every pixel keeps its coverage and takes `color`.
+QIcon tinted(const QIcon& icon, const QColor& color);
+
+}  // namespace trevalin::pictograms

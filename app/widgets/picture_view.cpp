@@ -1,0 +1,65 @@
+#include "app/widgets/picture_view.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <cmath>
+
+#include "app/services/service_ports.h"
+
+namespace trevalin {
+
+QPixmap loadPicture(std::string_view assetPath) {
+  const QString key = QStringLiteral("picture|") + QString::fromUtf8(assetPath.data(), static_cast<int>(assetPath.size()));
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  const auto& assets = Services::ports().assets;
+  if (!assets) return {};
+  const std::string file = assets->filePath(std::string(assetPath));
+  if (file.empty() || !pixmap.load(QString::fromStdString(file))) return {};
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
+PictureView::PictureView(std::string_view assetPath, const QSizeF& box, QWidget* parent)
+    : QWidget(parent), box_(box) {
+  setFixedSize(QSize(static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height()))));
+  setPicture(assetPath);
+}
+
+void PictureView::setPicture(std::string_view assetPath) {
+  path_ = QString::fromUtf8(assetPath.data(), static_cast<int>(assetPath.size()));
+  pixmap_ = loadPicture(assetPath);
+  update();
+}
+
+void PictureView::setScale(double scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  update();
+}
+
+void PictureView::setOpacity(double opacity) {
+  if (opacity == opacity_) return;
+  opacity_ = opacity;
+  update();
+}
+
+QRectF PictureView::fittedRect() const {
+  if (pixmap_.isNull()) return {};
+  QSizeF picture = pixmap_.deviceIndependentSize();
+  picture.scale(QSizeF(width(), height()), Qt::KeepAspectRatio);
+  return QRectF((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture.width(), picture.height());
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  if (pixmap_.isNull()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setOpacity(opacity_);
+  p.translate(QPointF(width() / 2.0, height() / 2.0));
+  p.scale(scale_, scale_);
+  p.translate(-QPointF(width() / 2.0, height() / 2.0));
+  p.drawPixmap(fittedRect(), pixmap_, QRectF(pixmap_.rect()));
+}
+
+}  // namespace trevalin
