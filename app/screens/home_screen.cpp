@@ -13,6 +13,7 @@
 #include "app/data/image_catalog.h"
 #include "app/screens/level_path_view.h"
 #include "app/screens/screen_support.h"
+#include "app/screens/world_story_screen.h"
 #include "app/services/account_services.h"
 #include "app/services/content_loader.h"
 #include "app/services/experience_keeper.h"
@@ -67,20 +68,6 @@ Chip makeChip(const QColor& background, const QColor& border, QWidget* leading, 
 }
 
 QString number(std::int64_t value) { return QString::number(value); }
-
-// A widget that runs `onTap` when clicked.
-class Tappable : public QWidget {
- public:
-  explicit Tappable(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
 
 // The read-only view of a challenge that a node opens while the workspace is not part of the
 // game: its title, what it asks for and what it is worth.
@@ -369,10 +356,34 @@ QWidget* HomeScreen::_worldCard(const World& world, const home::WorldPath& path)
 
   auto* card = new PixelPanel(content, color, darkenColor(color), QMargins(18, 16, 18, 18), 20, 9);
   card->setObjectName("worldCard");
+  card->setCursor(Qt::PointingHandCursor);
+  // A tap anywhere on the card tells the world's story (its texts do not take the click, so it
+  // reaches the card); the paths need no rebuild after it.
+  card->setProperty("worldIndex", static_cast<qulonglong>(&world - _pack->worlds.data()));
+  card->installEventFilter(this);
   return card;
 }
 
 // ---- taps ----------------------------------------------------------------------------
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("worldCard") && _pack) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* card = static_cast<QWidget*>(watched);
+    const std::size_t index = watched->property("worldIndex").toULongLong();
+    if (mouse->button() == Qt::LeftButton && card->rect().contains(mouse->position().toPoint()) &&
+        index < _pack->worlds.size()) {
+      _openWorldStory(index);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HomeScreen::_openWorldStory(std::size_t worldIndex) {
+  const World& world = _pack->worlds[worldIndex];
+  root_.navigation().push(new WorldStoryScreen(root_, world, QColor::fromRgba(home::worldColor(world.order))));
+}
 
 void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
   if (!launch.challenge) return;

@@ -76,6 +76,10 @@ class HomeScreen : public QWidget {
   void _openChallenge(const ChallengeLaunch& launch);
   void _showLockedDialog(const Challenge& challenge, bool grantsWorldKey);
   void _confirmForgeMasterKey();
+  void _openWorldStory(std::size_t worldIndex);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* _body();

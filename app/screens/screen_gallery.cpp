@@ -10,6 +10,7 @@
 #include "app/screens/level_path.h"
 #include "app/services/content_loader.h"
 #include "app/screens/splash_screen.h"
+#include "app/screens/world_story_screen.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
@@ -44,6 +45,17 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"splash", [](AppRoot& root) { return new SplashScreen(root); }},
       {"intro", [](AppRoot& root) { return new GameIntroScreen(root); }},
+      {"story",
+       [](AppRoot& root) -> QWidget* {
+         try {
+           const ContentPack pack = ContentLoader::loadPack();
+           if (pack.worlds.empty()) return nullptr;
+           const World& world = pack.worlds.front();
+           return new WorldStoryScreen(root, world, QColor::fromRgba(home::worldColor(world.order)));
+         } catch (const ContentLoadError&) {
+           return nullptr;
+         }
+       }},
       {"home",
        [](AppRoot& root) {
          sampleProgress(root);
