@@ -299,3 +299,29 @@ TEST(WorkspaceGuidance, TwentyFiveQuietSecondsTurnTheMusicTenseAndAnEditBringsFo
 
 }  // namespace
 }  // namespace trevalin::testing
+
+namespace trevalin::testing {
+namespace {
+
+TEST(WorkspaceOpening, ARepairChallengeStartsFromItsFaultyProgramAPlainOneEmptyWithoutCountdown) {
+  ChallengeScreenArgs args;
+  Challenge c;
+  c.palette = {def("print({0})", 1), def("for {0} in range({1}):", 2)};
+  c.buggyStart = Solution{SolutionLine{"for {0} in range({1}):", {"i", "3"}, 0},
+                          SolutionLine{"print({0})", {"'x'"}, 0}};
+  args.challenge = c;
+  WorkspaceFixture repair(args);
+  repair.state->open();
+  EXPECT_EQ(repair.state->programText(), "for i in range(3):\n    pass\nprint('x')");
+  EXPECT_EQ(repair.audio.currentTrack(), MusicTrack::focus);
+
+  args.challenge->buggyStart.reset();
+  WorkspaceFixture plain(args);
+  plain.state->open();
+  EXPECT_EQ(plain.state->programText(), "# Arrastra bloques al lienzo…");
+  EXPECT_FALSE(plain.state->_bossTimer);
+  EXPECT_FALSE(plain.state->_effectiveBoss());
+}
+
+}  // namespace
+}  // namespace trevalin::testing
