@@ -1,14 +1,19 @@
 // Variables of a run: names interned to small numbers, and the scope stack that resolves
 // them dynamically.
 //
-//   frames_[depth_-1]  innermost call: (symbol, value) pairs, scanned   ◀─ assign writes here
-//   ...                its callers, scanned from the innermost outwards
-//   globals_           indexed by symbol; an unbound name holds nothing  ◀─ at top level
-//
 // A call sees its own locals, then those of its callers, then the globals; assignment always
-// writes the innermost scope. Call frames are few and small, so a linear scan beats hashing;
-// the globals are an array. Frames are reused: popping keeps their storage for the next call.
-// Pointers to values are valid until the next assignment, push or pop: read them at once.
+// writes the innermost scope. That is the innermost binding over the whole call stack, so
+// each symbol keeps one cell holding its innermost binding and the depth of the scope that
+// made it ("shallow binding"): a read is one index.
+//
+//   cells_[symbol]   value + depth of the innermost binding    ◀─ reads, and writes when the
+//                    (depth 0: the globals)                       innermost scope binds it
+//   saved_           what each call's new bindings covered up, in order; a call's part
+//                    starts at frameStarts_[its depth - 1] and is put back when it ends
+//
+// A global holding nothing is unbound; a local holding nothing (a void call's result passed
+// as an argument) is bound. Pointers to values are valid until the next assignment, push or
+// pop: read them at once.
 #pragma once
 
 #include <cstddef>
@@ -51,76 +56,72 @@ class ScopeStack {
 
   // The value of the innermost binding, or null when the name is bound nowhere.
   const Value* find(SymbolId symbol) const noexcept {
-    // Most reads inside calls are of globals (the function's own name, constants): skip the
-    // frames when none of them binds the name.
-    if (symbol < frameBindings_.size() && frameBindings_[symbol] != 0) {
-      for (std::size_t i = depth_; i-- > 0;) {
-        for (const auto& [bound, value] : frames_[i]) {
-          if (bound == symbol) return &value;
-        }
-      }
-    }
-    if (symbol < globals_.size() && !globals_[symbol].isNothing()) return &globals_[symbol];
-    return nullptr;
+    if (symbol >= cells_.size()) return nullptr;
+    const Cell& cell = cells_[symbol];
+    return cell.depth != 0 || !cell.value.isNothing() ? &cell.value : nullptr;
   }
 
   // The binding of the name in the innermost scope itself (not in a caller's), or null.
   Value* innermostBinding(SymbolId symbol) noexcept {
-    if (depth_ == 0) {
-      return symbol < globals_.size() && !globals_[symbol].isNothing() ? &globals_[symbol]
-                                                                        : nullptr;
-    }
-    for (auto& [bound, value] : frames_[depth_ - 1]) {
-      if (bound == symbol) return &value;
-    }
-    return nullptr;
+    if (symbol >= cells_.size()) return nullptr;
+    Cell& cell = cells_[symbol];
+    if (cell.depth != depth_ || (depth_ == 0 && cell.value.isNothing())) return nullptr;
+    return &cell.value;
   }
 
   // Binds the name in the innermost scope.
   void assign(SymbolId symbol, Value value) {
-    if (depth_ == 0) {
-      if (symbol >= globals_.size()) globals_.resize(symbol + 1);
-      globals_[symbol] = std::move(value);
-      return;
+    if (symbol >= cells_.size()) cells_.resize(symbol + 1);
+    Cell& cell = cells_[symbol];
+    if (cell.depth != depth_) {
+      // A first binding in this call: it covers the caller's (or the global) until the call
+      // ends. The cell's depth is never above depth_: deeper bindings are put back at pop.
+      saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
+      cell.depth = depth_;
     }
-    Frame& frame = frames_[depth_ - 1];
-    for (auto& [bound, old] : frame) {
-      if (bound == symbol) {
-        old = std::move(value);
-        return;
-      }
-    }
-    frame.emplace_back(symbol, std::move(value));
-    if (symbol >= frameBindings_.size()) frameBindings_.resize(symbol + 1, 0);
-    ++frameBindings_[symbol];
+    cell.value = std::move(value);
   }
 
   // A new, empty innermost scope (a call).
   void push() {
-    if (depth_ == frames_.size()) frames_.emplace_back();
+    frameStarts_.push_back(saved_.size());
     ++depth_;
   }
-  // Drops the innermost call scope and its values.
+  // Drops the innermost call scope and its values, putting back what they covered.
   void pop() noexcept {
     if (depth_ == 0) return;
-    Frame& frame = frames_[--depth_];
-    for (const auto& binding : frame) --frameBindings_[binding.first];
-    frame.clear();
+    const std::size_t start = frameStarts_.back();
+    frameStarts_.pop_back();
+    for (std::size_t i = saved_.size(); i-- > start;) {
+      Saved& saved = saved_[i];
+      Cell& cell = cells_[saved.symbol];
+      cell.value = std::move(saved.value);
+      cell.depth = saved.depth;
+    }
+    saved_.resize(start);
+    --depth_;
   }
 
   // Back to empty globals and no call scope.
   void clear() noexcept {
     while (depth_ > 0) pop();
-    globals_.clear();
+    cells_.clear();
   }
 
  private:
-  using Frame = std::vector<std::pair<SymbolId, Value>>;
-  std::vector<Value> globals_;
-  std::vector<Frame> frames_;
-  std::size_t depth_ = 0;
-  // By symbol: how many live call frames bind it.
-  std::vector<std::uint32_t> frameBindings_;
+  struct Cell {
+    Value value;
+    std::uint32_t depth = 0;
+  };
+  struct Saved {
+    SymbolId symbol;
+    std::uint32_t depth;
+    Value value;
+  };
+  std::vector<Cell> cells_;
+  std::vector<Saved> saved_;
+  std::vector<std::size_t> frameStarts_;
+  std::uint32_t depth_ = 0;
 };
 
 }  // namespace trevalin::mini_python

@@ -48,6 +48,14 @@ TEST(ResolvedNames, OneCompiledReadSeesGlobalsCallersLocalsAndOwnLocalsAsTheySta
             u"2 0 [7] 7\n" + kEnd);
 }
 
+TEST(ResolvedNames, LocalsThatCoverAGlobalAreGoneWhenTheirCallEndsByAnError) {
+  EXPECT_EQ(runProgram({set("x", "1"), def("g", "", {set("x", "3"), ret("nada")}),
+                        def("f", "x", {ret("g()")}),
+                        line("try:", {}, {set("y", "f(2)")}),
+                        line("except {0}:", {"e"}, {print("x")}), print("x + 1")}),
+            u"1\n2\n" + kEnd);
+}
+
 TEST(ResolvedNames, ACallOfAReporterNameWithoutAWorldGoesToTheUsersFunction) {
   // Only a run with a world has reporters; here random() and a plain name are both the
   // learner's functions, and a name bound to no function fails as before.
@@ -113,6 +121,36 @@ TEST(RunCaches, AnEditedHoleOfTheSameLengthIsReadAgain) {
     h.answer(u"");
     h.answer(u"");
     EXPECT_EQ(u8(h.out), c.printed) << c.after;
+  }
+}
+
+TEST(RunCaches, AHoleEditedWhileTheRunGivesWayOrCallsAHandlerIsReadAgain) {
+  // Suspended at its first give-way (tick 100) in the middle of the loop, not at an input.
+  {
+    RunHarness h;
+    const PlacedBlockPtr assignment = set("x", "1");
+    h.start(blocks({line("for {0} in range({1}):", {"i", "500"}, {assignment}), print("x")}));
+    ASSERT_TRUE(h.driver.runNext());
+    ASSERT_FALSE(h.result);
+    assignment->values[1] = std::string("2");
+    h.settle();
+    EXPECT_EQ(transcript(h), u"2\n" + kEnd);
+  }
+  // A handler that edits the program while the run calls it, without any suspension.
+  {
+    VirtualClockDriver driver;
+    const PlacedBlockPtr shown = print("'a'");
+    std::u16string out;
+    RunHandlers handlers;
+    handlers.onOutput = [&](const std::u16string& text) {
+      out += text;
+      shown->values[0] = std::string("'b'");
+    };
+    handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
+    MiniPython run(driver, std::move(handlers), {});
+    run.run(blocks({line("for {0} in range({1}):", {"i", "2"}, {shown})}));
+    driver.runUntilIdle();
+    EXPECT_EQ(out, u"a\nb\n");
   }
 }
 
