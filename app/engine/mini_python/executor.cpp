@@ -130,14 +130,21 @@ bool sameText(std::string_view a, std::string_view b) noexcept {
 
 }  // namespace
 
-// Inline, and only the common case: a hole holding plain text that has not changed since it
-// was last read. Anything else goes to holeChanged.
+// Inline, and only the common cases: a hole already checked since the tree last may have
+// changed, or a hole holding plain text that has not changed since it was last read.
+// Anything else goes to holeChanged.
 inline HoleCache& MiniPython::hole(Statement& statement, std::size_t k) {
-  const std::vector<SlotValue>& values = statement.block->values;
-  if (k < statement.holes.size() && k < values.size()) [[likely]] {
+  if (k < statement.holes.size()) [[likely]] {
     HoleCache& cache = statement.holes[k];
-    const auto* text = std::get_if<std::string>(&values[k]);
-    if (text != nullptr && cache.seen && sameText(cache.text, *text)) [[likely]] return cache;
+    if (cache.checkedIn == treeEpoch_) [[likely]] return cache;
+    const std::vector<SlotValue>& values = statement.block->values;
+    if (k < values.size()) [[likely]] {
+      const auto* text = std::get_if<std::string>(&values[k]);
+      if (text != nullptr && cache.seen && sameText(cache.text, *text)) {
+        cache.checkedIn = treeEpoch_;
+        return cache;
+      }
+    }
   }
   return holeChanged(statement, k);
 }
@@ -145,6 +152,7 @@ inline HoleCache& MiniPython::hole(Statement& statement, std::size_t k) {
 HoleCache& MiniPython::holeChanged(Statement& statement, std::size_t k) {
   if (k >= statement.holes.size()) statement.holes.resize(k + 1);
   HoleCache& cache = statement.holes[k];
+  cache.checkedIn = treeEpoch_;
   const PlacedBlock& block = *statement.block;
   std::string_view current;
   if (k < block.values.size()) {

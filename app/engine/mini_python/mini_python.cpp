@@ -148,6 +148,7 @@ void MiniPython::giveWay() {
   if (execFiber_ == nullptr) return;
   execFiber_->sleepFor(std::chrono::microseconds(0), true);
   if (stepCount_ % kSleepEvery == 0) execFiber_->sleepFor(std::chrono::milliseconds(1), true);
+  treeMayHaveChanged();
 }
 
 void MiniPython::completeStepReached() {
@@ -217,10 +218,12 @@ void MiniPython::awaitGate(const GatePtr& gate) {
     throw std::logic_error("una espera necesita la fibra de la ejecución");
   }
   execFiber_->await(gate);
+  treeMayHaveChanged();
 }
 
 void MiniPython::output(const std::u16string& text) {
   if (handlers_.onOutput) handlers_.onOutput(text);
+  treeMayHaveChanged();
 }
 
 std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
@@ -230,6 +233,7 @@ std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
   } else {
     answer.complete(u"");
   }
+  treeMayHaveChanged();
   awaitGate(answer.state_->gate);
   if (answer.state_->released) {
     cancelled_ = true;
@@ -241,9 +245,12 @@ std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
 void MiniPython::sleepFor(std::chrono::microseconds delay) {
   if (cancelled_ || execFiber_ == nullptr) return;
   execFiber_->sleepFor(delay, true);
+  treeMayHaveChanged();
 }
 
 void MiniPython::awaitDone(const PendingDone& done) {
+  // The note's handler ran just before.
+  treeMayHaveChanged();
   if (cancelled_ || done.completed()) return;
   // A cancelled run does not wait for the note to end: cancel completes the gate too.
   const GatePtr wake = std::make_shared<Gate>();
@@ -256,11 +263,13 @@ void MiniPython::awaitDone(const PendingDone& done) {
 void MiniPython::_fireTurtleChanged() {
   ++visibleChangeCount_;
   if (handlers_.onTurtleChanged) handlers_.onTurtleChanged();
+  treeMayHaveChanged();
 }
 
 void MiniPython::_fireDataChanged() {
   ++visibleChangeCount_;
   if (handlers_.onDataChanged) handlers_.onDataChanged();
+  treeMayHaveChanged();
 }
 
 }  // namespace trevalin::mini_python

@@ -258,6 +258,8 @@ class MiniPython final : public EvalContext {
 
   RunResult execute(const BlockListPtr& blocks);
   void tickAtAStop();
+  // The workspace may have edited the program: the run was suspended or called a handler.
+  void treeMayHaveChanged() noexcept { ++treeEpoch_; }
   Statement& statementMissed(const BlockList& list, std::size_t index, StatementHints* hints);
   void giveWay();
   void waitAtPauseGate();
@@ -287,6 +289,10 @@ class MiniPython final : public EvalContext {
   std::vector<LambdaMemo> lambdaMemos_;
   std::size_t nextLambdaMemo_ = 0;
   std::string renderScratch_;
+  // Counts the moments the program tree may have been edited (treeMayHaveChanged): between
+  // two of them nothing outside the run can touch it, so a hole checked in the current one
+  // is still as it was.
+  std::uint64_t treeEpoch_ = 1;
   Value returnValue_;
 
   std::int64_t stepCount_ = 0;

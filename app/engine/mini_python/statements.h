@@ -44,6 +44,8 @@ enum class Flow : std::uint8_t {
 struct HoleCache {
   std::string text;
   bool seen = false;
+  // The run's tree epoch when `text` was last checked against the block (MiniPython).
+  std::uint64_t checkedIn = 0;
   const Evaluator* expression = nullptr;
   const std::vector<EvaluatorPtr>* argList = nullptr;
   const CompiledPrintArgs* printArgs = nullptr;
