@@ -211,7 +211,7 @@ ChestNodeView::ChestNodeView(const home::PathNode& node, const World& world, Wav
                                                    : images::kCofreCerradoNivelesGris;
   picture_ = new PictureView(picture, QSizeF(kTile, kTile));
   if (!node.opened && !node.unlocked) picture_->setOpacity(0.55);
-  if (!node.opened) {
+  if (!node.opened && actions_.chest) {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->installEventFilter(this);
   }
@@ -253,8 +253,10 @@ MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World
     : QWidget(parent), node_(node), actions_(actions) {
   setFixedSize(kBoxWidth, kBoxHeight);
   picture_ = new PictureView(images::masterChestPicture(home::masterChestVariant(world), node.opened), QSizeF(kTile, kTile));
-  picture_->setCursor(Qt::PointingHandCursor);
-  picture_->installEventFilter(this);
+  if (actions_.masterChest) {
+    picture_->setCursor(Qt::PointingHandCursor);
+    picture_->installEventFilter(this);
+  }
   auto* lifted = new WaveNode(wave, node.row, picture_, this);
   lifted->move(kTileLeft, 0);
   if (!node.opened) {
