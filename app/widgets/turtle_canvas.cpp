@@ -1,0 +1,384 @@
+#include "app/widgets/turtle_canvas.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "app/data/image_catalog.h"
+#include "app/platform/asset_bundle.h"
+#include "app/theme.h"
+
+namespace trevalin {
+namespace {
+
+namespace img = images;
+
+constexpr std::array<std::string_view, 32> kCanvasPictures = {
+    img::kTortugaIcono, img::kTortugaIconoAzul, img::kTortugaIconoRosa, img::kTortugaIconoVerde,
+    img::kTortugaIconoNegra, img::kTortugaIconoBlanca,
+    img::kLoboIcono, img::kLoboIconoCafe, img::kLoboIconoCeleste, img::kLoboIconoGris,
+    img::kLoboIconoNegro,
+    img::kObejaIcono, img::kObejaIconoBlanca, img::kObejaIconoCafe, img::kObejaIconoCaqui,
+    img::kObejaIconoCeleste, img::kObejaIconoGris, img::kObejaIconoRosa,
+    img::kAbejaIcono, img::kHormigaIcono, img::kAveIcono, img::kArbolIconoA,
+    img::kCamionIconoA, img::kVehiculoIconoA, img::kHumanoIconoHombre, img::kHumanoIconoMujer,
+    img::kPcComputadoraAmarilla, img::kPcComputadoraAzul, img::kPcComputadoraNegra,
+    img::kPcComputadoraVerde, img::kServidorComputadora, img::kHuellaIconoStamp};
+
+template <std::size_t N>
+std::string_view bySeed(const std::array<std::string_view, N>& pictures, std::uint32_t seed) {
+  return pictures[seed % N];
+}
+
+QColor argb(std::uint32_t value) { return QColor::fromRgba(value); }
+
+QPointF at(const WorldTransform& to, double x, double y) {
+  const CanvasPoint c = to.toCanvas(x, y);
+  return {c.x, c.y};
+}
+QPointF at(const WorldTransform& to, const TurtlePoint& point) { return at(to, point.x, point.y); }
+
+bool finite(const TurtlePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+// Draws the whole picture scaled into a square of `side` centred on `centre`, turned clockwise
+// by `degrees` on screen.
+void _drawRotatedIcon(QPainter& p, const QImage& picture, QPointF centre, double side, double degrees) {
+  p.save();
+  p.translate(centre);
+  if (degrees != 0 && std::isfinite(degrees)) p.rotate(degrees);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(QRectF(-side / 2, -side / 2, side, side), picture);
+  p.restore();
+}
+
+QPen trailPen(const QColor& color, double width) {
+  QPen pen(color, width * TurtleCanvas::kPenWidthFactor);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+void addSegment(QPainterPath& path, const WorldTransform& to, const TurtleSegment& s) {
+  if (!finite(s.from) || !finite(s.to)) return;
+  path.moveTo(at(to, s.from));
+  path.lineTo(at(to, s.to));
+}
+
+// Consecutive segments of one colour and width go into one path stroked once, so a
+// translucent pen does not darken where the segments of one run cross.
+void strokeWholeTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
+  std::size_t start = 0;
+  while (start < trail.size()) {
+    const TurtleSegment& first = trail[start];
+    std::size_t end = start;
+    QPainterPath path;
+    while (end < trail.size() && trail[end].colorHex == first.colorHex && trail[end].width == first.width) {
+      addSegment(path, to, trail[end]);
+      ++end;
+    }
+    p.strokePath(path, trailPen(argb(first.colorHex), first.width));
+    start = end;
+  }
+}
+
+// A fading trail: each segment alone, its opacity replaced by its age, the newest opaque.
+void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
+  const double n = static_cast<double>(trail.size());
+  for (std::size_t i = 0; i < trail.size(); ++i) {
+    QColor color = argb(trail[i].colorHex);
+    color.setAlphaF(static_cast<float>((static_cast<double>(i) + 1) / n));
+    QPainterPath path;
+    addSegment(path, to, trail[i]);
+    p.strokePath(path, trailPen(color, trail[i].width));
+  }
+}
+
+QString toQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TurtleIcon _iconFor(const std::optional<std::string>& shape, std::uint32_t seed) {
+  using K = TurtleIcon::Kind;
+  const std::string name = shape.value_or("turtle");
+  if (name == "point") return {K::point, {}, false};
+  if (name == "flecha") return {K::arrow, {}, true};
+  if (name == "wolf") return {K::picture, bySeed(img::kWolfPictures, seed), false};
+  if (name == "sheep") return {K::picture, bySeed(img::kSheepPictures, seed), false};
+  if (name == "bee") return {K::picture, img::kAbejaIcono, true};
+  if (name == "ant") return {K::picture, img::kHormigaIcono, true};
+  if (name == "bird") return {K::picture, img::kAveIcono, true};
+  if (name == "arbol") return {K::picture, img::kArbolIconoA, false};
+  if (name == "vehiculo") return {K::picture, bySeed(img::kVehiclePictures, seed), true};
+  if (name == "persona") return {K::picture, bySeed(img::kPersonPictures, seed), false};
+  if (name == "computadora") return {K::picture, bySeed(img::kComputerPictures, seed), false};
+  if (name == "servidor") return {K::picture, img::kServidorComputadora, false};
+  // "turtle" turns with its heading; a name the canvas does not know stands upright.
+  return {K::picture, bySeed(img::kTurtlePictures, seed), name == "turtle"};
+}
+
+std::span<const std::string_view> TurtlePictures::assetPaths() { return kCanvasPictures; }
+
+std::shared_ptr<TurtlePictures> TurtlePictures::load(platform::AssetBundle* assets) {
+  auto pictures = std::make_shared<TurtlePictures>();
+  if (!assets) return pictures;
+  for (const std::string_view path : kCanvasPictures) {
+    const std::string file = assets->filePath(std::string(path));
+    QImage image;
+    if (file.empty() || !image.load(QString::fromStdString(file))) continue;
+    pictures->insert(path, std::move(image));
+  }
+  return pictures;
+}
+
+void TurtlePictures::insert(std::string_view path, QImage image) {
+  if (image.isNull()) return;
+  images_.insert_or_assign(std::string(path), image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+const QImage* TurtlePictures::find(std::string_view path) const {
+  const auto it = images_.find(path);
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+QString legendBoundText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  char text[400];
+  const bool whole = value == std::round(value);
+  std::snprintf(text, sizeof text, whole ? "%.0f" : "%.1f", value);
+  QString result = QString::fromLatin1(text);
+  if (result == QLatin1String("-0")) result = QStringLiteral("0");
+  return result;
+}
+
+TurtleCanvas::TurtleCanvas(mini_python::WorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+                           std::optional<int> height, QWidget* parent)
+    : QWidget(parent), world_(std::move(world)), pictures_(std::move(pictures)), height_(height) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  if (height_) {
+    setFixedHeight(*height_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+}
+
+QSize TurtleCanvas::sizeHint() const { return QSize(320, height_.value_or(320)); }
+
+void TurtleCanvas::worldChanged() { update(); }
+
+void TurtleCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintCanvas(p, QSizeF(size()));
+}
+
+void TurtleCanvas::paintCanvas(QPainter& p, const QSizeF& size) {
+  const WorldTransform to(size.width(), size.height());
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPainterPath frame;
+  frame.addRoundedRect(QRectF(QPointF(0, 0), size), kCornerRadius, kCornerRadius);
+  p.fillPath(frame, Qt::white);
+  p.setClipPath(frame);
+  if (world_ && to.valid()) {
+    if (!world_->patchGrids.empty()) paintGrids(p, to);
+    paintTrails(p, to);
+    paintStamps(p, to);
+    paintWritings(p, to);
+    paintTurtles(p, to);
+    paintLegends(p, size);
+  }
+  p.restore();
+}
+
+const QImage& TurtleCanvas::gridImage(std::size_t index, const std::shared_ptr<PatchGrid>& grid) {
+  if (gridImages_.size() <= index) gridImages_.resize(index + 1);
+  GridImage& cached = gridImages_[index];
+  if (cached.grid == grid && cached.changeCount == grid->changeCount()) return cached.image;
+  const int rows = grid->rows();
+  const int cols = grid->cols();
+  QImage image(cols, rows, QImage::Format_ARGB32);
+  // Row 0 is the bottom row of the world: the last line of the image.
+  for (int r = 0; r < rows; ++r) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(rows - 1 - r));
+    for (int c = 0; c < cols; ++c) line[c] = grid->colorAt(r, c);
+  }
+  cached = {grid, grid->changeCount(), std::move(image)};
+  ++gridImageBuilds_;
+  return cached.image;
+}
+
+void TurtleCanvas::paintGrids(QPainter& p, const WorldTransform& to) {
+  const auto& grids = world_->patchGrids;
+  gridImages_.resize(grids.size());
+  const QRectF square(at(to, -WorldTransform::kWorldHalf, WorldTransform::kWorldHalf),
+                      at(to, WorldTransform::kWorldHalf, -WorldTransform::kWorldHalf));
+  p.save();
+  // Plain rectangles: no anti-aliasing and no smoothing, so patches meet without seams.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (std::size_t i = 0; i < grids.size(); ++i) {
+    if (!grids[i]) continue;
+    p.drawImage(square, gridImage(i, grids[i]));
+  }
+  p.restore();
+}
+
+void TurtleCanvas::paintTrails(QPainter& p, const WorldTransform& to) const {
+  const auto& turtles = world_->turtles;
+  p.save();
+  p.setPen(Qt::NoPen);
+  for (const auto& turtle : turtles) {
+    for (const TurtleFill& fill : turtle->fills()) {
+      if (fill.points.empty()) continue;
+      QPainterPath path;
+      path.setFillRule(Qt::WindingFill);
+      bool first = true;
+      for (const TurtlePoint& point : fill.points) {
+        if (!finite(point)) continue;
+        if (first) path.moveTo(at(to, point));
+        else path.lineTo(at(to, point));
+        first = false;
+      }
+      path.closeSubpath();
+      p.fillPath(path, argb(fill.colorHex));
+    }
+  }
+  for (const auto& turtle : turtles) {
+    for (const TurtleDot& dot : turtle->dots()) {
+      const double radius = dot.size / 2 * to.scale();
+      if (!finite(dot.position) || !std::isfinite(radius) || radius <= 0) continue;
+      p.setBrush(argb(dot.colorHex));
+      p.drawEllipse(at(to, dot.position), radius, radius);
+    }
+  }
+  p.setBrush(Qt::NoBrush);
+  for (const auto& turtle : turtles) {
+    if (turtle->trailLimit()) strokeFadingTrail(p, to, turtle->trail());
+    else strokeWholeTrail(p, to, turtle->trail());
+  }
+  p.restore();
+}
+
+void TurtleCanvas::paintStamps(QPainter& p, const WorldTransform& to) const {
+  const QImage* stamp = pictures_ ? pictures_->find(img::kHuellaIconoStamp) : nullptr;
+  if (!stamp) return;
+  for (const auto& turtle : world_->turtles)
+    for (const TurtleStamp& s : turtle->stamps())
+      if (finite(s.position)) _drawRotatedIcon(p, *stamp, at(to, s.position), kStampSide, s.heading);
+}
+
+void TurtleCanvas::paintWritings(QPainter& p, const WorldTransform& to) const {
+  p.save();
+  p.setFont(makeFont(QString::fromLatin1(kInterfaceFamily), 700, 12));
+  for (const auto& turtle : world_->turtles) {
+    for (const TurtleWriting& w : turtle->writings()) {
+      if (!finite(w.position)) continue;
+      const QPointF corner = at(to, w.position) + QPointF(4, -10);
+      p.setPen(argb(w.colorHex));
+      p.drawText(QRectF(corner, QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                 toQString(w.text));
+    }
+  }
+  p.restore();
+}
+
+void TurtleCanvas::paintTurtles(QPainter& p, const WorldTransform& to) const {
+  p.save();
+  p.setPen(Qt::NoPen);
+  for (const auto& turtle : world_->turtles) {
+    if (!turtle->visible() || !finite(turtle->position())) continue;
+    const QPointF centre = at(to, turtle->position());
+    const double heading = turtle->heading();
+    const TurtleIcon icon = _iconFor(turtle->shape(), turtle->iconSeed());
+    switch (icon.kind) {
+      case TurtleIcon::Kind::point: {
+        const double side = turtle->penWidth() * kPenWidthFactor;
+        p.fillRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), argb(turtle->colorHex()));
+        break;
+      }
+      case TurtleIcon::Kind::arrow: {
+        const double h = heading * std::numbers::pi / 180;
+        const QPointF d(std::sin(h), -std::cos(h));
+        const QPointF n(std::cos(h), std::sin(h));
+        const QPointF base = centre - 6.4 * d;
+        const QPointF corners[] = {centre + 9.6 * d, base + 5 * n, base - 5 * n};
+        p.setBrush(argb(turtle->colorHex()));
+        p.drawPolygon(corners, 3);
+        break;
+      }
+      case TurtleIcon::Kind::picture: {
+        const QImage* picture = pictures_ ? pictures_->find(icon.path) : nullptr;
+        if (picture) _drawRotatedIcon(p, *picture, centre, kIconSide, icon.turns ? heading : 0);
+        break;
+      }
+    }
+  }
+  p.restore();
+}
+
+void TurtleCanvas::paintLegends(QPainter& p, const QSizeF& size) const {
+  constexpr double kBarWidth = 120, kBarHeight = 10, kPadH = 8, kPadV = 6, kGap = 4;
+  const QFont labelFont = makeFont(QString::fromLatin1(kInterfaceFamily), 700, 11);
+  const QFont boundFont = makeFont(QString::fromLatin1(kInterfaceFamily), 400, 9);
+  const QFontMetricsF labelMetrics(labelFont), boundMetrics(boundFont);
+
+  struct Box {
+    const PatchLegend* legend;
+    QString label;
+    double contentWidth;
+  };
+  std::vector<Box> boxes;
+  for (const auto& grid : world_->patchGrids) {
+    if (!grid || !grid->legend()) continue;
+    const QString label = toQString(grid->legend()->label);
+    boxes.push_back({&*grid->legend(), label, std::max(kBarWidth, labelMetrics.horizontalAdvance(label))});
+  }
+  if (boxes.empty()) return;
+  const double boxHeight =
+      kPadV + labelMetrics.height() + 4 + kBarHeight + 2 + boundMetrics.height() + kPadV;
+  double y = size.height() - 8 - (boxHeight * static_cast<double>(boxes.size()) +
+                                  kGap * static_cast<double>(boxes.size() - 1));
+  p.save();
+  for (const Box& box : boxes) {
+    const QRectF frame(8, y, box.contentWidth + 2 * kPadH, boxHeight);
+    QPainterPath background;
+    background.addRoundedRect(frame, 8, 8);
+    p.fillPath(background, QColor(0, 0, 0, static_cast<int>(std::lround(0.55 * 255))));
+
+    double top = y + kPadV;
+    const double left = frame.left() + kPadH;
+    p.setFont(labelFont);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(left, top, box.contentWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignTop, box.label);
+    top += labelMetrics.height() + 4;
+
+    QLinearGradient heat(left, 0, left + kBarWidth, 0);
+    heat.setColorAt(0, QColor::fromRgba(0xFF143CDC));
+    heat.setColorAt(0.5, Qt::white);
+    heat.setColorAt(1, QColor::fromRgba(0xFFDC1E14));
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(left, top, kBarWidth, kBarHeight), 4, 4);
+    p.fillPath(bar, heat);
+    top += kBarHeight + 2;
+
+    p.setFont(boundFont);
+    p.setPen(QColor(255, 255, 255, static_cast<int>(std::lround(0.70 * 255))));
+    const QRectF row(left, top, kBarWidth, boundMetrics.height());
+    p.drawText(row, Qt::AlignLeft | Qt::AlignTop, legendBoundText(box.legend->min));
+    p.drawText(row, Qt::AlignRight | Qt::AlignTop, legendBoundText(box.legend->max));
+    y += boxHeight + kGap;
+  }
+  p.restore();
+}
+
+}  // namespace trevalin

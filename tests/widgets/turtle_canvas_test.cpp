@@ -1,0 +1,427 @@
+#include "app/widgets/turtle_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/data/image_catalog.h"
+#include "app/platform/asset_bundle.h"
+#include "widgets/pixel_probes.h"
+
+namespace trevalin {
+namespace {
+
+using testing::pixelAt;
+using testing::renderWith;
+constexpr auto kFree = TurtleWorldEdgeMode::free;
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// A picture whose top half is red and bottom half blue: which way it was turned shows.
+QImage topRedBottomBlue(int side) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) image.setPixel(x, y, y < side / 2 ? kRed : kBlue);
+  return image;
+}
+
+QImage plain(int side, QRgb color) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(color);
+  return image;
+}
+
+class CanvasFixture : public ::testing::Test {
+ protected:
+  std::shared_ptr<TurtleState> addTurtle(std::uint32_t seed = 0) {
+    auto turtle = std::make_shared<TurtleState>(seed);
+    world->turtles.push_back(turtle);
+    return turtle;
+  }
+  std::shared_ptr<PatchGrid> addGrid(int rows, int cols) {
+    auto grid = std::make_shared<PatchGrid>(rows, cols, PatchEdgeMode::wrap);
+    world->patchGrids.push_back(grid);
+    return grid;
+  }
+  QImage render(QSize size = {320, 320}) {
+    return renderWith(size, [&](QPainter& p) { canvas.paintCanvas(p, QSizeF(size)); });
+  }
+  static QRgb rgb(const QImage& image, double x, double y) { return pixelAt(image, x, y).rgba(); }
+
+  mini_python::WorldPtr world = std::make_shared<mini_python::World>();
+  std::shared_ptr<TurtlePictures> pictures = std::make_shared<TurtlePictures>();
+  TurtleCanvas canvas{world, pictures};
+};
+
+// ---- trails, fills, dots ----------------------------------------------------------------
+
+TEST_F(CanvasFixture, ASegmentIsStrokedInItsColourAlongItsLength) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(kRed);
+  t->setPenWidth(2);  // 5 canvas units wide
+  t->moveEdged(kFree, kFree, 100);  // (0, 0) up to (0, 100): canvas (160, 160) to (160, 60)
+  const QImage image = render();
+  EXPECT_EQ(rgb(image, 160, 110), kRed);
+  EXPECT_EQ(rgb(image, 161.5, 70), kRed);
+  EXPECT_EQ(rgb(image, 164, 110), kWhite);  // beyond half the width
+  EXPECT_EQ(rgb(image, 160, 40), kWhite);   // beyond the end
+  EXPECT_EQ(rgb(image, 160, 200), kWhite);  // below the start: y grows upwards
+}
+
+TEST_F(CanvasFixture, SegmentsOfOneTranslucentPenDoNotDarkenWhereTheyCross) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(0x80FF0000);
+  t->setPenWidth(2);
+  t->setPenDown(false);
+  t->setPosition({0, -50});
+  t->setPenDown(true);
+  t->moveEdged(kFree, kFree, 100);  // vertical through the origin
+  t->setPenDown(false);
+  t->setPosition({-50, 0});
+  t->setHeading(90);
+  t->setPenDown(true);
+  t->moveEdged(kFree, kFree, 100);  // horizontal through the origin
+  ASSERT_EQ(t->trail().size(), 2u);
+  const QImage image = render();
+  const QColor crossing = pixelAt(image, 160, 160);
+  const QColor single = pixelAt(image, 160, 130);
+  EXPECT_NE(single.rgba(), kWhite);
+  EXPECT_NEAR(crossing.green(), single.green(), 2);
+  EXPECT_NEAR(crossing.red(), single.red(), 2);
+}
+
+TEST_F(CanvasFixture, AFadingTrailReplacesEachSegmentsOpacityByItsAge) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(0x00FF0000);  // alpha 0: the fade replaces it
+  t->setPenWidth(2);
+  t->fadeTrail(4);
+  t->setPenDown(false);
+  t->setPosition({-80, 0});
+  t->setHeading(90);
+  t->setPenDown(true);
+  for (int i = 0; i < 4; ++i) t->moveEdged(kFree, kFree, 40);
+  ASSERT_EQ(t->trail().size(), 4u);
+  const QImage image = render();
+  // Midpoints at canvas x 100, 140, 180, 220; red over white at opacity 0.25 … 1.
+  const double xs[] = {100, 140, 180, 220};
+  for (int i = 0; i < 4; ++i) {
+    const QColor c = pixelAt(image, xs[i], 160);
+    const double opacity = (i + 1) / 4.0;
+    EXPECT_EQ(c.red(), 255) << i;
+    EXPECT_NEAR(c.green(), 255 * (1 - opacity), 3) << i;
+  }
+}
+
+TEST_F(CanvasFixture, APenWithoutAlphaDrawsNothingWhenTheTrailDoesNotFade) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(0x00FF0000);
+  t->setPenWidth(2);
+  t->moveEdged(kFree, kFree, 100);
+  EXPECT_EQ(rgb(render(), 160, 110), kWhite);
+}
+
+TEST_F(CanvasFixture, AFillIsAClosedPolygonInItsColour) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setPenDown(false);
+  t->setFillColorHex(kBlue);
+  t->beginFill();
+  for (int side = 0; side < 4; ++side) {  // a square from (0, 0) up, right, down, left
+    t->moveEdged(kFree, kFree, 80);
+    t->turn(90);
+  }
+  t->endFill();
+  ASSERT_EQ(t->fills().size(), 1u);
+  const QImage image = render();
+  EXPECT_EQ(rgb(image, 200, 120), kBlue);  // world (40, 40)
+  EXPECT_EQ(rgb(image, 163, 83), kBlue);   // near the top-left corner, inside
+  EXPECT_EQ(rgb(image, 150, 120), kWhite);  // left of the square
+  EXPECT_EQ(rgb(image, 200, 170), kWhite);  // below it
+}
+
+TEST_F(CanvasFixture, ADotIsACircleOfItsSizeInWorldUnits) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(kGreen);
+  t->dot(20);
+  QImage image = render();
+  EXPECT_EQ(rgb(image, 168, 160), kGreen);
+  EXPECT_EQ(rgb(image, 160, 152), kGreen);
+  EXPECT_EQ(rgb(image, 172, 160), kWhite);
+  image = render({160, 160});  // scale 0.5: radius 5
+  EXPECT_EQ(rgb(image, 83, 80), kGreen);
+  EXPECT_EQ(rgb(image, 87, 80), kWhite);
+}
+
+TEST_F(CanvasFixture, AWritingStartsRightOfAndAboveItsPosition) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(0xFF000000);
+  t->write(u"HOLA");
+  const QImage image = render();
+  int dark = 0;
+  for (int y = 140; y < 170; ++y)
+    for (int x = 140; x < 240; ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        ++dark;
+        EXPECT_GE(x, 164) << "text left of its start";
+        EXPECT_GE(y, 150) << "text above its top";
+      }
+  EXPECT_GT(dark, 20);
+}
+
+// ---- patch grids ------------------------------------------------------------------------
+
+TEST_F(CanvasFixture, PatchRowZeroIsTheBottomAndTheGridFillsTheWorldSquare) {
+  auto grid = addGrid(2, 2);
+  grid->setColor(0, 0, kBlue);   // bottom left
+  grid->setColor(0, 1, kGreen);  // bottom right
+  grid->setColor(1, 1, kRed);    // top right
+  // 400 x 300: the world square spans x 50 … 350 and y 0 … 300.
+  const QImage image = render({400, 300});
+  EXPECT_EQ(rgb(image, 125, 225), kBlue);
+  EXPECT_EQ(rgb(image, 275, 225), kGreen);
+  EXPECT_EQ(rgb(image, 275, 75), kRed);
+  EXPECT_EQ(rgb(image, 125, 75), PatchGrid::kDefaultColor);
+  EXPECT_EQ(rgb(image, 50.5, 150.5), kBlue);  // just inside the bottom-left corner patch
+  EXPECT_EQ(rgb(image, 50.5, 149.5), PatchGrid::kDefaultColor);
+  EXPECT_EQ(rgb(image, 20, 150), kWhite);   // left of the square: the canvas
+  EXPECT_EQ(rgb(image, 380, 150), kWhite);  // right of it
+}
+
+TEST_F(CanvasFixture, AOneByOneGridFillsTheWholeSquareEdgeToEdge) {
+  auto grid = addGrid(1, 1);
+  grid->setColor(0, 0, kGreen);
+  const QImage image = render({400, 300});
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{50.5, 0.5}, {349.5, 299.5}, {200, 150}, {50.5, 299.5}})
+    EXPECT_EQ(rgb(image, x, y), kGreen) << x << "," << y;
+  EXPECT_EQ(rgb(image, 49.5, 150), kWhite);
+  EXPECT_EQ(rgb(image, 350.5, 150), kWhite);
+}
+
+TEST_F(CanvasFixture, AGridImageIsRebuiltOnlyWhenItsChangeCounterMoved) {
+  auto grid = addGrid(3, 3);
+  render();
+  render();
+  EXPECT_EQ(canvas.gridImageBuilds(), 1);
+  grid->setColor(1, 1, kRed);
+  EXPECT_EQ(rgb(render(), 160, 160), kRed);
+  EXPECT_EQ(canvas.gridImageBuilds(), 2);
+  // A new run's grid in place of the old one is a new grid, whatever its counter.
+  world->patchGrids.clear();
+  addGrid(3, 3);
+  EXPECT_EQ(rgb(render(), 160, 160), PatchGrid::kDefaultColor);
+  EXPECT_EQ(canvas.gridImageBuilds(), 3);
+}
+
+TEST_F(CanvasFixture, TrailsArePaintedOverTheGrids) {
+  auto grid = addGrid(1, 1);
+  grid->setColor(0, 0, kGreen);
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(kRed);
+  t->setPenWidth(2);
+  t->moveEdged(kFree, kFree, 100);
+  const QImage image = render();
+  EXPECT_EQ(rgb(image, 160, 110), kRed);
+  EXPECT_EQ(rgb(image, 140, 110), kGreen);
+}
+
+TEST_F(CanvasFixture, ALegendSitsBottomLeftAndShowsItsBounds) {
+  auto grid = addGrid(1, 1);
+  grid->setColor(0, 0, kWhite);
+  EXPECT_EQ(rgb(render(), 12, 308), kWhite);
+  grid->setLegend(PatchLegend{u"calor", 0, 1.5});
+  const QImage image = render();
+  // Black at 55 % over white.
+  EXPECT_NEAR(qGray(rgb(image, 12, 308)), 255 * 0.45, 4);
+  EXPECT_EQ(rgb(image, 4, 308), kWhite);    // 8 from the left edge
+  EXPECT_EQ(rgb(image, 12, 315), kWhite);   // 8 from the bottom edge
+  // The bar runs from blue at its left to red at its right, 120 wide, 16 right of the edge.
+  int barRow = -1;
+  for (int y = 200; y < 312 && barRow < 0; ++y) {
+    const QColor c = pixelAt(image, 18, y);
+    if (c.blue() > 150 && c.red() < 120) barRow = y;
+  }
+  ASSERT_GE(barRow, 0) << "no blue end of the bar";
+  const QColor right = pixelAt(image, 134, barRow);
+  EXPECT_GT(right.red(), 150);
+  EXPECT_LT(right.blue(), 120);
+}
+
+TEST(LegendBounds, AreWholeWithoutDecimalsElseWithOne) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"}, {1.5, "1.5"}, {-3, "-3"}, {100, "100"}, {0.04, "0.0"}, {2.75, "2.8"}, {-0.0, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(legendBoundText(c.value).toStdString(), c.text) << c.value;
+}
+
+// ---- turtle shapes ----------------------------------------------------------------------
+
+TEST(TurtleIcons, PickTheShapesPictureBySeedAndTurnOnlyTheTurningShapes) {
+  using K = TurtleIcon::Kind;
+  namespace img = images;
+  const struct {
+    std::optional<std::string> shape;
+    std::uint32_t seed;
+    TurtleIcon icon;
+  } cases[] = {
+      {std::nullopt, 7, {K::picture, img::kTortugaIconoAzul, true}},
+      {"turtle", 6, {K::picture, img::kTortugaIcono, true}},
+      {"wolf", 8, {K::picture, img::kLoboIconoGris, false}},
+      {"sheep", 13, {K::picture, img::kObejaIconoRosa, false}},
+      {"bee", 3, {K::picture, img::kAbejaIcono, true}},
+      {"ant", 0, {K::picture, img::kHormigaIcono, true}},
+      {"bird", 0, {K::picture, img::kAveIcono, true}},
+      {"arbol", 0, {K::picture, img::kArbolIconoA, false}},
+      {"vehiculo", 5, {K::picture, img::kVehiculoIconoA, true}},
+      {"persona", 4, {K::picture, img::kHumanoIconoHombre, false}},
+      {"computadora", 4294967295u, {K::picture, img::kPcComputadoraVerde, false}},
+      {"servidor", 1, {K::picture, img::kServidorComputadora, false}},
+      {"dragon", 2, {K::picture, img::kTortugaIconoRosa, false}},
+      {"point", 0, {K::point, {}, false}},
+      {"flecha", 0, {K::arrow, {}, true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(_iconFor(c.shape, c.seed), c.icon) << c.shape.value_or("(none)");
+}
+
+TEST_F(CanvasFixture, ATurningPictureFollowsTheHeadingClockwise) {
+  pictures->insert(images::kTortugaIcono, topRedBottomBlue(28));
+  auto t = addTurtle(0);
+  t->setPenDown(false);
+  QImage image = render();
+  EXPECT_EQ(rgb(image, 160, 152), kRed);  // heading 0: the top points up
+  EXPECT_EQ(rgb(image, 160, 168), kBlue);
+  t->setHeading(90);
+  image = render();
+  EXPECT_EQ(rgb(image, 168, 160), kRed);  // heading 90: the top points right
+  EXPECT_EQ(rgb(image, 152, 160), kBlue);
+  t->setHeading(180);
+  image = render();
+  EXPECT_EQ(rgb(image, 160, 168), kRed);
+  EXPECT_EQ(rgb(image, 175.5, 160), kWhite);  // a 28 by 28 square: half a side is 14
+}
+
+TEST_F(CanvasFixture, PicturesOfUprightShapesIgnoreTheHeading) {
+  pictures->insert(images::kTortugaIcono, topRedBottomBlue(28));
+  pictures->insert(images::kLoboIcono, topRedBottomBlue(28));
+  for (const char* shape : {"dragon", "wolf"}) {
+    world->turtles.clear();
+    auto t = addTurtle(0);
+    t->setShape(shape);
+    t->setHeading(90);
+    const QImage image = render();
+    EXPECT_EQ(rgb(image, 160, 152), kRed) << shape;
+    EXPECT_EQ(rgb(image, 168, 160), rgb(image, 152, 160)) << shape;
+  }
+}
+
+TEST_F(CanvasFixture, TheArrowPointsAlongTheHeadingInThePenColour) {
+  auto t = addTurtle();
+  t->setShape("flecha");
+  t->setColorHex(kRed);
+  t->setHeading(90);  // tip at (169.6, 160), base at x 153.6, 10 wide
+  QImage image = render();
+  EXPECT_EQ(rgb(image, 163, 160), kRed);
+  EXPECT_EQ(rgb(image, 155, 163), kRed);
+  EXPECT_EQ(rgb(image, 151, 160), kWhite);
+  EXPECT_EQ(rgb(image, 160, 152), kWhite);  // where the tip is at heading 0
+  t->setHeading(0);
+  image = render();
+  EXPECT_EQ(rgb(image, 160, 157), kRed);
+  EXPECT_EQ(rgb(image, 166, 160), kWhite);
+}
+
+TEST_F(CanvasFixture, ThePointShapeIsASquareOfTheScaledPenWidth) {
+  auto t = addTurtle();
+  t->setShape("point");
+  t->setColorHex(kGreen);
+  t->setPenWidth(4);  // side 10
+  const QImage image = render();
+  EXPECT_EQ(rgb(image, 164, 156), kGreen);
+  EXPECT_EQ(rgb(image, 166, 160), kWhite);
+}
+
+TEST_F(CanvasFixture, AnInvisibleTurtleLeavesItsDrawingsButNoIcon) {
+  pictures->insert(images::kTortugaIcono, topRedBottomBlue(28));
+  pictures->insert(images::kHuellaIconoStamp, plain(14, kGreen));
+  auto t = addTurtle(0);
+  t->setColorHex(0xFF000000);
+  t->setPenWidth(2);
+  t->setHeading(90);
+  t->stamp();  // at the origin, turned by 90
+  t->moveEdged(kFree, kFree, 100);  // ends at canvas (260, 160)
+  QImage image = render();
+  EXPECT_EQ(rgb(image, 268, 160), kRed);
+  t->setVisible(false);
+  image = render();
+  EXPECT_EQ(rgb(image, 268, 160), kWhite);
+  EXPECT_EQ(rgb(image, 210, 160), 0xFF000000u);   // the trail
+  EXPECT_EQ(rgb(image, 160, 155), kGreen);        // the stamp, 14 by 14
+  EXPECT_EQ(rgb(image, 160, 150), kWhite);
+}
+
+TEST_F(CanvasFixture, NothingIsDrawnForAPictureThatNeverLoaded) {
+  auto t = addTurtle(0);
+  t->stamp();
+  const QImage image = render();
+  for (int y = 140; y < 180; ++y)
+    for (int x = 140; x < 180; ++x) ASSERT_EQ(image.pixel(x, y), kWhite) << x << "," << y;
+}
+
+// ---- the widget -------------------------------------------------------------------------
+
+TEST(TurtleCanvasWidget, PaintsAWhiteRoundedBoxOfTheGivenHeightAndRepaintsOnChange) {
+  auto world = std::make_shared<mini_python::World>();
+  TurtleCanvas canvas(world, nullptr, 130);
+  QImage image = testing::renderWidget(canvas);  // at its size hint, 320 wide
+  EXPECT_EQ(image.height(), 130);
+  EXPECT_EQ(pixelAt(image, 160, 65).rgba(), kWhite);
+  EXPECT_EQ(pixelAt(image, 0, 0).alpha(), 0);  // outside the rounded corner
+  auto t = std::make_shared<TurtleState>(0u);
+  t->setVisible(false);
+  t->setColorHex(kRed);
+  t->setPenWidth(2);
+  t->moveEdged(kFree, kFree, 100);  // scale 130/320: up to canvas y 65 − 40.6
+  world->turtles.push_back(t);
+  canvas.worldChanged();
+  image = testing::renderWidget(canvas);
+  EXPECT_EQ(pixelAt(image, 160, 45).rgba(), kRed);
+}
+
+// The files the sprite tool generates for the canvas, read as the game reads them.
+class SourceAssets : public platform::AssetBundle {
+ public:
+  std::optional<std::string> readText(const std::string&) override { return std::nullopt; }
+  std::string filePath(const std::string& path) const override {
+    const char* dir = std::getenv("TREVALIN_ASSETS_DIR");
+    if (!dir) return {};
+    const auto file = std::filesystem::path(dir).parent_path() / path;
+    return std::filesystem::exists(file) ? file.string() : std::string();
+  }
+};
+
+TEST(TurtlePicturesLoad, DecodesEveryCanvasPictureOfTheAssets) {
+  SourceAssets assets;
+  const auto pictures = TurtlePictures::load(&assets);
+  EXPECT_EQ(pictures->size(), TurtlePictures::assetPaths().size());
+  for (const std::string_view path : TurtlePictures::assetPaths()) {
+    const QImage* picture = pictures->find(path);
+    ASSERT_NE(picture, nullptr) << path;
+    EXPECT_GE(picture->width(), 28) << path;
+  }
+  EXPECT_EQ(TurtlePictures::load(nullptr)->size(), 0u);
+}
+
+}  // namespace
+}  // namespace trevalin
