@@ -76,7 +76,7 @@ mp::RunHandlers ChallengeScreenState::_runHandlers() {
     if (!self || !(*self)->_shown) {
       // Nobody can answer: the run stops at its next step.
       if (self && (*self)->_interpreter) (*self)->_interpreter->cancel();
-      answer.complete(u"");
+      answer.release();
       return;
     }
     ChallengeScreenState& s = **self;
@@ -191,7 +191,7 @@ void ChallengeScreenState::_stopRunAndReleaseInput() {
     const mp::PendingText pending = *_pendingInput;
     _pendingInput.reset();
     _inputPrompt.reset();
-    pending.complete(u"");
+    pending.release();
   }
 }
 

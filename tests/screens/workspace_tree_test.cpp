@@ -236,6 +236,20 @@ TEST(WorkspaceTreeClear, LimpiarDuringAnInputRequestStopsTheRunInsteadOfLeavingI
   EXPECT_EQ(w.runsEnded, 1);
 }
 
+TEST(WorkspaceTreeClear, LimpiarDuringANumberInputStopsWithoutReadingAnEmptyAnswer) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._placed->push_back(block("{0} = int(input({1}))", {"n", "'¿cuántos? '"}));
+  w.run();
+  ASSERT_TRUE(s._pendingInput);
+
+  s._clearWorkspace();
+  w.settle();
+  EXPECT_FALSE(s._running);
+  // Stopped, not "ValueError: … """: the unanswered input is never converted.
+  EXPECT_EQ(consoleOf(s), (std::vector<std::string>{"info:— ejecución detenida —"}));
+}
+
 TEST(WorkspaceTreeLoad, AProgramThatCannotBeReadLeavesTheWorkspaceAsItWas) {
   WorkspaceFixture w;
   auto& s = *w.state;
