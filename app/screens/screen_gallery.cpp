@@ -15,6 +15,7 @@
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
 #include "app/services/service_ports.h"
+#include "app/widgets/turtle_canvas_gallery.h"
 
 namespace trevalin {
 namespace {
@@ -43,6 +44,7 @@ void sampleProgress(AppRoot& root) {
 
 const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
+      {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
       {"splash", [](AppRoot& root) { return new SplashScreen(root); }},
       {"intro", [](AppRoot& root) { return new GameIntroScreen(root); }},
       {"story",
