@@ -172,9 +172,11 @@ TEST(Methods, TurtleAndGridReceiversGoToTheWorldsTable) {
                                                                [](PyPatches* p) { delete reinterpret_cast<int*>(p); }));
   EXPECT_EQ(method(turtle, u"xcor"), "1.5");
   EXPECT_EQ(method(grid, u"value", {I(0), I(0)}), "7");
-  setWorldValueHooks(saved);
   EXPECT_EQ(calls, (std::vector<std::string>{"turtle.xcor/0", "grid.value"}));
+  // With no world table at all, a turtle method is unknown (and the fake object is never read).
+  setWorldValueHooks(WorldValueHooks{});
   EXPECT_EQ(method(turtle, u"xcor"), "AttributeError: una tortuga no tiene .xcor().");
+  setWorldValueHooks(saved);
 }
 
 }  // namespace
