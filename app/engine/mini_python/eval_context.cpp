@@ -10,14 +10,6 @@ Value EvalContext::lookup(const std::u16string& name) {
   throw PyRuntimeError(nameErrorMessage(name));
 }
 
-const Value* EvalContext::findResolved(SymbolId, const std::u16string& name) {
-  return findVariable(name);
-}
-
-void EvalContext::assignResolved(SymbolId, const std::u16string& name, const Value& value) {
-  assign(name, value);
-}
-
 Value EvalContext::callResolved(SymbolId, const std::u16string& name,
                                 std::span<const Value> args, bool resultMayBeDiscarded) {
   return callFunction(name, std::vector<Value>(args.begin(), args.end()), resultMayBeDiscarded);

@@ -40,9 +40,21 @@ class EvalContext : public CallContext {
 
   // findVariable, assign and callFunction for a name the compiler settled (CompileEnvironment):
   // `symbol` is the name's symbol in this context's run, or kNoSymbol when the tree was
-  // compiled without one. By default they go by the name; the interpreter goes by the symbol.
-  virtual const Value* findResolved(SymbolId symbol, const std::u16string& name);
-  virtual void assignResolved(SymbolId symbol, const std::u16string& name, const Value& value);
+  // compiled without one. Symbols go straight to the context's scope stack (inline, no
+  // virtual call: these are the hottest reads and writes of a run); names go by the name.
+  const Value* findResolved(SymbolId symbol, const std::u16string& name) {
+    if (symbol != kNoSymbol && symbolScopes_ != nullptr) [[likely]] {
+      return symbolScopes_->find(symbol);
+    }
+    return findVariable(name);
+  }
+  void assignResolved(SymbolId symbol, const std::u16string& name, const Value& value) {
+    if (symbol != kNoSymbol && symbolScopes_ != nullptr) [[likely]] {
+      symbolScopes_->assign(symbol, value);
+      return;
+    }
+    assign(name, value);
+  }
   virtual Value callResolved(SymbolId symbol, const std::u16string& name,
                              std::span<const Value> args, bool resultMayBeDiscarded);
 
@@ -50,6 +62,11 @@ class EvalContext : public CallContext {
   // (texts, lists, dictionaries, and the world's turtles and grids through its hooks).
   virtual Value callMethod(const Value& receiver, std::u16string_view name,
                            std::span<const Value> args);
+
+ protected:
+  // The scope stack that the symbols of this context's trees index, or null when its trees
+  // carry no symbols (set by the interpreter, whose name table the compiler fills).
+  ScopeStack* symbolScopes_ = nullptr;
 };
 
 // "NameError: la variable "{0}" no existe todavía — ..." for an unbound name.

@@ -36,6 +36,7 @@ class Constant final : public Evaluator {
  public:
   explicit Constant(Value value) : Evaluator(0), value_(std::move(value)) {}
   Value eval(EvalContext&) const override { return value_; }
+  const Value& value() const noexcept { return value_; }
 
  private:
   Value value_;
@@ -232,6 +233,18 @@ class LogicalNot final : public Evaluator {
 
 // --- operators ------------------------------------------------------------------------------
 
+constexpr bool compareInts(CompareOp op, std::int64_t a, std::int64_t b) noexcept {
+  switch (op) {
+    case CompareOp::equal: return a == b;
+    case CompareOp::notEqual: return a != b;
+    case CompareOp::less: return a < b;
+    case CompareOp::greater: return a > b;
+    case CompareOp::lessEqual: return a <= b;
+    case CompareOp::greaterEqual: return a >= b;
+  }
+  return false;
+}
+
 // One class per operator, so that two ints take a path of their own, without a switch.
 template <CompareOp op>
 class Comparison final : public Evaluator {
@@ -242,16 +255,7 @@ class Comparison final : public Evaluator {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
     if (left.isInt() && right.isInt()) [[likely]] {
-      const std::int64_t a = left.asInt();
-      const std::int64_t b = right.asInt();
-      switch (op) {
-        case CompareOp::equal: return Value::boolean(a == b);
-        case CompareOp::notEqual: return Value::boolean(a != b);
-        case CompareOp::less: return Value::boolean(a < b);
-        case CompareOp::greater: return Value::boolean(a > b);
-        case CompareOp::lessEqual: return Value::boolean(a <= b);
-        case CompareOp::greaterEqual: return Value::boolean(a >= b);
-      }
+      return Value::boolean(compareInts(op, left.asInt(), right.asInt()));
     }
     return Value::boolean(_compare(left, op, right));
   }
@@ -301,31 +305,88 @@ class Arithmetic final : public Evaluator {
   EvaluatorPtr right_;
 };
 
-template <typename Node>
-EvaluatorPtr make(EvaluatorPtr& left, EvaluatorPtr& right) {
-  return std::make_unique<Node>(std::move(left), std::move(right));
+// `left op k` with k an int written in the text (n - 1, i < 10, x % 3): the constant is
+// held here, not evaluated as a node of its own.
+template <ArithOp op>
+class ArithmeticWithInt final : public Evaluator {
+ public:
+  ArithmeticWithInt(EvaluatorPtr left, std::int64_t right)
+      : Evaluator(depthAbove(left)), left_(std::move(left)), right_(right) {}
+  Value eval(EvalContext& context) const override {
+    const Value left = left_->eval(context);
+    if (left.isInt()) [[likely]] {
+      if (const auto result = _intArithFast(op, left.asInt(), right_)) {
+        return Value::integer(*result);
+      }
+    }
+    return _arith(left, op, Value::integer(right_));
+  }
+
+ private:
+  EvaluatorPtr left_;
+  std::int64_t right_;
+};
+
+template <CompareOp op>
+class ComparisonWithInt final : public Evaluator {
+ public:
+  ComparisonWithInt(EvaluatorPtr left, std::int64_t right)
+      : Evaluator(depthAbove(left)), left_(std::move(left)), right_(right) {}
+  Value eval(EvalContext& context) const override {
+    const Value left = left_->eval(context);
+    if (left.isInt()) [[likely]] return Value::boolean(compareInts(op, left.asInt(), right_));
+    return Value::boolean(_compare(left, op, Value::integer(right_)));
+  }
+
+ private:
+  EvaluatorPtr left_;
+  std::int64_t right_;
+};
+
+// The int a node always gives, when it is an int constant.
+std::optional<std::int64_t> intConstantOf(const EvaluatorPtr& node) {
+  const auto* constant = dynamic_cast<const Constant*>(node.get());
+  if (constant == nullptr || !constant->value().isInt()) return std::nullopt;
+  return constant->value().asInt();
+}
+
+// The node of `left op right`; the WithInt one when the right child is an int constant.
+template <CompareOp op>
+EvaluatorPtr comparisonOf(EvaluatorPtr& left, EvaluatorPtr& right) {
+  if (const std::optional<std::int64_t> constant = intConstantOf(right)) {
+    return std::make_unique<ComparisonWithInt<op>>(std::move(left), *constant);
+  }
+  return std::make_unique<Comparison<op>>(std::move(left), std::move(right));
+}
+
+template <ArithOp op>
+EvaluatorPtr arithmeticOf(EvaluatorPtr& left, EvaluatorPtr& right) {
+  if (const std::optional<std::int64_t> constant = intConstantOf(right)) {
+    return std::make_unique<ArithmeticWithInt<op>>(std::move(left), *constant);
+  }
+  return std::make_unique<Arithmetic<op>>(std::move(left), std::move(right));
 }
 
 EvaluatorPtr makeComparison(CompareOp op, EvaluatorPtr left, EvaluatorPtr right) {
   switch (op) {
-    case CompareOp::equal: return make<Comparison<CompareOp::equal>>(left, right);
-    case CompareOp::notEqual: return make<Comparison<CompareOp::notEqual>>(left, right);
-    case CompareOp::less: return make<Comparison<CompareOp::less>>(left, right);
-    case CompareOp::greater: return make<Comparison<CompareOp::greater>>(left, right);
-    case CompareOp::lessEqual: return make<Comparison<CompareOp::lessEqual>>(left, right);
-    case CompareOp::greaterEqual: return make<Comparison<CompareOp::greaterEqual>>(left, right);
+    case CompareOp::equal: return comparisonOf<CompareOp::equal>(left, right);
+    case CompareOp::notEqual: return comparisonOf<CompareOp::notEqual>(left, right);
+    case CompareOp::less: return comparisonOf<CompareOp::less>(left, right);
+    case CompareOp::greater: return comparisonOf<CompareOp::greater>(left, right);
+    case CompareOp::lessEqual: return comparisonOf<CompareOp::lessEqual>(left, right);
+    case CompareOp::greaterEqual: return comparisonOf<CompareOp::greaterEqual>(left, right);
   }
   return nullptr;
 }
 
 EvaluatorPtr makeArithmetic(ArithOp op, EvaluatorPtr left, EvaluatorPtr right) {
   switch (op) {
-    case ArithOp::add: return make<Arithmetic<ArithOp::add>>(left, right);
-    case ArithOp::subtract: return make<Arithmetic<ArithOp::subtract>>(left, right);
-    case ArithOp::multiply: return make<Arithmetic<ArithOp::multiply>>(left, right);
-    case ArithOp::divide: return make<Arithmetic<ArithOp::divide>>(left, right);
-    case ArithOp::floorDivide: return make<Arithmetic<ArithOp::floorDivide>>(left, right);
-    case ArithOp::modulo: return make<Arithmetic<ArithOp::modulo>>(left, right);
+    case ArithOp::add: return arithmeticOf<ArithOp::add>(left, right);
+    case ArithOp::subtract: return arithmeticOf<ArithOp::subtract>(left, right);
+    case ArithOp::multiply: return arithmeticOf<ArithOp::multiply>(left, right);
+    case ArithOp::divide: return arithmeticOf<ArithOp::divide>(left, right);
+    case ArithOp::floorDivide: return arithmeticOf<ArithOp::floorDivide>(left, right);
+    case ArithOp::modulo: return arithmeticOf<ArithOp::modulo>(left, right);
   }
   return nullptr;
 }
@@ -436,16 +497,62 @@ class BuiltinCall final : public Evaluator {
       : Evaluator(depthAbove(args)), function_(function), args_(std::move(args)) {}
   Value eval(EvalContext& context) const override {
     ArgBuffer args;
+    evalArguments(context, args);
+    return function_.call(context, std::span<const Value>(args.data(), args.size()));
+  }
+
+  const BuiltinFunction& function() const noexcept { return function_; }
+  // The arguments in order, each checked as soon as it is evaluated.
+  void evalArguments(EvalContext& context, ArgBuffer& args) const {
     for (std::size_t i = 0; i < args_.size(); ++i) {
       args.push_back(args_[i]->eval(context));
       if (function_.checkArgument) function_.checkArgument(i, args.back());
     }
-    return function_.call(context, std::span<const Value>(args.data(), args.size()));
   }
 
  private:
   const BuiltinFunction& function_;
   std::vector<EvaluatorPtr> args_;
+};
+
+// [element for variable in range(...) if filter]: the same as Comprehension over the list
+// range(...) would build (the same checks and refusals, the same items in order), walking
+// the numbers instead of building the list. No one else could see that list, so nothing
+// tells the two apart but the time and memory saved.
+class RangeComprehension final : public Evaluator {
+ public:
+  RangeComprehension(EvaluatorPtr element, std::u16string variable, SymbolId symbol,
+                     std::unique_ptr<const BuiltinCall> range, EvaluatorPtr filter)
+      : Evaluator(depthAbove(element, range, filter)),
+        element_(std::move(element)),
+        variable_(std::move(variable)),
+        symbol_(symbol),
+        range_(std::move(range)),
+        filter_(std::move(filter)) {}
+
+  Value eval(EvalContext& context) const override {
+    ArgBuffer args;
+    range_->evalArguments(context, args);
+    const std::span<const Value> values(args.data(), args.size());
+    const RangeSpec range = _rangeSpec(values);
+    // Too many numbers: range(...) itself refuses, with its own message.
+    if (range.count > kMaxRangeItems) _range(values);
+    std::vector<Value> result;
+    if (!filter_) result.reserve(range.count);
+    for (std::uint64_t position = 0; position < range.count; ++position) {
+      context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));
+      if (filter_ && !_truthy(filter_->eval(context))) continue;
+      result.push_back(element_->eval(context));
+    }
+    return Value::list(std::move(result));
+  }
+
+ private:
+  EvaluatorPtr element_;
+  std::u16string variable_;
+  SymbolId symbol_;
+  std::unique_ptr<const BuiltinCall> range_;
+  EvaluatorPtr filter_;
 };
 
 class UserCall final : public Evaluator {
@@ -509,6 +616,13 @@ EvaluatorPtr dictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPt
 }
 EvaluatorPtr comprehension(EvaluatorPtr element, std::u16string variable, SymbolId symbol,
                            EvaluatorPtr iterable, EvaluatorPtr filter) {
+  if (const auto* call = dynamic_cast<const BuiltinCall*>(iterable.get());
+      call != nullptr && call->function().name == u"range") {
+    std::unique_ptr<const BuiltinCall> range(call);
+    iterable.release();
+    return std::make_unique<RangeComprehension>(std::move(element), std::move(variable), symbol,
+                                                std::move(range), std::move(filter));
+  }
   return std::make_unique<Comprehension>(std::move(element), std::move(variable), symbol,
                                          std::move(iterable), std::move(filter));
 }

@@ -269,9 +269,6 @@ void MiniPython::assign(const std::u16string& name, const Value& value) {
   scopes_.assign(names_.intern(name), value);
 }
 
-void MiniPython::assignResolved(SymbolId symbol, const std::u16string& name, const Value& value) {
-  scopes_.assign(symbol != kNoSymbol ? symbol : names_.intern(name), value);
-}
 
 Value MiniPython::lookupSymbol(SymbolId symbol) {
   if (const Value* value = scopes_.find(symbol)) return *value;

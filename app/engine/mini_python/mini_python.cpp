@@ -57,7 +57,9 @@ MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOption
       runSerial_(++gRunSerials),
       caches_(CompileEnvironment{&names_, dispatch_.reporterNames()}),
       statements_(std::make_unique<StatementTable>()),
-      self_(std::make_shared<MiniPython*>(this)) {}
+      self_(std::make_shared<MiniPython*>(this)) {
+  symbolScopes_ = &scopes_;
+}
 
 MiniPython::~MiniPython() {
   // Abandon a suspended run first, while everything it may touch on the way out still lives.

@@ -241,10 +241,6 @@ class MiniPython final : public EvalContext {
   Value callFunction(const std::u16string& name, std::vector<Value> args,
                      bool resultMayBeDiscarded) override;
   Value invokeValue(const Value& function, std::vector<Value> args) override;
-  const Value* findResolved(SymbolId symbol, const std::u16string& name) override {
-    return symbol != kNoSymbol ? scopes_.find(symbol) : findVariable(name);
-  }
-  void assignResolved(SymbolId symbol, const std::u16string& name, const Value& value) override;
   Value callResolved(SymbolId symbol, const std::u16string& name, std::span<const Value> args,
                      bool resultMayBeDiscarded) override;
 
