@@ -10,6 +10,10 @@
 #include "app/screens/level_path.h"
 #include "app/services/content_loader.h"
 #include "app/screens/splash_screen.h"
+#include "app/screens/audio_settings_screen.h"
+#include "app/screens/shop_screen.h"
+#include "app/services/audio_manager.h"
+#include "app/services/experience_keeper.h"
 #include "app/screens/world_story_screen.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
@@ -62,6 +66,21 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
        [](AppRoot& root) {
          sampleProgress(root);
          return new HomeScreen(root);
+       }},
+      {"shop",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         ExperienceKeeper::awardForChallenge(1350);
+         return new ShopScreen(root);
+       }},
+      {"sound",
+       [](AppRoot& root) {
+         // Settings in memory only (the player's own are never touched), the effects muted.
+         AudioManager::installPorts({});
+         AudioManager::instance().setMusicVolume(0.6);
+         AudioManager::instance().setSfxVolume(0.8);
+         AudioManager::instance().setSfxMuted(true);
+         return new AudioSettingsScreen(root);
        }},
   };
   return rows;

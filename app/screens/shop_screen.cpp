@@ -82,12 +82,26 @@ class LevelEntry : public QFrame {
   }
 
  protected:
+  // Taken here, so a press never travels on to the sheet's scrim, which would dismiss it.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
   }
 
  private:
   std::function<void()> onTap_;
+};
+
+// The level list's content: as tall as asked, whatever its rows would like, so the sheet takes
+// its share of the screen and the rows scroll inside it.
+class FixedHeightBox : public QWidget {
+ public:
+  explicit FixedHeightBox(int height) : height_(height) { setFixedHeight(height); }
+  bool hasHeightForWidth() const override { return false; }
+  QSize sizeHint() const override { return {QWidget::sizeHint().width(), height_}; }
+
+ private:
+  int height_;
 };
 
 }  // namespace
@@ -428,8 +442,8 @@ void ShopScreen::_pickLevelToUnlock() {
 
 void ShopScreen::openLevelList(std::vector<shop::LockedLevel> locked) {
   const Theme theme = buildTheme();
-  auto* content = new QWidget;
-  content->setFixedHeight(std::max(120, height() * 6 / 10 - 22));
+  // 60 % of the screen for the whole sheet, of which its grab bar takes 22.
+  auto* content = new FixedHeightBox(std::max(120, height() * 6 / 10 - 22));
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);

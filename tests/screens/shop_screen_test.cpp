@@ -290,7 +290,8 @@ TEST_F(ShopFixture, ClosingTheListOrCancellingSpendsNothing) {
 
   tap("buy_level_chest");
   ASSERT_NE(sheet(), nullptr);
-  testing::click(sheet()->findChildren<QWidget*>("levelEntry").front());
+  // The last entry, scrolled out of sight, is picked as any other (its press never reaches the scrim).
+  testing::click(sheet()->findChildren<QWidget*>("levelEntry").back());
   ASSERT_NE(dialog(), nullptr);
   dialog()->press("Cancelar");
   EXPECT_EQ(ExperienceKeeper::xp().value(), 600);
