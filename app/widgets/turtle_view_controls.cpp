@@ -17,6 +17,7 @@
 
 #include "app/screens/challenge_state.h"
 #include "app/theme.h"
+#include "app/widgets/overlays.h"
 
 namespace trevalin {
 namespace {
@@ -348,6 +349,35 @@ void TurtleWorldSheet::choose(EdgeAxis axis, TurtleWorldEdgeMode mode) {
   section(axis).mode = mode;
   showMode(axis);
   emit modeChosen(axis, mode);
+}
+
+// ---- the views bound to the workspace state ---------------------------------------------
+
+TurtleView* _turtleCanvasWithInput(ChallengeScreenState& state, std::shared_ptr<const TurtlePictures> pictures,
+                                   std::optional<int> height, QWidget* parent) {
+  return new TurtleView(state.world(), std::move(pictures), height, &state._canvasFocus, parent);
+}
+
+TurtleSpeedRow* _turtleSpeedRow(ChallengeScreenState& state, std::function<void()> redraw, QWidget* parent) {
+  auto* row = new TurtleSpeedRow(state._stepDelayMs, parent);
+  QObject::connect(row, &TurtleSpeedRow::delayChanged, row, [&state, redraw](double delayMs) {
+    state._stepDelayMs = delayMs;
+    if (redraw) redraw();
+  });
+  return row;
+}
+
+void _showTurtleWorldSheet(QWidget* host, ChallengeScreenState& state, std::function<void()> redraw,
+                           std::function<void()> done) {
+  auto* content = new TurtleWorldSheet(state._edgeModeX, state._edgeModeY);
+  QObject::connect(content, &TurtleWorldSheet::modeChosen, content,
+                   [&state, redraw](EdgeAxis axis, TurtleWorldEdgeMode mode) {
+                     (axis == EdgeAxis::horizontal ? state._edgeModeX : state._edgeModeY) = mode;
+                     if (redraw) redraw();
+                   });
+  BottomSheet::open(host, content, [done = std::move(done)](std::optional<int>) {
+    if (done) done();
+  });
 }
 
 // ---- canvas image ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ class QLabel;
 
 namespace trevalin {
 
+class ChallengeScreenState;
 struct FocusNode;
 
 // ---- keyboard and pointer ----------------------------------------------------------------
@@ -166,6 +168,23 @@ class TurtleWorldSheet : public QWidget {
   Section x_;
   Section y_;
 };
+
+// ---- the views bound to the workspace state ---------------------------------------------
+//
+// Each widget writes into the screen state it was made for and must not outlive it (the
+// screen owns both). `redraw` redraws the screen; it may be empty.
+
+// `_turtleCanvasWithInput`: the canvas over the state's world, its focus mirrored in
+// `_canvasFocus`. The console panel passes 130 in the narrow layout and no height in the wide.
+TurtleView* _turtleCanvasWithInput(ChallengeScreenState& state, std::shared_ptr<const TurtlePictures> pictures,
+                                   std::optional<int> height, QWidget* parent = nullptr);
+// `_turtleSpeedRow`: the slider shows `_stepDelayMs`; moving it sets it and redraws. A run takes
+// the delay when it starts, so a change applies from the next run.
+TurtleSpeedRow* _turtleSpeedRow(ChallengeScreenState& state, std::function<void()> redraw, QWidget* parent = nullptr);
+// `_showTurtleWorldSheet`: the edge-mode sheet as a bottom sheet over `host`; a choice sets
+// `_edgeModeX` or `_edgeModeY` and redraws; `done` is called once, when the sheet closes.
+void _showTurtleWorldSheet(QWidget* host, ChallengeScreenState& state, std::function<void()> redraw,
+                           std::function<void()> done = {});
 
 // ---- canvas image ------------------------------------------------------------------------
 

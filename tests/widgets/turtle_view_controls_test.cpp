@@ -1,3 +1,6 @@
+// The workspace fixture names BlockDef::slots, which Qt's keyword macro would eat: it goes first.
+#include "screens/workspace_fixture.h"
+// (the rest after it)
 #include "app/widgets/turtle_view_controls.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 
 #include "app/screens/challenge_state.h"
 #include "app/services/service_ports.h"
+#include "app/widgets/overlays.h"
 #include "fakes/fake_host_ports.h"
 #include "fakes/fake_scheduler.h"
 
@@ -218,6 +222,83 @@ TEST(TurtleWorldSheetTest, ShowsEachAxissChoiceWithItsDescriptionAndReportsIt) {
   }
   EXPECT_EQ(sheet.description(EdgeAxis::horizontal).toStdString(), "rebota como una pelota, sin cruzar el borde");
   EXPECT_EQ(sheet.description(EdgeAxis::vertical).toStdString(), "se queda pegada al borde, sin cruzarlo");
+}
+
+// ---- bound to the workspace state --------------------------------------------------------
+
+using testing::block;
+using testing::WorkspaceFixture;
+
+void pressAt(QWidget& widget, QPointF at) {
+  QMouseEvent e(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &e);
+}
+
+TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  // Three turtle moves or turns: three step delays.
+  for (auto& b : {block("{0} = Turtle()", {"t"}), block("{0}.{1}({2})", {"t", "right", "90"}),
+                  block("{0}.{1}({2})", {"t", "forward", "100"}), block("{0}.{1}({2})", {"t", "forward", "100"})})
+    s._placed->push_back(b);
+
+  QWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  host.resize(600, 500);
+  host.show();
+  std::unique_ptr<TurtleSpeedRow> row(_turtleSpeedRow(s, [&] { ++w.redraws; }));
+  row->resize(326, TurtleSpeedRow::kHeight);
+  EXPECT_EQ(row->sliderValue(), 540);  // the start value 60 ms
+  int sheetsClosed = 0;
+  _showTurtleWorldSheet(&host, s, [&] { ++w.redraws; }, [&] { ++sheetsClosed; });
+  auto* sheet = host.findChild<BottomSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  auto* modes = qobject_cast<TurtleWorldSheet*>(sheet->content());
+  ASSERT_NE(modes, nullptr);
+  EXPECT_TRUE(modes->chip(EdgeAxis::horizontal, TurtleWorldEdgeMode::free)->isChecked());
+
+  // The first run starts with 60 ms and free edges; the controls change while it runs.
+  s._runFree();
+  const int redrawsBefore = w.redraws;
+  pressAt(*row, QPointF(row->trackRect().right(), 11));
+  modes->chip(EdgeAxis::horizontal, TurtleWorldEdgeMode::wall)->click();
+  EXPECT_EQ(s._stepDelayMs, 0);
+  EXPECT_EQ(s._edgeModeX, TurtleWorldEdgeMode::wall);
+  EXPECT_EQ(s._edgeModeY, TurtleWorldEdgeMode::free);
+  EXPECT_EQ(w.redraws, redrawsBefore + 2);
+  const auto start = w.driver.now();
+  w.settle();
+  EXPECT_GE(w.driver.now() - start, std::chrono::milliseconds(180));
+  ASSERT_EQ(s._turtles.size(), 1u);
+  EXPECT_EQ(s._turtles[0]->position().x, 200);  // free: out of the square
+
+  // The next run takes both.
+  const auto secondStart = w.driver.now();
+  w.run();
+  EXPECT_LT(w.driver.now() - secondStart, std::chrono::milliseconds(1));
+  ASSERT_EQ(s._turtles.size(), 1u);
+  EXPECT_EQ(s._turtles[0]->position().x, 160);  // stopped at the wall
+
+  sheet->dismiss();
+  EXPECT_EQ(sheetsClosed, 1);
+}
+
+TEST(TurtleViewOnTheState, TheCanvasReadsTheStatesWorldAndMirrorsItsFocus) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  std::unique_ptr<TurtleView> view(_turtleCanvasWithInput(s, nullptr, 130));
+  EXPECT_EQ(view->canvas()->height(), 130);
+  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(view.get(), &in);
+  EXPECT_TRUE(s._canvasFocus.hasFocus);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QCoreApplication::sendEvent(view.get(), &press);
+  EXPECT_TRUE(s._input.isKeyPressed(u"espacio"));
+  QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(view.get(), &out);
+  EXPECT_FALSE(s._canvasFocus.hasFocus);
+  EXPECT_FALSE(s._input.isKeyPressed(u"espacio"));
 }
 
 // ---- canvas image -------------------------------------------------------------------------
