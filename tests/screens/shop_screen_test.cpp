@@ -299,6 +299,20 @@ TEST_F(ShopFixture, ClosingTheListOrCancellingSpendsNothing) {
   EXPECT_FALSE(shop->flowRunning());
 }
 
+TEST_F(ShopFixture, ALevelThatOpenedWhileItsDialogWasUpIsNotPaidFor) {
+  giveXp(600);
+  tap("buy_level_chest");
+  ASSERT_NE(sheet(), nullptr);
+  const QString id = listedIds().front();
+  testing::click(entryFor(id));
+  ASSERT_NE(dialog(), nullptr);
+  GemKeeper::unlockFree(id.toStdString());
+  dialog()->press("Comprar");
+  EXPECT_EQ(ExperienceKeeper::xp().value(), 600);
+  const ContentPack pack = ContentLoader::loadPack();
+  EXPECT_EQ(notice(), QString::fromStdString("\"" + pack.worlds[0].challenges[1].title + "\" ya estaba desbloqueado."));
+}
+
 TEST_F(ShopFixture, TheBackButtonClosesTheShop) {
   ASSERT_NE(shop->appBar()->backButton(), nullptr);
   shop->appBar()->backButton()->click();
