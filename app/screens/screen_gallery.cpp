@@ -19,6 +19,7 @@
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
 #include "app/services/service_ports.h"
+#include "app/widgets/data_panel_samples.h"
 #include "app/widgets/turtle_canvas_gallery.h"
 
 namespace trevalin {
@@ -49,6 +50,9 @@ void sampleProgress(AppRoot& root) {
 const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
+      {"data", [](AppRoot&) { return makeDataPanelSample(); }},
+      {"experiments", [](AppRoot&) { return makeExperimentPanelSample(true); }},
+      {"experiments-form", [](AppRoot&) { return makeExperimentPanelSample(false); }},
       {"splash", [](AppRoot& root) { return new SplashScreen(root); }},
       {"intro", [](AppRoot& root) { return new GameIntroScreen(root); }},
       {"story",
