@@ -24,13 +24,14 @@ struct LoopSignal {
 // Pops the call's scope however the call ends.
 class CallScope {
  public:
-  explicit CallScope(ScopeStack& scopes) : scopes_(scopes) { scopes_.push(); }
-  ~CallScope() { scopes_.pop(); }
+  explicit CallScope(ScopeStack& scopes) : scopes_(scopes), mark_(scopes.push()) {}
+  ~CallScope() { scopes_.pop(mark_); }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
  private:
   ScopeStack& scopes_;
+  std::size_t mark_;
 };
 
 std::u16string countText(std::size_t count) { return intToText(static_cast<long long>(count)); }
@@ -304,6 +305,9 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
   if (found == nullptr) [[unlikely]] throw PyRuntimeError(nameErrorMessage(name));
   // A copy: the call may rebind the name, and the function must live until it returns.
   const Value function = *found;
+  if (function.isFunction()) [[likely]] {
+    return invokeFunction(function.asFunction(), args, name, resultMayBeDiscarded);
+  }
   return _invoke(function, args, name, resultMayBeDiscarded);
 }
 
@@ -316,53 +320,63 @@ Value MiniPython::invokeValue(const Value& function, std::vector<Value> args) {
 
 void MiniPython::bindParams(std::span<const SymbolId> symbols, std::span<const Value> args) {
   // In order, so that a repeated name keeps the later argument.
-  for (std::size_t i = 0; i < symbols.size(); ++i) scopes_.assign(symbols[i], args[i]);
+  for (std::size_t i = 0; i < symbols.size(); ++i) scopes_.bindArgument(symbols[i], args[i]);
 }
 
 Value MiniPython::_invoke(const Value& function, std::span<const Value> args,
                           std::u16string_view displayName, bool resultMayBeDiscarded) {
-  if (!function.isCallable()) {
+  if (function.isFunction()) [[likely]] {
+    return invokeFunction(function.asFunction(), args, displayName, resultMayBeDiscarded);
+  }
+  if (!function.isLambda()) {
     throw PyRuntimeError(formatMessage(messages::kNotCallable, {displayName}));
   }
-  const std::size_t paramCount = function.isFunction() ? function.asFunction().params.size()
-                                                       : function.asLambda().params.size();
-  if (args.size() != paramCount) {
+  checkCall(function.asLambda().params.size(), args.size(), displayName);
+  LambdaMemo& memo = lambdaMemo(function);
+  CallScope scope(scopes_);
+  bindParams(memo.params, args);
+  _tick();
+  // Compiled at its first call, after the tick; a body that does not compile is not kept
+  // and fails again at every call.
+  if (memo.body == nullptr) memo.body = &caches_.expression(utf16ToUtf8(function.asLambda().body));
+  const Evaluator* body = memo.body;
+  return body->eval(*this);
+}
+
+void MiniPython::checkCall(std::size_t paramCount, std::size_t argCount,
+                           std::u16string_view displayName) const {
+  if (argCount != paramCount) [[unlikely]] {
     throw PyRuntimeError(formatMessage(messages::kArgumentCount,
-                                       {displayName, countText(paramCount), countText(args.size())}));
+                                       {displayName, countText(paramCount), countText(argCount)}));
   }
-  if (scopes_.scopeCount() >= kMaxScopes) {
+  if (scopes_.scopeCount() >= kMaxScopes) [[unlikely]] {
     throw PyRuntimeError(formatMessage(messages::kRecursion, {displayName}));
   }
+}
 
-  if (function.isLambda()) {
-    LambdaMemo& memo = lambdaMemo(function);
-    CallScope scope(scopes_);
-    bindParams(memo.params, args);
-    _tick();
-    // Compiled at its first call, after the tick; a body that does not compile is not kept
-    // and fails again at every call.
-    if (memo.body == nullptr) memo.body = &caches_.expression(utf16ToUtf8(function.asLambda().body));
-    const Evaluator* body = memo.body;
-    return body->eval(*this);
-  }
-
-  const PyFunction& callee = function.asFunction();
+Value MiniPython::invokeFunction(const PyFunction& callee, std::span<const Value> args,
+                                 std::u16string_view displayName, bool resultMayBeDiscarded) {
+  checkCall(callee.params.size(), args.size(), displayName);
   const FunctionBody* body = callee.body.get();
+  // The symbols and hints of a function made by this run.
+  const bool ours = body != nullptr && body->runSerial == runSerial_;
   CallScope scope(scopes_);
-  if (body != nullptr && body->runSerial == runSerial_) {
+  if (ours) [[likely]] {
     bindParams(body->paramSymbols, args);
   } else {
-    for (std::size_t i = 0; i < args.size(); ++i) scopes_.assign(names_.intern(callee.params[i]), args[i]);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      scopes_.assign(names_.intern(callee.params[i]), args[i]);
+    }
   }
   _tick();
   Flow flow = Flow::next;
   // The list needs no holding of its own: the caller holds the function value, whose body
   // never changes.
   if (body != nullptr && body->blocks) {
-    flow = _execList(*body->blocks, body->runSerial == runSerial_ ? &body->hints : nullptr);
+    flow = _execList(*body->blocks, ours ? &body->hints : nullptr);
   }
   switch (flow) {
-    case Flow::returned: return std::exchange(returnValue_, Value());
+    case Flow::returned: return std::move(returnValue_);
     case Flow::breakLoop:
     case Flow::continueLoop: throw LoopSignal{flow};
     case Flow::next: break;

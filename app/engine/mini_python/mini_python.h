@@ -266,6 +266,11 @@ class MiniPython final : public EvalContext {
   [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);
   void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
+  // The argument count and the depth limit of a call, before its scope is pushed.
+  void checkCall(std::size_t paramCount, std::size_t argCount,
+                 std::u16string_view displayName) const;
+  Value invokeFunction(const PyFunction& callee, std::span<const Value> args,
+                       std::u16string_view displayName, bool resultMayBeDiscarded);
   // Waits for a gate on the run's fiber; on a plain stack only a completed gate passes.
   void awaitGate(const GatePtr& gate);
 

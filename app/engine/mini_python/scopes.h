@@ -9,7 +9,7 @@
 //   cells_[symbol]   value + depth of the innermost binding    ◀─ reads, and writes when the
 //                    (depth 0: the globals)                       innermost scope binds it
 //   saved_           what each call's new bindings covered up, in order; a call's part
-//                    starts at frameStarts_[its depth - 1] and is put back when it ends
+//                    starts at the mark push() gave it and is put back by pop(mark)
 //
 // A global holding nothing is unbound; a local holding nothing (a void call's result passed
 // as an argument) is bound. Pointers to values are valid until the next assignment, push or
@@ -70,42 +70,32 @@ class ScopeStack {
   }
 
   // Binds the name in the innermost scope.
-  void assign(SymbolId symbol, Value value) {
-    if (symbol >= cells_.size()) cells_.resize(symbol + 1);
-    Cell& cell = cells_[symbol];
-    if (cell.depth != depth_) {
-      // A first binding in this call: it covers the caller's (or the global) until the call
-      // ends. The cell's depth is never above depth_: deeper bindings are put back at pop.
-      saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
-      cell.depth = depth_;
-    }
-    cell.value = std::move(value);
-  }
+  void assign(SymbolId symbol, Value value) { cellFor(symbol).value = std::move(value); }
+  // The same for a call's argument, which never lives in this stack itself.
+  void bindArgument(SymbolId symbol, const Value& argument) { cellFor(symbol).value = argument; }
 
-  // A new, empty innermost scope (a call).
-  void push() {
-    frameStarts_.push_back(saved_.size());
+  // A new, empty innermost scope (a call); the mark is for its pop.
+  std::size_t push() {
     ++depth_;
+    return saved_.size();
   }
   // Drops the innermost call scope and its values, putting back what they covered.
-  void pop() noexcept {
-    if (depth_ == 0) return;
-    const std::size_t start = frameStarts_.back();
-    frameStarts_.pop_back();
-    for (std::size_t i = saved_.size(); i-- > start;) {
-      Saved& saved = saved_[i];
+  void pop(std::size_t mark) noexcept {
+    while (saved_.size() > mark) {
+      Saved& saved = saved_.back();
       Cell& cell = cells_[saved.symbol];
       cell.value = std::move(saved.value);
       cell.depth = saved.depth;
+      saved_.pop_back();
     }
-    saved_.resize(start);
     --depth_;
   }
 
   // Back to empty globals and no call scope.
   void clear() noexcept {
-    while (depth_ > 0) pop();
+    saved_.clear();
     cells_.clear();
+    depth_ = 0;
   }
 
  private:
@@ -118,9 +108,21 @@ class ScopeStack {
     std::uint32_t depth;
     Value value;
   };
+  // The symbol's cell, made to hold a binding of the innermost scope.
+  [[gnu::always_inline]] Cell& cellFor(SymbolId symbol) {
+    if (symbol >= cells_.size()) [[unlikely]] cells_.resize(symbol + 1);
+    Cell& cell = cells_[symbol];
+    if (cell.depth != depth_) {
+      // A first binding in this call: it covers the caller's (or the global) until the call
+      // ends. The cell's depth is never above depth_: deeper bindings are put back at pop.
+      saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
+      cell.depth = depth_;
+    }
+    return cell;
+  }
+
   std::vector<Cell> cells_;
   std::vector<Saved> saved_;
-  std::vector<std::size_t> frameStarts_;
   std::uint32_t depth_ = 0;
 };
 
