@@ -224,7 +224,8 @@ void MiniPython::awaitGate(const GatePtr& gate) {
 }
 
 void MiniPython::output(const std::u16string& text) {
-  if (handlers_.onOutput) handlers_.onOutput(text);
+  if (!handlers_.onOutput) return;
+  handlers_.onOutput(text);
   treeMayHaveChanged();
 }
 
@@ -264,13 +265,15 @@ void MiniPython::awaitDone(const PendingDone& done) {
 
 void MiniPython::_fireTurtleChanged() {
   ++visibleChangeCount_;
-  if (handlers_.onTurtleChanged) handlers_.onTurtleChanged();
+  if (!handlers_.onTurtleChanged) return;
+  handlers_.onTurtleChanged();
   treeMayHaveChanged();
 }
 
 void MiniPython::_fireDataChanged() {
   ++visibleChangeCount_;
-  if (handlers_.onDataChanged) handlers_.onDataChanged();
+  if (!handlers_.onDataChanged) return;
+  handlers_.onDataChanged();
   treeMayHaveChanged();
 }
 

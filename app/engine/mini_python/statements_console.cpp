@@ -102,11 +102,15 @@ Flow runListDisplay(MiniPython& run, StatementSite& site) {
 }
 
 Flow runAssign(MiniPython& run, StatementSite& site) {
-  const std::vector<SymbolId> targets = run.holeTargets(site.statement, 0);
-  if (targets.size() == 1) {
-    run.assignSymbol(targets[0], run.evalHole(site.statement, 1));
+  const std::vector<SymbolId>& cached = run.holeTargets(site.statement, 0);
+  if (cached.size() == 1) {
+    // Taken before the value is evaluated: the evaluation may run this very statement again
+    // (a recursive call) and find its hole edited.
+    const SymbolId target = cached[0];
+    run.assignSymbol(target, run.evalHole(site.statement, 1));
     return Flow::next;
   }
+  const std::vector<SymbolId> targets = cached;
   // Every value is known before the first is assigned: "a, b = b, a" swaps.
   std::vector<Value> values = run.evalHoleList(site.statement, 1);
   if (values.size() != targets.size()) {

@@ -141,7 +141,11 @@ KeyHash keyHashOf(const Value& key);
 std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
   if (!indexed_) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (_keysEqual(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
+      const Value& stored = entries_[i].key;
+      // Two ints, the common case, are equal by value alone.
+      const bool equal = stored.isInt() && key.isInt() ? stored.asInt() == key.asInt()
+                                                       : _keysEqual(stored, key);
+      if (equal) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
   }
@@ -442,6 +446,7 @@ class EqualityWalk {
 }  // namespace
 
 bool _valuesEqual(const Value& a, const Value& b) {
+  if (a.isInt() && b.isInt()) return a.asInt() == b.asInt();
   if (!(a.isList() || a.isTuple() || a.isDict())) return scalarEqual(a, b);
   EqualityWalk walk;
   return walk.equal(a, b);
