@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/services/gem_keeper.h"
+#include "app/services/key_keeper.h"
 #include "app/services/stable_hash.h"
 
 namespace trevalin::home {
@@ -36,5 +38,103 @@ std::string chestRewardLine(bool opened, std::int64_t reward) {
 }
 
 std::string masterChestLabel(bool opened) { return opened ? "Nivel secreto" : "¿Llave maestra?"; }
+
+namespace {
+
+std::string masterKeyAction(std::int64_t masterKeys) {
+  return "Usar llave maestra (" + std::to_string(masterKeys) + ")";
+}
+
+}  // namespace
+
+ChestDialog lockedChestDialog(std::int64_t masterKeys) {
+  ChestDialog d;
+  d.title = "🔒 Cofre bloqueado";
+  d.text = masterKeys < 1
+               ? "Todavía no demuestras suficiente dominio aquí: completa el reto anterior primero. Junta 3 llaves "
+                 "normales para conseguir una llave maestra y abrir cofres bloqueados sin pasar el reto."
+               : "Todavía no demuestras suficiente dominio aquí: completa el reto anterior, o usa una llave maestra "
+                 "para abrirlo sin hacerlo.";
+  d.actions.push_back("Cerrar");
+  d.answers.push_back(std::nullopt);
+  if (masterKeys > 0) {
+    d.actions.push_back(masterKeyAction(masterKeys));
+    d.answers.push_back(ChestKeyChoice::master);
+  }
+  return d;
+}
+
+ChestDialog unlockedChestDialog(std::int64_t cost, std::int64_t keys, std::int64_t masterKeys) {
+  const std::string s = pluralSuffix(cost);
+  const std::string c = std::to_string(cost);
+  const bool empty = keys < cost && masterKeys < 1;
+  ChestDialog d;
+  d.title = "🔑 Usa llaves para abrir el cofre";
+  d.text = empty ? "Necesitas " + c + " llave" + s + " normal" + s + " para revelar lo que guarda este Cofre (tienes " +
+                       std::to_string(keys) + "). También se compran en la tienda."
+                 : "Como toda variable del Zentoria, este Cofre solo revela lo que guarda a quien tenga la llave: "
+                   "gasta " +
+                       c + " llave" + s + " normal" + s + " (o 1 maestra) para abrirlo.";
+  d.actions.push_back("Cerrar");
+  d.answers.push_back(std::nullopt);
+  if (keys >= cost) {
+    d.actions.push_back("Usar " + c + " llave" + s + " (" + std::to_string(keys) + ")");
+    d.answers.push_back(ChestKeyChoice::normal);
+  }
+  if (masterKeys > 0) {
+    d.actions.push_back(masterKeyAction(masterKeys));
+    d.answers.push_back(ChestKeyChoice::master);
+  }
+  if (empty) {
+    d.actions.push_back("Ir a la tienda");
+    d.answers.push_back(ChestKeyChoice::shop);
+  }
+  return d;
+}
+
+std::string chestOpenedText(std::int64_t gems) {
+  return "Como toda variable del Zentoria, este Cofre guardaba su valor esperando a que lo abrieras: encontraste " +
+         std::to_string(gems) + " 💎 — úsalas para pedir pistas cuando te atores.";
+}
+
+MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys) {
+  const std::string s = pluralSuffix(cost);
+  const std::string keys = std::to_string(cost) + " llave" + s + " maestra" + s;
+  MasterChestDialog d;
+  if (masterKeys < cost) {
+    d.title = "🔒 Archivo sellado";
+    d.text = "Este archivo sellado del Zentoria necesita " + keys + " (tienes " + std::to_string(masterKeys) +
+             ") para abrirse. Se consiguen fundiendo " + std::to_string(KeyKeeper::kKeysPerForge) +
+             " llaves normales, o al azar completando cualquier reto.";
+    d.actions = {"Cerrar"};
+    return d;
+  }
+  d.title = "🌌 Archivo sellado";
+  d.text = "Dentro esperan 2 recuerdos ocultos de este territorio. Usa " + keys + " (tienes " +
+           std::to_string(masterKeys) + ") para revelarlos.";
+  d.actions = {"Cerrar", "Usar " + keys};
+  d.offersOpening = true;
+  return d;
+}
+
+std::optional<std::int64_t> spendAndOpenChest(const std::string& chestId, ChestKeyChoice choice, std::int64_t cost) {
+  // Checked before paying: a chest opened meanwhile (another tap, another window) is never
+  // paid for a second time.
+  if (GemKeeper::isChestOpened(chestId)) return std::nullopt;
+  bool paid = false;
+  switch (choice) {
+    case ChestKeyChoice::normal: paid = KeyKeeper::useKeys(std::max<std::int64_t>(1, cost)); break;
+    case ChestKeyChoice::master: paid = KeyKeeper::useMasterKey(); break;
+    case ChestKeyChoice::shop: return std::nullopt;
+  }
+  if (!paid) return std::nullopt;
+  return GemKeeper::openChest(chestId);
+}
+
+bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost) {
+  if (KeyKeeper::isMasterChestOpened(chestId)) return false;
+  if (!KeyKeeper::useMasterKeys(std::max<std::int64_t>(1, cost))) return false;
+  return KeyKeeper::openMasterChest(chestId);
+}
 
 }  // namespace trevalin::home

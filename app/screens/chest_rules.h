@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The records have a member named `slots`, which Qt defines as a keyword macro: read them
 // with the macro lifted, whatever was included before.
@@ -34,5 +36,53 @@ std::string chestLabel(bool opened, bool unlocked, std::int64_t cost);
 std::string chestRewardLine(bool opened, std::int64_t reward);
 // "Nivel secreto" once opened, else "¿Llave maestra?".
 std::string masterChestLabel(bool opened);
+
+// ---- dialogs ---------------------------------------------------------------------------
+// Each dialog's texts come from the counts read when it opens; the spending below checks the
+// stores again when it runs.
+
+// What the player picked in a key-chest dialog. "Cerrar" (or a dismissal) answers none.
+enum class ChestKeyChoice { normal, master, shop };
+
+struct ChestDialog {
+  std::string title;
+  std::string text;
+  // The action labels in order, "Cerrar" first, and what each one answers.
+  std::vector<std::string> actions;
+  std::vector<std::optional<ChestKeyChoice>> answers;
+};
+
+// A chest whose previous challenge is not done yet, with `masterKeys` in hand.
+ChestDialog lockedChestDialog(std::int64_t masterKeys);
+// An open chest costing `cost` keys, with `keys` and `masterKeys` in hand.
+ChestDialog unlockedChestDialog(std::int64_t cost, std::int64_t keys, std::int64_t masterKeys);
+
+inline constexpr const char* kChestOpenedTitle = "🎁 ¡Cofre abierto!";
+inline constexpr const char* kChestOpenedAction = "¡Genial!";
+// The text of the reward dialog for `gems` found.
+std::string chestOpenedText(std::int64_t gems);
+
+// The master chest's opening dialog: sealed with too few master keys (one action, "Cerrar"),
+// else the offer with "Cerrar" and "Usar N llave(s) maestra(s)".
+struct MasterChestDialog {
+  std::string title;
+  std::string text;
+  std::vector<std::string> actions;
+  bool offersOpening = false;  // the last action opens the chest
+};
+MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys);
+
+inline constexpr const char* kSecretLevelsTitle = "Recuerdos ocultos";
+
+// ---- spending --------------------------------------------------------------------------
+
+// Pays for and opens the key chest `chestId` with `choice` (normal: `cost` keys; master: one
+// master key) and answers the gems it held. Answers none, spending nothing, when the chest is
+// already open by now, when the balance is short by now, or for the shop choice.
+std::optional<std::int64_t> spendAndOpenChest(const std::string& chestId, ChestKeyChoice choice, std::int64_t cost);
+
+// Pays `cost` master keys for the master chest `chestId` and records it opened; answers
+// whether it was opened now. Spends nothing when it is already open or the balance is short.
+bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost);
 
 }  // namespace trevalin::home

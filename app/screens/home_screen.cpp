@@ -299,6 +299,12 @@ QWidget* HomeScreen::_worldSection(const World& world, std::size_t worldIndex) {
   actions.lockedChallenge = [self](const home::PathNode& node) {
     if (self) self->_showLockedDialog(*node.challenge, node.grantsWorldKey);
   };
+  actions.chest = [self, worldIndex](const home::PathNode& node) {
+    if (self) self->_onChestTap(worldIndex, node.chestId, node.unlocked);
+  };
+  actions.masterChest = [self, worldIndex](const home::PathNode& node) {
+    if (self) self->_onMasterChestTap(worldIndex, node.chestId);
+  };
   auto* path = new LevelPathView(*_pack, worldIndex, _waveController, actions);
   paths_.push_back(path);
   layout->addWidget(_worldCard(world, path->path()));

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #pragma push_macro("slots")
 #undef slots
 #include "app/models/models.h"
+#include "app/screens/chest_rules.h"
 #include "app/screens/level_path.h"
 #pragma pop_macro("slots")
 #include "app/services/observable.h"
@@ -78,6 +80,12 @@ class HomeScreen : public QWidget {
   void _confirmForgeMasterKey();
   void _openWorldStory(std::size_t worldIndex);
 
+  // Chests (home_chests.cpp). A tap while a chest or master-chest flow is running (from the
+  // tap to its last dialog or the screen it opens) is ignored.
+  void _onChestTap(std::size_t worldIndex, const std::string& chestId, bool unlocked);
+  void _onMasterChestTap(std::size_t worldIndex, const std::string& masterChestId);
+  bool chestFlowRunning() const { return chestFlowRunning_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,6 +97,17 @@ class HomeScreen : public QWidget {
   bool stillShown() const;
   void buildAppBar();
   void refreshKeysChip();
+
+  void _handleLockedChestTap(std::size_t worldIndex, const std::string& chestId);
+  void _handleUnlockedChestTap(std::size_t worldIndex, const std::string& chestId);
+  void _resolveChestKeyChoice(std::size_t worldIndex, const std::string& chestId,
+                              std::optional<home::ChestKeyChoice> choice);
+  void _grantChestReward(std::size_t worldIndex, const std::string& chestId, home::ChestKeyChoice choice);
+  // Answers through `done` whether the master chest was opened now.
+  void _tryOpenMasterChest(std::size_t worldIndex, const std::string& masterChestId, std::function<void(bool)> done);
+  // Answers the chosen secret level through `done`, or null.
+  void _showSecretLevelsDialog(std::size_t worldIndex, std::function<void(const Challenge*)> done);
+  void endChestFlow() { chestFlowRunning_ = false; }
 
   AppRoot& root_;
   std::optional<ContentPack> _pack;
@@ -108,6 +127,7 @@ class HomeScreen : public QWidget {
   QLabel* masterKeysText_ = nullptr;
   QWidget* forgeButton_ = nullptr;
   std::vector<Subscription> subscriptions_;
+  bool chestFlowRunning_ = false;
 };
 
 }  // namespace trevalin
