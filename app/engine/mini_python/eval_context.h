@@ -55,6 +55,11 @@ class EvalContext : public CallContext {
     }
     assign(name, value);
   }
+  // Only the scope stack: the symbol's value, or null when it is unbound, kNoSymbol, or the
+  // context has no scope stack (findResolved then decides). Inline and without calls.
+  const Value* findSymbol(SymbolId symbol) const noexcept {
+    return symbolScopes_ != nullptr ? symbolScopes_->find(symbol) : nullptr;
+  }
   virtual Value callResolved(SymbolId symbol, const std::u16string& name,
                              std::span<const Value> args, bool resultMayBeDiscarded);
 

@@ -16,6 +16,31 @@ namespace {
 // Arguments of built-ins and methods are gathered on the stack: most calls have few.
 using ArgBuffer = boost::container::small_vector<Value, 4>;
 
+// The arguments of a user call with at most N of them: each evaluated straight into its slot
+// on the stack, destroyed however the call ends. Lighter than ArgBuffer on the hottest path.
+template <std::size_t N>
+class InlineArgs {
+ public:
+  InlineArgs() noexcept {}
+  ~InlineArgs() {
+    for (std::size_t i = size_; i > 0; --i) slots_[i - 1].~Value();
+  }
+  InlineArgs(const InlineArgs&) = delete;
+  InlineArgs& operator=(const InlineArgs&) = delete;
+
+  void add(const Evaluator& argument, EvalContext& context) {
+    new (&slots_[size_]) Value(argument.eval(context));
+    ++size_;
+  }
+  std::span<const Value> values() const noexcept { return {slots_, size_}; }
+
+ private:
+  union {
+    Value slots_[N];
+  };
+  std::size_t size_ = 0;
+};
+
 // One level above the deepest child: 0 for a node without children; null children are
 // absent optional parts. `otherDepth` is the depth of a child kept outside the list.
 template <typename... Children>
@@ -51,12 +76,18 @@ class Variable final : public Evaluator {
   Variable(std::u16string name, SymbolId symbol)
       : Evaluator(0), name_(std::move(name)), symbol_(symbol) {}
   Value eval(EvalContext& context) const override {
-    const Value* value = context.findResolved(symbol_, name_);
-    if (value == nullptr) [[unlikely]] failUnbound(name_);
+    const Value* value = context.findSymbol(symbol_);
+    if (value == nullptr) [[unlikely]] return evalByName(context);
     return *value;
   }
 
  private:
+  [[gnu::noinline]] Value evalByName(EvalContext& context) const {
+    const Value* value = context.findResolved(symbol_, name_);
+    if (value == nullptr) failUnbound(name_);
+    return *value;
+  }
+
   std::u16string name_;
   SymbolId symbol_;
 };
@@ -568,10 +599,22 @@ class UserCall final : public Evaluator {
   Value evalAsStatement(EvalContext& context) const override { return call(context, true); }
 
  private:
-  Value call(EvalContext& context, bool resultMayBeDiscarded) const {
+  static constexpr std::size_t kInlineArgs = 4;
+
+  [[gnu::always_inline]] Value call(EvalContext& context, bool resultMayBeDiscarded) const {
+    if (args_.size() <= kInlineArgs) [[likely]] {
+      InlineArgs<kInlineArgs> args;
+      for (const EvaluatorPtr& arg : args_) args.add(*arg, context);
+      return callWith(context, args.values(), resultMayBeDiscarded);
+    }
     ArgBuffer args;
     for (const EvaluatorPtr& arg : args_) args.push_back(arg->eval(context));
-    const std::span<const Value> values(args.data(), args.size());
+    return callWith(context, std::span<const Value>(args.data(), args.size()),
+                    resultMayBeDiscarded);
+  }
+
+  Value callWith(EvalContext& context, std::span<const Value> values,
+                 bool resultMayBeDiscarded) const {
     if (mayBeReporter_) {
       Value reported = context.turtleReporter(name_, values);
       if (!reported.isNothing()) return reported;

@@ -173,7 +173,7 @@ const std::string& MiniPython::holeText(Statement& statement, std::size_t k) {
   return hole(statement, k).text;
 }
 
-Value MiniPython::evalHole(Statement& statement, std::size_t k) {
+Value MiniPython::evalHoleAfresh(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
   if (!cache.expression) cache.expression = &caches_.expression(cache.text);
   return cache.expression->eval(*this);
@@ -354,7 +354,8 @@ void MiniPython::checkCall(std::size_t paramCount, std::size_t argCount,
   }
 }
 
-Value MiniPython::invokeFunction(const PyFunction& callee, std::span<const Value> args,
+[[gnu::always_inline]] inline Value MiniPython::invokeFunction(const PyFunction& callee,
+                                                               std::span<const Value> args,
                                  std::u16string_view displayName, bool resultMayBeDiscarded) {
   checkCall(callee.params.size(), args.size(), displayName);
   const FunctionBody* body = callee.body.get();

@@ -193,7 +193,16 @@ class MiniPython final : public EvalContext {
   // Hole k of a statement: its current text, evaluated, as a list, as print arguments, as a
   // name (the text unchanged), as a symbol, as comma-separated targets.
   const std::string& holeText(Statement& statement, std::size_t k);
-  Value evalHole(Statement& statement, std::size_t k);
+  Value evalHole(Statement& statement, std::size_t k) {
+    // Inline for the common case: checked in this tree epoch and compiled.
+    if (k < statement.holes.size()) [[likely]] {
+      const HoleCache& cache = statement.holes[k];
+      if (cache.checkedIn == treeEpoch_ && cache.expression != nullptr) [[likely]] {
+        return cache.expression->eval(*this);
+      }
+    }
+    return evalHoleAfresh(statement, k);
+  }
   std::vector<Value> evalHoleList(Statement& statement, std::size_t k);
   PrintArgs evalHolePrint(Statement& statement, std::size_t k);
   Value evalHoleStatement(Statement& statement, std::size_t k);
@@ -264,6 +273,7 @@ class MiniPython final : public EvalContext {
                                   std::function<void()> done);
   HoleCache& hole(Statement& statement, std::size_t k);
   [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
+  Value evalHoleAfresh(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);
   void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
   // The argument count and the depth limit of a call, before its scope is pushed.

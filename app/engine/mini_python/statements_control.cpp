@@ -48,6 +48,14 @@ constexpr std::array kControlRows = {
     StatementRow{"# {0}", runComment},
 };
 
+// The statement of the block after the running one when it has a row, else null.
+Statement* statementAfter(MiniPython& run, const StatementSite& site) {
+  const std::size_t next = site.index + 1;
+  if (next >= site.list.size() || !site.list[next]) return nullptr;
+  Statement& statement = run.statementAt(site.list, next, site.hints);
+  return statement.row != nullptr ? &statement : nullptr;
+}
+
 // The statement of the block after the running one when its row is `fn`, else null.
 Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
   const std::size_t next = site.index + 1;
@@ -65,18 +73,19 @@ Flow runIf(MiniPython& run, StatementSite& site) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
-  while (Statement* elif = nextIf(run, site, runElif)) {
+  Statement* next = statementAfter(run, site);
+  while (next != nullptr && next->row->run == runElif) {
     ++site.index;
-    if (taken) continue;
-    if (_truthy(run.evalHole(*elif, 0))) {
+    if (!taken && _truthy(run.evalHole(*next, 0))) {
       taken = true;
-      const Flow flow = run._execBody(*elif);
+      const Flow flow = run._execBody(*next);
       if (flow != Flow::next) return flow;
     }
+    next = statementAfter(run, site);
   }
-  if (Statement* otherwise = nextIf(run, site, runElse)) {
+  if (next != nullptr && next->row->run == runElse) {
     ++site.index;
-    if (!taken) return run._execBody(*otherwise);
+    if (!taken) return run._execBody(*next);
   }
   return Flow::next;
 }
