@@ -343,15 +343,13 @@ Value MiniPython::_invoke(const Value& function, std::span<const Value> args,
   return body->eval(*this);
 }
 
-void MiniPython::checkCall(std::size_t paramCount, std::size_t argCount,
-                           std::u16string_view displayName) const {
-  if (argCount != paramCount) [[unlikely]] {
+void MiniPython::refuseCall(std::size_t paramCount, std::size_t argCount,
+                            std::u16string_view displayName) const {
+  if (argCount != paramCount) {
     throw PyRuntimeError(formatMessage(messages::kArgumentCount,
                                        {displayName, countText(paramCount), countText(argCount)}));
   }
-  if (scopes_.scopeCount() >= kMaxScopes) [[unlikely]] {
-    throw PyRuntimeError(formatMessage(messages::kRecursion, {displayName}));
-  }
+  throw PyRuntimeError(formatMessage(messages::kRecursion, {displayName}));
 }
 
 [[gnu::always_inline]] inline Value MiniPython::invokeFunction(const PyFunction& callee,

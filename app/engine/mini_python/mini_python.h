@@ -278,7 +278,13 @@ class MiniPython final : public EvalContext {
   void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
   // The argument count and the depth limit of a call, before its scope is pushed.
   void checkCall(std::size_t paramCount, std::size_t argCount,
-                 std::u16string_view displayName) const;
+                 std::u16string_view displayName) const {
+    if (argCount != paramCount || scopes_.scopeCount() >= kMaxScopes) [[unlikely]] {
+      refuseCall(paramCount, argCount, displayName);
+    }
+  }
+  [[noreturn]] void refuseCall(std::size_t paramCount, std::size_t argCount,
+                               std::u16string_view displayName) const;
   Value invokeFunction(const PyFunction& callee, std::span<const Value> args,
                        std::u16string_view displayName, bool resultMayBeDiscarded);
   // Waits for a gate on the run's fiber; on a plain stack only a completed gate passes.
