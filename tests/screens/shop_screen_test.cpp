@@ -183,7 +183,7 @@ TEST_F(ShopFixture, ASecondTapWhileAFlowRunsIsIgnored) {
   tap("buy_gems_xs");
   tap("buy_keys_s");
   tap("buy_level_chest");
-  EXPECT_EQ(dialogs().size(), 1u);
+  ASSERT_EQ(dialogs().size(), 1u);
   EXPECT_EQ(sheet(), nullptr);
   dialog()->press("Comprar");
   EXPECT_EQ(ExperienceKeeper::xp().value(), 920);
