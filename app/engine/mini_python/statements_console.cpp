@@ -167,40 +167,42 @@ Flow runAugmentedAny(MiniPython& run, StatementSite& site) {
 
 // --- list statements ------------------------------------------------------------------------
 
-std::shared_ptr<PyList> listNamed(MiniPython& run, Statement& statement,
-                                  std::u16string_view method) {
+// The variable's value (held for the statement), which must be a list.
+Value listNamed(MiniPython& run, Statement& statement, std::u16string_view method) {
   const Value value = run.lookupSymbol(run.holeSymbol(statement, 0));
   if (!value.isList()) {
     throw PyRuntimeError(formatMessage(
         messages::kNotAList, {run.holeName(statement, 0), _typeName(value), method}));
   }
-  return value.listPtr();
+  return value;
 }
 
 Flow runAppend(MiniPython& run, StatementSite& site) {
-  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"append");
+  const Value list = listNamed(run, site.statement, u"append");
   Value item = run.evalHole(site.statement, 1);
-  list->items.push_back(std::move(item));
+  list.asList().items.push_back(std::move(item));
   return Flow::next;
 }
 
 Flow runSort(MiniPython& run, StatementSite& site) {
-  _sortList(*listNamed(run, site.statement, u"sort"));
+  _sortList(listNamed(run, site.statement, u"sort").asList());
   return Flow::next;
 }
 
 Flow runReverse(MiniPython& run, StatementSite& site) {
-  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"reverse");
-  std::reverse(list->items.begin(), list->items.end());
+  const Value held = listNamed(run, site.statement, u"reverse");
+  PyList& list = held.asList();
+  std::reverse(list.items.begin(), list.items.end());
   return Flow::next;
 }
 
 Flow runRemove(MiniPython& run, StatementSite& site) {
-  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"remove");
+  const Value held = listNamed(run, site.statement, u"remove");
+  PyList& list = held.asList();
   const Value item = run.evalHole(site.statement, 1);
-  for (std::size_t i = 0; i < list->items.size(); ++i) {
-    if (_valuesEqual(list->items[i], item)) {
-      list->items.erase(list->items.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    if (_valuesEqual(list.items[i], item)) {
+      list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
       return Flow::next;
     }
   }
@@ -208,16 +210,17 @@ Flow runRemove(MiniPython& run, StatementSite& site) {
 }
 
 Flow runInsert(MiniPython& run, StatementSite& site) {
-  const std::shared_ptr<PyList> list = listNamed(run, site.statement, u"insert");
+  const Value held = listNamed(run, site.statement, u"insert");
+  PyList& list = held.asList();
   const Value position = run.evalHole(site.statement, 1);
   if (!position.isInt()) throw PyRuntimeError(std::u16string(messages::kInsertIndex));
   Value item = run.evalHole(site.statement, 2);
   // The length as it is now: the value's evaluation may have changed the list.
-  const auto length = static_cast<std::int64_t>(list->items.size());
+  const auto length = static_cast<std::int64_t>(list.items.size());
   std::int64_t at = position.asInt();
   if (at < 0) at = at < -length ? 0 : at + length;
   if (at > length) at = length;
-  list->items.insert(list->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   return Flow::next;
 }
 
