@@ -11,6 +11,10 @@
 #include "app/services/content_loader.h"
 #include "app/screens/splash_screen.h"
 #include "app/screens/audio_settings_screen.h"
+#include "app/screens/community_screen.h"
+#include "app/screens/leaderboard_screen.h"
+#include "app/screens/login_screen.h"
+#include "app/screens/profile_screen.h"
 #include "app/screens/shop_screen.h"
 #include "app/services/audio_manager.h"
 #include "app/services/experience_keeper.h"
@@ -86,6 +90,12 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
          AudioManager::instance().setSfxMuted(true);
          return new AudioSettingsScreen(root);
        }},
+      // The account screens as the inactive account layer leaves them: "Jugador" with
+      // "avatar_1", the Google control replaced by its notice text, the lists' failures.
+      {"profile", [](AppRoot& root) { return new ProfileScreen(root); }},
+      {"login", [](AppRoot& root) { return new LoginScreen(root); }},
+      {"ranking", [](AppRoot& root) { return new LeaderboardScreen(root); }},
+      {"community", [](AppRoot& root) { return new CommunityScreen(root); }},
   };
   return rows;
 }
