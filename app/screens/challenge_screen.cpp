@@ -1,0 +1,563 @@
+#include "app/screens/challenge_screen.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+#include "app/theme.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/block_label.h"
+#include "app/widgets/block_palette.h"
+#include "app/widgets/overlap_column.h"
+#include "app/widgets/overlays.h"
+#include "app/widgets/scratch_block.h"
+#include "app/widgets/terminal_view.h"
+
+namespace trevalin {
+namespace {
+
+constexpr int kSeamHeight = 8;
+constexpr double kStackOverlap = -14;
+
+// A place between two blocks where a palette block can be dropped: `index` in `list`.
+class DropSeam : public QWidget {
+ public:
+  DropSeam(BlockListPtr list, std::size_t index) : list_(std::move(list)), index_(index) {
+    setObjectName("dropSeam");
+    setFixedSize(220, kSeamHeight);
+  }
+  const BlockListPtr& list() const { return list_; }
+  std::size_t index() const { return index_; }
+
+ private:
+  BlockListPtr list_;
+  std::size_t index_;
+};
+
+// A container's body: a bar in the category's dark colour down the left, its blocks indented
+// so their tabs fall under the header's notch (20 + 5 + 10 + 13 = 48).
+class ContainerBody : public QWidget {
+ public:
+  ContainerBody(QWidget* blocks, QColor border) : border_(std::move(border)), blocks_(blocks) {
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(35, 0, 0, 0);
+    l->addWidget(blocks, 0, Qt::AlignTop | Qt::AlignLeft);
+    setProperty(kOverlapOverflowFrom, QVariant::fromValue<QObject*>(blocks));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int top = overlapOverflowTop(blocks_);
+    p.fillRect(QRect(20, top, 5, height() - top), border_);
+  }
+
+ private:
+  QColor border_;
+  QWidget* blocks_;
+};
+
+// The program's canvas inside the workspace box: takes palette blocks dropped on it and puts
+// them at the seam nearest to the pointer.
+class ProgramCanvas : public QWidget {
+ public:
+  ProgramCanvas(ChallengeScreenState& state, std::function<void()> afterDrop)
+      : state_(state), afterDrop_(std::move(afterDrop)) {
+    setAcceptDrops(true);
+  }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    bool ok = false;
+    const int index = event->mimeData()->data(kPaletteBlockMime).toInt(&ok);
+    const auto& palette = state_.args.palette;
+    if (!ok || index < 0 || index >= static_cast<int>(palette.size())) return;
+    const QPoint at = event->position().toPoint();
+    DropSeam* best = nullptr;
+    double bestScore = std::numeric_limits<double>::infinity();
+    for (DropSeam* seam : findChildren<DropSeam*>()) {
+      const QPoint centre = seam->mapTo(this, seam->rect().center());
+      // Nearest by height; of seams at about the same height the innermost one (right-most
+      // start left of the pointer) wins.
+      const double dx = at.x() >= centre.x() - seam->width() / 2 ? 0 : 1000;
+      const double score = std::abs(at.y() - centre.y()) * 10 + dx - seam->mapTo(this, QPoint(0, 0)).x() * 0.01;
+      if (score < bestScore) {
+        bestScore = score;
+        best = seam;
+      }
+    }
+    event->acceptProposedAction();
+    if (best) {
+      state_._insertNew(best->list(), best->index(), palette[static_cast<std::size_t>(index)]);
+    } else {
+      state_._appendAtEnd(palette[static_cast<std::size_t>(index)]);
+    }
+    if (afterDrop_) afterDrop_();
+  }
+
+ private:
+  ChallengeScreenState& state_;
+  std::function<void()> afterDrop_;
+};
+
+QLabel* plainLabel(const QString& text, const TextStyle& style) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  label->setPalette(p);
+  return label;
+}
+
+// The definition of hole `hole` of `block`, when it has one. (Qt's keyword macro is set aside
+// to read the member.)
+#pragma push_macro("slots")
+#undef slots
+const SlotDef* slotDefOf(const PlacedBlock& block, std::size_t hole) {
+  return hole < block.def->slots.size() ? &block.def->slots[hole] : nullptr;
+}
+#pragma pop_macro("slots")
+
+}  // namespace
+
+ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
+                                 std::shared_ptr<platform::Scheduler> scheduler, std::function<void()> onLeave,
+                                 QWidget* parent)
+    : QWidget(parent), scheduler_(std::move(scheduler)), onLeave_(std::move(onLeave)) {
+  setObjectName("challengeScreen");
+  setAutoFillBackground(true);
+  QPalette pal = QWidget::palette();
+  pal.setColor(QPalette::Window, args.isSecretLevel ? QColor(0xFF0B0E1A) : QColor(0xFFFAF7F0));
+  setPalette(pal);
+
+  QPointer<ChallengeScreen> self(this);
+  WorkspaceView view;
+  view.redraw = [self] {
+    if (self) self->scheduleRedraw();
+  };
+  view.showNotice = [self](const std::string& text) {
+    if (self) Notice::post(self, QString::fromStdString(text));
+  };
+  view.copyToClipboard = [](const std::string& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+  };
+  view.showResultDialog = [self](std::function<void(std::optional<bool>)> done) {
+    if (self) {
+      self->showResultDialog(std::move(done));
+    } else {
+      done(std::nullopt);
+    }
+  };
+  const QString title = QString::fromStdString(args.title);
+  state_ = std::make_unique<ChallengeScreenState>(std::move(args), driver_, audio, scheduler_.get(), std::move(view));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  appBar_ = new AppBar(title, [self] {
+    if (self && self->onLeave_) self->onLeave_();
+  });
+  layout->addWidget(appBar_);
+
+  main_ = new QWidget;
+  layout->addWidget(main_, 1);
+
+  workspaceBox_ = new QScrollArea(main_);
+  workspaceBox_->setObjectName("workspaceBox");
+  workspaceBox_->setWidgetResizable(true);
+  workspaceBox_->setFrameShape(QFrame::NoFrame);
+  workspaceBox_->setStyleSheet("QScrollArea#workspaceBox, QScrollArea#workspaceBox > QWidget > QWidget "
+                               "{ background: #FFFDF8; }");
+
+  palette_ = new BlockPalette(*state_,
+                              {[self](const BlockDefPtr& def) {
+                                 if (self) self->state_->_appendAtEnd(def);
+                               },
+                               [self] {
+                                 if (!self) return;
+                                 self->state_->_consoleVisible = !self->state_->_consoleVisible;
+                                 self->redrawNow();
+                               }},
+                              main_);
+
+  consolePanel_ = new QFrame(main_);
+  consolePanel_->setObjectName("consolePanel");
+  consolePanel_->setStyleSheet("QFrame#consolePanel { background: #1E1E1E; border-radius: 12px; }");
+  auto* consoleLayout = new QVBoxLayout(consolePanel_);
+  consoleLayout->setContentsMargins(12, 8, 12, 12);
+  consoleLayout->setSpacing(6);
+  auto* consoleHeader = new QHBoxLayout;
+  consoleTitle_ = plainLabel({}, monoStyle().withSize(12).withWeight(700).withColor(QColor(0xFFB0BEC5)));
+  consoleHeader->addWidget(consoleTitle_, 1);
+  consoleLink_ = new QPushButton;
+  consoleLink_->setObjectName("consoleLink");
+  consoleLink_->setFlat(true);
+  consoleLink_->setCursor(Qt::PointingHandCursor);
+  consoleLink_->setStyleSheet("QPushButton { color: #64B5F6; border: none; text-decoration: underline; }");
+  connect(consoleLink_, &QPushButton::clicked, this, [this] { state_->_toggleTerminal(); });
+  consoleHeader->addWidget(consoleLink_);
+  consoleLayout->addLayout(consoleHeader);
+  consoleViews_ = new QStackedWidget;
+  codeView_ = new QPlainTextEdit;
+  codeView_->setObjectName("codeView");
+  codeView_->setReadOnly(true);
+  codeView_->setFont(monoStyle().withSize(13).font());
+  codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: #E0E0E0; border: none; }");
+  consoleViews_->addWidget(codeView_);
+  terminal_ = new TerminalView(*state_, [self] {
+    if (self) self->redrawNow();
+  });
+  consoleViews_->addWidget(terminal_);
+  consoleLayout->addWidget(consoleViews_, 1);
+
+  bottomRow_ = new QWidget;
+  bottomRow_->setObjectName("bottomRow");
+  bottomLayout_ = new QHBoxLayout(bottomRow_);
+  bottomLayout_->setContentsMargins(12, 8, 12, 12);
+  bottomLayout_->setSpacing(8);
+  layout->addWidget(bottomRow_);
+
+  state_->open();
+  redrawNow();
+}
+
+ChallengeScreen::~ChallengeScreen() { state_->close(); }
+
+void ChallengeScreen::scheduleRedraw() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QPointer<ChallengeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->redrawPending_) self->redrawNow();
+  });
+}
+
+void ChallengeScreen::redrawNow() {
+  redrawPending_ = false;
+  rebuildProgram();
+  palette_->refresh();
+  refreshConsole();
+  rebuildBottomRow();
+  layoutMain();
+}
+
+void ChallengeScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutMain();
+}
+
+void ChallengeScreen::layoutMain() {
+  // The main area's geometry comes from the screen's layout; make sure it is current.
+  if (QLayout* l = layout()) l->activate();
+  const QRect area = main_->rect();
+  const bool console = state_->_consoleVisible;
+  consolePanel_->setVisible(console);
+  if (isWide()) {
+    const int left = console ? area.width() * 3 / 5 : area.width();
+    const int programHeight = area.height() * 5 / 8;
+    workspaceBox_->setGeometry(0, 0, left, programHeight);
+    palette_->setGeometry(0, programHeight, left, area.height() - programHeight);
+    if (console) consolePanel_->setGeometry(left + 12, 12, area.width() - left - 24, area.height() - 24);
+    return;
+  }
+  const int consoleHeight = console ? kNarrowConsoleHeight + 24 : 0;
+  const int rest = std::max(0, area.height() - consoleHeight);
+  const int programHeight = rest * 5 / 8;
+  workspaceBox_->setGeometry(0, 0, area.width(), programHeight);
+  if (console) consolePanel_->setGeometry(12, programHeight + 12, area.width() - 24, kNarrowConsoleHeight);
+  palette_->setGeometry(0, programHeight + consoleHeight, area.width(), rest - programHeight);
+}
+
+// --- the program -------------------------------------------------------------------------
+
+QWidget* ChallengeScreen::blockList(const BlockListPtr& list, bool overlapFirst) {
+  std::vector<double> offsets;
+  QList<QWidget*> children;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    children << new DropSeam(list, i) << placedBlock((*list)[i]);
+    offsets.push_back(0);
+    offsets.push_back(i == 0 && !overlapFirst ? 0 : kStackOverlap);
+  }
+  children << new DropSeam(list, list->size());
+  offsets.push_back(0);
+  return new OverlapColumn(offsets, children);
+}
+
+QWidget* ChallengeScreen::placedBlock(const PlacedBlockPtr& block) {
+  QPointer<ChallengeScreen> self(this);
+  const HoleTap onHole = [self](const PlacedBlockPtr& b, std::size_t hole, QWidget* anchor) {
+    if (self) self->openHoleEditor(b, hole, anchor);
+  };
+  ScratchBlock* head = makeBlockPicture(block, onHole);
+  if (block == state_->_stepBlock) head->setColors(QColor(0xFFFFD54F), QColor(0xFFC8A415));
+  if (!block->def->isContainer) return head;
+  const std::string& category = block->def->category;
+  auto* armChild = new QWidget;
+  armChild->setFixedSize(90, 4);
+  auto* arm = new ScratchBlock(armChild, categoryColor(category), categoryColorDark(category),
+                               BlockShapeStyle::trapezoid, QMargins(12, 10, 12, 6), 48, 13);
+  head->setMinimumWidth(100);
+  arm->setMinimumWidth(100);
+  return new OverlapColumn({0, 0, kStackOverlap},
+                           {head, new ContainerBody(blockList(block->children, true), categoryColorDark(category)),
+                            arm});
+}
+
+void ChallengeScreen::rebuildProgram() {
+  QPointer<ChallengeScreen> self(this);
+  auto* canvas = new ProgramCanvas(*state_, [self] {
+    if (self) self->scheduleRedraw();
+  });
+  auto* layout = new QVBoxLayout(canvas);
+  layout->setContentsMargins(16, 16, 16, 16);
+  if (state_->_placed->empty()) {
+    auto* hint = plainLabel("Toca un bloque de la paleta o arrástralo aquí",
+                            TextStyle{kInterfaceFamily, 600, 14, QColor(0xFF9E9E9E)});
+    hint->setObjectName("emptyWorkspaceHint");
+    layout->addWidget(hint, 0, Qt::AlignCenter);
+  } else {
+    layout->addWidget(blockList(state_->_placed, false), 0, Qt::AlignLeft | Qt::AlignTop);
+  }
+  layout->addStretch();
+  // The old canvas goes at once (its holes must not be found again) and is freed later, as a
+  // redraw may come from inside one of its handlers.
+  const int scrolled = workspaceBox_->verticalScrollBar()->value();
+  if (QWidget* old = workspaceBox_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
+  workspaceBox_->setWidget(canvas);
+  QPointer<QScrollArea> box(workspaceBox_);
+  QTimer::singleShot(0, workspaceBox_, [box, scrolled] {
+    if (box) box->verticalScrollBar()->setValue(scrolled);
+  });
+}
+
+QList<HoleBox*> ChallengeScreen::holes() const {
+  QList<HoleBox*> out;
+  if (QWidget* canvas = workspaceBox_->widget()) {
+    out = canvas->findChildren<HoleBox*>();
+    std::stable_sort(out.begin(), out.end(), [canvas](HoleBox* a, HoleBox* b) {
+      const QPoint pa = a->mapTo(canvas, QPoint(0, 0));
+      const QPoint pb = b->mapTo(canvas, QPoint(0, 0));
+      return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+  }
+  return out;
+}
+
+// --- holes -------------------------------------------------------------------------------
+
+void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QWidget* anchor) {
+  closeHoleEditor();
+  const SlotDef* slotDef = slotDefOf(*block, hole);
+  if (hole >= block->values.size() || !slotDef) return;
+  const SlotDef& slot = *slotDef;
+  auto* frame = new QFrame(this);
+  frame->setObjectName("holeEditorFrame");
+  frame->setStyleSheet("QFrame#holeEditorFrame { background: white; border: 1px solid #BDBDBD; border-radius: 10px; }"
+                       "QPushButton { padding: 4px 10px; }");
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(10, 8, 10, 8);
+  layout->setSpacing(6);
+  QPointer<ChallengeScreen> self(this);
+  if (!slot.dropdown) {
+    auto* field = new QLineEdit;
+    field->setObjectName("holeEditor");
+    field->setFont(monoStyle().withSize(13).font());
+    field->setPlaceholderText("Escribe un valor y pulsa Intro");
+    if (const RenderedValue value = block->renderedValue(hole); value && std::holds_alternative<std::string>(block->values[hole]))
+      field->setText(QString::fromStdString(*value));
+    field->setMinimumWidth(220);
+    connect(field, &QLineEdit::returnPressed, this, [self, block, hole, field] {
+      if (self) self->setHoleText(block, hole, field->text());
+    });
+    layout->addWidget(field);
+  }
+  if (!slot.options.empty()) {
+    auto* options = new QWidget;
+    auto* flow = new FlowLayout(6, options);
+    for (const std::string& option : slot.options) {
+      auto* button = new QPushButton(QString::fromStdString(option));
+      button->setObjectName("holeOption");
+      connect(button, &QPushButton::clicked, this, [self, block, hole, option] {
+        if (self) self->setHoleText(block, hole, QString::fromStdString(option));
+      });
+      flow->addWidget(button);
+    }
+    layout->addWidget(options);
+  }
+  auto* close = new QPushButton("Cancelar");
+  connect(close, &QPushButton::clicked, this, [self] {
+    if (self) self->closeHoleEditor();
+  });
+  layout->addWidget(close, 0, Qt::AlignRight);
+  frame->adjustSize();
+  frame->resize(std::min(frame->sizeHint().width() + 40, width() - 24), frame->sizeHint().height());
+  QPoint at = anchor ? anchor->mapTo(this, QPoint(0, anchor->height() + 4)) : QPoint(12, 12);
+  at.setX(std::clamp(at.x(), 12, std::max(12, width() - frame->width() - 12)));
+  at.setY(std::clamp(at.y(), 12, std::max(12, height() - frame->height() - 12)));
+  frame->move(at);
+  frame->show();
+  frame->raise();
+  if (auto* field = frame->findChild<QLineEdit*>("holeEditor")) field->setFocus();
+  holeEditor_ = frame;
+}
+
+void ChallengeScreen::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text) {
+  closeHoleEditor();
+  if (hole >= block->values.size()) return;
+  if (text.trimmed().isEmpty()) {
+    block->values[hole] = std::monostate{};
+  } else {
+    block->values[hole] = text.toStdString();
+  }
+  state_->_resetActivity();
+  state_->_tutorialEvent(TutorialEvent::filled);
+  redrawNow();
+}
+
+void ChallengeScreen::closeHoleEditor() {
+  if (!holeEditor_) return;
+  holeEditor_->hide();
+  holeEditor_->deleteLater();
+  holeEditor_.clear();
+}
+
+QLineEdit* ChallengeScreen::holeEditor() const {
+  return holeEditor_ ? holeEditor_->findChild<QLineEdit*>("holeEditor") : nullptr;
+}
+
+// --- console and bottom row -------------------------------------------------------------
+
+void ChallengeScreen::refreshConsole() {
+  const ConsoleView view = state_->_consoleView();
+  consoleTitle_->setText(QString::fromUtf8(ChallengeScreenState::consoleViewName(view)));
+  const std::optional<std::string> link = state_->consoleHeaderLink();
+  consoleLink_->setVisible(link.has_value());
+  if (link) consoleLink_->setText(QString::fromStdString(*link));
+  const QString code = QString::fromStdString(state_->programText());
+  if (codeView_->toPlainText() != code) codeView_->setPlainText(code);
+  // The turtle and data views are not part of this screen yet: their runs show the terminal.
+  consoleViews_->setCurrentWidget(view == ConsoleView::code ? static_cast<QWidget*>(codeView_) : terminal_);
+  terminal_->refresh();
+}
+
+void ChallengeScreen::rebuildBottomRow() {
+  while (QLayoutItem* item = bottomLayout_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  rowButtons_.clear();
+  bool stretched = false;
+  for (const RowControl& control : state_->bottomRow()) {
+    if (control.id != RowControlId::clearOrTrash && !stretched) {
+      bottomLayout_->addStretch();
+      stretched = true;
+    }
+    auto* button = new QPushButton(control.label.empty() ? QStringLiteral("🗑") : QString::fromStdString(control.label));
+    button->setEnabled(control.enabled);
+    button->setMinimumHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    if (control.id == RowControlId::run) {
+      button->setObjectName("runButton");
+      button->setStyleSheet("QPushButton { background: #4CAF50; color: white; font-weight: 700; border-radius: 10px;"
+                            " padding: 0 18px; } QPushButton:disabled { background: #A5D6A7; }");
+    }
+    const RowControlId id = control.id;
+    connect(button, &QPushButton::clicked, this, [this, id] { onRowControl(id); });
+    bottomLayout_->addWidget(button);
+    rowButtons_[id] = button;
+  }
+}
+
+QPushButton* ChallengeScreen::rowButton(RowControlId id) const {
+  const auto found = rowButtons_.find(id);
+  return found == rowButtons_.end() ? nullptr : found->second;
+}
+
+void ChallengeScreen::onRowControl(RowControlId id) {
+  ChallengeScreenState& s = *state_;
+  switch (id) {
+    case RowControlId::clearOrTrash:
+      if (s._draggingBlock) {
+        s._removeBlock(s._draggingBlock);
+      } else {
+        s._clearWorkspace();
+      }
+      break;
+    case RowControlId::share:
+    case RowControlId::experiment:
+      Notice::post(this, "Esta función todavía no está disponible en esta pantalla.");
+      break;
+    case RowControlId::copyCode:
+      s._copyCode(s.programText());
+      break;
+    case RowControlId::pauseResume:
+      if (s._paused) {
+        s._resumeRun();
+      } else {
+        s._pauseRun();
+      }
+      break;
+    case RowControlId::stepOnce:
+      s._stepOnce();
+      break;
+    case RowControlId::stepToNextChange:
+      s._stepToNextChange();
+      break;
+    case RowControlId::run:
+      if (s._solved) {
+        if (onLeave_) onLeave_();
+        return;
+      }
+      if (s.challenge()) {
+        s._verify();
+      } else {
+        s._runFree();
+      }
+      break;
+  }
+  scheduleRedraw();
+}
+
+// The verdict of a challenge run: the program's text against the challenge's solutions.
+void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> done) {
+  const Challenge& challenge = *state_->challenge();
+  const bool solved = CodeEngine::validate(*state_->_placed, challenge, state_->args.pack.indentSize);
+  const QString title = solved ? QStringLiteral("¡Reto superado!") : QStringLiteral("Todavía no");
+  const QString text = solved ? QString::fromStdString(challenge.recap.value_or("¡Tu programa es correcto!"))
+                              : QString::fromStdString(CodeEngine::diagnose(*state_->_placed, challenge));
+  const QString label = solved ? QStringLiteral("Genial") : QStringLiteral("Seguir intentando");
+  ModalDialog::open(this, title, text, {{label}},
+                    [solved, done = std::move(done)](std::optional<int>) { done(solved); });
+}
+
+}  // namespace trevalin

@@ -1,0 +1,112 @@
+// The challenge workspace screen: the app bar, the main area (the program's workspace box, the
+// block palette and the console panel) and the bottom button row, all drawn from one
+// `ChallengeScreenState` that the screen owns with the driver of its runs.
+//
+// Wide windows (at least kWideFrom logical pixels) put the console panel at the right, full
+// height, beside the column of program and palette; narrow ones stack program, console and
+// palette. Every change of the state asks for a redraw; redraws are coalesced into one per
+// turn of the event loop (redrawNow() draws at once).
+#pragma once
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/screens/challenge_state.h"
+#include "app/widgets/qt_run_driver.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QHBoxLayout;
+
+namespace trevalin {
+
+class AppBar;
+class BlockPalette;
+class HoleBox;
+class TerminalView;
+
+class ChallengeScreen : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideFrom = 760;
+  // Height of the console panel's views in the narrow layout.
+  static constexpr int kNarrowConsoleHeight = 220;
+
+  // `scheduler` may be null (no idle timer, no countdown); `onLeave` closes the screen (the
+  // back button, "Continuar").
+  ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, std::shared_ptr<platform::Scheduler> scheduler,
+                  std::function<void()> onLeave, QWidget* parent = nullptr);
+  ~ChallengeScreen() override;
+
+  ChallengeScreenState& state() { return *state_; }
+  bool isWide() const { return width() >= kWideFrom; }
+  // Draws everything from the state now.
+  void redrawNow();
+
+  AppBar* appBar() const { return appBar_; }
+  BlockPalette* blockPalette() const { return palette_; }
+  QWidget* workspaceBox() const { return workspaceBox_; }
+  QWidget* consolePanel() const { return consolePanel_; }
+  TerminalView* terminal() const { return terminal_; }
+  QPlainTextEdit* codeView() const { return codeView_; }
+  // The holes of the program as drawn, top to bottom.
+  QList<HoleBox*> holes() const;
+  // The bottom row's button for `id`, when the row shows it.
+  QPushButton* rowButton(RowControlId id) const;
+  // The text field of the open hole editor, when one is open.
+  QLineEdit* holeEditor() const;
+
+  // Opens the small editor of a hole below `anchor`: a text field (not for a fixed choice)
+  // and a button per option.
+  void openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QWidget* anchor);
+  // Puts `text` into the hole; a blank text empties it.
+  void setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void scheduleRedraw();
+  void layoutMain();
+  void rebuildProgram();
+  void rebuildBottomRow();
+  void refreshConsole();
+  void onRowControl(RowControlId id);
+  void showResultDialog(std::function<void(std::optional<bool>)> done);
+  void closeHoleEditor();
+  QWidget* blockList(const BlockListPtr& list, bool overlapFirst);
+  QWidget* placedBlock(const PlacedBlockPtr& block);
+
+  QtRunDriver driver_;
+  std::shared_ptr<platform::Scheduler> scheduler_;
+  std::function<void()> onLeave_;
+  std::unique_ptr<ChallengeScreenState> state_;
+  bool redrawPending_ = false;
+
+  AppBar* appBar_ = nullptr;
+  QWidget* main_ = nullptr;
+  QScrollArea* workspaceBox_ = nullptr;
+  BlockPalette* palette_ = nullptr;
+  QFrame* consolePanel_ = nullptr;
+  QLabel* consoleTitle_ = nullptr;
+  QPushButton* consoleLink_ = nullptr;
+  QStackedWidget* consoleViews_ = nullptr;
+  QPlainTextEdit* codeView_ = nullptr;
+  TerminalView* terminal_ = nullptr;
+  QWidget* bottomRow_ = nullptr;
+  QHBoxLayout* bottomLayout_ = nullptr;
+  std::map<RowControlId, QPushButton*> rowButtons_;
+  QPointer<QFrame> holeEditor_;
+};
+
+}  // namespace trevalin

@@ -1,0 +1,270 @@
+// The workspace screen in a window: palette taps grow the program, a hole filled through its
+// editor runs and prints in the terminal, a challenge's verdict turns the run button into
+// "Continuar", and the main area switches layout at 760 logical pixels.
+#include <gtest/gtest.h>
+
+// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
+#include "tests/screens/workspace_fixture.h"
+
+namespace trevalin::testing {
+// "{0} = {1}" whose value hole is a fixed choice of 1 or 2 (read before Qt's macro exists).
+inline BlockDefPtr dropdownAssignDef() {
+  auto d = std::make_shared<BlockDef>(*def("{0} = {1}", 2, false, "variables"));
+  d->slots[1].options = {"1", "2"};
+  d->slots[1].dropdown = true;
+  return d;
+}
+}  // namespace trevalin::testing
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/screens/challenge_screen.h"
+#include "app/widgets/block_palette.h"
+#include "app/widgets/overlays.h"
+#include "app/widgets/terminal_view.h"
+#include "tests/screens/shell_fixture.h"
+
+namespace trevalin::testing {
+namespace {
+
+template <typename Done>
+bool spinUntil(Done done, int milliseconds = 10'000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return done();
+}
+
+BlockDefPtr printDef() { return def("print({0})", 1, false, "salida"); }
+
+struct ScreenFixture {
+  explicit ScreenFixture(ChallengeScreenArgs args, int width = 900) {
+    screen = std::make_unique<ChallengeScreen>(std::move(args), audio, nullptr, [this] { ++leaves; });
+    screen->resize(width, 700);
+    screen->show();
+    screen->redrawNow();
+  }
+  ~ScreenFixture() {
+    screen.reset();
+    ShellRoot::flush();
+  }
+  ChallengeScreenState& state() { return screen->state(); }
+
+  std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
+  AudioManager audio{AudioPorts{players, nullptr, nullptr}};
+  std::unique_ptr<ChallengeScreen> screen;
+  int leaves = 0;
+};
+
+ChallengeScreenArgs freeArgs(std::vector<BlockDefPtr> palette) {
+  ChallengeScreenArgs args;
+  args.palette = std::move(palette);
+  args.title = "Modo libre";
+  return args;
+}
+
+void typeIntoHole(ChallengeScreen& screen, HoleBox* hole, const QString& text) {
+  click(hole);
+  QLineEdit* field = screen.holeEditor();
+  ASSERT_NE(field, nullptr);
+  field->setText(text);
+  emit field->returnPressed();
+}
+
+TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
+  ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
+  const QList<PaletteChip*> chips = f.screen->blockPalette()->chips();
+  ASSERT_EQ(chips.size(), 2);
+  EXPECT_TRUE(f.screen->holes().isEmpty());
+
+  click(chips[1]);
+  click(f.screen->blockPalette()->chips()[0]);
+  ASSERT_EQ(f.state()._placed->size(), 2u);
+  EXPECT_EQ(f.state()._placed->at(0)->def->templateText, "for {0} in range({1}):");
+  // The tap only appends at the top level, never into the loop's body.
+  EXPECT_TRUE(f.state()._placed->at(0)->children->empty());
+
+  f.screen->redrawNow();
+  const QList<HoleBox*> holes = f.screen->holes();
+  ASSERT_EQ(holes.size(), 3);
+  for (HoleBox* hole : holes) EXPECT_TRUE(hole->isEmpty());
+  EXPECT_EQ(holes[2]->block(), f.state()._placed->at(1));
+}
+
+TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
+  ScreenFixture f(freeArgs({printDef()}));
+  click(f.screen->blockPalette()->chips()[0]);
+  f.screen->redrawNow();
+  // An empty hole refuses the run.
+  ASSERT_NE(f.screen->rowButton(RowControlId::run), nullptr);
+  click(f.screen->rowButton(RowControlId::run));
+  EXPECT_FALSE(f.state()._running);
+  EXPECT_TRUE(f.state()._console.empty());
+
+  typeIntoHole(*f.screen, f.screen->holes()[0], "'hola mundo'");
+  EXPECT_EQ(f.screen->holeEditor(), nullptr);
+  ASSERT_EQ(f.screen->holes().size(), 1);
+  EXPECT_EQ(f.screen->holes()[0]->text(), "'hola mundo'");
+  EXPECT_EQ(f.screen->codeView()->toPlainText(), "print('hola mundo')");
+
+  click(f.screen->rowButton(RowControlId::run));
+  ASSERT_TRUE(spinUntil([&] { return !f.state()._running && !f.state()._console.empty(); }));
+  f.screen->redrawNow();
+  EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"out:hola mundo", "info:— programa terminado —"}));
+  EXPECT_TRUE(f.screen->consolePanel()->isVisible());
+  EXPECT_TRUE(f.screen->terminal()->isVisible());
+
+  // A blank answer empties the hole again instead of leaving an empty text.
+  typeIntoHole(*f.screen, f.screen->holes()[0], "   ");
+  EXPECT_TRUE(f.screen->holes()[0]->isEmpty());
+  EXPECT_FALSE(f.state()._placed->at(0)->isComplete());
+}
+
+TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
+  ScreenFixture f(freeArgs({dropdownAssignDef()}));
+  click(f.screen->blockPalette()->chips()[0]);
+  f.screen->redrawNow();
+  // The fixed choice starts with its first option and opens no text field.
+  EXPECT_EQ(f.screen->holes()[1]->text(), "1");
+  click(f.screen->holes()[1]);
+  EXPECT_EQ(f.screen->holeEditor(), nullptr);
+  QList<QPushButton*> options;
+  for (QPushButton* b : f.screen->findChildren<QPushButton*>("holeOption"))
+    if (b->isVisible()) options << b;
+  ASSERT_EQ(options.size(), 2);
+  click(options[1]);
+  EXPECT_EQ(f.state()._placed->at(0)->renderedValue(1), "2");
+}
+
+TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
+  ChallengeScreenArgs args;
+  Challenge c;
+  c.id = "c1";
+  c.title = "Saluda";
+  c.palette = {printDef()};
+  c.solution = {SolutionLine{"print({0})", {"'hola'"}, 0}};
+  args.challenge = c;
+  args.palette = c.palette;
+  args.title = c.title;
+  ScreenFixture f(std::move(args));
+  EXPECT_EQ(f.screen->rowButton(RowControlId::copyCode), nullptr);  // a challenge's row: clear and run
+
+  click(f.screen->blockPalette()->chips()[0]);
+  f.screen->redrawNow();
+  typeIntoHole(*f.screen, f.screen->holes()[0], "'adiós'");
+  click(f.screen->rowButton(RowControlId::run));
+  ModalDialog* dialog = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (dialog = f.screen->findChild<ModalDialog*>()) != nullptr; }));
+  EXPECT_EQ(dialog->title(), "Todavía no");
+  ASSERT_TRUE(dialog->press("Seguir intentando"));
+  EXPECT_FALSE(f.state()._solved);
+  ShellRoot::flush();
+
+  typeIntoHole(*f.screen, f.screen->holes()[0], "'hola'");
+  click(f.screen->rowButton(RowControlId::run));
+  ASSERT_TRUE(spinUntil([&] {
+    dialog = f.screen->findChild<ModalDialog*>();
+    return dialog && dialog->isVisible();
+  }));
+  EXPECT_EQ(dialog->title(), "¡Reto superado!");
+  ASSERT_TRUE(dialog->press("Genial"));
+  EXPECT_TRUE(f.state()._solved);
+  f.screen->redrawNow();
+  ASSERT_NE(f.screen->rowButton(RowControlId::run), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::run)->text(), "Continuar");
+  click(f.screen->rowButton(RowControlId::run));
+  EXPECT_EQ(f.leaves, 1);
+}
+
+TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgramUnder) {
+  for (const int width : {759, 760}) {
+    SCOPED_TRACE(width);
+    ScreenFixture f(freeArgs({printDef()}), width);
+    click(f.screen->blockPalette()->terminalButton());
+    ASSERT_TRUE(f.state()._consoleVisible);
+    const QRect program = f.screen->workspaceBox()->geometry();
+    const QRect palette = f.screen->blockPalette()->geometry();
+    const QRect console = f.screen->consolePanel()->geometry();
+    EXPECT_TRUE(f.screen->consolePanel()->isVisible());
+    EXPECT_EQ(f.screen->isWide(), width >= 760);
+    if (width >= 760) {
+      // Right of the program and palette column, 12 from the top and the right, full height.
+      EXPECT_GE(console.left(), palette.right());
+      EXPECT_EQ(console.top(), 12);
+      EXPECT_EQ(console.right(), width - 12 - 1);
+      EXPECT_EQ(palette.top(), program.bottom() + 1);
+      EXPECT_GT(console.height(), program.height());
+    } else {
+      // Between the program and the palette, as wide as the window but for 12 each side.
+      EXPECT_GT(console.top(), program.bottom());
+      EXPECT_GT(palette.top(), console.bottom());
+      EXPECT_EQ(console.left(), 12);
+      EXPECT_EQ(console.width(), width - 24);
+      EXPECT_EQ(program.width(), width);
+    }
+    // Hidden again, the column takes the whole width.
+    click(f.screen->blockPalette()->terminalButton());
+    EXPECT_FALSE(f.screen->consolePanel()->isVisible());
+    EXPECT_EQ(f.screen->workspaceBox()->width(), width);
+  }
+}
+
+TEST(BlockPalette, GroupsFollowTheFixedCategoryOrderThenTheRestByName) {
+  const std::vector<BlockDefPtr> palette = {def("while {0}:", 1, false, "control"), def("print({0})", 1, false, "salida"),
+                                            def("pass", 0, false, "general"),      def("t.forward({0})", 1, false, "tortuga"),
+                                            def("{0} and {1}", 2, false, "booleano"), def("break", 0, false, "control")};
+  std::vector<std::string> names;
+  for (const auto& [name, defs] : groupByCategory(palette, false)) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"salida", "control", "booleano", "general"}));
+  const auto withTurtle = groupByCategory(palette, true);
+  ASSERT_EQ(withTurtle.size(), 5u);
+  EXPECT_EQ(withTurtle[2].first, "tortuga");
+  // Within a group, list order.
+  EXPECT_EQ(withTurtle[1].second, (std::vector<BlockDefPtr>{palette[0], palette[5]}));
+
+  EXPECT_EQ(categoryLabel("comentario"), "Comentarios");
+  EXPECT_EQ(categoryLabel("booleano"), "Booleano");
+  EXPECT_EQ(categoryLabel("única"), "Única");
+
+  ScreenFixture f(freeArgs(palette));
+  EXPECT_EQ(f.screen->blockPalette()->groupLabels(), (QStringList{"Salida", "Control", "Booleano", "General"}));
+  EXPECT_EQ(f.screen->blockPalette()->chips().size(), 5);
+}
+
+TEST(BlockPalette, KnownVariablesComeFromAssignmentsLoopsAndParameters) {
+  const struct {
+    const char* name;
+    BlockList program;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"assignments", {block("{0} = {1}", {"x", "1"}), block("{0} += {1}", {"total", "x"}),
+                       block("{0} = input({1})", {"Nombre", "''"})}, {"Nombre", "total", "x"}},
+      {"comma group", {block("{0} = {1}", {"a, b", "1, 2"})}, {"a", "b"}},
+      {"item assignment adds nothing", {block("{0}[{1}] = {2}", {"l", "0", "1"})}, {}},
+      {"parameters, not the function", {block("def {0}({1}):", {"area", "b, h"})}, {"b", "h"}},
+      {"loop in a body, blank skipped",
+       {block("if {0}:", {"True"}, {block("for {0} in range({1}):", {"i", "3"})}), block("{0} = {1}", {" ", "1"})},
+       {"i"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(knownVariables(c.program), c.expected);
+  }
+
+  ScreenFixture f(freeArgs({def("{0} = {1}", 2, false, "variables")}));
+  EXPECT_TRUE(f.screen->blockPalette()->variableNames().isEmpty());
+  f.state()._placed->push_back(block("{0} = {1}", {"edad", "12"}));
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->blockPalette()->variableNames(), QStringList{"edad"});
+}
+
+}  // namespace
+}  // namespace trevalin::testing
