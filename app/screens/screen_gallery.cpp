@@ -1,5 +1,6 @@
 #include "app/screens/screen_gallery.h"
 
+#include <QTimer>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -74,6 +75,27 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
        [](AppRoot& root) {
          sampleProgress(root);
          return new HomeScreen(root);
+       }},
+      // The second world's chest asking for its key, and the first world's secret levels.
+      {"chest",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         if (screen->pack() && screen->pack()->worlds.size() > 1)
+           screen->_onChestTap(1, home::chestIdFor(screen->pack()->worlds[1]), true);
+         return screen;
+       }},
+      {"secret-levels",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         if (screen->pack() && !screen->pack()->worlds.empty()) {
+           const std::string id = home::masterChestId(screen->pack()->worlds.front());
+           KeyKeeper::openMasterChest(id);
+           // Once shown: the flow lists the levels only on a screen that is on show.
+           QTimer::singleShot(0, screen, [screen, id] { screen->_onMasterChestTap(0, id); });
+         }
+         return screen;
        }},
       {"shop",
        [](AppRoot& root) {
