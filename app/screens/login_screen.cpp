@@ -153,7 +153,7 @@ QPushButton* LoginScreen::_providerButton(const QString& label, std::function<vo
   const QString background = disabled ? "rgba(255, 255, 255, 115)" : "white";
   const QString text = disabled ? "#9E9E9E" : cssColor(QColor(kProviderText));
   button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 14px;"
-                                " padding: 14px 12px; font-family: '%3'; font-weight: 800; font-size: 15px; }")
+                                " padding: 14px 6px; font-family: '%3'; font-weight: 800; font-size: 14px; }")
                             .arg(background, text, kInterfaceFamily));
   connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
   return button;
