@@ -21,7 +21,10 @@
 #include <cmath>
 #include <limits>
 
+#include "app/app_root.h"
+#include "app/services/content_loader.h"
 #include "app/theme.h"
+#include "app/widgets/navigation_stack.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/block_label.h"
 #include "app/widgets/block_palette.h"
@@ -182,6 +185,18 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
     if (self && self->onLeave_) self->onLeave_();
   });
   layout->addWidget(appBar_);
+
+  // What the challenge asks for, above the main area. (The collapsible intro card with its
+  // hints and banners is not part of this screen yet.)
+  if (state_->challenge() && !state_->challenge()->prompt.empty()) {
+    auto* prompt = plainLabel(QString::fromStdString(state_->challenge()->prompt),
+                              TextStyle{kInterfaceFamily, 600, 14, QColor(0xFF37474F)});
+    prompt->setObjectName("challengePrompt");
+    prompt->setWordWrap(true);
+    prompt->setContentsMargins(16, 10, 16, 10);
+    prompt->setStyleSheet("QLabel#challengePrompt { background: #FFF3D6; border-bottom: 1px solid #EAD9AE; }");
+    layout->addWidget(prompt);
+  }
 
   main_ = new QWidget;
   layout->addWidget(main_, 1);
@@ -558,6 +573,44 @@ void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> 
   const QString label = solved ? QStringLiteral("Genial") : QStringLiteral("Seguir intentando");
   ModalDialog::open(this, title, text, {{label}},
                     [solved, done = std::move(done)](std::optional<int>) { done(solved); });
+}
+
+QWidget* makeChallengeGalleryScreen(AppRoot& root) {
+  ContentPack pack;
+  try {
+    pack = ContentLoader::loadPack();
+  } catch (const ContentLoadError&) {
+    return nullptr;
+  }
+  const Challenge* chosen = nullptr;
+  BlockList program;
+  for (const World& world : pack.worlds) {
+    for (const Challenge& c : world.challenges) {
+      const bool hasBody = std::any_of(c.solution.begin(), c.solution.end(), [](const SolutionLine& l) { return l.indent > 0; });
+      if (!hasBody) continue;
+      try {
+        program = CodeEngine::buildTree(c.solution, c.palette);
+      } catch (const BuildTreeError&) {
+        continue;
+      }
+      chosen = &c;
+      break;
+    }
+    if (chosen) break;
+  }
+  if (!chosen && !pack.worlds.empty() && !pack.worlds.front().challenges.empty()) chosen = &pack.worlds.front().challenges.front();
+  if (!chosen) return nullptr;
+  ChallengeScreenArgs args;
+  args.challenge = *chosen;
+  args.palette = chosen->palette;
+  args.title = chosen->title;
+  args.pack = std::move(pack);
+  NavigationStack* stack = &root.navigation();
+  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(), nullptr, [stack] { stack->pop(); });
+  for (const PlacedBlockPtr& block : program) screen->state()._placed->push_back(block);
+  screen->state()._runFree();
+  screen->redrawNow();
+  return screen;
 }
 
 }  // namespace trevalin

@@ -31,6 +31,7 @@ class QHBoxLayout;
 namespace trevalin {
 
 class AppBar;
+class AppRoot;
 class BlockPalette;
 class HoleBox;
 class TerminalView;
@@ -108,5 +109,9 @@ class ChallengeScreen : public QWidget {
   std::map<RowControlId, QPushButton*> rowButtons_;
   QPointer<QFrame> holeEditor_;
 };
+
+// The gallery's sample: a challenge of the content pack whose program has a loop body, placed
+// already and run once (null when the pack does not load).
+QWidget* makeChallengeGalleryScreen(AppRoot& root);
 
 }  // namespace trevalin

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_root.h"
+#include "app/screens/challenge_screen.h"
 #include "app/screens/game_intro_screen.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/level_path.h"
@@ -55,6 +56,7 @@ void sampleProgress(AppRoot& root) {
 const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
+      {"challenge", [](AppRoot& root) { return makeChallengeGalleryScreen(root); }},
       {"data", [](AppRoot&) { return makeDataPanelSample(); }},
       {"experiments", [](AppRoot&) { return makeExperimentPanelSample(true); }},
       {"experiments-form", [](AppRoot&) { return makeExperimentPanelSample(false); }},
