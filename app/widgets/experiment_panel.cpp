@@ -419,10 +419,14 @@ QWidget* ExperimentPanel::buildForm() {
                                   &fields_[5], page));
   column->addSpacing(10);
   for (QLineEdit* edit : fields_) connect(edit, &QLineEdit::textEdited, this, [this] { readFields(); });
-  error_ = plainLabel(QString(), makeFont(kInterfaceFamily, 500, 12), kErrorRed, page);
+  // The message and its 10 of space below come and go together.
+  errorBox_ = new QWidget(page);
+  auto* errorColumn = new QVBoxLayout(errorBox_);
+  errorColumn->setContentsMargins(0, 0, 0, 10);
+  error_ = plainLabel(QString(), makeFont(kInterfaceFamily, 500, 12), kErrorRed, errorBox_);
   error_->setWordWrap(true);
-  column->addWidget(error_);
-  column->addSpacing(10);
+  errorColumn->addWidget(error_);
+  column->addWidget(errorBox_);
   startButton_ = new QPushButton(pictograms::tinted(pictograms::play(), Qt::white), QStringLiteral("Correr experimento"), page);
   startButton_->setCursor(Qt::PointingHandCursor);
   connect(startButton_, &QPushButton::clicked, this, [this] {
@@ -493,7 +497,7 @@ void ExperimentPanel::sync() {
   const ExperimentPanelState& s = *state_;
   phases_->setCurrentIndex(static_cast<int>(s._phase));
   error_->setText(s._error ? QString::fromStdString(*s._error) : QString());
-  error_->setVisible(s._error.has_value());
+  errorBox_->setVisible(s._error.has_value());
   progress_->setText(QString::fromStdString(s.progressText()));
   static_cast<ProgressBar*>(progressBar_)->setFraction(s.progressFraction());
   cancelButton_->setEnabled(!s._cancelled);
@@ -505,7 +509,7 @@ void ExperimentPanel::sync() {
   }
 }
 
-QString ExperimentPanel::errorText() const { return error_->isVisibleTo(phases_) ? error_->text() : QString(); }
+QString ExperimentPanel::errorText() const { return errorBox_->isVisibleTo(phases_) ? error_->text() : QString(); }
 QString ExperimentPanel::progressText() const { return progress_->text(); }
 QString ExperimentPanel::rowCountText() const { return rowCount_->text(); }
 int ExperimentPanel::visiblePhase() const { return phases_->currentIndex(); }

@@ -178,6 +178,7 @@ class ExperimentPanel : public QWidget {
   std::unique_ptr<ExperimentPanelState> state_;
   std::vector<QLineEdit*> fields_;
   QStackedWidget* phases_ = nullptr;
+  QWidget* errorBox_ = nullptr;
   QLabel* error_ = nullptr;
   QLabel* progress_ = nullptr;
   QWidget* progressBar_ = nullptr;

@@ -1,0 +1,167 @@
+// The data panel as drawn: the empty text, a panel of sliders and monitors only, pixels of a
+// rendered line chart and histogram, a slider dragged with the pointer, and both exports
+// saved through the file dialog.
+#include "app/widgets/data_panel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "app/services/service_ports.h"
+#include "app/widgets/chart_layout.h"
+#include "tests/fakes/fake_host_ports.h"
+#include "tests/fakes/fake_scheduler.h"
+#include "widgets/pixel_probes.h"
+
+namespace trevalin {
+namespace {
+
+using mini_python::World;
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DataPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServicePorts ports;
+    ports.clock = std::make_shared<fakes::FakeClock>();
+    dialogs = std::make_shared<fakes::FakeFileDialogs>();
+    ports.fileDialogs = dialogs;
+    Services::install(ports);
+    folder = std::filesystem::temp_directory_path() / ("trevalin_data_panel_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::unique_ptr<DataPanel> panel(const std::shared_ptr<World>& world) {
+    NoticeTarget notices{[] { return true; }, [this](const std::string& text) { this->notices.push_back(text); }};
+    auto made = std::make_unique<DataPanel>(
+        world, [this](const std::u16string& name, double value) { moved.emplace_back(name, value); }, notices);
+    made->resize(360, 700);
+    testing::layOut(*made);
+    made->resize(360, 700);
+    return made;
+  }
+
+  std::shared_ptr<fakes::FakeFileDialogs> dialogs;
+  std::filesystem::path folder;
+  std::vector<std::string> notices;
+  std::vector<std::pair<std::u16string, double>> moved;
+};
+
+TEST_F(DataPanelTest, EmptyMapsShowOnlyTheHintAndSlidersOrMonitorsAloneGiveNoExportRow) {
+  auto world = std::make_shared<World>();
+  auto empty = panel(world);
+  EXPECT_TRUE(empty->showsEmptyText());
+  EXPECT_EQ(empty->chartArea(), nullptr);
+  EXPECT_EQ(empty->csvButton(), nullptr);
+
+  world->monitors.set(u"vidas", mini_python::Value::integer(3));
+  world->sliderRanges.set(u"k", {0, 10});
+  empty->refresh();
+  EXPECT_FALSE(empty->showsEmptyText());
+  EXPECT_EQ(empty->csvButton(), nullptr);
+  EXPECT_EQ(empty->imageButton(), nullptr);
+  ASSERT_NE(empty->chartArea(), nullptr);
+  EXPECT_EQ(empty->chartArea()->heightForWidth(300), 16);  // an empty dark box
+  ASSERT_EQ(empty->sliderRows().size(), 1u);
+  EXPECT_EQ(empty->sliderRows()[0]->valueText(), "0");  // no value yet: the minimum
+}
+
+TEST_F(DataPanelTest, RenderedChartsPaintSeriesAndBarsOnTheDarkBox) {
+  auto world = std::make_shared<World>();
+  world->plotSeries.set(u"sube", {0, 10});
+  world->plotSeries.set(u"punto", {5});
+  world->histograms.set(u"h", {0, 0, 12});
+  auto shown = panel(world);
+  QWidget* area = shown->chartArea();
+  ASSERT_NE(area, nullptr);
+  const QImage image = testing::renderWidget(*area, 2.0);
+  const QFontMetricsF metrics(makeFont(kCodeFamily, 500, 11));
+  const ChartAreaPlan plan = planChartArea(area->width(), {metrics.horizontalAdvance("sube"),
+                                                            metrics.horizontalAdvance("punto")}, 0, 1, metrics.height());
+  ASSERT_EQ(plan.charts.size(), 2u);
+  const QRectF line = plan.charts[0].area;
+  const QColor background = QColor::fromRgba(0xFF272822);
+  EXPECT_EQ(testing::pixelAt(image, 2, 2), background);
+  EXPECT_EQ(testing::pixelAt(image, plan.legendSquares[1].center().x(), plan.legendSquares[1].center().y()),
+            charts::seriesColor(1));
+  // The rising series along its diagonal, the single value as a dot in the middle.
+  const QPointF onDiagonal(line.left() + line.width() * 0.25, line.bottom() - line.height() * 0.25);
+  EXPECT_EQ(testing::pixelAt(image, onDiagonal.x(), onDiagonal.y()), charts::seriesColor(0));
+  EXPECT_EQ(testing::pixelAt(image, line.center().x(), line.center().y()), charts::seriesColor(1));
+  EXPECT_EQ(testing::pixelAt(image, line.left() + line.width() * 0.75, line.bottom() - 4), background);
+  // The histogram's first bar (two values, full height) and its empty middle.
+  const QRectF hist = plan.charts[1].area;
+  const double b = (hist.width() - 18) / 12;
+  EXPECT_EQ(testing::pixelAt(image, hist.left() + 18 + b / 2, hist.top() + 20), charts::kHistogramColor);
+  EXPECT_EQ(testing::pixelAt(image, hist.left() + 18 + 6 * b, hist.top() + 100), background);
+  EXPECT_EQ(testing::pixelAt(image, hist.left() + 18 + 11.5 * b, hist.top() + 110), charts::kHistogramColor);
+  EXPECT_EQ(testing::pixelAt(image, hist.left() + 18 + 11.5 * b, hist.top() + 60), background);  // half height
+
+  // A re-run with as many values but other data repaints the new line.
+  world->plotSeries.find(u"sube")->assign({10, 0});
+  shown->refresh();
+  const QImage again = testing::renderWidget(*area, 2.0);
+  EXPECT_NE(testing::pixelAt(again, onDiagonal.x(), onDiagonal.y()), charts::seriesColor(0));
+}
+
+TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
+  auto world = std::make_shared<World>();
+  world->sliderRanges.set(u"velocidad", {0, 10});
+  world->sliderValues.set(u"velocidad", 25);
+  auto shown = panel(world);
+  ASSERT_EQ(shown->sliderRows().size(), 1u);
+  SliderRow* row = shown->sliderRows()[0];
+  EXPECT_EQ(row->valueText(), "10");  // clamped
+  const QRectF track = row->trackRect();
+  const QPointF at(track.left() + track.width() / 4, row->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, row->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(row, &press);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].first, u"velocidad");
+  EXPECT_NEAR(moved[0].second, 2.5, 1e-9);
+  world->sliderValues.set(u"velocidad", moved[0].second);
+  shown->refresh();
+  ASSERT_EQ(shown->sliderRows().size(), 1u);
+  EXPECT_EQ(shown->sliderRows()[0], row);
+  EXPECT_EQ(row->valueText(), "2.50");
+}
+
+TEST_F(DataPanelTest, TheButtonsSaveTheDataCsvAndTheChartImage) {
+  auto world = std::make_shared<World>();
+  world->plotSeries.set(u"a,b", {1, 2});
+  world->plotXY.set(u"fase", {{0, 1}});
+  auto shown = panel(world);
+  ASSERT_NE(shown->csvButton(), nullptr);
+
+  dialogs->savePath = (folder / "datos.csv").string();
+  shown->csvButton()->click();
+  ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs->saveRequests[0].second, "trevalin_datos_" + exportTimestamp() + ".csv");
+  EXPECT_EQ(contents(folder / "datos.csv"),
+            "tipo,serie,indice,x,y\ntiempo,\"a,b\",0,0,1.0\ntiempo,\"a,b\",1,1,2.0\nfase,fase,0,0.0,1.0\n");
+  EXPECT_EQ(notices, std::vector<std::string>{"Guardado: " + (folder / "datos.csv").string()});
+
+  dialogs->savePath = (folder / "grafico.png").string();
+  shown->imageButton()->click();
+  ASSERT_EQ(dialogs->saveRequests.size(), 2u);
+  EXPECT_EQ(dialogs->saveRequests[1].second, "trevalin_grafico_" + exportTimestamp() + ".png");
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString((folder / "grafico.png").string())));
+  EXPECT_EQ(saved.size(), shown->chartArea()->size() * 2);  // the chart area only, two pixels per unit
+  EXPECT_EQ(saved.pixelColor(4, 4), QColor::fromRgba(0xFF272822));
+
+  dialogs->savePath.reset();  // cancelled: nothing more is said
+  shown->csvButton()->click();
+  EXPECT_EQ(notices.size(), 2u);
+}
+
+}  // namespace
+}  // namespace trevalin
