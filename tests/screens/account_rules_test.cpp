@@ -120,6 +120,8 @@ struct InactiveAccount : ::testing::Test {
     Services::install(ports);
     ProfileManager::instance().init();
   }
+  // Leaves no progress behind for the tests that follow in the same process.
+  void TearDown() override { Services::install({}); }
   std::shared_ptr<fakes::FakePreferenceStore> prefs = std::make_shared<fakes::FakePreferenceStore>();
 };
 

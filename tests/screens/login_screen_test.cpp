@@ -27,6 +27,8 @@ struct LoginFixture : ::testing::Test {
     shell.stack().push(login);
     shell.root->show();
   }
+  // Leaves no progress behind for the tests that follow in the same process.
+  void TearDown() override { Services::install({}); }
   QString notice() const {
     for (Notice* n : login->findChildren<Notice*>())
       if (n->isVisible()) return n->text();

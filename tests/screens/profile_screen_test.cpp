@@ -38,6 +38,8 @@ struct ProfileFixture : ::testing::Test {
     shell.stack().push(profile);
     shell.root->show();
   }
+  // Leaves no progress behind for the tests that follow in the same process.
+  void TearDown() override { Services::install({}); }
   ModalDialog* dialog() const {
     for (ModalDialog* d : profile->findChildren<ModalDialog*>())
       if (!d->answered()) return d;
