@@ -139,7 +139,7 @@ class ChartArea : public QWidget {
   ChartAreaPlan plan(double width) const {
     const QFontMetricsF metrics(mono(11));
     std::vector<double> names;
-    for (const auto& entry : world_->plotSeries) names.push_back(metrics.horizontalAdvance(qs(entry.first)));
+    for (const auto& entry : world_->plotSeries) names.push_back(std::ceil(metrics.horizontalAdvance(qs(entry.first))) + 1);
     return planChartArea(width, names, world_->plotXY.size(), world_->histograms.size(), metrics.height());
   }
 
@@ -401,7 +401,6 @@ void DataPanel::refresh() {
 void DataPanel::rebuild() {
   if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
   content_ = new QWidget;
-  content_->setAutoFillBackground(false);
   chips_ = nullptr;
   chart_ = nullptr;
   imageButton_ = csvButton_ = nullptr;
@@ -460,6 +459,8 @@ void DataPanel::rebuild() {
     column->addStretch();
   }
   scroll_->setWidget(content_);
+  // The panel shows on the console's dark background: setWidget turned on filling.
+  content_->setAutoFillBackground(false);
 }
 
 QWidget* DataPanel::chartArea() const { return chart_; }

@@ -284,6 +284,12 @@ QPushButton* outlinedButton(const QString& label, const QIcon& icon, QWidget* pa
   auto* b = new QPushButton(icon, label, parent);
   b->setProperty(kThemeRole, kRoleOutlined);
   b->setCursor(Qt::PointingHandCursor);
+  // The theme's outlined colours are for light screens; this box is dark. The border is
+  // opaque (white at 38 % over the box) so its rounded corners do not overlap visibly.
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %2; padding: 10px 18px; }"
+                                  "QPushButton:hover { background: rgba(255,255,255,20); }"
+                                  "QPushButton:disabled { color: %3; border-color: %3; }")
+                       .arg(css(white(0.87)), QStringLiteral("#7b7c78"), QStringLiteral("#55564f")));
   return b;
 }
 

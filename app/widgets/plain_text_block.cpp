@@ -20,7 +20,9 @@ std::unique_ptr<QTextDocument> layOut(const QString& text, const QFont& font, do
   QTextCursor cursor(doc.get());
   cursor.select(QTextCursor::Document);
   QTextBlockFormat format;
-  format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+  // A line height as a multiple of the font size, not of the face's own line spacing.
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+  format.setLineHeight(lineHeight * size, QTextBlockFormat::FixedHeight);
   format.setAlignment(alignment);
   cursor.mergeBlockFormat(format);
   doc->setTextWidth(width);
