@@ -31,6 +31,10 @@ std::vector<DialogAction> dialogActions(const std::vector<std::string>& labels) 
 
 }  // namespace
 
+ChallengeLaunch secretLevelLaunch(const Challenge& challenge, const ContentPack& pack) {
+  return {&challenge, &pack, challenge.palette, challenge.title, false, true, false};
+}
+
 // ---- key chest -----------------------------------------------------------------------
 
 void HomeScreen::_onChestTap(std::size_t worldIndex, const std::string& chestId, bool unlocked) {
@@ -127,7 +131,7 @@ void HomeScreen::_onMasterChestTap(std::size_t worldIndex, const std::string& ma
       self->endChestFlow();
       if (!chosen || !self->stillShown()) return;
       // The workspace in its secret-level look; coming back rebuilds the paths.
-      self->_openChallenge({chosen, &*self->_pack, chosen->palette, chosen->title, false, true, false});
+      self->_openChallenge(secretLevelLaunch(*chosen, *self->_pack));
     });
   };
   if (KeyKeeper::isMasterChestOpened(masterChestId)) {

@@ -45,6 +45,10 @@ struct ChallengeLaunch {
   bool isTutorial = false;
 };
 
+// A secret level as the master chest opens it: its own palette and title, in the secret-level
+// look, granting no world key.
+ChallengeLaunch secretLevelLaunch(const Challenge& challenge, const ContentPack& pack);
+
 // The texts of the locked-level dialog for a gem count.
 struct LockedDialogTexts {
   std::string title;

@@ -4,6 +4,7 @@
 // runs, and the master chest with its secret levels.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/screens/chest_rules.h"
@@ -152,15 +153,25 @@ TEST_F(ChestSpending, AMasterChestIsPaidOnceAndNotAgainWhenAlreadyOpen) {
 
 // ---- flows on the home screen ----------------------------------------------------------
 
+// One player factory for the whole program: the audio service keeps the players it made for
+// the rest of the run, so their factory must outlive every test.
+const std::shared_ptr<fakes::FakeAudioPlayerFactory>& sharedPlayers() {
+  static const auto* players = new std::shared_ptr<fakes::FakeAudioPlayerFactory>(
+      std::make_shared<fakes::FakeAudioPlayerFactory>());
+  return *players;
+}
+
 struct ChestFlow : ::testing::Test {
   void SetUp() override {
     AudioPorts ports;
     ports.players = players;
     AudioManager::installPorts(ports);
+    shell.stack().push(new QWidget);  // under the home screen, so the home screen can close
     home = new HomeScreen(*shell.root);
     shell.stack().push(home);
     shell.root->show();
     ASSERT_TRUE(home->pack().has_value()) << home->loadError().toStdString();
+    soundsBefore = allChestSounds();
   }
   void TearDown() override { AudioManager::installPorts({}); }
 
@@ -206,14 +217,17 @@ struct ChestFlow : ::testing::Test {
       if (!d->answered()) return d;
     return nullptr;
   }
-  int chestSounds() const {
+  int allChestSounds() const {
     int resumes = 0;
     for (auto* p : players->made)
       if (p->asset.find("sfx_abrir_cofre") != std::string::npos) resumes += p->resumes;
     return resumes;
   }
+  // The chest sounds played since the test began.
+  int chestSounds() const { return allChestSounds() - soundsBefore; }
 
-  std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
+  std::shared_ptr<fakes::FakeAudioPlayerFactory> players = sharedPlayers();
+  int soundsBefore = 0;
   ShellRoot shell;
   HomeScreen* home = nullptr;
 };
@@ -412,6 +426,39 @@ TEST_F(ChestFlow, AnOpenedMasterChestListsItsLevelsWithoutSpendingAndACardOpensT
   for (BottomSheet* s : home->findChildren<BottomSheet*>()) sheet = sheet || !s->answered();
   EXPECT_TRUE(pushed || sheet) << title.toStdString();
   EXPECT_EQ(KeyKeeper::masterKeys().value(), 2);
+}
+
+TEST_F(ChestFlow, ASecretLevelOpensInItsSecretLookWithItsOwnPaletteAndNoWorldKey) {
+  const Challenge& level = *home::secretLevels(world(0)).front();
+  const ChallengeLaunch launch = secretLevelLaunch(level, *home->pack());
+  EXPECT_EQ(launch.challenge, &level);
+  EXPECT_EQ(launch.pack, &*home->pack());
+  EXPECT_EQ(launch.palette, level.palette);
+  EXPECT_EQ(launch.title, level.title);
+  EXPECT_TRUE(launch.isSecretLevel);
+  EXPECT_FALSE(launch.grantsWorldKey);
+  EXPECT_FALSE(launch.isTutorial);
+}
+
+TEST_F(ChestFlow, AConfirmAfterTheHomeScreenClosedKeepsTheOpeningButShowsNothing) {
+  unlockChest(0);
+  KeyKeeper::addKeys(1);
+  const std::string id = chest(0)->node().chestId;
+  chest(0)->tap();
+  ModalDialog* ask = dialog();
+  ASSERT_NE(ask, nullptr);
+  QPointer<QPushButton> confirm = ask->button("Usar 1 llave (1)");
+  ASSERT_FALSE(confirm.isNull());
+  QPointer<HomeScreen> gone(home);
+  ASSERT_TRUE(shell.stack().pop());  // the home screen closes; it lingers until deleted
+  confirm->click();
+  EXPECT_TRUE(GemKeeper::isChestOpened(id));
+  EXPECT_EQ(KeyKeeper::keys().value(), 0);
+  EXPECT_EQ(chestSounds(), 1);  // the sound plays all the same
+  ASSERT_FALSE(gone.isNull());
+  EXPECT_TRUE(dialogs().empty());  // no reward dialog on a closed screen
+  ShellRoot::flush();
+  EXPECT_TRUE(gone.isNull());
 }
 
 }  // namespace
