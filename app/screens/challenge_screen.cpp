@@ -23,6 +23,7 @@
 
 #include "app/app_root.h"
 #include "app/services/content_loader.h"
+#include "app/services/score_keeper.h"
 #include "app/theme.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/app_bar.h"
@@ -499,7 +500,8 @@ void ChallengeScreen::rebuildBottomRow() {
     }
     auto* button = new QPushButton(control.label.empty() ? QStringLiteral("🗑") : QString::fromStdString(control.label));
     button->setEnabled(control.enabled);
-    button->setMinimumHeight(40);
+    // A narrow window squeezes the labels rather than growing the screen past the window.
+    button->setMinimumSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
     if (control.id == RowControlId::run) {
       button->setObjectName("runButton");
@@ -571,6 +573,8 @@ void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> 
   const QString text = solved ? QString::fromStdString(challenge.recap.value_or("¡Tu programa es correcto!"))
                               : QString::fromStdString(CodeEngine::diagnose(*state_->_placed, challenge));
   const QString label = solved ? QStringLiteral("Genial") : QStringLiteral("Seguir intentando");
+  // The completion counts at once (the path opens the next level); a second solve adds nothing.
+  if (solved) ScoreKeeper::award(challenge.id, challenge.points);
   ModalDialog::open(this, title, text, {{label}},
                     [solved, done = std::move(done)](std::optional<int>) { done(solved); });
 }

@@ -11,6 +11,7 @@
 
 #include "app/app_root.h"
 #include "app/data/image_catalog.h"
+#include "app/screens/challenge_screen.h"
 #include "app/screens/level_path_view.h"
 #include "app/screens/screen_support.h"
 #include "app/screens/world_story_screen.h"
@@ -68,37 +69,6 @@ Chip makeChip(const QColor& background, const QColor& border, QWidget* leading, 
 }
 
 QString number(std::int64_t value) { return QString::number(value); }
-
-// The read-only view of a challenge that a node opens while the workspace is not part of the
-// game: its title, what it asks for and what it is worth.
-QWidget* challengeSheetContent(const ChallengeLaunch& launch, std::function<void()> onClose) {
-  const Theme theme = buildTheme();
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(24, 8, 24, 20);
-  layout->setSpacing(10);
-  const Challenge& c = *launch.challenge;
-  layout->addWidget(styledLabel(QString::fromStdString(c.title), theme.text.headlineSmall.withWeight(800), nullptr, true));
-  QString facts = QStringLiteral("%1 pts").arg(c.points);
-  if (launch.grantsWorldKey) facts += QStringLiteral(" · gana la llave del mundo");
-  layout->addWidget(styledLabel(facts, theme.text.labelLarge.withColor(QColor(0xFF757575))));
-  if (c.boss) {
-    const BossInfo& boss = *c.boss;
-    QString line = QString::fromStdString(boss.emoji + " " + boss.name);
-    if (!boss.tagline.empty()) line += QStringLiteral(" — ") + QString::fromStdString(boss.tagline);
-    layout->addWidget(styledLabel(line, theme.text.titleMedium.withColor(QColor(0xFF8A1F1F)), nullptr, true));
-  }
-  QLabel* prompt = styledLabel(QString::fromStdString(c.prompt), theme.text.bodyLarge, nullptr, true);
-  prompt->setObjectName("challengePrompt");
-  prompt->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(prompt);
-  layout->addSpacing(6);
-  auto* close = new QPushButton("Cerrar");
-  close->setObjectName("challengeSheetClose");
-  QObject::connect(close, &QPushButton::clicked, content, [onClose = std::move(onClose)] { onClose(); });
-  layout->addWidget(close);
-  return content;
-}
 
 }  // namespace
 
@@ -392,14 +362,22 @@ void HomeScreen::_openWorldStory(std::size_t worldIndex) {
 }
 
 void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
-  if (!launch.challenge) return;
-  QPointer<HomeScreen> self(this);
-  auto sheet = std::make_shared<QPointer<BottomSheet>>();
-  QWidget* content = challengeSheetContent(launch, [sheet] {
-    if (*sheet) (*sheet)->answer(0);
-  });
+  if (!launch.challenge || !launch.pack) return;
+  ChallengeScreenArgs args;
+  args.challenge = *launch.challenge;
+  args.pack = *launch.pack;
+  args.palette = launch.palette;
+  args.title = launch.title;
+  args.grantsWorldKey = launch.grantsWorldKey;
+  args.isSecretLevel = launch.isSecretLevel;
+  args.isTutorial = launch.isTutorial;
+  NavigationStack* stack = &root_.navigation();
+  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
+                                     root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin),
+                                     [stack] { stack->pop(); });
   // Coming back from a challenge rebuilds the paths, as new completions may show.
-  *sheet = BottomSheet::open(this, content, [self](std::optional<int>) {
+  QPointer<HomeScreen> self(this);
+  stack->push(screen, [self](const QVariant&) {
     if (self && self->stillShown()) self->_redraw();
   });
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/screens/challenge_screen.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/level_path_view.h"
 #include "app/services/gem_keeper.h"
@@ -102,22 +103,22 @@ TEST_F(HomeFixture, CompletionsShowAfterARedrawOnlyAndTheBossShowsItsEmoji) {
   EXPECT_EQ(bossNode->tile()->tilePainter().topColor, QColor(0xFF8A1F1F));
 }
 
-TEST_F(HomeFixture, TappingAnOpenNodeShowsItsTitleAndPromptAndPushesNothing) {
+TEST_F(HomeFixture, TappingAnOpenNodeOpensItsWorkspaceAndComingBackRebuildsThePaths) {
   const Challenge& c = challenge(0, 0);
   testing::click(nodeFor(c.id)->tile());
-  EXPECT_EQ(shell.stack().depth(), 1);
-  BottomSheet* sheet = visible<BottomSheet>();
-  ASSERT_NE(sheet, nullptr);
-  QStringList texts;
-  for (QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains(QString::fromStdString(c.title)));
-  EXPECT_TRUE(texts.contains(QString::fromStdString(c.prompt)));
+  ASSERT_EQ(shell.stack().depth(), 2);
+  auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(c.title));
+  ASSERT_TRUE(screen->state().challenge().has_value());
+  EXPECT_EQ(screen->state().challenge()->id, c.id);
+  EXPECT_EQ(screen->state().args.palette.size(), c.palette.size());
 
-  // Closing it rebuilds the paths, as coming back from a challenge does.
+  // Coming back rebuilds the paths, as new completions may show.
   ScoreKeeper::award(c.id, 10);
-  sheet->findChild<QPushButton*>("challengeSheetClose")->click();
+  screen->appBar()->backButton()->click();
   ShellRoot::flush();
-  EXPECT_EQ(visible<BottomSheet>(), nullptr);
+  EXPECT_EQ(shell.stack().depth(), 1);
   EXPECT_EQ(nodeFor(c.id)->node().state, home::NodeState::done);
 }
 
@@ -135,12 +136,12 @@ TEST_F(HomeFixture, DraggingWithTheMouseScrollsThePathsAndIsNotATap) {
   send(QEvent::MouseMove, at + QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, at + QPointF(0, 60), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(scroll->verticalScrollBar()->value(), 140);
-  EXPECT_EQ(visible<BottomSheet>(), nullptr);
+  EXPECT_EQ(shell.stack().depth(), 1);
 
   // A press and release in place is still a tap.
   send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  EXPECT_NE(visible<BottomSheet>(), nullptr);
+  EXPECT_EQ(shell.stack().depth(), 2);
 }
 
 TEST_F(HomeFixture, ALockedNodeOffersTheGemUnlockOnlyWithFiftyGems) {
@@ -169,11 +170,9 @@ TEST_F(HomeFixture, ALockedNodeOffersTheGemUnlockOnlyWithFiftyGems) {
   EXPECT_TRUE(GemKeeper::isUnlockedOverride(locked.id));
   EXPECT_EQ(nodeFor(locked.id)->node().state, home::NodeState::open);
   // The challenge opens at once.
-  BottomSheet* sheet = visible<BottomSheet>();
-  ASSERT_NE(sheet, nullptr);
-  bool titled = false;
-  for (QLabel* label : sheet->findChildren<QLabel*>()) titled |= label->text() == QString::fromStdString(locked.title);
-  EXPECT_TRUE(titled);
+  auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(locked.title));
 }
 
 TEST_F(HomeFixture, AnUnlockRefusedAtSpendingTimeShowsTheNoticeAndChangesNothing) {
@@ -189,7 +188,7 @@ TEST_F(HomeFixture, AnUnlockRefusedAtSpendingTimeShowsTheNoticeAndChangesNothing
   EXPECT_EQ(notice->text(), "No te alcanzan las gemas.");
   EXPECT_EQ(GemKeeper::gems().value(), 40);
   EXPECT_FALSE(GemKeeper::isUnlockedOverride(locked.id));
-  EXPECT_EQ(visible<BottomSheet>(), nullptr);
+  EXPECT_EQ(shell.stack().depth(), 1);
 }
 
 TEST_F(HomeFixture, DismissingTheLockedDialogIsNo) {
