@@ -47,43 +47,74 @@ QPointF at(const WorldTransform& to, const TurtlePoint& point) { return at(to, p
 
 bool finite(const TurtlePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
-// Draws the whole picture scaled into a square of `side` centred on `centre`, turned clockwise
-// by `degrees` on screen.
-void _drawRotatedIcon(QPainter& p, const QImage& picture, QPointF centre, double side, double degrees) {
-  p.save();
-  p.translate(centre);
-  if (degrees != 0 && std::isfinite(degrees)) p.rotate(degrees);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawImage(QRectF(-side / 2, -side / 2, side, side), picture);
-  p.restore();
-}
-
 QPen trailPen(const QColor& color, double width) {
   QPen pen(color, width * TurtleCanvas::kPenWidthFactor);
   pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
   return pen;
 }
 
-void addSegment(QPainterPath& path, const WorldTransform& to, const TurtleSegment& s) {
-  if (!finite(s.from) || !finite(s.to)) return;
-  path.moveTo(at(to, s.from));
-  path.lineTo(at(to, s.to));
+// Device pixels per logical unit of the painter (2 on a doubled screen or capture).
+double deviceScale(const QPainter& p) {
+  const QTransform& t = p.deviceTransform();
+  const double scale = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+  return scale > 0 && std::isfinite(scale) ? scale : 1.0;
 }
 
-// Consecutive segments of one colour and width go into one path stroked once, so a
-// translucent pen does not darken where the segments of one run cross.
+void collectLine(std::vector<QLineF>& lines, const WorldTransform& to, const TurtleSegment& s) {
+  if (finite(s.from) && finite(s.to)) lines.emplace_back(at(to, s.from), at(to, s.to));
+}
+
+// Strokes the segments [begin, end) of one colour and width as if they were one path: where
+// they cross, a translucent pen does not darken. Opaque pens stroke each line straight away
+// (overlaps look the same); translucent ones are stroked opaque into a layer the size of the
+// run's bounds, which is then laid on the canvas at the pen's opacity.
+void strokeRun(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail,
+               std::size_t begin, std::size_t end) {
+  QColor color = argb(trail[begin].colorHex);
+  if (color.alpha() == 0) return;
+  std::vector<QLineF> lines;
+  lines.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) collectLine(lines, to, trail[i]);
+  if (lines.empty()) return;
+  // One segment cannot cross itself: it needs no layer.
+  if (color.alpha() == 255 || lines.size() == 1) {
+    p.setPen(trailPen(color, trail[begin].width));
+    for (const QLineF& line : lines) p.drawLine(line);
+    return;
+  }
+  const double opacity = color.alphaF();
+  color.setAlpha(255);
+  const QPen pen = trailPen(color, trail[begin].width);
+  QRectF bounds;
+  for (const QLineF& line : lines) bounds |= QRectF(line.p1(), line.p2()).normalized();
+  const double reach = pen.widthF() / 2 + 2;
+  bounds = bounds.adjusted(-reach, -reach, reach, reach) & QRectF(QPointF(0, 0), QSizeF(to.width(), to.height()));
+  if (bounds.isEmpty()) return;
+  const double scale = deviceScale(p);
+  QImage layer(static_cast<int>(std::ceil(bounds.width() * scale)) + 1,
+               static_cast<int>(std::ceil(bounds.height() * scale)) + 1, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(scale);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing, true);
+    lp.translate(-bounds.topLeft());
+    lp.setPen(pen);
+    for (const QLineF& line : lines) lp.drawLine(line);
+  }
+  p.save();
+  p.setOpacity(opacity);
+  p.drawImage(bounds.topLeft(), layer);
+  p.restore();
+}
+
 void strokeWholeTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
   std::size_t start = 0;
   while (start < trail.size()) {
-    const TurtleSegment& first = trail[start];
-    std::size_t end = start;
-    QPainterPath path;
-    while (end < trail.size() && trail[end].colorHex == first.colorHex && trail[end].width == first.width) {
-      addSegment(path, to, trail[end]);
+    std::size_t end = start + 1;
+    while (end < trail.size() && trail[end].colorHex == trail[start].colorHex && trail[end].width == trail[start].width)
       ++end;
-    }
-    p.strokePath(path, trailPen(argb(first.colorHex), first.width));
+    strokeRun(p, to, trail, start, end);
     start = end;
   }
 }
@@ -92,12 +123,21 @@ void strokeWholeTrail(QPainter& p, const WorldTransform& to, const std::deque<Tu
 void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
   const double n = static_cast<double>(trail.size());
   for (std::size_t i = 0; i < trail.size(); ++i) {
-    QColor color = argb(trail[i].colorHex);
+    const TurtleSegment& s = trail[i];
+    if (!finite(s.from) || !finite(s.to)) continue;
+    QColor color = argb(s.colorHex);
     color.setAlphaF(static_cast<float>((static_cast<double>(i) + 1) / n));
-    QPainterPath path;
-    addSegment(path, to, trail[i]);
-    p.strokePath(path, trailPen(color, trail[i].width));
+    p.setPen(trailPen(color, s.width));
+    p.drawLine(at(to, s.from), at(to, s.to));
   }
+}
+
+// A degree turn as a whole degree in [0, 360); what is no number turns nothing.
+int wholeDegrees(double degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  double d = std::fmod(degrees, 360.0);
+  if (d < 0) d += 360.0;
+  return static_cast<int>(std::lround(d)) % 360;
 }
 
 QString toQString(const std::u16string& text) {
@@ -266,6 +306,38 @@ void TurtleCanvas::paintTrails(QPainter& p, const WorldTransform& to) const {
     if (turtle->trailLimit()) strokeFadingTrail(p, to, turtle->trail());
     else strokeWholeTrail(p, to, turtle->trail());
   }
+  p.restore();
+}
+
+const QImage& TurtleCanvas::turnedPicture(const QImage& picture, double side, int degrees, double scale) const {
+  const int deviceSide = std::max(1, static_cast<int>(std::lround(side * scale)));
+  const IconKey key{picture.cacheKey(), deviceSide, degrees};
+  if (const auto it = turnedPictures_.find(key); it != turnedPictures_.end()) return it->second;
+  if (turnedPictures_.size() >= kMaxTurnedPictures) turnedPictures_.clear();
+  const QImage fitted = picture.scaled(deviceSide, deviceSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int box = degrees == 0 ? deviceSide : static_cast<int>(std::ceil(deviceSide * std::numbers::sqrt2)) + 2;
+  QImage turned(box, box, QImage::Format_ARGB32_Premultiplied);
+  turned.fill(Qt::transparent);
+  {
+    QPainter ip(&turned);
+    ip.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    ip.translate(box / 2.0, box / 2.0);
+    if (degrees != 0) ip.rotate(degrees);
+    ip.drawImage(QPointF(-deviceSide / 2.0, -deviceSide / 2.0), fitted);
+  }
+  turned.setDevicePixelRatio(scale);
+  return turnedPictures_.emplace(key, std::move(turned)).first->second;
+}
+
+void TurtleCanvas::_drawRotatedIcon(QPainter& p, const QImage& picture, QPointF centre, double side,
+                                    double degrees) const {
+  const double scale = deviceScale(p);
+  const QImage& turned = turnedPicture(picture, side, wholeDegrees(degrees), scale);
+  const double half = turned.width() / scale / 2;
+  // The picture is already at device size: a plain copy, no filtering per frame.
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(QPointF(centre.x() - half, centre.y() - half), turned);
   p.restore();
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/engine/mini_python/world.h"
@@ -114,6 +116,12 @@ class TurtleCanvas : public QWidget {
   void paintTurtles(QPainter& p, const WorldTransform& to) const;
   void paintLegends(QPainter& p, const QSizeF& size) const;
   const QImage& gridImage(std::size_t index, const std::shared_ptr<PatchGrid>& grid);
+  // Draws the picture centred on `centre` in a square of `side`, turned clockwise by
+  // `degrees` (to the nearest whole degree).
+  void _drawRotatedIcon(QPainter& p, const QImage& picture, QPointF centre, double side, double degrees) const;
+  // The picture at `side` logical units for a device of `scale` pixels per unit, turned by
+  // whole `degrees`: made once, then copied onto the canvas each frame.
+  const QImage& turnedPicture(const QImage& picture, double side, int degrees, double scale) const;
 
   mini_python::WorldPtr world_;
   std::shared_ptr<const TurtlePictures> pictures_;
@@ -121,6 +129,10 @@ class TurtleCanvas : public QWidget {
   // In grid order; holding the grid keeps its address from being reused by a new one.
   std::vector<GridImage> gridImages_;
   int gridImageBuilds_ = 0;
+  // Pictures ready to copy, by (picture, device side, whole degrees); emptied when full.
+  using IconKey = std::tuple<qint64, int, int>;
+  static constexpr std::size_t kMaxTurnedPictures = 4096;
+  mutable std::map<IconKey, QImage> turnedPictures_;
 };
 
 }  // namespace trevalin

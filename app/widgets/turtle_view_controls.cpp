@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/screens/challenge_state.h"
 #include "app/theme.h"
@@ -55,6 +57,61 @@ quint64 physicalKey(const QKeyEvent& event) {
 QFont interfaceFont(int weight, double size) {
   return makeFont(QString::fromLatin1(kInterfaceFamily), weight, size);
 }
+
+// Items left to right, `spacing` apart, wrapping onto a new line (also `spacing` below) when
+// the width runs out: the chips of a section.
+class WrapLayout : public QLayout {
+ public:
+  WrapLayout(QWidget* parent, int spacing) : QLayout(parent), spacing_(spacing) { setContentsMargins(0, 0, 0, 0); }
+  ~WrapLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.push_back(item); }
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int index) const override {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+  }
+  QLayoutItem* takeAt(int index) override {
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+  }
+
+ private:
+  // Lays the items out in `rect` (moving them when `apply`); answers the height used.
+  int place(const QRect& rect, bool apply) const {
+    int x = rect.x(), y = rect.y(), lineHeight = 0;
+    for (QLayoutItem* item : items_) {
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += lineHeight + spacing_;
+        lineHeight = 0;
+      }
+      if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + spacing_;
+      lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight - rect.y();
+  }
+
+  std::vector<QLayoutItem*> items_;
+  int spacing_;
+};
 
 }  // namespace
 
@@ -297,9 +354,8 @@ QWidget* TurtleWorldSheet::makeSection(EdgeAxis axis, const QString& titleText) 
   column->addWidget(title);
   column->addSpacing(8);
 
-  auto* chips = new QHBoxLayout;
-  chips->setContentsMargins(0, 0, 0, 0);
-  chips->setSpacing(8);
+  auto* chipBox = new QWidget;
+  auto* chips = new WrapLayout(chipBox, 8);
   Section& s = section(axis);
   for (const EdgeModeChoice& choice : kEdgeModeChoices) {
     auto* chip = new QPushButton(QString::fromUtf8(choice.label));
@@ -316,8 +372,7 @@ QWidget* TurtleWorldSheet::makeSection(EdgeAxis axis, const QString& titleText) 
     chips->addWidget(chip);
     s.chips[mode] = chip;
   }
-  chips->addStretch(1);
-  column->addLayout(chips);
+  column->addWidget(chipBox);
   column->addSpacing(4);
 
   s.description = new QLabel;

@@ -224,6 +224,23 @@ TEST(TurtleWorldSheetTest, ShowsEachAxissChoiceWithItsDescriptionAndReportsIt) {
   EXPECT_EQ(sheet.description(EdgeAxis::vertical).toStdString(), "se queda pegada al borde, sin cruzarlo");
 }
 
+TEST(TurtleWorldSheetTest, ChipsWrapOntoANewLineWhenTheSheetIsNarrow) {
+  TurtleWorldSheet sheet(TurtleWorldEdgeMode::free, TurtleWorldEdgeMode::free);
+  sheet.setAttribute(Qt::WA_DontShowOnScreen);
+  sheet.show();
+  auto* first = sheet.chip(EdgeAxis::horizontal, TurtleWorldEdgeMode::free);
+  auto* last = sheet.chip(EdgeAxis::horizontal, TurtleWorldEdgeMode::wall);
+  sheet.resize(700, sheet.heightForWidth(700) > 0 ? sheet.heightForWidth(700) : 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(first->y(), last->y());
+  EXPECT_GT(last->x(), first->x());
+  sheet.resize(200, 600);
+  QCoreApplication::processEvents();
+  EXPECT_GT(last->y(), first->y());
+  EXPECT_LE(last->geometry().right(), 200);
+  EXPECT_GE(last->geometry().top(), first->geometry().bottom() + 8);
+}
+
 // ---- bound to the workspace state --------------------------------------------------------
 
 using testing::block;
