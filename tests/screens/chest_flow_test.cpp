@@ -166,6 +166,9 @@ struct ChestFlow : ::testing::Test {
     AudioPorts ports;
     ports.players = players;
     AudioManager::installPorts(ports);
+    // The service keeps its settings across tests; effects must be heard here.
+    AudioManager::instance().setSfxMuted(false);
+    AudioManager::instance().setSfxVolume(1.0);
     shell.stack().push(new QWidget);  // under the home screen, so the home screen can close
     home = new HomeScreen(*shell.root);
     shell.stack().push(home);
