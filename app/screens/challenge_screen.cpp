@@ -82,8 +82,8 @@ class ContainerBody : public QWidget {
 // them at the seam nearest to the pointer.
 class ProgramCanvas : public QWidget {
  public:
-  ProgramCanvas(ChallengeScreenState& state, std::function<void()> afterDrop)
-      : state_(state), afterDrop_(std::move(afterDrop)) {
+  explicit ProgramCanvas(std::function<bool(int, QPoint)> onDrop) : onDrop_(std::move(onDrop)) {
+    setObjectName("programCanvas");
     setAcceptDrops(true);
   }
 
@@ -97,34 +97,11 @@ class ProgramCanvas : public QWidget {
   void dropEvent(QDropEvent* event) override {
     bool ok = false;
     const int index = event->mimeData()->data(kPaletteBlockMime).toInt(&ok);
-    const auto& palette = state_.args.palette;
-    if (!ok || index < 0 || index >= static_cast<int>(palette.size())) return;
-    const QPoint at = event->position().toPoint();
-    DropSeam* best = nullptr;
-    double bestScore = std::numeric_limits<double>::infinity();
-    for (DropSeam* seam : findChildren<DropSeam*>()) {
-      const QPoint centre = seam->mapTo(this, seam->rect().center());
-      // Nearest by height; of seams at about the same height the innermost one (right-most
-      // start left of the pointer) wins.
-      const double dx = at.x() >= centre.x() - seam->width() / 2 ? 0 : 1000;
-      const double score = std::abs(at.y() - centre.y()) * 10 + dx - seam->mapTo(this, QPoint(0, 0)).x() * 0.01;
-      if (score < bestScore) {
-        bestScore = score;
-        best = seam;
-      }
-    }
-    event->acceptProposedAction();
-    if (best) {
-      state_._insertNew(best->list(), best->index(), palette[static_cast<std::size_t>(index)]);
-    } else {
-      state_._appendAtEnd(palette[static_cast<std::size_t>(index)]);
-    }
-    if (afterDrop_) afterDrop_();
+    if (ok && onDrop_(index, event->position().toPoint())) event->acceptProposedAction();
   }
 
  private:
-  ChallengeScreenState& state_;
-  std::function<void()> afterDrop_;
+  std::function<bool(int, QPoint)> onDrop_;
 };
 
 QLabel* plainLabel(const QString& text, const TextStyle& style) {
@@ -345,9 +322,7 @@ QWidget* ChallengeScreen::placedBlock(const PlacedBlockPtr& block) {
 
 void ChallengeScreen::rebuildProgram() {
   QPointer<ChallengeScreen> self(this);
-  auto* canvas = new ProgramCanvas(*state_, [self] {
-    if (self) self->scheduleRedraw();
-  });
+  auto* canvas = new ProgramCanvas([self](int index, QPoint at) { return self && self->dropPaletteBlock(index, at); });
   auto* layout = new QVBoxLayout(canvas);
   layout->setContentsMargins(16, 16, 16, 16);
   if (state_->_placed->empty()) {
@@ -371,6 +346,35 @@ void ChallengeScreen::rebuildProgram() {
   QTimer::singleShot(0, workspaceBox_, [box, scrolled] {
     if (box) box->verticalScrollBar()->setValue(scrolled);
   });
+}
+
+bool ChallengeScreen::dropPaletteBlock(int index, QPoint at) {
+  const auto& palette = state_->args.palette;
+  QWidget* canvas = workspaceBox_->widget();
+  if (!canvas || index < 0 || index >= static_cast<int>(palette.size())) return false;
+  const BlockDefPtr& def = palette[static_cast<std::size_t>(index)];
+  DropSeam* best = nullptr;
+  double bestScore = std::numeric_limits<double>::infinity();
+  for (QWidget* widget : canvas->findChildren<QWidget*>("dropSeam")) {
+    auto* seam = dynamic_cast<DropSeam*>(widget);
+    if (!seam) continue;
+    const QPoint topLeft = seam->mapTo(canvas, QPoint(0, 0));
+    const double centreY = topLeft.y() + seam->height() / 2.0;
+    // Nearest by height; a seam that starts right of the pointer only as a last resort, and
+    // of seams at about the same height the innermost one wins.
+    const double rightOfPointer = at.x() < topLeft.x() - 20 ? 1000 : 0;
+    const double score = std::abs(at.y() - centreY) * 10 + rightOfPointer - topLeft.x() * 0.01;
+    if (score < bestScore) {
+      bestScore = score;
+      best = seam;
+    }
+  }
+  if (best) {
+    state_->_insertNew(best->list(), best->index(), def);
+  } else {
+    state_->_appendAtEnd(def);
+  }
+  return true;
 }
 
 QList<HoleBox*> ChallengeScreen::holes() const {

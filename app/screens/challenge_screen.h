@@ -56,7 +56,7 @@ class ChallengeScreen : public QWidget {
 
   AppBar* appBar() const { return appBar_; }
   BlockPalette* blockPalette() const { return palette_; }
-  QWidget* workspaceBox() const { return workspaceBox_; }
+  QScrollArea* workspaceBox() const { return workspaceBox_; }
   QWidget* consolePanel() const { return consolePanel_; }
   TerminalView* terminal() const { return terminal_; }
   QPlainTextEdit* codeView() const { return codeView_; }
@@ -70,6 +70,9 @@ class ChallengeScreen : public QWidget {
   // Opens the small editor of a hole below `anchor`: a text field (not for a fixed choice)
   // and a button per option.
   void openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QWidget* anchor);
+  // A palette block (by its index in the palette) dropped at `at` on the program canvas: it
+  // goes to the nearest seam. False when the index names no palette block.
+  bool dropPaletteBlock(int index, QPoint at);
   // Puts `text` into the hole; a blank text empties it.
   void setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text);
 

@@ -99,6 +99,38 @@ TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
   EXPECT_EQ(holes[2]->block(), f.state()._placed->at(1));
 }
 
+void dropPaletteBlock(ChallengeScreen& screen, int index, QPoint at) { screen.dropPaletteBlock(index, at); }
+
+TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
+  ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
+  f.state()._placed->push_back(PlacedBlock::create(f.state().args.palette[1]));
+  f.state()._placed->push_back(PlacedBlock::create(f.state().args.palette[0]));
+  f.screen->redrawNow();
+  QWidget* canvas = f.screen->workspaceBox()->widget();
+  // The loop's empty body has the one seam that starts right of the others.
+  QWidget* bodySeam = nullptr;
+  for (QWidget* seam : canvas->findChildren<QWidget*>("dropSeam"))
+    if (!bodySeam || seam->mapTo(canvas, QPoint(0, 0)).x() > bodySeam->mapTo(canvas, QPoint(0, 0)).x()) bodySeam = seam;
+  ASSERT_NE(bodySeam, nullptr);
+  dropPaletteBlock(*f.screen, 0, bodySeam->mapTo(canvas, bodySeam->rect().center()) + QPoint(10, 0));
+  ASSERT_EQ(f.state()._placed->size(), 2u);
+  ASSERT_EQ(f.state()._placed->at(0)->children->size(), 1u);
+  EXPECT_EQ(f.state()._placed->at(0)->children->at(0)->def, f.state().args.palette[0]);
+
+  // Below everything: the end of the top level.
+  f.screen->redrawNow();
+  canvas = f.screen->workspaceBox()->widget();
+  QWidget* bottom = nullptr;
+  for (QWidget* seam : canvas->findChildren<QWidget*>("dropSeam"))
+    if (!bottom || seam->mapTo(canvas, QPoint(0, 0)).y() > bottom->mapTo(canvas, QPoint(0, 0)).y()) bottom = seam;
+  dropPaletteBlock(*f.screen, 1, bottom->mapTo(canvas, bottom->rect().center()) + QPoint(0, 30));
+  ASSERT_EQ(f.state()._placed->size(), 3u);
+  EXPECT_EQ(f.state()._placed->at(2)->def, f.state().args.palette[1]);
+  // A payload that names no palette block changes nothing.
+  EXPECT_FALSE(f.screen->dropPaletteBlock(7, QPoint(20, 20)));
+  EXPECT_EQ(f.state()._placed->size(), 3u);
+}
+
 TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   ScreenFixture f(freeArgs({printDef()}));
   click(f.screen->blockPalette()->chips()[0]);
