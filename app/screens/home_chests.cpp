@@ -12,6 +12,7 @@
 
 #include "app/app_root.h"
 #include "app/screens/home_screen.h"
+#include "app/screens/level_path_view.h"
 #include "app/screens/screen_support.h"
 #include "app/screens/secret_levels_dialog.h"
 #include "app/screens/shop_screen.h"
@@ -163,9 +164,19 @@ void HomeScreen::_tryOpenMasterChest(std::size_t worldIndex, const std::string& 
                       }
                       const bool opened = home::spendAndOpenMasterChest(masterChestId, cost);
                       if (opened) AudioManager::instance().playSfx(Sfx::abrirCofre);
-                      if (self && self->stillShown()) self->_redraw();
+                      if (self && self->stillShown()) {
+                        self->_redraw();
+                        if (opened) self->playMasterChestOpening(masterChestId);
+                      }
                       done(opened);
                     });
+}
+
+void HomeScreen::playMasterChestOpening(const std::string& masterChestId) {
+  for (LevelPathView* path : paths_)
+    for (QWidget* view : path->nodeViews())
+      if (auto* node = qobject_cast<MasterChestNodeView*>(view); node && node->node().chestId == masterChestId)
+        node->playOpening();
 }
 
 void HomeScreen::_showSecretLevelsDialog(std::size_t worldIndex, std::function<void(const Challenge*)> done) {

@@ -112,6 +112,8 @@ class HomeScreen : public QWidget {
   // Answers the chosen secret level through `done`, or null.
   void _showSecretLevelsDialog(std::size_t worldIndex, std::function<void(const Challenge*)> done);
   void endChestFlow() { chestFlowRunning_ = false; }
+  // The rebuilt master chest node of that id plays its opening.
+  void playMasterChestOpening(const std::string& masterChestId);
 
   AppRoot& root_;
   std::optional<ContentPack> _pack;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "app/data/image_catalog.h"
@@ -250,9 +251,9 @@ bool ChestNodeView::eventFilter(QObject* watched, QEvent* event) {
 
 MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave,
                                          const PathActions& actions, QWidget* parent)
-    : QWidget(parent), node_(node), actions_(actions) {
+    : QWidget(parent), node_(node), actions_(actions), variant_(home::masterChestVariant(world)) {
   setFixedSize(kBoxWidth, kBoxHeight);
-  picture_ = new PictureView(images::masterChestPicture(home::masterChestVariant(world), node.opened), QSizeF(kTile, kTile));
+  picture_ = new PictureView(images::masterChestPicture(variant_, node.opened), QSizeF(kTile, kTile));
   if (actions_.masterChest) {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->installEventFilter(this);
@@ -269,6 +270,36 @@ MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World
 }
 
 QString MasterChestNodeView::labelText() const { return label_->text(); }
+
+void MasterChestNodeView::playOpening() {
+  if (outgoing_ || !picture_->parentWidget()) return;
+  outgoing_ = new PictureView(images::masterChestPicture(variant_, false), QSizeF(kTile, kTile), picture_->parentWidget());
+  outgoing_->setGeometry(picture_->geometry());
+  outgoing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  outgoing_->show();
+  auto* fade = new QVariantAnimation(this);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setDuration(kOpeningMs);
+  const auto step = [this](const QVariant& v) {
+    const double t = v.toDouble();
+    picture_->setOpacity(t);
+    picture_->setScale(0.6 + 0.4 * t);
+    if (outgoing_) {
+      outgoing_->setOpacity(1 - t);
+      outgoing_->setScale(1 - 0.4 * t);
+    }
+  };
+  step(0.0);
+  connect(fade, &QVariantAnimation::valueChanged, this, step);
+  connect(fade, &QVariantAnimation::finished, this, [this] {
+    picture_->setOpacity(1);
+    picture_->setScale(1);
+    delete outgoing_;
+    outgoing_ = nullptr;
+  });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void MasterChestNodeView::tap() {
   if (actions_.masterChest) actions_.masterChest(node_);

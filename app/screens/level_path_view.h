@@ -150,6 +150,11 @@ class MasterChestNodeView : public QWidget {
   PictureView* picture() const { return picture_; }
   QString labelText() const;
   void tap();
+  // Right after the opening: the open picture fades and scales in over 400 ms while the
+  // closed one (`outgoing`, until the end) fades and scales out.
+  static constexpr int kOpeningMs = 400;
+  void playOpening();
+  PictureView* outgoing() const { return outgoing_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,7 +162,9 @@ class MasterChestNodeView : public QWidget {
  private:
   home::PathNode node_;
   PathActions actions_;
+  std::string variant_;
   PictureView* picture_ = nullptr;
+  PictureView* outgoing_ = nullptr;
   QLabel* label_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // runs, and the master chest with its secret levels.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 
@@ -395,6 +396,17 @@ TEST_F(ChestFlow, AMasterChestIsSealedWithTooFewKeysThenOpensStraightIntoItsSecr
   EXPECT_EQ(masterChest(0)->picture()->assetPath(),
             QString::fromStdString("assets/images/cofre_abierto_maestro_" + variant + ".png"));
   EXPECT_EQ(masterChest(0)->labelText(), "Nivel secreto");
+  // The closed picture fades out over the open one, then goes.
+  ASSERT_NE(masterChest(0)->outgoing(), nullptr);
+  EXPECT_EQ(masterChest(0)->outgoing()->assetPath(),
+            QString::fromStdString("assets/images/cofre_cerrado_maestro_" + variant + ".png"));
+  EXPECT_LT(masterChest(0)->picture()->opacity(), 1.0);
+  QElapsedTimer waited;
+  waited.start();
+  while (masterChest(0)->outgoing() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(masterChest(0)->outgoing(), nullptr);
+  EXPECT_DOUBLE_EQ(masterChest(0)->picture()->opacity(), 1.0);
+  EXPECT_DOUBLE_EQ(masterChest(0)->picture()->scale(), 1.0);
 
   SecretLevelsDialog* list = secretDialog();
   ASSERT_NE(list, nullptr);
