@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/screens/challenge_screen.h"
 #include "app/screens/chest_rules.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/level_path_view.h"
@@ -435,11 +436,16 @@ TEST_F(ChestFlow, AnOpenedMasterChestListsItsLevelsWithoutSpendingAndACardOpensT
   testing::click(list->cards().back());
   EXPECT_EQ(secretDialog(), nullptr);
   EXPECT_FALSE(home->chestFlowRunning());
-  // The level opens over the home screen: as a pushed workspace or a sheet in front.
-  const bool pushed = shell.stack().currentWidget() != home;
-  bool sheet = false;
-  for (BottomSheet* s : home->findChildren<BottomSheet*>()) sheet = sheet || !s->answered();
-  EXPECT_TRUE(pushed || sheet) << title.toStdString();
+  // The level opens in the workspace, in its secret-level look.
+  auto* workspace = qobject_cast<ChallengeScreen*>(shell.stack().currentWidget());
+  ASSERT_NE(workspace, nullptr);
+  const ChallengeScreenArgs& args = workspace->state().args;
+  ASSERT_TRUE(args.challenge.has_value());
+  EXPECT_EQ(args.challenge->id, home::secretLevels(world(0)).back()->id);
+  EXPECT_EQ(QString::fromStdString(args.title), title);
+  EXPECT_TRUE(args.isSecretLevel);
+  EXPECT_FALSE(args.grantsWorldKey);
+  EXPECT_FALSE(args.isTutorial);
   EXPECT_EQ(KeyKeeper::masterKeys().value(), 2);
 }
 
