@@ -1,5 +1,6 @@
-// The step budget counts exactly the ticks of the specification: each program passes with
-// maxSteps = its tick count and fails one below with the budget message.
+// The step budget counts one tick before every statement, one after every loop turn that did
+// not end with break and one at each call: each program passes with maxSteps = its tick count
+// and fails one below with the budget message.
 #include <gtest/gtest.h>
 
 #include "executor_fixture.h"
