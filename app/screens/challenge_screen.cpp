@@ -1,3 +1,4 @@
+#include "app/widgets/container_body.h"
 #include "app/screens/challenge_screen.h"
 
 #include <QClipboard>
@@ -53,29 +54,6 @@ class DropSeam : public QWidget {
  private:
   BlockListPtr list_;
   std::size_t index_;
-};
-
-// A container's body: a bar in the category's dark colour down the left, its blocks indented
-// so their tabs fall under the header's notch (20 + 5 + 10 + 13 = 48).
-class ContainerBody : public QWidget {
- public:
-  ContainerBody(QWidget* blocks, QColor border) : border_(std::move(border)), blocks_(blocks) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(35, 0, 0, 0);
-    l->addWidget(blocks, 0, Qt::AlignTop | Qt::AlignLeft);
-    setProperty(kOverlapOverflowFrom, QVariant::fromValue<QObject*>(blocks));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const int top = overlapOverflowTop(blocks_);
-    p.fillRect(QRect(20, top, 5, height() - top), border_);
-  }
-
- private:
-  QColor border_;
-  QWidget* blocks_;
 };
 
 // The program's canvas inside the workspace box: takes palette blocks dropped on it and puts

@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/widgets/container_body.h"
 #include "app/theme.h"
 #include "app/widgets/block_label.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/isometric_level_node.h"
 #include "app/widgets/overlap_column.h"
+#include "app/widgets/pictograms.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/scratch_block.h"
 #include "runner/plugins/file_asset_bundle.h"
@@ -45,44 +47,6 @@ QLabel* heading(const QString& s) { return text(s, TextStyle{kInterfaceFamily, 7
 ScratchBlock* block(const std::string& category, const QString& label, double tabX = 13, double notchX = 13) {
   return new ScratchBlock(new BlockLabel(label, blockTextStyle(category)), categoryColor(category), categoryColorDark(category),
                           BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), tabX, notchX);
-}
-
-// A pictogram drawn in black on transparent, for tinting by the tile.
-QIcon pictogram(const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(96, 96);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(4, 4);  // drawn on a 24-unit grid
-  draw(p);
-  return QIcon(pixmap);
-}
-
-QIcon lockIcon() {
-  return pictogram([](QPainter& p) {
-    p.setPen(QPen(Qt::black, 2.6));
-    p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
-    p.drawLine(QPointF(7, 9), QPointF(7, 11));
-    p.drawLine(QPointF(17, 9), QPointF(17, 11));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawRoundedRect(QRectF(4, 10, 16, 12), 2, 2);
-  });
-}
-
-QIcon checkIcon() {
-  return pictogram([](QPainter& p) {
-    p.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawPolyline(QPolygonF({QPointF(4, 12.5), QPointF(9.5, 18), QPointF(20, 6.5)}));
-  });
-}
-
-QIcon playIcon() {
-  return pictogram([](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF({QPointF(7, 4), QPointF(20, 12), QPointF(7, 20)}));
-  });
 }
 
 QWidget* row(const QList<QWidget*>& widgets, int spacing = 14, Qt::Alignment align = Qt::AlignBottom) {
@@ -141,28 +105,6 @@ OverlapColumn* stackList(const QList<QWidget*>& blocks, bool overlapFirst) {
   offsets.push_back(0);
   return new OverlapColumn(offsets, children);
 }
-
-// A container body: 20 of margin, a 5 wide border in the category's dark colour, 10 of
-// padding: its blocks' tabs fall at 35 + 13 = 48, under the header's notch.
-class ContainerBody : public QWidget {
- public:
-  ContainerBody(OverlapColumn* blocks, QColor border) : border_(std::move(border)), blocks_(blocks) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(35, 0, 0, 0);
-    l->addWidget(blocks, 0, Qt::AlignTop | Qt::AlignLeft);
-    setProperty(kOverlapOverflowFrom, QVariant::fromValue<QObject*>(blocks));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(QRect(20, overlapOverflowTop(blocks_), 5, height() - overlapOverflowTop(blocks_)), border_);
-  }
-
- private:
-  QColor border_;
-  OverlapColumn* blocks_;
-};
 
 // A container: its header (notch at 48), the indented body and the closing arm (an empty 90
 // by 4 box, tab at 48, notch at 13) pulled 14 up over the body's last seam.
@@ -228,14 +170,14 @@ QWidget* tile(const QString& caption, IsometricLevelNode* node, double opacity =
 
 QWidget* tilesSection() {
   const QColor world(0xFF306998);
-  return row({tile("bloqueado", new IsometricLevelNode(QColor(0xFFBDBDBD), darkenColor(QColor(0xFFBDBDBD)), lockIcon(),
+  return row({tile("bloqueado", new IsometricLevelNode(QColor(0xFFBDBDBD), darkenColor(QColor(0xFFBDBDBD)), pictograms::lock(),
                                                          QColor(0xFF616161)),
                    0.55),
-              tile("completado", new IsometricLevelNode(QColor(0xFF6FA96F), darkenColor(QColor(0xFF6FA96F)), checkIcon(),
+              tile("completado", new IsometricLevelNode(QColor(0xFF6FA96F), darkenColor(QColor(0xFF6FA96F)), pictograms::check(),
                                                           Qt::white, QColor(0xFFFFD43B))),
               tile("jefe", new IsometricLevelNode(QColor(0xFF8A1F1F), darkenColor(QColor(0xFF8A1F1F)), QIcon(), Qt::white,
                                                     QColor(0xFF2B0A0A), 72, QString::fromUtf8("🐍"))),
-              tile("abierto", new IsometricLevelNode(Qt::white, world, playIcon(), world))},
+              tile("abierto", new IsometricLevelNode(Qt::white, world, pictograms::play(), world))},
              24, Qt::AlignTop);
 }
 
