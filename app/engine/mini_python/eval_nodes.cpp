@@ -432,41 +432,29 @@ class Negation final : public Evaluator {
   EvaluatorPtr operand_;
 };
 
-class Power final : public Evaluator {
+// Two operands evaluated left to right and handed to one operation of the value layer
+// (`**`, indexing).
+template <Value (*operation)(const Value&, const Value&)>
+class BinaryOperation final : public Evaluator {
  public:
-  Power(EvaluatorPtr base, EvaluatorPtr exponent)
-      : Evaluator(depthAbove(base, exponent)),
-        base_(std::move(base)),
-        exponent_(std::move(exponent)) {}
+  BinaryOperation(EvaluatorPtr left, EvaluatorPtr right)
+      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
-    const Value base = base_->eval(context);
-    const Value exponent = exponent_->eval(context);
-    return _powValue(base, exponent);
+    const Value left = left_->eval(context);
+    const Value right = right_->eval(context);
+    return operation(left, right);
   }
 
  private:
-  EvaluatorPtr base_;
-  EvaluatorPtr exponent_;
+  EvaluatorPtr left_;
+  EvaluatorPtr right_;
 };
+
+using Power = BinaryOperation<_powValue>;
 
 // --- postfix --------------------------------------------------------------------------------
 
-class Index final : public Evaluator {
- public:
-  Index(EvaluatorPtr object, EvaluatorPtr position)
-      : Evaluator(depthAbove(object, position)),
-        object_(std::move(object)),
-        position_(std::move(position)) {}
-  Value eval(EvalContext& context) const override {
-    const Value object = object_->eval(context);
-    const Value position = position_->eval(context);
-    return _index(object, position);
-  }
-
- private:
-  EvaluatorPtr object_;
-  EvaluatorPtr position_;
-};
+using Index = BinaryOperation<_index>;
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
 std::optional<std::int64_t> _asOptionalInt(const std::optional<Value>& bound) {
