@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "tools/trevalin-run/run_command.h"
 #include "tools/trevalin-run/run_program.h"
@@ -19,7 +21,9 @@ struct Outcome {
 
 Outcome runText(const std::string& program, const std::string& input,
                 std::vector<std::string> extra = {}) {
-  const std::string path = ::testing::TempDir() + "trevalin_run_program.json";
+  // One file per process: CTest runs the cases of this file side by side.
+  const std::string path =
+      ::testing::TempDir() + "trevalin_run_program_" + std::to_string(::getpid()) + ".json";
   {
     std::ofstream file(path);
     file << program;
