@@ -32,7 +32,7 @@ PlacedBlockPtr line(const std::string& templateText, std::vector<std::string> ho
 }
 
 // Runs the program once with a fresh world; returns the world for the counters.
-WorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
+RunWorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
   VirtualClockDriver driver;
   RunHandlers handlers;
   int changes = 0;
@@ -42,7 +42,7 @@ WorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
   MiniPythonOptions options;
   options.maxPatchCells = 40'000;
   MiniPython interpreter(driver, std::move(handlers), options);
-  auto world = std::make_shared<mini_python::World>();
+  auto world = std::make_shared<mini_python::RunWorld>();
   WorldAttachment attachment(interpreter, world);
   std::optional<RunResult> result;
   interpreter.run(program, [&](const RunResult& r) { result = r; });

@@ -20,7 +20,7 @@
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "fuzz/support/fuzz_support.h"
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<RunResult> result;
   {
     MiniPython interpreter(driver, std::move(handlers), options);
-    WorldAttachment world(interpreter, std::make_shared<mini_python::World>());
+    WorldAttachment world(interpreter, std::make_shared<mini_python::RunWorld>());
     interpreter.run(program, [&](const RunResult& r) { result = r; });
     driver.runUntilIdle(200'000);
     if (!result) {

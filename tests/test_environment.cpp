@@ -2,6 +2,7 @@
 // ENVIRONMENT cannot carry them for discovered tests (the list is split at its semicolons on
 // the way), so the sanitizers read theirs from these hooks and the rest is set before main.
 #include <cstdlib>
+#include "test_paths.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }

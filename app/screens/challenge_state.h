@@ -37,7 +37,7 @@
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/run_driver.h"
 #include "app/engine/mini_python/term_line.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "app/engine/turtle_state.h"
 #include "app/models/models.h"
@@ -286,7 +286,7 @@ class ChallengeScreenState {
 
  private:
   // Declared ahead of the fields that name its parts.
-  mini_python::WorldPtr _world = std::make_shared<mini_python::World>();
+  mini_python::RunWorldPtr _world = std::make_shared<mini_python::RunWorld>();
 
  public:
   std::vector<std::shared_ptr<TurtleState>>& _turtles = _world->turtles;
@@ -326,7 +326,7 @@ class ChallengeScreenState {
   std::optional<RepeatingAnimation> _heartbeatAnimation;
 
   // The shared world of the runs (what the canvas and the data panel draw).
-  const mini_python::WorldPtr& world() const { return _world; }
+  const mini_python::RunWorldPtr& world() const { return _world; }
 
  private:
   using Alive = std::weak_ptr<ChallengeScreenState*>;

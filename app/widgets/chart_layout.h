@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin::charts {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/engine/experiment_runner.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin {
 

@@ -25,7 +25,7 @@
 namespace trevalin {
 namespace {
 
-using mini_python::World;
+using mini_python::RunWorld;
 
 QColor white(double opacity) { return QColor(255, 255, 255, static_cast<int>(std::lround(opacity * 255))); }
 QFont mono(double size) { return makeFont(kCodeFamily, 500, size); }
@@ -83,7 +83,7 @@ QString histogramTitle(const std::u16string& name, std::size_t values) {
 
 class ChartArea : public QWidget {
  public:
-  explicit ChartArea(std::shared_ptr<const World> world, QWidget* parent) : QWidget(parent), world_(std::move(world)) {
+  explicit ChartArea(std::shared_ptr<const RunWorld> world, QWidget* parent) : QWidget(parent), world_(std::move(world)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -98,7 +98,7 @@ class ChartArea : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kChartBackground);
     const ChartAreaPlan layout = plan(width());
-    const World& w = *world_;
+    const RunWorld& w = *world_;
     const QFont titleFont = mono(11), labelFont = mono(9);
     std::size_t j = 0;
     for (const auto& [name, values] : w.plotSeries) {
@@ -200,14 +200,14 @@ class ChartArea : public QWidget {
     for (const QRectF& bar : shape.bars) p.fillRect(bar, charts::kHistogramColor);
   }
 
-  std::shared_ptr<const World> world_;
+  std::shared_ptr<const RunWorld> world_;
 };
 
 // ---- monitor chips -----------------------------------------------------------------------
 
 class MonitorChips : public QWidget {
  public:
-  explicit MonitorChips(std::shared_ptr<const World> world, QWidget* parent) : QWidget(parent), world_(std::move(world)) {
+  explicit MonitorChips(std::shared_ptr<const RunWorld> world, QWidget* parent) : QWidget(parent), world_(std::move(world)) {
     setFont(mono(12));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -254,7 +254,7 @@ class MonitorChips : public QWidget {
     return boxes;
   }
 
-  std::shared_ptr<const World> world_;
+  std::shared_ptr<const RunWorld> world_;
 };
 
 // ---- slider rows -------------------------------------------------------------------------
@@ -346,7 +346,7 @@ struct DataPanel::Shape {
   bool operator==(const Shape&) const = default;
 };
 
-DataPanel::DataPanel(std::shared_ptr<const World> world, SliderChanged onSliderChanged, NoticeTarget notices,
+DataPanel::DataPanel(std::shared_ptr<const RunWorld> world, SliderChanged onSliderChanged, NoticeTarget notices,
                      QWidget* parent)
     : QWidget(parent), world_(std::move(world)), onSliderChanged_(std::move(onSliderChanged)),
       notices_(std::move(notices)) {
@@ -365,7 +365,7 @@ DataPanel::DataPanel(std::shared_ptr<const World> world, SliderChanged onSliderC
 DataPanel::~DataPanel() = default;
 
 DataPanel::Shape DataPanel::currentShape() const {
-  const World& w = *world_;
+  const RunWorld& w = *world_;
   Shape shape;
   shape.empty = w.plotSeries.empty() && w.plotXY.empty() && w.histograms.empty() && w.monitors.empty() &&
                 w.sliderRanges.empty();
@@ -381,7 +381,7 @@ void DataPanel::refresh() {
     shape_ = std::make_unique<Shape>(std::move(shape));
     rebuild();
   }
-  const World& w = *world_;
+  const RunWorld& w = *world_;
   for (std::size_t i = 0; i < sliderRows_.size() && i < w.sliderRanges.size(); ++i) {
     const auto& [name, range] = w.sliderRanges.entries()[i];
     sliderRows_[i]->setState(range, charts::sliderShownValue(w.sliderValues.find(name), range));
@@ -494,7 +494,7 @@ NoticeTarget DataPanel::noticeTarget() {
 }
 
 void DataPanel::_exportDataAsCsv() {
-  const World& w = *world_;
+  const RunWorld& w = *world_;
   saveOrShareBytes(noticeTarget(), buildDataCsv(w.plotSeries, w.plotXY, w.histograms),
                    dataCsvFileName(exportTimestamp()));
 }

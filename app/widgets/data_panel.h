@@ -3,7 +3,7 @@
 // monitor, one line chart of all plot series, a chart per x-y series and per histogram, and
 // two buttons that save the charts as a PNG and the data as a CSV.
 //
-// The panel reads the run's World (shared with the workspace, so it can never outlive the
+// The panel reads the run's RunWorld (shared with the workspace, so it can never outlive the
 // maps) and writes nothing back but a moved slider's value, through `onSliderChanged`.
 // `refresh()` shows the maps as they are now; it keeps the slider rows while the slider
 // names stay the same, so a refresh from inside a slider drag never deletes the dragged row.
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/services/export_saving.h"
 
 class QPushButton;
@@ -70,7 +70,7 @@ class DataPanel : public QWidget {
 
   // `notices` tells the saves where to show their notices; empty hooks mean this panel's
   // window and its visibility.
-  DataPanel(std::shared_ptr<const mini_python::World> world, SliderChanged onSliderChanged,
+  DataPanel(std::shared_ptr<const mini_python::RunWorld> world, SliderChanged onSliderChanged,
             NoticeTarget notices = {}, QWidget* parent = nullptr);
   ~DataPanel() override;
 
@@ -97,7 +97,7 @@ class DataPanel : public QWidget {
   void rebuild();
   NoticeTarget noticeTarget();
 
-  std::shared_ptr<const mini_python::World> world_;
+  std::shared_ptr<const mini_python::RunWorld> world_;
   SliderChanged onSliderChanged_;
   NoticeTarget notices_;
   QScrollArea* scroll_ = nullptr;

@@ -28,8 +28,8 @@ class Backdrop : public QWidget {
   }
 };
 
-std::shared_ptr<mini_python::World> sampleWorld() {
-  auto world = std::make_shared<mini_python::World>();
+std::shared_ptr<mini_python::RunWorld> sampleWorld() {
+  auto world = std::make_shared<mini_python::RunWorld>();
   world->sliderRanges.set(u"tasa_natalidad", {0, 1});
   world->sliderValues.set(u"tasa_natalidad", 0.35);
   world->sliderRanges.set(u"velocidad", {0, 10});

@@ -200,7 +200,7 @@ QString legendBoundText(double value) {
   return result;
 }
 
-TurtleCanvas::TurtleCanvas(mini_python::WorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+TurtleCanvas::TurtleCanvas(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
                            std::optional<int> height, QWidget* parent)
     : QWidget(parent), world_(std::move(world)), pictures_(std::move(pictures)), height_(height) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);

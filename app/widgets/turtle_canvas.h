@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/widgets/world_transform.h"
 
 class QPainter;
@@ -81,7 +81,7 @@ class TurtleCanvas : public QWidget {
 
   // `world` is the shared world of the runs; `pictures` may be null (no pictures).
   // Without `height` the canvas takes the height its parent gives it.
-  TurtleCanvas(mini_python::WorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+  TurtleCanvas(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
                std::optional<int> height = std::nullopt, QWidget* parent = nullptr);
 
   // The run changed a turtle or a grid: repaint once the event loop gets to it.
@@ -123,7 +123,7 @@ class TurtleCanvas : public QWidget {
   // whole `degrees`: made once, then copied onto the canvas each frame.
   const QImage& turnedPicture(const QImage& picture, double side, int degrees, double scale) const;
 
-  mini_python::WorldPtr world_;
+  mini_python::RunWorldPtr world_;
   std::shared_ptr<const TurtlePictures> pictures_;
   std::optional<int> height_;
   // In grid order; holding the grid keeps its address from being reused by a new one.

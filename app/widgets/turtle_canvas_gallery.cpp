@@ -21,7 +21,7 @@ std::uint32_t heat(double value, double min, double max) {
          static_cast<std::uint32_t>(c.blue);
 }
 
-std::shared_ptr<TurtleState> turtleAt(mini_python::World& world, std::uint32_t seed, double x, double y,
+std::shared_ptr<TurtleState> turtleAt(mini_python::RunWorld& world, std::uint32_t seed, double x, double y,
                                       const char* shape, double heading) {
   auto t = std::make_shared<TurtleState>(seed);
   t->setPenDown(false);
@@ -34,8 +34,8 @@ std::shared_ptr<TurtleState> turtleAt(mini_python::World& world, std::uint32_t s
 
 }  // namespace
 
-mini_python::WorldPtr sampleTurtleWorld() {
-  auto world = std::make_shared<mini_python::World>();
+mini_python::RunWorldPtr sampleTurtleWorld() {
+  auto world = std::make_shared<mini_python::RunWorld>();
 
   // A 16 x 16 heat map, warm at the top right, translucent so the trails read over it.
   auto grid = std::make_shared<PatchGrid>(16, 16, PatchEdgeMode::wrap);

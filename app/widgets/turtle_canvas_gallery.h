@@ -6,14 +6,14 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin {
 
 class AppRoot;
 
 // The sample world on its own (also handy for a test that wants a busy canvas).
-mini_python::WorldPtr sampleTurtleWorld();
+mini_python::RunWorldPtr sampleTurtleWorld();
 
 QWidget* makeTurtleCanvasGallery(AppRoot& root);
 

@@ -139,7 +139,7 @@ bool _handleTurtlePointer(InputState& input, const WorldTransform& canvas, QPoin
   return true;
 }
 
-TurtleView::TurtleView(mini_python::WorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+TurtleView::TurtleView(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
                        std::optional<int> height, FocusNode* focus, QWidget* parent)
     : QWidget(parent), world_(std::move(world)), canvas_(new TurtleCanvas(world_, std::move(pictures), height, this)),
       focus_(focus) {

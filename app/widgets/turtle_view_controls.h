@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/engine/input_state.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/engine/turtle_state.h"
 #include "app/services/export_saving.h"
 #include "app/widgets/turtle_canvas.h"
@@ -57,7 +57,7 @@ class TurtleView : public QWidget {
   Q_OBJECT
  public:
   // `focus`, when given, mirrors whether the view holds the keyboard focus.
-  TurtleView(mini_python::WorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+  TurtleView(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
              std::optional<int> height = std::nullopt, FocusNode* focus = nullptr,
              QWidget* parent = nullptr);
 
@@ -78,7 +78,7 @@ class TurtleView : public QWidget {
  private:
   void pointer(QMouseEvent* event, bool clicked, bool down);
 
-  mini_python::WorldPtr world_;
+  mini_python::RunWorldPtr world_;
   TurtleCanvas* canvas_;
   FocusNode* focus_;
   // The name each held key added, by physical key: Shift+1 goes down as "!" and may come up

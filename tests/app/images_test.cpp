@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/data/image_catalog.h"
+#include "test_paths.h"
 
 namespace trevalin::images {
 namespace {

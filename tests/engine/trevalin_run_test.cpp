@@ -10,6 +10,7 @@
 #include "app/engine/sound_blocks.h"
 #include "app/engine/turtle_blocks.h"
 #include "tools/trevalin-run/statement_templates.h"
+#include "test_paths.h"
 
 namespace trevalin::run_tool {
 namespace {

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <cstdint>
 #include <cstdlib>
+#include "test_paths.h"
 
 namespace trevalin {
 namespace {

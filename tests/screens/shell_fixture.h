@@ -18,6 +18,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/widgets/navigation_stack.h"
 #include "fakes/fake_preference_store.h"
+#include "test_paths.h"
 
 namespace trevalin::testing {
 

@@ -9,6 +9,7 @@
 #include "app/services/content_loader.h"
 #include "app/services/saved_program_keeper.h"
 #include "services_fixture.h"
+#include "test_paths.h"
 
 namespace trevalin::testing {
 namespace {

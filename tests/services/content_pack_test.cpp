@@ -21,10 +21,11 @@
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
+#include "test_paths.h"
 
 namespace trevalin::testing {
 namespace {
@@ -270,7 +271,7 @@ RunRecord runInWorkspaceLimits(const BlockList& program) {
   options.maxPlotPoints = 20'000;
   options.maxHistogramValues = 20'000;
   MiniPython interpreter(driver, handlers, options);
-  const WorldPtr world = std::make_shared<mini_python::World>();
+  const RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
   WorldAttachment attachment(interpreter, world);
   interpreter.run(std::make_shared<BlockList>(program), [&](const RunResult& result) {
     record.result = result;

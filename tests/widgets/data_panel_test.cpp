@@ -19,7 +19,7 @@
 namespace trevalin {
 namespace {
 
-using mini_python::World;
+using mini_python::RunWorld;
 
 std::string contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +39,7 @@ class DataPanelTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  std::unique_ptr<DataPanel> panel(const std::shared_ptr<World>& world) {
+  std::unique_ptr<DataPanel> panel(const std::shared_ptr<RunWorld>& world) {
     NoticeTarget notices{[] { return true; }, [this](const std::string& text) { this->notices.push_back(text); }};
     auto made = std::make_unique<DataPanel>(
         world, [this](const std::u16string& name, double value) { moved.emplace_back(name, value); }, notices);
@@ -56,7 +56,7 @@ class DataPanelTest : public ::testing::Test {
 };
 
 TEST_F(DataPanelTest, EmptyMapsShowOnlyTheHintAndSlidersOrMonitorsAloneGiveNoExportRow) {
-  auto world = std::make_shared<World>();
+  auto world = std::make_shared<RunWorld>();
   auto empty = panel(world);
   EXPECT_TRUE(empty->showsEmptyText());
   EXPECT_EQ(empty->chartArea(), nullptr);
@@ -75,7 +75,7 @@ TEST_F(DataPanelTest, EmptyMapsShowOnlyTheHintAndSlidersOrMonitorsAloneGiveNoExp
 }
 
 TEST_F(DataPanelTest, RenderedChartsPaintSeriesAndBarsOnTheDarkBox) {
-  auto world = std::make_shared<World>();
+  auto world = std::make_shared<RunWorld>();
   world->plotSeries.set(u"sube", {0, 10});
   world->plotSeries.set(u"punto", {5});
   world->histograms.set(u"h", {0, 0, 12});
@@ -113,7 +113,7 @@ TEST_F(DataPanelTest, RenderedChartsPaintSeriesAndBarsOnTheDarkBox) {
 }
 
 TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
-  auto world = std::make_shared<World>();
+  auto world = std::make_shared<RunWorld>();
   world->sliderRanges.set(u"velocidad", {0, 10});
   world->sliderValues.set(u"velocidad", 25);
   auto shown = panel(world);
@@ -135,7 +135,7 @@ TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
 }
 
 TEST_F(DataPanelTest, TheButtonsSaveTheDataCsvAndTheChartImage) {
-  auto world = std::make_shared<World>();
+  auto world = std::make_shared<RunWorld>();
   world->plotSeries.set(u"a,b", {1, 2});
   world->plotXY.set(u"fase", {{0, 1}});
   auto shown = panel(world);

@@ -8,6 +8,7 @@
 #include "app/platform/asset_bundle.h"
 #include "app/theme.h"
 #include "fakes/fake_asset_bundle.h"
+#include "test_paths.h"
 
 namespace trevalin {
 namespace {

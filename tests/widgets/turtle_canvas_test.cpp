@@ -53,7 +53,7 @@ class CanvasFixture : public ::testing::Test {
   }
   static QRgb rgb(const QImage& image, double x, double y) { return pixelAt(image, x, y).rgba(); }
 
-  mini_python::WorldPtr world = std::make_shared<mini_python::World>();
+  mini_python::RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
   std::shared_ptr<TurtlePictures> pictures = std::make_shared<TurtlePictures>();
   TurtleCanvas canvas{world, pictures};
 };
@@ -382,7 +382,7 @@ TEST_F(CanvasFixture, NothingIsDrawnForAPictureThatNeverLoaded) {
 // ---- the widget -------------------------------------------------------------------------
 
 TEST(TurtleCanvasWidget, PaintsAWhiteRoundedBoxOfTheGivenHeightAndRepaintsOnChange) {
-  auto world = std::make_shared<mini_python::World>();
+  auto world = std::make_shared<mini_python::RunWorld>();
   TurtleCanvas canvas(world, nullptr, 130);
   QImage image = testing::renderWidget(canvas);  // at its size hint, 320 wide
   EXPECT_EQ(image.height(), 130);

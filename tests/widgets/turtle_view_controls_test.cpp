@@ -73,7 +73,7 @@ class TurtleViewFixture : public ::testing::Test {
   }
   InputState& input() { return world->input; }
 
-  mini_python::WorldPtr world = std::make_shared<mini_python::World>();
+  mini_python::RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
   FocusNode focus{"lienzo de tortuga"};
   TurtleView view{world, nullptr, std::nullopt, &focus};
 };
@@ -347,7 +347,7 @@ class CanvasExport : public ::testing::Test {
   }
 
   std::shared_ptr<fakes::FakeFileDialogs> dialogs = std::make_shared<fakes::FakeFileDialogs>();
-  mini_python::WorldPtr world = std::make_shared<mini_python::World>();
+  mini_python::RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
   TurtleView view{world, nullptr};
   bool shown = true;
   std::vector<std::string> notices;

@@ -143,7 +143,7 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
   };
 
   mp::MiniPython interpreter(*driver, std::move(handlers), workspaceOptions(options));
-  const mp::WorldPtr shared = std::make_shared<mp::World>();
+  const mp::RunWorldPtr shared = std::make_shared<mp::RunWorld>();
   mp::WorldAttachment world(interpreter, shared);
   if (options.seed) world.bindings().rng() = mp::RandomSource(*options.seed);
 

@@ -21,7 +21,7 @@ void dumpReals(const std::vector<double>& values, std::ostream& out) {
 
 }  // namespace
 
-void dumpWorld(const mp::World& world, std::ostream& out) {
+void dumpWorld(const mp::RunWorld& world, std::ostream& out) {
   out << "--- mundo ---\n";
   std::size_t number = 0;
   for (const auto& turtle : world.turtles) {

@@ -15,10 +15,10 @@
 
 #include <iosfwd>
 
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin::run_tool {
 
-void dumpWorld(const mini_python::World& world, std::ostream& out);
+void dumpWorld(const mini_python::RunWorld& world, std::ostream& out);
 
 }  // namespace trevalin::run_tool

@@ -15,7 +15,7 @@ SweepRunResult runOnce(const SweepRequest& request, double value, MiniPython** c
   RunFiber* fiber = RunFiber::current();
   if (fiber == nullptr) throw std::logic_error("un barrido necesita la fibra de la ejecución");
 
-  auto world = std::make_shared<World>();
+  auto world = std::make_shared<RunWorld>();
   world->sliderValues.set(request.param, value);
   world->sliderRanges.set(request.param, SliderRange{request.min, request.max});
 

@@ -150,7 +150,7 @@ std::optional<WorldRow> findWorldStatement(std::string_view templateText) noexce
   return std::nullopt;
 }
 
-WorldBindings::WorldBindings(WorldPtr world, WorldSettings settings, WorldHost& host)
+WorldBindings::WorldBindings(RunWorldPtr world, WorldSettings settings, WorldHost& host)
     : world_(std::move(world)), settings_(settings), host_(host) {
   installWorldValueHooks();
 }
@@ -526,7 +526,7 @@ void WorldBindings::patchStatement(WorldRow row, WorldStatement& statement) {
 }
 
 void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
-  World& world = *world_;
+  RunWorld& world = *world_;
   const std::u16string name = pyStringify(statement.evalHole(0));
   switch (row) {
     case WorldRow::plot: {
@@ -692,7 +692,7 @@ Value WorldBindings::slider(std::span<const Value> args) {
   const std::u16string& name = args[0].asText();
   const SliderRange range{args[1].asDouble(), args[2].asDouble()};
   if (!(range.min < range.max)) fail(u"ValueError: slider(...) necesita que max sea mayor que min.");
-  World& world = *world_;
+  RunWorld& world = *world_;
   double value = 0.0;
   const SliderRange* known = world.sliderRanges.find(name);
   if (known == nullptr) {
@@ -718,7 +718,7 @@ Value WorldBindings::slider(std::span<const Value> args) {
 Value WorldBindings::reporter(const std::u16string& name, std::span<const Value> args) {
   const auto which = findReporter(name);
   if (!which) return Value();
-  World& world = *world_;
+  RunWorld& world = *world_;
   switch (*which) {
     case Reporter::turtle:
       requireNoArgs(name, args);

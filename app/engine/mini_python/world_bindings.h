@@ -23,7 +23,7 @@
 
 #include "app/engine/mini_python/random_source.h"
 #include "app/engine/mini_python/value.h"
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin::mini_python {
 
@@ -173,10 +173,10 @@ struct WorldSettings {
 class WorldBindings {
  public:
   // `host` must outlive the bindings. Installs the value layer's world hooks.
-  WorldBindings(WorldPtr world, WorldSettings settings, WorldHost& host);
+  WorldBindings(RunWorldPtr world, WorldSettings settings, WorldHost& host);
 
-  World& world() noexcept { return *world_; }
-  const WorldPtr& worldPtr() const noexcept { return world_; }
+  RunWorld& world() noexcept { return *world_; }
+  const RunWorldPtr& worldPtr() const noexcept { return world_; }
   const WorldSettings& settings() const noexcept { return settings_; }
 
   // At the start of every run: the program's tick counter starts at 0.
@@ -218,7 +218,7 @@ class WorldBindings {
   // `_turtleStep`: the step delay, when there is one.
   void turtleStep();
 
-  WorldPtr world_;
+  RunWorldPtr world_;
   WorldSettings settings_;
   WorldHost& host_;
   RandomSource rng_;

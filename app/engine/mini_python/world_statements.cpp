@@ -109,7 +109,7 @@ WorldSettings worldSettingsOf(const MiniPythonOptions& options) {
   return settings;
 }
 
-WorldAttachment::WorldAttachment(MiniPython& run, WorldPtr world)
+WorldAttachment::WorldAttachment(MiniPython& run, RunWorldPtr world)
     : run_(run), bindings_(std::move(world), worldSettingsOf(run.options()), *this) {
   std::erase_if(gAttached, [&](const Attached& a) { return a.run == &run; });
   gAttached.push_back(Attached{&run, &bindings_});

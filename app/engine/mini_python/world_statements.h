@@ -21,7 +21,7 @@ namespace trevalin::mini_python {
 // Must be made before the run starts and outlive it; not copyable.
 class WorldAttachment final : public WorldHost {
  public:
-  WorldAttachment(MiniPython& run, WorldPtr world);
+  WorldAttachment(MiniPython& run, RunWorldPtr world);
   ~WorldAttachment() override;
   WorldAttachment(const WorldAttachment&) = delete;
   WorldAttachment& operator=(const WorldAttachment&) = delete;

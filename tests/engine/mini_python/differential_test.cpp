@@ -27,6 +27,7 @@
 #include "app/engine/mini_python/methods.h"
 #include "app/engine/mini_python/operators.h"
 #include "tests/engine/mini_python/value_test_support.h"
+#include "test_paths.h"
 
 namespace trevalin::mini_python {
 namespace {

@@ -225,7 +225,7 @@ TEST(RunControl, CancelDuringANoteEndsTheRunWithoutWaitingForTheNote) {
   // The note never ends by itself: only cancel can end the wait.
   handlers.onPlayNote = [&](double, double, PendingDone done) { note = done; };
   MiniPython run(clock, std::move(handlers), {});
-  WorldAttachment world(run, std::make_shared<World>());
+  WorldAttachment world(run, std::make_shared<RunWorld>());
   std::optional<RunResult> result;
   run.run(blocks({line("play_note({0}, {1})", {"'la4'", "5"}), line("print({0})", {"'no'"})}),
           [&](const RunResult& r) { result = r; });

@@ -10,6 +10,7 @@
 
 #include "app/engine/mini_python/text.h"
 #include "tests/engine/mini_python/fake_eval_context.h"
+#include "test_paths.h"
 
 namespace trevalin::mini_python {
 namespace {

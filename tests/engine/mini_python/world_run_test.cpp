@@ -39,7 +39,7 @@ struct WorldRun {
     microseconds at;
   };
   VirtualClockDriver driver;
-  WorldPtr world = std::make_shared<World>();
+  RunWorldPtr world = std::make_shared<RunWorld>();
   std::u16string out;
   int turtleChanges = 0;
   int dataChanges = 0;

@@ -31,7 +31,7 @@ struct Stmt {
 
 class WorldRig : public EvalContext, public WorldHost {
  public:
-  explicit WorldRig(WorldSettings settings = {}, WorldPtr shared = std::make_shared<World>())
+  explicit WorldRig(WorldSettings settings = {}, RunWorldPtr shared = std::make_shared<RunWorld>())
       : saved_(worldValueHooks()), world(std::move(shared)), bindings(world, settings, *this) {
     bindings.startRun();
   }
@@ -78,7 +78,7 @@ class WorldRig : public EvalContext, public WorldHost {
   WorldValueHooks saved_;
 
  public:
-  WorldPtr world;
+  RunWorldPtr world;
   WorldBindings bindings;
 
   // ---- WorldHost ----

@@ -1,5 +1,5 @@
 // The world of a run: turtles, patch grids, the data maps the data panel charts, and the
-// keyboard and pointer state. One World is shared (std::shared_ptr) by the workspace and the
+// keyboard and pointer state. One RunWorld is shared (std::shared_ptr) by the workspace and the
 // interpreter of a run, so closing a screen never leaves a run pointing at freed memory.
 //
 // Everything is appended in place while the program runs and read in insertion order by the
@@ -94,12 +94,12 @@ struct WorldLimits {
   static constexpr std::int64_t kMaxDrawingRecords = 1'000'000;
 };
 
-class World {
+class RunWorld {
  public:
-  World() = default;
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-  ~World();
+  RunWorld() = default;
+  RunWorld(const RunWorld&) = delete;
+  RunWorld& operator=(const RunWorld&) = delete;
+  ~RunWorld();
 
   // Every turtle made in the run, oldest first (the canvas paints in this order).
   std::vector<std::shared_ptr<TurtleState>> turtles;
@@ -137,6 +137,6 @@ class World {
   std::int64_t patchCells_ = 0;
 };
 
-using WorldPtr = std::shared_ptr<World>;
+using RunWorldPtr = std::shared_ptr<RunWorld>;
 
 }  // namespace trevalin::mini_python

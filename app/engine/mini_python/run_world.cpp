@@ -1,23 +1,23 @@
-#include "app/engine/mini_python/world.h"
+#include "app/engine/mini_python/run_world.h"
 
 namespace trevalin::mini_python {
 
-World::~World() { dropAttributes(); }
+RunWorld::~RunWorld() { dropAttributes(); }
 
-Value World::addTurtle(std::shared_ptr<TurtleState> state) {
+Value RunWorld::addTurtle(std::shared_ptr<TurtleState> state) {
   auto attrs = std::make_shared<TurtleAttributes>();
   turtleAttributes_.push_back(attrs);
   turtles.push_back(state);
   return Value::turtle(std::make_shared<PyTurtle>(PyTurtle{std::move(state), std::move(attrs)}));
 }
 
-Value World::addPatchGrid(std::shared_ptr<PatchGrid> grid) {
+Value RunWorld::addPatchGrid(std::shared_ptr<PatchGrid> grid) {
   patchCells_ += static_cast<std::int64_t>(grid->rows()) * grid->cols();
   patchGrids.push_back(grid);
   return Value::patches(std::make_shared<PyPatches>(PyPatches{std::move(grid)}));
 }
 
-void World::clearRun() {
+void RunWorld::clearRun() {
   dropAttributes();
   turtles.clear();
   patchGrids.clear();
@@ -30,11 +30,11 @@ void World::clearRun() {
   monitors.clear();
 }
 
-std::vector<std::pair<std::u16string, Value>> World::monitorSnapshot() const {
+std::vector<std::pair<std::u16string, Value>> RunWorld::monitorSnapshot() const {
   return monitors.entries();
 }
 
-void World::dropAttributes() {
+void RunWorld::dropAttributes() {
   // Moved out first: destroying an attribute may destroy a turtle value, which is harmless,
   // but the maps must not be walked while they shrink.
   for (const auto& attrs : turtleAttributes_) {
