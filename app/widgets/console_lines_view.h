@@ -1,0 +1,117 @@
+// The console's lines as a model and a painted, scrolling view over it.
+//
+// The lines live in the run's line store; the widgets read it through `ConsoleLineSource`
+// and keep no copy. `ConsoleLineModel::sync()` (called whenever the store says it changed)
+// turns the store's growth into row signals: lines trimmed from the front, the last line
+// grown (output without a line break), new lines at the end, or a reset after a clear.
+// `ConsoleLinesView` wraps long lines at the panel's width (the code face is monospaced, so a
+// line's height in rows is arithmetic), scrolls back over every kept line, follows the
+// newest line while it is at the bottom, and repaints at most 60 times a second however fast
+// lines arrive.
+#pragma once
+
+#include "app/engine/mini_python/term_line.h"
+
+#include <QAbstractListModel>
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace trevalin {
+
+// What the console widgets need of the line store.
+class ConsoleLineSource {
+ public:
+  virtual ~ConsoleLineSource() = default;
+  virtual std::size_t lineCount() const = 0;
+  virtual const mini_python::TermLine& lineAt(std::size_t index) const = 0;
+  // How many lines left the front (the store keeps only the newest) since the last clear.
+  virtual std::uint64_t droppedLines() const = 0;
+  // Grows by one on every clear of the store.
+  virtual std::uint64_t clearCount() const = 0;
+};
+
+class ConsoleLineModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  enum Role { KindRole = Qt::UserRole + 1 };
+
+  explicit ConsoleLineModel(const ConsoleLineSource& source, QObject* parent = nullptr);
+
+  // Brings the rows in line with the source and signals what changed.
+  void sync();
+
+  const ConsoleLineSource& source() const { return source_; }
+  // The line of `row` (rows and the source's lines agree after sync()).
+  const mini_python::TermLine& lineAt(int row) const { return source_.lineAt(static_cast<std::size_t>(row)); }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // DisplayRole: the text; ForegroundRole: the colour of its kind; KindRole: the kind.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ private:
+  const ConsoleLineSource& source_;
+  int rows_ = 0;
+  std::uint64_t dropped_ = 0;
+  std::uint64_t clears_ = 0;
+  std::size_t lastLength_ = 0;  // of the last row, to see an open line grow
+};
+
+class ConsoleLinesView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr int kPadding = 4;
+  static constexpr int kLineGap = 2;
+  static constexpr int kFrameIntervalMs = 16;  // at most ~60 repaints a second
+
+  explicit ConsoleLinesView(ConsoleLineModel& model, QWidget* parent = nullptr);
+
+  // Rows of text as wrapped at the current width: in all, and of one line.
+  std::uint64_t wrappedRowCount() const;
+  int wrappedRowsOf(int line) const;
+  // Characters per row at the current width.
+  int columns() const { return columns_; }
+  int lineHeight() const { return lineHeight_; }
+  // True while the view shows the newest line and follows new ones.
+  bool followsBottom() const { return follow_; }
+  // The first line in sight (its row index in the model); -1 when there is none.
+  int firstVisibleLine() const;
+  // Whether a model change waits for the next frame.
+  bool framePending() const { return frame_.isActive(); }
+  std::uint64_t paintCount() const { return paints_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void onRowsInserted(int first, int last);
+  void onRowsRemoved(int first, int last);
+  void onDataChanged(const QModelIndex& from, const QModelIndex& to);
+  void rewrapAll();
+  int rowsFor(const mini_python::TermLine& line) const;
+  void scheduleFrame();
+  void applyFrame();
+  void updateScrollBar();
+
+  ConsoleLineModel& model_;
+  QFont font_;
+  int lineHeight_ = 0;
+  double charWidth_ = 1;
+  int columns_ = 1;
+  // Wrapped row at which each line starts, counted from a base that moves up as lines leave
+  // the front, and the row after the last line.
+  std::deque<std::uint64_t> starts_;
+  std::uint64_t end_ = 0;
+  bool follow_ = true;
+  bool adjusting_ = false;  // our own scroll bar changes do not unfollow
+  QTimer frame_;
+  std::uint64_t paints_ = 0;
+};
+
+}  // namespace trevalin
