@@ -31,9 +31,10 @@ class QHBoxLayout;
 namespace trevalin {
 
 class AppBar;
-class AppRoot;
 class BlockPalette;
 class HoleBox;
+class StatePaletteSource;
+class StateTerminalSource;
 class TerminalView;
 
 class ChallengeScreen : public QWidget {
@@ -95,6 +96,8 @@ class ChallengeScreen : public QWidget {
   std::shared_ptr<platform::Scheduler> scheduler_;
   std::function<void()> onLeave_;
   std::unique_ptr<ChallengeScreenState> state_;
+  std::unique_ptr<StatePaletteSource> paletteSource_;
+  std::unique_ptr<StateTerminalSource> terminalSource_;
   bool redrawPending_ = false;
 
   AppBar* appBar_ = nullptr;
@@ -112,9 +115,5 @@ class ChallengeScreen : public QWidget {
   std::map<RowControlId, QPushButton*> rowButtons_;
   QPointer<QFrame> holeEditor_;
 };
-
-// The gallery's sample: a challenge of the content pack whose program has a loop body, placed
-// already and run once (null when the pack does not load).
-QWidget* makeChallengeGalleryScreen(AppRoot& root);
 
 }  // namespace trevalin

@@ -3,11 +3,10 @@
 // "Continuar", and the main area switches layout at 760 logical pixels.
 #include <gtest/gtest.h>
 
-// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
 #include "tests/screens/workspace_fixture.h"
 
 namespace trevalin::testing {
-// "{0} = {1}" whose value hole is a fixed choice of 1 or 2 (read before Qt's macro exists).
+// "{0} = {1}" whose value hole is a fixed choice of 1 or 2.
 inline BlockDefPtr dropdownAssignDef() {
   auto d = std::make_shared<BlockDef>(*def("{0} = {1}", 2, false, "variables"));
   d->slots[1].options = {"1", "2"};
@@ -76,7 +75,7 @@ void typeIntoHole(ChallengeScreen& screen, HoleBox* hole, const QString& text) {
   QLineEdit* field = screen.holeEditor();
   ASSERT_NE(field, nullptr);
   field->setText(text);
-  emit field->returnPressed();
+  Q_EMIT field->returnPressed();
 }
 
 TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
