@@ -29,6 +29,7 @@
 #include "app/widgets/block_palette.h"
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/qt_run_driver.h"
 #include "app/widgets/scratch_block.h"
 #include "app/widgets/terminal_view.h"
 #include "app/screens/workspace_sources.h"
@@ -97,10 +98,12 @@ const SlotDef* slotDefOf(const PlacedBlock& block, std::size_t hole) {
 
 }  // namespace
 
-ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
-                                 std::shared_ptr<platform::Scheduler> scheduler, std::function<void()> onLeave,
-                                 QWidget* parent)
-    : QWidget(parent), scheduler_(std::move(scheduler)), onLeave_(std::move(onLeave)) {
+ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
+                                 std::function<void()> onLeave, QWidget* parent)
+    : QWidget(parent),
+      driver_(clocks.driver ? std::move(clocks.driver) : std::make_shared<QtRunDriver>()),
+      scheduler_(std::move(clocks.scheduler)),
+      onLeave_(std::move(onLeave)) {
   setObjectName("challengeScreen");
   setAutoFillBackground(true);
   QPalette pal = QWidget::palette();
@@ -126,7 +129,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
     }
   };
   const QString title = QString::fromStdString(args.title);
-  state_ = std::make_unique<ChallengeScreenState>(std::move(args), driver_, audio, scheduler_.get(), std::move(view));
+  state_ = std::make_unique<ChallengeScreenState>(std::move(args), *driver_, audio, scheduler_.get(), std::move(view));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "app/services/audio_manager.h"
 #include "app/services/content_loader.h"
 #include "app/widgets/navigation_stack.h"
+#include "app/widgets/qt_run_driver.h"
 
 namespace trevalin {
 
@@ -42,7 +43,8 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root) {
   args.title = chosen->title;
   args.pack = std::move(pack);
   NavigationStack* stack = &root.navigation();
-  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(), nullptr, [stack] { stack->pop(); });
+  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
+                                     {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
   for (const PlacedBlockPtr& block : program) screen->state()._placed->push_back(block);
   screen->state()._runFree();
   screen->redrawNow();
