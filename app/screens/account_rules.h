@@ -14,18 +14,7 @@
 
 #include "app/data/avatars.h"
 
-// Screens include this after Qt headers, whose keyword macro `slots` would swallow the member
-// BlockDef::slots of the records the account services name: it is set aside while they are read.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define TREVALIN_ACCOUNT_RULES_RESTORES_SLOTS
-#endif
 #include "app/services/account_services.h"
-#ifdef TREVALIN_ACCOUNT_RULES_RESTORES_SLOTS
-#pragma pop_macro("slots")
-#undef TREVALIN_ACCOUNT_RULES_RESTORES_SLOTS
-#endif
 
 namespace trevalin::platform {
 class UrlOpener;

@@ -22,18 +22,17 @@
 #include <cmath>
 #include <limits>
 
-#include "app/app_root.h"
-#include "app/services/content_loader.h"
-#include "app/services/score_keeper.h"
+#include "app/workspace/verdict.h"
 #include "app/theme.h"
-#include "app/widgets/navigation_stack.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/block_label.h"
 #include "app/widgets/block_palette.h"
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/qt_run_driver.h"
 #include "app/widgets/scratch_block.h"
 #include "app/widgets/terminal_view.h"
+#include "app/screens/workspace_sources.h"
 
 namespace trevalin {
 namespace {
@@ -92,21 +91,19 @@ QLabel* plainLabel(const QString& text, const TextStyle& style) {
   return label;
 }
 
-// The definition of hole `hole` of `block`, when it has one. (Qt's keyword macro is set aside
-// to read the member.)
-#pragma push_macro("slots")
-#undef slots
+// The definition of hole `hole` of `block`, when it has one.
 const SlotDef* slotDefOf(const PlacedBlock& block, std::size_t hole) {
   return hole < block.def->slots.size() ? &block.def->slots[hole] : nullptr;
 }
-#pragma pop_macro("slots")
 
 }  // namespace
 
-ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
-                                 std::shared_ptr<platform::Scheduler> scheduler, std::function<void()> onLeave,
-                                 QWidget* parent)
-    : QWidget(parent), scheduler_(std::move(scheduler)), onLeave_(std::move(onLeave)) {
+ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
+                                 std::function<void()> onLeave, QWidget* parent)
+    : QWidget(parent),
+      driver_(clocks.driver ? std::move(clocks.driver) : std::make_shared<QtRunDriver>()),
+      scheduler_(std::move(clocks.scheduler)),
+      onLeave_(std::move(onLeave)) {
   setObjectName("challengeScreen");
   setAutoFillBackground(true);
   QPalette pal = QWidget::palette();
@@ -132,7 +129,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
     }
   };
   const QString title = QString::fromStdString(args.title);
-  state_ = std::make_unique<ChallengeScreenState>(std::move(args), driver_, audio, scheduler_.get(), std::move(view));
+  state_ = std::make_unique<ChallengeScreenState>(std::move(args), *driver_, audio, scheduler_.get(), std::move(view));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +161,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
   workspaceBox_->setStyleSheet("QScrollArea#workspaceBox, QScrollArea#workspaceBox > QWidget > QWidget "
                                "{ background: #FFFDF8; }");
 
-  palette_ = new BlockPalette(*state_,
+  paletteSource_ = std::make_unique<StatePaletteSource>(*state_);
+  palette_ = new BlockPalette(*paletteSource_,
                               {[self](const BlockDefPtr& def) {
                                  if (self) self->state_->_appendAtEnd(def);
                                },
@@ -199,7 +197,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio,
   codeView_->setFont(monoStyle().withSize(13).font());
   codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: #E0E0E0; border: none; }");
   consoleViews_->addWidget(codeView_);
-  terminal_ = new TerminalView(*state_, [self] {
+  terminalSource_ = std::make_unique<StateTerminalSource>(*state_);
+  terminal_ = new TerminalView(*terminalSource_, [self] {
     if (self) self->redrawNow();
   });
   consoleViews_->addWidget(terminal_);
@@ -550,53 +549,11 @@ void ChallengeScreen::onRowControl(RowControlId id) {
 // The verdict of a challenge run: the program's text against the challenge's solutions.
 void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> done) {
   const Challenge& challenge = *state_->challenge();
-  const bool solved = CodeEngine::validate(*state_->_placed, challenge, state_->args.pack.indentSize);
-  const QString title = solved ? QStringLiteral("¡Reto superado!") : QStringLiteral("Todavía no");
-  const QString text = solved ? QString::fromStdString(challenge.recap.value_or("¡Tu programa es correcto!"))
-                              : QString::fromStdString(CodeEngine::diagnose(*state_->_placed, challenge));
-  const QString label = solved ? QStringLiteral("Genial") : QStringLiteral("Seguir intentando");
-  // The completion counts at once (the path opens the next level); a second solve adds nothing.
-  if (solved) ScoreKeeper::award(challenge.id, challenge.points);
-  ModalDialog::open(this, title, text, {{label}},
-                    [solved, done = std::move(done)](std::optional<int>) { done(solved); });
-}
-
-QWidget* makeChallengeGalleryScreen(AppRoot& root) {
-  ContentPack pack;
-  try {
-    pack = ContentLoader::loadPack();
-  } catch (const ContentLoadError&) {
-    return nullptr;
-  }
-  const Challenge* chosen = nullptr;
-  BlockList program;
-  for (const World& world : pack.worlds) {
-    for (const Challenge& c : world.challenges) {
-      const bool hasBody = std::any_of(c.solution.begin(), c.solution.end(), [](const SolutionLine& l) { return l.indent > 0; });
-      if (!hasBody) continue;
-      try {
-        program = CodeEngine::buildTree(c.solution, c.palette);
-      } catch (const BuildTreeError&) {
-        continue;
-      }
-      chosen = &c;
-      break;
-    }
-    if (chosen) break;
-  }
-  if (!chosen && !pack.worlds.empty() && !pack.worlds.front().challenges.empty()) chosen = &pack.worlds.front().challenges.front();
-  if (!chosen) return nullptr;
-  ChallengeScreenArgs args;
-  args.challenge = *chosen;
-  args.palette = chosen->palette;
-  args.title = chosen->title;
-  args.pack = std::move(pack);
-  NavigationStack* stack = &root.navigation();
-  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(), nullptr, [stack] { stack->pop(); });
-  for (const PlacedBlockPtr& block : program) screen->state()._placed->push_back(block);
-  screen->state()._runFree();
-  screen->redrawNow();
-  return screen;
+  const Verdict verdict = judgeChallengeRun(*state_->_placed, challenge, state_->args.pack.indentSize);
+  recordVerdict(verdict, challenge);
+  ModalDialog::open(this, QString::fromStdString(verdict.title), QString::fromStdString(verdict.text),
+                    {{QString::fromStdString(verdict.buttonLabel)}},
+                    [solved = verdict.solved, done = std::move(done)](std::optional<int>) { done(solved); });
 }
 
 }  // namespace trevalin

@@ -1,6 +1,7 @@
 // The challenge workspace screen: the app bar, the main area (the program's workspace box, the
 // block palette and the console panel) and the bottom button row, all drawn from one
-// `ChallengeScreenState` that the screen owns with the driver of its runs.
+// `ChallengeScreenState` that the screen owns. The driver of its runs and the scheduler of its
+// timers come from outside: the app's Qt driver and scheduler, a virtual clock in tests.
 //
 // Wide windows (at least kWideFrom logical pixels) put the console panel at the right, full
 // height, beside the column of program and palette; narrow ones stack program, console and
@@ -18,8 +19,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/engine/mini_python/run_driver.h"
+#include "app/platform/scheduler.h"
 #include "app/screens/challenge_state.h"
-#include "app/widgets/qt_run_driver.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,10 +33,19 @@ class QHBoxLayout;
 namespace trevalin {
 
 class AppBar;
-class AppRoot;
 class BlockPalette;
 class HoleBox;
+class StatePaletteSource;
+class StateTerminalSource;
 class TerminalView;
+
+// What drives the screen's time.
+struct ChallengeScreenClocks {
+  // Resumes the runs (the app's QtRunDriver); none: the screen makes a QtRunDriver.
+  std::shared_ptr<mini_python::RunDriver> driver;
+  // The idle timer and the countdown; none: no timers.
+  std::shared_ptr<platform::Scheduler> scheduler;
+};
 
 class ChallengeScreen : public QWidget {
   Q_OBJECT
@@ -43,9 +54,8 @@ class ChallengeScreen : public QWidget {
   // Height of the console panel's views in the narrow layout.
   static constexpr int kNarrowConsoleHeight = 220;
 
-  // `scheduler` may be null (no idle timer, no countdown); `onLeave` closes the screen (the
-  // back button, "Continuar").
-  ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, std::shared_ptr<platform::Scheduler> scheduler,
+  // `onLeave` closes the screen (the back button, "Continuar").
+  ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
                   std::function<void()> onLeave, QWidget* parent = nullptr);
   ~ChallengeScreen() override;
 
@@ -91,10 +101,13 @@ class ChallengeScreen : public QWidget {
   QWidget* blockList(const BlockListPtr& list, bool overlapFirst);
   QWidget* placedBlock(const PlacedBlockPtr& block);
 
-  QtRunDriver driver_;
+  // Declared ahead of the state, which must go first: its runs hold the driver.
+  std::shared_ptr<mini_python::RunDriver> driver_;
   std::shared_ptr<platform::Scheduler> scheduler_;
   std::function<void()> onLeave_;
   std::unique_ptr<ChallengeScreenState> state_;
+  std::unique_ptr<StatePaletteSource> paletteSource_;
+  std::unique_ptr<StateTerminalSource> terminalSource_;
   bool redrawPending_ = false;
 
   AppBar* appBar_ = nullptr;
@@ -112,9 +125,5 @@ class ChallengeScreen : public QWidget {
   std::map<RowControlId, QPushButton*> rowButtons_;
   QPointer<QFrame> holeEditor_;
 };
-
-// The gallery's sample: a challenge of the content pack whose program has a loop body, placed
-// already and run once (null when the pack does not load).
-QWidget* makeChallengeGalleryScreen(AppRoot& root);
 
 }  // namespace trevalin

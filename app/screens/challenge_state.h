@@ -14,14 +14,6 @@
 // token of the state, so nothing reaches a state that is gone; `close()` cancels the run.
 #pragma once
 
-// Widgets include this after Qt headers, whose keyword macro `slots` would swallow the member
-// BlockDef::slots of the records below: it is set aside while they are read.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define TREVALIN_CHALLENGE_STATE_RESTORES_SLOTS
-#endif
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +35,8 @@
 #include "app/models/models.h"
 #include "app/platform/scheduler.h"
 #include "app/services/audio_manager.h"
+#include "app/widgets/focus_node.h"
 
-#ifdef TREVALIN_CHALLENGE_STATE_RESTORES_SLOTS
-#pragma pop_macro("slots")
-#undef TREVALIN_CHALLENGE_STATE_RESTORES_SLOTS
-#endif
 
 namespace trevalin {
 
@@ -97,13 +86,6 @@ struct ScrollController {
   };
   double offset = 0.0;
   std::optional<Reveal> reveal;
-  bool released = false;
-};
-
-// A keyboard focus node: its label and whether the widget it stands for holds the focus.
-struct FocusNode {
-  std::string label;
-  bool hasFocus = false;
   bool released = false;
 };
 

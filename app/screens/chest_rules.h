@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
-#pragma pop_macro("slots")
 
 namespace trevalin::home {
 

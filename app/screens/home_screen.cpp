@@ -30,6 +30,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/qt_run_driver.h"
 
 namespace trevalin {
 namespace {
@@ -372,9 +373,10 @@ void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
   args.isSecretLevel = launch.isSecretLevel;
   args.isTutorial = launch.isTutorial;
   NavigationStack* stack = &root_.navigation();
-  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
-                                     root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin),
-                                     [stack] { stack->pop(); });
+  auto* screen = new ChallengeScreen(
+      std::move(args), AudioManager::instance(),
+      {std::make_shared<QtRunDriver>(), root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin)},
+      [stack] { stack->pop(); });
   // Coming back from a challenge rebuilds the paths, as new completions may show.
   QPointer<HomeScreen> self(this);
   stack->push(screen, [self](const QVariant&) {

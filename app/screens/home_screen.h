@@ -14,14 +14,9 @@
 #include <string>
 #include <vector>
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
 #include "app/screens/chest_rules.h"
 #include "app/screens/level_path.h"
-#pragma pop_macro("slots")
 #include "app/services/observable.h"
 
 class QLabel;

@@ -75,7 +75,7 @@ WaveClock::WaveClock(QObject* parent) : QObject(parent) {
 
 void WaveClock::setValue(double t) {
   value_ = t;
-  emit changed(t);
+  Q_EMIT changed(t);
 }
 
 void WaveClock::start() {

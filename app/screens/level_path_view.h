@@ -14,13 +14,8 @@
 #include <functional>
 #include <vector>
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
 #include "app/screens/level_path.h"
-#pragma pop_macro("slots")
 
 class QLabel;
 
@@ -42,7 +37,7 @@ class WaveClock : public QObject {
   void stop();
   bool running() const { return timer_.isActive(); }
 
- signals:
+ Q_SIGNALS:
   void changed(double t);
 
  private:

@@ -104,7 +104,7 @@ void SecretLevelCard::paintEvent(QPaintEvent*) {
 }
 
 void SecretLevelCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
 }
 
 // ---- dialog --------------------------------------------------------------------------

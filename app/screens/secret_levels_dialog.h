@@ -29,7 +29,7 @@ class SecretLevelCard : public QWidget {
   double scale() const { return scale_; }
   QSize sizeHint() const override;
 
- signals:
+ Q_SIGNALS:
   void tapped();
 
  protected:

@@ -16,10 +16,7 @@
 #include <string>
 #include <string_view>
 
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
-#pragma pop_macro("slots")
 #include "app/screens/shop_rules.h"
 #include "app/services/observable.h"
 

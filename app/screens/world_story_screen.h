@@ -3,12 +3,7 @@
 // button that closes it; it changes no state.
 #pragma once
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
-#pragma pop_macro("slots")
 
 #include <QColor>
 #include <QWidget>

@@ -20,7 +20,6 @@
 #include <regex>
 #include <set>
 
-#include "app/screens/challenge_state.h"
 #include "app/theme.h"
 #include "app/widgets/block_label.h"
 #include "app/widgets/scratch_block.h"
@@ -299,8 +298,8 @@ void PaletteChip::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- the palette ------------------------------------------------------------------------
 
-BlockPalette::BlockPalette(const ChallengeScreenState& state, Actions actions, QWidget* parent)
-    : QFrame(parent), state_(state), actions_(std::move(actions)) {
+BlockPalette::BlockPalette(const PaletteSource& source, Actions actions, QWidget* parent)
+    : QFrame(parent), source_(source), actions_(std::move(actions)) {
   setObjectName("blockPalette");
   setStyleSheet("QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }");
   auto* layout = new QVBoxLayout(this);
@@ -337,7 +336,7 @@ BlockPalette::BlockPalette(const ChallengeScreenState& state, Actions actions, Q
 }
 
 void BlockPalette::refresh() {
-  const bool shown = state_._consoleVisible;
+  const bool shown = source_.consoleVisible();
   terminal_->setToolTip(shown ? QStringLiteral("Ocultar terminal") : QStringLiteral("Mostrar terminal"));
   terminal_->setStyleSheet(shown ? "color: #306998;" : "color: #757575;");
 
@@ -351,7 +350,7 @@ void BlockPalette::refresh() {
     delete item;
   }
 
-  const std::vector<std::string> variables = knownVariables(*state_._placed);
+  const std::vector<std::string> variables = knownVariables(source_.program());
   if (!variables.empty()) {
     bodyLayout_->addWidget(caption("Arrastra una variable a un hueco",
                                    TextStyle{kInterfaceFamily, 600, 11, QColor(0xFF757575)}));
@@ -369,14 +368,14 @@ void BlockPalette::refresh() {
     bodyLayout_->addSpacing(12);
   }
 
-  const auto& palette = state_.args.palette;
-  for (const auto& [category, defs] : groupByCategory(palette, state_._turtleView)) {
+  const auto& palette = source_.paletteBlocks();
+  for (const auto& [category, defs] : groupByCategory(palette, source_.turtleView())) {
     auto* headerRow = new QWidget;
     headerRow->setObjectName("categoryHeader");
     auto* h = new QHBoxLayout(headerRow);
     h->setContentsMargins(0, 0, 0, 6);
     h->setSpacing(6);
-    h->addWidget(new CategoryDot(categoryColor(category, state_.args.isSecretLevel)));
+    h->addWidget(new CategoryDot(categoryColor(category, source_.secretLevel())));
     QLabel* label = caption(categoryLabel(category), TextStyle{kInterfaceFamily, 700, 12, QColor(0xFF616161)});
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);

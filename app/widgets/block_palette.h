@@ -2,7 +2,7 @@
 //
 // `makeBlockPicture` draws one placed block from its template: the text pieces in the
 // category's block style and a hole box per "{n}" (its rendered value, or blank while empty).
-// The palette is drawn from the workspace state on every refresh and keeps nothing of its
+// The palette is drawn from its `PaletteSource` on every refresh and keeps nothing of its
 // own: a header with the console toggle, the strip of variables the program assigns, and the
 // screen's blocks grouped by category. A tap on a palette block appends it to the program; a
 // drag carries it to a seam of the program.
@@ -20,25 +20,28 @@
 #include <utility>
 #include <vector>
 
-// Qt's keyword macro would swallow BlockDef::slots in the records below.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define TREVALIN_BLOCK_PALETTE_RESTORES_SLOTS
-#endif
 #include "app/engine/code_engine.h"
-#ifdef TREVALIN_BLOCK_PALETTE_RESTORES_SLOTS
-#pragma pop_macro("slots")
-#undef TREVALIN_BLOCK_PALETTE_RESTORES_SLOTS
-#endif
 
 class QToolButton;
 class QVBoxLayout;
 
 namespace trevalin {
 
-class ChallengeScreenState;
 class ScratchBlock;
+
+// What the palette draws, read on every refresh.
+class PaletteSource {
+ public:
+  virtual ~PaletteSource() = default;
+  // The blocks the palette offers, in the screen's order.
+  virtual const std::vector<BlockDefPtr>& paletteBlocks() const = 0;
+  // The program, for the variables it assigns.
+  virtual const BlockList& program() const = 0;
+  // The console panel shows the turtle view (turtle blocks come first then).
+  virtual bool turtleView() const = 0;
+  virtual bool secretLevel() const = 0;
+  virtual bool consoleVisible() const = 0;
+};
 
 // The MIME type of a palette block being dragged; the data is the block's index in the
 // palette list, as decimal text.
@@ -136,9 +139,9 @@ class BlockPalette : public QFrame {
     std::function<void(const BlockDefPtr&)> append;
     std::function<void()> toggleConsole;
   };
-  BlockPalette(const ChallengeScreenState& state, Actions actions, QWidget* parent = nullptr);
+  BlockPalette(const PaletteSource& source, Actions actions, QWidget* parent = nullptr);
 
-  // Draws the palette again from the state.
+  // Draws the palette again from the source.
   void refresh();
 
   QList<PaletteChip*> chips() const;
@@ -149,7 +152,7 @@ class BlockPalette : public QFrame {
   QToolButton* terminalButton() const { return terminal_; }
 
  private:
-  const ChallengeScreenState& state_;
+  const PaletteSource& source_;
   Actions actions_;
   QToolButton* terminal_;
   QWidget* body_;

@@ -23,13 +23,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/engine/code_engine.h"
 #include "app/engine/mini_python/parameter_sweep.h"
-#pragma pop_macro("slots")
 #include "app/engine/experiment_runner.h"
 #include "app/engine/mini_python/run_driver.h"
 #include "app/services/export_saving.h"

@@ -11,7 +11,7 @@ void NavigationStack::push(QWidget* screen, ResultHandler onResult) {
   handlers_.push_back(std::move(onResult));
   setCurrentWidget(screen);
   screen->setFocus();
-  emit topChanged(screen);
+  Q_EMIT topChanged(screen);
 }
 
 bool NavigationStack::pop(const QVariant& result) {
@@ -22,7 +22,7 @@ bool NavigationStack::pop(const QVariant& result) {
   removeWidget(screen);
   screen->deleteLater();
   setCurrentIndex(count() - 1);
-  emit topChanged(currentWidget());
+  Q_EMIT topChanged(currentWidget());
   if (handler) handler(result);
   return true;
 }
@@ -40,7 +40,7 @@ void NavigationStack::replace(QWidget* screen) {
   addWidget(screen);
   handlers_.push_back(std::move(handler));
   setCurrentWidget(screen);
-  emit topChanged(screen);
+  Q_EMIT topChanged(screen);
 }
 
 }  // namespace trevalin

@@ -28,7 +28,7 @@ class NavigationStack : public QStackedWidget {
   QWidget* top() const { return currentWidget(); }
   int depth() const { return count(); }
 
- signals:
+ Q_SIGNALS:
   void topChanged(QWidget* screen);
 
  private:

@@ -81,7 +81,7 @@ void PlayerAvatarCircle::_emojiAvatar(QPainter& painter, const QRectF& rect) con
 }
 
 void PlayerAvatarCircle::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
 }
 
 }  // namespace trevalin

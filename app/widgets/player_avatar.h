@@ -59,7 +59,7 @@ class PlayerAvatarCircle : public QWidget {
 
   QSize sizeHint() const override;
 
- signals:
+ Q_SIGNALS:
   void clicked();
 
  protected:

@@ -71,7 +71,7 @@ double VolumeSlider::valueAt(double x) const {
 void VolumeSlider::moveTo(double value) {
   const double before = value_;
   setValue(value);
-  if (value_ != before) emit moved(value_);
+  if (value_ != before) Q_EMIT moved(value_);
 }
 
 void VolumeSlider::paintEvent(QPaintEvent*) {

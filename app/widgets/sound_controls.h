@@ -38,7 +38,7 @@ class VolumeSlider : public QWidget {
   double valueAt(double x) const;
   QSize sizeHint() const override { return {200, 32}; }
 
- signals:
+ Q_SIGNALS:
   void moved(double value);
 
  protected:

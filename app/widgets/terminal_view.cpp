@@ -1,6 +1,3 @@
-// Ahead of every Qt header: Qt's keyword macro would swallow BlockDef::slots.
-#include "app/screens/challenge_state.h"
-
 #include "app/widgets/terminal_view.h"
 
 #include <algorithm>
@@ -43,10 +40,10 @@ QColor termLineColor(mini_python::TermLineKind kind) {
   return Qt::white;
 }
 
-TerminalView::TerminalView(ChallengeScreenState& state, std::function<void()> afterSubmit,
+TerminalView::TerminalView(TerminalSource& source, std::function<void()> afterSubmit,
                            QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      source_(source),
       afterSubmit_(std::move(afterSubmit)),
       prompt_(new QLabel(this)),
       field_(new QLineEdit(this)) {
@@ -64,7 +61,7 @@ TerminalView::TerminalView(ChallengeScreenState& state, std::function<void()> af
   field_->hide();
   connect(field_, &QLineEdit::returnPressed, this, [this] {
     const QString text = field_->text();
-    state_._submitInput(text.toStdU16String());
+    source_.submitInput(text.toStdU16String());
     refresh();
     if (afterSubmit_) afterSubmit_();
   });
@@ -76,10 +73,11 @@ int TerminalView::lineHeight() const {
 }
 
 void TerminalView::refresh() {
-  const bool wanted = state_._inputPrompt.has_value() && state_._pendingInput.has_value();
-  if (wanted && inputRowFor_ != state_._inputCount) {
-    inputRowFor_ = state_._inputCount;
-    prompt_->setText(toQString(*state_._inputPrompt));
+  const std::optional<std::u16string> prompt = source_.pendingInputPrompt();
+  const bool wanted = prompt.has_value();
+  if (wanted && inputRowFor_ != source_.inputRequestSerial()) {
+    inputRowFor_ = source_.inputRequestSerial();
+    prompt_->setText(toQString(*prompt));
     field_->clear();
   }
   if (wanted != inputRowShown_) {
@@ -118,7 +116,7 @@ void TerminalView::paintEvent(QPaintEvent*) {
   int bottom = height() - kPadding;
   if (inputRowShown_) {
     bottom -= h;
-  } else if (state_._running) {
+  } else if (source_.running()) {
     QFont small = font;
     small.setPixelSize(12);
     p.setFont(small);
@@ -128,7 +126,8 @@ void TerminalView::paintEvent(QPaintEvent*) {
     p.setFont(font);
     bottom -= h;
   }
-  for (auto it = state_._console.rbegin(); it != state_._console.rend() && bottom > 0; ++it) {
+  const auto& lines = source_.consoleLines();
+  for (auto it = lines.rbegin(); it != lines.rend() && bottom > 0; ++it) {
     p.setPen(termLineColor(it->kind));
     p.drawText(QRect(kPadding, bottom - h, width() - 2 * kPadding, h),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, toQString(it->text));

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/screens/challenge_state.h"
 #include "app/theme.h"
 #include "app/widgets/overlays.h"
 
@@ -273,7 +272,7 @@ void TurtleSpeedRow::slideTo(double x) {
   if (value == value_) return;
   value_ = value;
   update();
-  emit delayChanged(delayMs());
+  Q_EMIT delayChanged(delayMs());
 }
 
 void TurtleSpeedRow::mousePressEvent(QMouseEvent* event) { slideTo(event->position().x()); }
@@ -403,32 +402,30 @@ QString TurtleWorldSheet::description(EdgeAxis axis) const { return section(axis
 void TurtleWorldSheet::choose(EdgeAxis axis, TurtleWorldEdgeMode mode) {
   section(axis).mode = mode;
   showMode(axis);
-  emit modeChosen(axis, mode);
+  Q_EMIT modeChosen(axis, mode);
 }
 
-// ---- the views bound to the workspace state ---------------------------------------------
+// ---- the views bound to the workspace ---------------------------------------------------
 
-TurtleView* _turtleCanvasWithInput(ChallengeScreenState& state, std::shared_ptr<const TurtlePictures> pictures,
-                                   std::optional<int> height, QWidget* parent) {
-  return new TurtleView(state.world(), std::move(pictures), height, &state._canvasFocus, parent);
+TurtleView* _turtleCanvasWithInput(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+                                   std::optional<int> height, FocusNode* focus, QWidget* parent) {
+  return new TurtleView(std::move(world), std::move(pictures), height, focus, parent);
 }
 
-TurtleSpeedRow* _turtleSpeedRow(ChallengeScreenState& state, std::function<void()> redraw, QWidget* parent) {
-  auto* row = new TurtleSpeedRow(state._stepDelayMs, parent);
-  QObject::connect(row, &TurtleSpeedRow::delayChanged, row, [&state, redraw](double delayMs) {
-    state._stepDelayMs = delayMs;
-    if (redraw) redraw();
+TurtleSpeedRow* _turtleSpeedRow(double delayMs, std::function<void(double)> changed, QWidget* parent) {
+  auto* row = new TurtleSpeedRow(delayMs, parent);
+  QObject::connect(row, &TurtleSpeedRow::delayChanged, row, [changed = std::move(changed)](double ms) {
+    if (changed) changed(ms);
   });
   return row;
 }
 
-void _showTurtleWorldSheet(QWidget* host, ChallengeScreenState& state, std::function<void()> redraw,
-                           std::function<void()> done) {
-  auto* content = new TurtleWorldSheet(state._edgeModeX, state._edgeModeY);
+void _showTurtleWorldSheet(QWidget* host, TurtleWorldEdgeMode modeX, TurtleWorldEdgeMode modeY,
+                           std::function<void(EdgeAxis, TurtleWorldEdgeMode)> chosen, std::function<void()> done) {
+  auto* content = new TurtleWorldSheet(modeX, modeY);
   QObject::connect(content, &TurtleWorldSheet::modeChosen, content,
-                   [&state, redraw](EdgeAxis axis, TurtleWorldEdgeMode mode) {
-                     (axis == EdgeAxis::horizontal ? state._edgeModeX : state._edgeModeY) = mode;
-                     if (redraw) redraw();
+                   [chosen = std::move(chosen)](EdgeAxis axis, TurtleWorldEdgeMode mode) {
+                     if (chosen) chosen(axis, mode);
                    });
   BottomSheet::open(host, content, [done = std::move(done)](std::optional<int>) {
     if (done) done();

@@ -24,6 +24,7 @@
 #include "app/engine/mini_python/run_world.h"
 #include "app/engine/turtle_state.h"
 #include "app/services/export_saving.h"
+#include "app/widgets/focus_node.h"
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/world_transform.h"
 
@@ -32,9 +33,6 @@ class QKeyEvent;
 class QLabel;
 
 namespace trevalin {
-
-class ChallengeScreenState;
-struct FocusNode;
 
 // ---- keyboard and pointer ----------------------------------------------------------------
 
@@ -109,7 +107,7 @@ class TurtleSpeedRow : public QWidget {
 
   QSize sizeHint() const override { return QSize(240, kHeight); }
 
- signals:
+ Q_SIGNALS:
   void delayChanged(double delayMs);
 
  protected:
@@ -151,7 +149,7 @@ class TurtleWorldSheet : public QWidget {
   // As a tap on the chip.
   void choose(EdgeAxis axis, TurtleWorldEdgeMode mode);
 
- signals:
+ Q_SIGNALS:
   void modeChosen(trevalin::EdgeAxis axis, trevalin::TurtleWorldEdgeMode mode);
 
  private:
@@ -169,21 +167,23 @@ class TurtleWorldSheet : public QWidget {
   Section y_;
 };
 
-// ---- the views bound to the workspace state ---------------------------------------------
+// ---- the views bound to the workspace ---------------------------------------------------
 //
-// Each widget writes into the screen state it was made for and must not outlive it (the
-// screen owns both). `redraw` redraws the screen; it may be empty.
+// They read plain values and report choices through the callbacks; the screen keeps the
+// values (a run takes the delay and the edge modes when it starts, so a change applies from
+// the next run).
 
-// `_turtleCanvasWithInput`: the canvas over the state's world, its focus mirrored in
-// `_canvasFocus`. The console panel passes 130 in the narrow layout and no height in the wide.
-TurtleView* _turtleCanvasWithInput(ChallengeScreenState& state, std::shared_ptr<const TurtlePictures> pictures,
-                                   std::optional<int> height, QWidget* parent = nullptr);
-// `_turtleSpeedRow`: the slider shows `_stepDelayMs`; moving it sets it and redraws. A run takes
-// the delay when it starts, so a change applies from the next run.
-TurtleSpeedRow* _turtleSpeedRow(ChallengeScreenState& state, std::function<void()> redraw, QWidget* parent = nullptr);
-// `_showTurtleWorldSheet`: the edge-mode sheet as a bottom sheet over `host`; a choice sets
-// `_edgeModeX` or `_edgeModeY` and redraws; `done` is called once, when the sheet closes.
-void _showTurtleWorldSheet(QWidget* host, ChallengeScreenState& state, std::function<void()> redraw,
+// `_turtleCanvasWithInput`: the canvas over the run's world, its focus mirrored in `focus`. The
+// console panel passes 130 in the narrow layout and no height in the wide.
+TurtleView* _turtleCanvasWithInput(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
+                                   std::optional<int> height, FocusNode* focus, QWidget* parent = nullptr);
+// `_turtleSpeedRow`: the slider shows `delayMs`; moving it calls `changed` with the new delay.
+TurtleSpeedRow* _turtleSpeedRow(double delayMs, std::function<void(double delayMs)> changed,
+                                QWidget* parent = nullptr);
+// `_showTurtleWorldSheet`: the edge-mode sheet over `host`, showing the two modes; a choice
+// calls `chosen`; `done` is called once, when the sheet closes.
+void _showTurtleWorldSheet(QWidget* host, TurtleWorldEdgeMode modeX, TurtleWorldEdgeMode modeY,
+                           std::function<void(EdgeAxis axis, TurtleWorldEdgeMode mode)> chosen,
                            std::function<void()> done = {});
 
 // ---- canvas image ------------------------------------------------------------------------

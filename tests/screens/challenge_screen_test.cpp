@@ -3,11 +3,10 @@
 // "Continuar", and the main area switches layout at 760 logical pixels.
 #include <gtest/gtest.h>
 
-// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
 #include "tests/screens/workspace_fixture.h"
 
 namespace trevalin::testing {
-// "{0} = {1}" whose value hole is a fixed choice of 1 or 2 (read before Qt's macro exists).
+// "{0} = {1}" whose value hole is a fixed choice of 1 or 2.
 inline BlockDefPtr dropdownAssignDef() {
   auto d = std::make_shared<BlockDef>(*def("{0} = {1}", 2, false, "variables"));
   d->slots[1].options = {"1", "2"};
@@ -18,7 +17,6 @@ inline BlockDefPtr dropdownAssignDef() {
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,21 +31,12 @@ inline BlockDefPtr dropdownAssignDef() {
 namespace trevalin::testing {
 namespace {
 
-template <typename Done>
-bool spinUntil(Done done, int milliseconds = 10'000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
-}
-
 BlockDefPtr printDef() { return def("print({0})", 1, false, "salida"); }
 
 struct ScreenFixture {
   explicit ScreenFixture(ChallengeScreenArgs args, int width = 900) {
-    screen = std::make_unique<ChallengeScreen>(std::move(args), audio, nullptr, [this] { ++leaves; });
+    screen = std::make_unique<ChallengeScreen>(std::move(args), audio, ChallengeScreenClocks{driver, scheduler},
+                                               [this] { ++leaves; });
     screen->resize(width, 700);
     screen->show();
     screen->redrawNow();
@@ -57,9 +46,13 @@ struct ScreenFixture {
     ShellRoot::flush();
   }
   ChallengeScreenState& state() { return screen->state(); }
+  // Runs the screen's runs in virtual time until nothing is due (the run ended or waits).
+  void settle() { driver->runUntilIdle(50'000'000); }
 
   std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
   AudioManager audio{AudioPorts{players, nullptr, nullptr}};
+  std::shared_ptr<mini_python::VirtualClockDriver> driver = std::make_shared<mini_python::VirtualClockDriver>();
+  std::shared_ptr<fakes::FakeScheduler> scheduler = std::make_shared<fakes::FakeScheduler>();
   std::unique_ptr<ChallengeScreen> screen;
   int leaves = 0;
 };
@@ -76,7 +69,7 @@ void typeIntoHole(ChallengeScreen& screen, HoleBox* hole, const QString& text) {
   QLineEdit* field = screen.holeEditor();
   ASSERT_NE(field, nullptr);
   field->setText(text);
-  emit field->returnPressed();
+  Q_EMIT field->returnPressed();
 }
 
 TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
@@ -148,7 +141,8 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_EQ(f.screen->codeView()->toPlainText(), "print('hola mundo')");
 
   click(f.screen->rowButton(RowControlId::run));
-  ASSERT_TRUE(spinUntil([&] { return !f.state()._running && !f.state()._console.empty(); }));
+  f.settle();
+  EXPECT_FALSE(f.state()._running);
   f.screen->redrawNow();
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"out:hola mundo", "info:— programa terminado —"}));
   EXPECT_TRUE(f.screen->consolePanel()->isVisible());
@@ -193,8 +187,9 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   f.screen->redrawNow();
   typeIntoHole(*f.screen, f.screen->holes()[0], "'adiós'");
   click(f.screen->rowButton(RowControlId::run));
-  ModalDialog* dialog = nullptr;
-  ASSERT_TRUE(spinUntil([&] { return (dialog = f.screen->findChild<ModalDialog*>()) != nullptr; }));
+  f.settle();
+  ModalDialog* dialog = f.screen->findChild<ModalDialog*>();
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->title(), "Todavía no");
   ASSERT_TRUE(dialog->press("Seguir intentando"));
   EXPECT_FALSE(f.state()._solved);
@@ -202,10 +197,10 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
 
   typeIntoHole(*f.screen, f.screen->holes()[0], "'hola'");
   click(f.screen->rowButton(RowControlId::run));
-  ASSERT_TRUE(spinUntil([&] {
-    dialog = f.screen->findChild<ModalDialog*>();
-    return dialog && dialog->isVisible();
-  }));
+  f.settle();
+  dialog = f.screen->findChild<ModalDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->title(), "¡Reto superado!");
   ASSERT_TRUE(dialog->press("Genial"));
   EXPECT_TRUE(f.state()._solved);

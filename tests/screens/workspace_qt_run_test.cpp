@@ -2,7 +2,6 @@
 // asks for input, takes the answer from the input row and ends with its line.
 #include <gtest/gtest.h>
 
-// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
 #include "tests/screens/workspace_fixture.h"
 
 #include <QCoreApplication>

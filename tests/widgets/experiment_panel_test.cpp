@@ -13,10 +13,7 @@
 
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/services/service_ports.h"
-#pragma push_macro("slots")
-#undef slots
 #include "tests/engine/mini_python/executor_fixture.h"
-#pragma pop_macro("slots")
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_scheduler.h"
 

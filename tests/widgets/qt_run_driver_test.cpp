@@ -8,9 +8,6 @@
 
 #include "app/widgets/qt_run_driver.h"
 
-// Qt's keyword macro would swallow BlockDef::slots below; nothing here declares Qt slots.
-#undef slots
-
 namespace trevalin {
 namespace {
 

@@ -2,13 +2,13 @@
 // its input row into an answer of the pending request.
 #include <gtest/gtest.h>
 
-// Ahead of every Qt header: Qt's keyword macro would swallow BlockDef::slots.
 #include "tests/screens/workspace_fixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 
+#include "app/screens/workspace_sources.h"
 #include "app/widgets/terminal_view.h"
 #include "tests/widgets/pixel_probes.h"
 
@@ -43,7 +43,8 @@ TEST(TerminalView, DrawsTheNewestLinesInTheColourOfTheirKind) {
   auto& s = *w.state;
   for (int i = 0; i < 200; ++i) s._console.push_back({u"línea vieja", TermLineKind::output});
   s._console.push_back({u"ZeroDivisionError: división entre cero", TermLineKind::error});
-  TerminalView view(s);
+  StateTerminalSource source(s);
+  TerminalView view(source);
   view.setFixedSize(360, 120);
   view.refresh();
   const QImage image = renderWidget(view);
@@ -63,7 +64,8 @@ TEST(TerminalView, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmptyF
   s._placed->push_back(block("{0} = input({1})", {"b", "'b? '"}));
   s._placed->push_back(block("print({0})", {"a + b"}));
   int submitted = 0;
-  TerminalView view(s, [&] { ++submitted; });
+  StateTerminalSource source(s);
+  TerminalView view(source, [&] { ++submitted; });
   view.setFixedSize(360, 160);
   layOut(view);
   w.run();

@@ -1,4 +1,3 @@
-// The workspace fixture names BlockDef::slots, which Qt's keyword macro would eat: it goes first.
 #include "screens/workspace_fixture.h"
 // (the rest after it)
 #include "app/widgets/turtle_view_controls.h"
@@ -264,11 +263,20 @@ TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
   host.setAttribute(Qt::WA_DontShowOnScreen);
   host.resize(600, 500);
   host.show();
-  std::unique_ptr<TurtleSpeedRow> row(_turtleSpeedRow(s, [&] { ++w.redraws; }));
+  std::unique_ptr<TurtleSpeedRow> row(_turtleSpeedRow(s._stepDelayMs, [&](double delayMs) {
+    s._stepDelayMs = delayMs;
+    ++w.redraws;
+  }));
   row->resize(326, TurtleSpeedRow::kHeight);
   EXPECT_EQ(row->sliderValue(), 540);  // the start value 60 ms
   int sheetsClosed = 0;
-  _showTurtleWorldSheet(&host, s, [&] { ++w.redraws; }, [&] { ++sheetsClosed; });
+  _showTurtleWorldSheet(
+      &host, s._edgeModeX, s._edgeModeY,
+      [&](EdgeAxis axis, TurtleWorldEdgeMode mode) {
+        (axis == EdgeAxis::horizontal ? s._edgeModeX : s._edgeModeY) = mode;
+        ++w.redraws;
+      },
+      [&] { ++sheetsClosed; });
   auto* sheet = host.findChild<BottomSheet*>();
   ASSERT_NE(sheet, nullptr);
   auto* modes = qobject_cast<TurtleWorldSheet*>(sheet->content());
@@ -304,7 +312,7 @@ TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
 TEST(TurtleViewOnTheState, TheCanvasReadsTheStatesWorldAndMirrorsItsFocus) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  std::unique_ptr<TurtleView> view(_turtleCanvasWithInput(s, nullptr, 130));
+  std::unique_ptr<TurtleView> view(_turtleCanvasWithInput(s.world(), nullptr, 130, &s._canvasFocus));
   EXPECT_EQ(view->canvas()->height(), 130);
   QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
   QCoreApplication::sendEvent(view.get(), &in);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/app_root.h"
-#include "app/screens/screen_gallery.h"
+#include "tools/gallery/screen_gallery.h"
 #include "app/widgets/navigation_stack.h"
 #include "runner/app_delegate.h"
 #include "runner/app_view_controller.h"

@@ -1,4 +1,4 @@
-#include "app/screens/screen_gallery.h"
+#include "tools/gallery/screen_gallery.h"
 
 #include <QTimer>
 #include <functional>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app_root.h"
-#include "app/screens/challenge_screen.h"
+#include "tools/gallery/challenge_gallery.h"
 #include "app/screens/game_intro_screen.h"
 #include "app/screens/home_screen.h"
 #include "app/screens/level_path.h"
@@ -25,8 +25,8 @@
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
 #include "app/services/service_ports.h"
-#include "app/widgets/data_panel_samples.h"
-#include "app/widgets/turtle_canvas_gallery.h"
+#include "tools/gallery/data_panel_samples.h"
+#include "tools/gallery/turtle_canvas_gallery.h"
 
 namespace trevalin {
 namespace {

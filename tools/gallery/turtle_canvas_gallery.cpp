@@ -1,4 +1,4 @@
-#include "app/widgets/turtle_canvas_gallery.h"
+#include "tools/gallery/turtle_canvas_gallery.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

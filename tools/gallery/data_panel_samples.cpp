@@ -1,4 +1,4 @@
-#include "app/widgets/data_panel_samples.h"
+#include "tools/gallery/data_panel_samples.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

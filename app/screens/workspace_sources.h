@@ -1,0 +1,40 @@
+// The workspace's state as the widgets read it: the terminal's lines and input request, and
+// what the palette draws. Each adapter reads the state it was made for and must not outlive it.
+#pragma once
+
+#include "app/screens/challenge_state.h"
+#include "app/widgets/block_palette.h"
+#include "app/widgets/terminal_view.h"
+
+namespace trevalin {
+
+class StateTerminalSource final : public TerminalSource {
+ public:
+  explicit StateTerminalSource(ChallengeScreenState& state) : state_(state) {}
+  const std::deque<mini_python::TermLine>& consoleLines() const override { return state_._console; }
+  bool running() const override { return state_._running; }
+  std::optional<std::u16string> pendingInputPrompt() const override {
+    if (!state_._pendingInput) return std::nullopt;
+    return state_._inputPrompt;
+  }
+  std::int64_t inputRequestSerial() const override { return state_._inputCount; }
+  void submitInput(const std::u16string& text) override { state_._submitInput(text); }
+
+ private:
+  ChallengeScreenState& state_;
+};
+
+class StatePaletteSource final : public PaletteSource {
+ public:
+  explicit StatePaletteSource(const ChallengeScreenState& state) : state_(state) {}
+  const std::vector<BlockDefPtr>& paletteBlocks() const override { return state_.args.palette; }
+  const BlockList& program() const override { return *state_._placed; }
+  bool turtleView() const override { return state_._turtleView; }
+  bool secretLevel() const override { return state_.args.isSecretLevel; }
+  bool consoleVisible() const override { return state_._consoleVisible; }
+
+ private:
+  const ChallengeScreenState& state_;
+};
+
+}  // namespace trevalin

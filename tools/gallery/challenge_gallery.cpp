@@ -1,0 +1,54 @@
+#include "tools/gallery/challenge_gallery.h"
+
+#include <algorithm>
+
+#include "app/app_root.h"
+#include "app/engine/code_engine.h"
+#include "app/screens/challenge_screen.h"
+#include "app/services/audio_manager.h"
+#include "app/services/content_loader.h"
+#include "app/widgets/navigation_stack.h"
+#include "app/widgets/qt_run_driver.h"
+
+namespace trevalin {
+
+QWidget* makeChallengeGalleryScreen(AppRoot& root) {
+  ContentPack pack;
+  try {
+    pack = ContentLoader::loadPack();
+  } catch (const ContentLoadError&) {
+    return nullptr;
+  }
+  const Challenge* chosen = nullptr;
+  BlockList program;
+  for (const World& world : pack.worlds) {
+    for (const Challenge& c : world.challenges) {
+      const bool hasBody = std::any_of(c.solution.begin(), c.solution.end(), [](const SolutionLine& l) { return l.indent > 0; });
+      if (!hasBody) continue;
+      try {
+        program = CodeEngine::buildTree(c.solution, c.palette);
+      } catch (const BuildTreeError&) {
+        continue;
+      }
+      chosen = &c;
+      break;
+    }
+    if (chosen) break;
+  }
+  if (!chosen && !pack.worlds.empty() && !pack.worlds.front().challenges.empty()) chosen = &pack.worlds.front().challenges.front();
+  if (!chosen) return nullptr;
+  ChallengeScreenArgs args;
+  args.challenge = *chosen;
+  args.palette = chosen->palette;
+  args.title = chosen->title;
+  args.pack = std::move(pack);
+  NavigationStack* stack = &root.navigation();
+  auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
+                                     {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
+  for (const PlacedBlockPtr& block : program) screen->state()._placed->push_back(block);
+  screen->state()._runFree();
+  screen->redrawNow();
+  return screen;
+}
+
+}  // namespace trevalin
