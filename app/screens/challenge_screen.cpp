@@ -168,7 +168,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
                                },
                                [self] {
                                  if (!self) return;
-                                 self->state_->_consoleVisible = !self->state_->_consoleVisible;
+                                 self->state_->_toggleConsole();
                                  self->redrawNow();
                                }},
                               main_);
@@ -244,7 +244,7 @@ void ChallengeScreen::layoutMain() {
   // The main area's geometry comes from the screen's layout; make sure it is current.
   if (QLayout* l = layout()) l->activate();
   const QRect area = main_->rect();
-  const bool console = state_->_consoleVisible;
+  const bool console = state_->consoleVisible();
   consolePanel_->setVisible(console);
   if (isWide()) {
     const int left = console ? area.width() * 3 / 5 : area.width();
@@ -283,7 +283,7 @@ QWidget* ChallengeScreen::placedBlock(const PlacedBlockPtr& block) {
     if (self) self->openHoleEditor(b, hole, anchor);
   };
   ScratchBlock* head = makeBlockPicture(block, onHole);
-  if (block == state_->_stepBlock) head->setColors(QColor(0xFFFFD54F), QColor(0xFFC8A415));
+  if (block == state_->session().stepBlock()) head->setColors(QColor(0xFFFFD54F), QColor(0xFFC8A415));
   if (!block->def->isContainer) return head;
   const std::string& category = block->def->category;
   auto* armChild = new QWidget;
@@ -302,13 +302,13 @@ void ChallengeScreen::rebuildProgram() {
   auto* canvas = new ProgramCanvas([self](int index, QPoint at) { return self && self->dropPaletteBlock(index, at); });
   auto* layout = new QVBoxLayout(canvas);
   layout->setContentsMargins(16, 16, 16, 16);
-  if (state_->_placed->empty()) {
+  if (state_->editor().empty()) {
     auto* hint = plainLabel("Toca un bloque de la paleta o arrástralo aquí",
                             TextStyle{kInterfaceFamily, 600, 14, QColor(0xFF9E9E9E)});
     hint->setObjectName("emptyWorkspaceHint");
     layout->addWidget(hint, 0, Qt::AlignCenter);
   } else {
-    layout->addWidget(blockList(state_->_placed, false), 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(blockList(state_->placed(), false), 0, Qt::AlignLeft | Qt::AlignTop);
   }
   layout->addStretch();
   // The old canvas goes at once (its holes must not be found again) and is freed later, as a
@@ -326,7 +326,7 @@ void ChallengeScreen::rebuildProgram() {
 }
 
 bool ChallengeScreen::dropPaletteBlock(int index, QPoint at) {
-  const auto& palette = state_->args.palette;
+  const auto& palette = state_->args().palette;
   QWidget* canvas = workspaceBox_->widget();
   if (!canvas || index < 0 || index >= static_cast<int>(palette.size())) return false;
   const BlockDefPtr& def = palette[static_cast<std::size_t>(index)];
@@ -427,14 +427,7 @@ void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t ho
 
 void ChallengeScreen::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text) {
   closeHoleEditor();
-  if (hole >= block->values.size()) return;
-  if (text.trimmed().isEmpty()) {
-    block->values[hole] = std::monostate{};
-  } else {
-    block->values[hole] = text.toStdString();
-  }
-  state_->_resetActivity();
-  state_->_tutorialEvent(TutorialEvent::filled);
+  state_->_fillHole(block, hole, text.trimmed().isEmpty() ? std::string() : text.toStdString());
   redrawNow();
 }
 
@@ -505,8 +498,8 @@ void ChallengeScreen::onRowControl(RowControlId id) {
   ChallengeScreenState& s = *state_;
   switch (id) {
     case RowControlId::clearOrTrash:
-      if (s._draggingBlock) {
-        s._removeBlock(s._draggingBlock);
+      if (const PlacedBlockPtr dragged = s.editor().draggingBlock()) {
+        s._removeBlock(dragged);
       } else {
         s._clearWorkspace();
       }
@@ -519,7 +512,7 @@ void ChallengeScreen::onRowControl(RowControlId id) {
       s._copyCode(s.programText());
       break;
     case RowControlId::pauseResume:
-      if (s._paused) {
+      if (s.session().paused()) {
         s._resumeRun();
       } else {
         s._pauseRun();
@@ -532,7 +525,7 @@ void ChallengeScreen::onRowControl(RowControlId id) {
       s._stepToNextChange();
       break;
     case RowControlId::run:
-      if (s._solved) {
+      if (s.solved()) {
         if (onLeave_) onLeave_();
         return;
       }
@@ -549,7 +542,7 @@ void ChallengeScreen::onRowControl(RowControlId id) {
 // The verdict of a challenge run: the program's text against the challenge's solutions.
 void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> done) {
   const Challenge& challenge = *state_->challenge();
-  const Verdict verdict = judgeChallengeRun(*state_->_placed, challenge, state_->args.pack.indentSize);
+  const Verdict verdict = judgeChallengeRun(*state_->placed(), challenge, state_->args().pack.indentSize);
   recordVerdict(verdict, challenge);
   ModalDialog::open(this, QString::fromStdString(verdict.title), QString::fromStdString(verdict.text),
                     {{QString::fromStdString(verdict.buttonLabel)}},

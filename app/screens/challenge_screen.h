@@ -21,7 +21,7 @@
 
 #include "app/engine/mini_python/run_driver.h"
 #include "app/platform/scheduler.h"
-#include "app/screens/challenge_state.h"
+#include "app/workspace/challenge_screen_state.h"
 
 class QLabel;
 class QLineEdit;

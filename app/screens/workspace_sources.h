@@ -2,7 +2,7 @@
 // what the palette draws. Each adapter reads the state it was made for and must not outlive it.
 #pragma once
 
-#include "app/screens/challenge_state.h"
+#include "app/workspace/challenge_screen_state.h"
 #include "app/widgets/block_palette.h"
 #include "app/widgets/terminal_view.h"
 
@@ -11,13 +11,13 @@ namespace trevalin {
 class StateTerminalSource final : public TerminalSource {
  public:
   explicit StateTerminalSource(ChallengeScreenState& state) : state_(state) {}
-  const std::deque<mini_python::TermLine>& consoleLines() const override { return state_._console; }
-  bool running() const override { return state_._running; }
+  const std::deque<mini_python::TermLine>& consoleLines() const override { return state_.session().console(); }
+  bool running() const override { return state_.session().running(); }
   std::optional<std::u16string> pendingInputPrompt() const override {
-    if (!state_._pendingInput) return std::nullopt;
-    return state_._inputPrompt;
+    if (!state_.session().waitingForInput()) return std::nullopt;
+    return state_.session().inputPrompt();
   }
-  std::int64_t inputRequestSerial() const override { return state_._inputCount; }
+  std::int64_t inputRequestSerial() const override { return state_.session().inputCount(); }
   void submitInput(const std::u16string& text) override { state_._submitInput(text); }
 
  private:
@@ -27,11 +27,11 @@ class StateTerminalSource final : public TerminalSource {
 class StatePaletteSource final : public PaletteSource {
  public:
   explicit StatePaletteSource(const ChallengeScreenState& state) : state_(state) {}
-  const std::vector<BlockDefPtr>& paletteBlocks() const override { return state_.args.palette; }
-  const BlockList& program() const override { return *state_._placed; }
-  bool turtleView() const override { return state_._turtleView; }
-  bool secretLevel() const override { return state_.args.isSecretLevel; }
-  bool consoleVisible() const override { return state_._consoleVisible; }
+  const std::vector<BlockDefPtr>& paletteBlocks() const override { return state_.args().palette; }
+  const BlockList& program() const override { return *state_.placed(); }
+  bool turtleView() const override { return state_.turtleView(); }
+  bool secretLevel() const override { return state_.args().isSecretLevel; }
+  bool consoleVisible() const override { return state_.consoleVisible(); }
 
  private:
   const ChallengeScreenState& state_;

@@ -3,7 +3,7 @@
 // "Continuar", and the main area switches layout at 760 logical pixels.
 #include <gtest/gtest.h>
 
-#include "tests/screens/workspace_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
 
 namespace trevalin::testing {
 // "{0} = {1}" whose value hole is a fixed choice of 1 or 2.
@@ -80,24 +80,24 @@ TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
 
   click(chips[1]);
   click(f.screen->blockPalette()->chips()[0]);
-  ASSERT_EQ(f.state()._placed->size(), 2u);
-  EXPECT_EQ(f.state()._placed->at(0)->def->templateText, "for {0} in range({1}):");
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.state().placed()->at(0)->def->templateText, "for {0} in range({1}):");
   // The tap only appends at the top level, never into the loop's body.
-  EXPECT_TRUE(f.state()._placed->at(0)->children->empty());
+  EXPECT_TRUE(f.state().placed()->at(0)->children->empty());
 
   f.screen->redrawNow();
   const QList<HoleBox*> holes = f.screen->holes();
   ASSERT_EQ(holes.size(), 3);
   for (HoleBox* hole : holes) EXPECT_TRUE(hole->isEmpty());
-  EXPECT_EQ(holes[2]->block(), f.state()._placed->at(1));
+  EXPECT_EQ(holes[2]->block(), f.state().placed()->at(1));
 }
 
 void dropPaletteBlock(ChallengeScreen& screen, int index, QPoint at) { screen.dropPaletteBlock(index, at); }
 
 TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
   ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
-  f.state()._placed->push_back(PlacedBlock::create(f.state().args.palette[1]));
-  f.state()._placed->push_back(PlacedBlock::create(f.state().args.palette[0]));
+  f.state().placed()->push_back(PlacedBlock::create(f.state().args().palette[1]));
+  f.state().placed()->push_back(PlacedBlock::create(f.state().args().palette[0]));
   f.screen->redrawNow();
   QWidget* canvas = f.screen->workspaceBox()->widget();
   // The loop's empty body has the one seam that starts right of the others.
@@ -106,9 +106,9 @@ TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
     if (!bodySeam || seam->mapTo(canvas, QPoint(0, 0)).x() > bodySeam->mapTo(canvas, QPoint(0, 0)).x()) bodySeam = seam;
   ASSERT_NE(bodySeam, nullptr);
   dropPaletteBlock(*f.screen, 0, bodySeam->mapTo(canvas, bodySeam->rect().center()) + QPoint(10, 0));
-  ASSERT_EQ(f.state()._placed->size(), 2u);
-  ASSERT_EQ(f.state()._placed->at(0)->children->size(), 1u);
-  EXPECT_EQ(f.state()._placed->at(0)->children->at(0)->def, f.state().args.palette[0]);
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  ASSERT_EQ(f.state().placed()->at(0)->children->size(), 1u);
+  EXPECT_EQ(f.state().placed()->at(0)->children->at(0)->def, f.state().args().palette[0]);
 
   // Below everything: the end of the top level.
   f.screen->redrawNow();
@@ -117,11 +117,11 @@ TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
   for (QWidget* seam : canvas->findChildren<QWidget*>("dropSeam"))
     if (!bottom || seam->mapTo(canvas, QPoint(0, 0)).y() > bottom->mapTo(canvas, QPoint(0, 0)).y()) bottom = seam;
   dropPaletteBlock(*f.screen, 1, bottom->mapTo(canvas, bottom->rect().center()) + QPoint(0, 30));
-  ASSERT_EQ(f.state()._placed->size(), 3u);
-  EXPECT_EQ(f.state()._placed->at(2)->def, f.state().args.palette[1]);
+  ASSERT_EQ(f.state().placed()->size(), 3u);
+  EXPECT_EQ(f.state().placed()->at(2)->def, f.state().args().palette[1]);
   // A payload that names no palette block changes nothing.
   EXPECT_FALSE(f.screen->dropPaletteBlock(7, QPoint(20, 20)));
-  EXPECT_EQ(f.state()._placed->size(), 3u);
+  EXPECT_EQ(f.state().placed()->size(), 3u);
 }
 
 TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
@@ -131,8 +131,8 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   // An empty hole refuses the run.
   ASSERT_NE(f.screen->rowButton(RowControlId::run), nullptr);
   click(f.screen->rowButton(RowControlId::run));
-  EXPECT_FALSE(f.state()._running);
-  EXPECT_TRUE(f.state()._console.empty());
+  EXPECT_FALSE(f.state().session().running());
+  EXPECT_TRUE(f.state().session().console().empty());
 
   typeIntoHole(*f.screen, f.screen->holes()[0], "'hola mundo'");
   EXPECT_EQ(f.screen->holeEditor(), nullptr);
@@ -142,7 +142,7 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
 
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
-  EXPECT_FALSE(f.state()._running);
+  EXPECT_FALSE(f.state().session().running());
   f.screen->redrawNow();
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"out:hola mundo", "info:— programa terminado —"}));
   EXPECT_TRUE(f.screen->consolePanel()->isVisible());
@@ -151,7 +151,7 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   // A blank answer empties the hole again instead of leaving an empty text.
   typeIntoHole(*f.screen, f.screen->holes()[0], "   ");
   EXPECT_TRUE(f.screen->holes()[0]->isEmpty());
-  EXPECT_FALSE(f.state()._placed->at(0)->isComplete());
+  EXPECT_FALSE(f.state().placed()->at(0)->isComplete());
 }
 
 TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
@@ -167,7 +167,7 @@ TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
     if (b->isVisible()) options << b;
   ASSERT_EQ(options.size(), 2);
   click(options[1]);
-  EXPECT_EQ(f.state()._placed->at(0)->renderedValue(1), "2");
+  EXPECT_EQ(f.state().placed()->at(0)->renderedValue(1), "2");
 }
 
 TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
@@ -192,7 +192,7 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->title(), "Todavía no");
   ASSERT_TRUE(dialog->press("Seguir intentando"));
-  EXPECT_FALSE(f.state()._solved);
+  EXPECT_FALSE(f.state().solved());
   ShellRoot::flush();
 
   typeIntoHole(*f.screen, f.screen->holes()[0], "'hola'");
@@ -203,7 +203,7 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   ASSERT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->title(), "¡Reto superado!");
   ASSERT_TRUE(dialog->press("Genial"));
-  EXPECT_TRUE(f.state()._solved);
+  EXPECT_TRUE(f.state().solved());
   f.screen->redrawNow();
   ASSERT_NE(f.screen->rowButton(RowControlId::run), nullptr);
   EXPECT_EQ(f.screen->rowButton(RowControlId::run)->text(), "Continuar");
@@ -216,7 +216,7 @@ TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgra
     SCOPED_TRACE(width);
     ScreenFixture f(freeArgs({printDef()}), width);
     click(f.screen->blockPalette()->terminalButton());
-    ASSERT_TRUE(f.state()._consoleVisible);
+    ASSERT_TRUE(f.state().consoleVisible());
     const QRect program = f.screen->workspaceBox()->geometry();
     const QRect palette = f.screen->blockPalette()->geometry();
     const QRect console = f.screen->consolePanel()->geometry();
@@ -288,7 +288,7 @@ TEST(BlockPalette, KnownVariablesComeFromAssignmentsLoopsAndParameters) {
 
   ScreenFixture f(freeArgs({def("{0} = {1}", 2, false, "variables")}));
   EXPECT_TRUE(f.screen->blockPalette()->variableNames().isEmpty());
-  f.state()._placed->push_back(block("{0} = {1}", {"edad", "12"}));
+  f.state().placed()->push_back(block("{0} = {1}", {"edad", "12"}));
   f.screen->redrawNow();
   EXPECT_EQ(f.screen->blockPalette()->variableNames(), QStringList{"edad"});
 }

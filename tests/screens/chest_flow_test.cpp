@@ -439,7 +439,7 @@ TEST_F(ChestFlow, AnOpenedMasterChestListsItsLevelsWithoutSpendingAndACardOpensT
   // The level opens in the workspace, in its secret-level look.
   auto* workspace = qobject_cast<ChallengeScreen*>(shell.stack().currentWidget());
   ASSERT_NE(workspace, nullptr);
-  const ChallengeScreenArgs& args = workspace->state().args;
+  const ChallengeScreenArgs& args = workspace->state().args();
   ASSERT_TRUE(args.challenge.has_value());
   EXPECT_EQ(args.challenge->id, home::secretLevels(world(0)).back()->id);
   EXPECT_EQ(QString::fromStdString(args.title), title);

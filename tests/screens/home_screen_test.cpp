@@ -112,7 +112,7 @@ TEST_F(HomeFixture, TappingAnOpenNodeOpensItsWorkspaceAndComingBackRebuildsThePa
   EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(c.title));
   ASSERT_TRUE(screen->state().challenge().has_value());
   EXPECT_EQ(screen->state().challenge()->id, c.id);
-  EXPECT_EQ(screen->state().args.palette.size(), c.palette.size());
+  EXPECT_EQ(screen->state().args().palette.size(), c.palette.size());
 
   // Coming back rebuilds the paths, as new completions may show.
   ScoreKeeper::award(c.id, 10);

@@ -2,7 +2,7 @@
 // asks for input, takes the answer from the input row and ends with its line.
 #include <gtest/gtest.h>
 
-#include "tests/screens/workspace_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,15 +30,15 @@ TEST(WorkspaceQtRun, ARunOnTheEventLoopWaitsForTheInputRowAndEnds) {
   WorkspaceView view;
   view.redraw = [&] { ++redraws; };
   ChallengeScreenState s({}, driver, audio, nullptr, view);
-  s._placed->push_back(block("{0} = int(input({1}))", {"n", "'¿cuántos? '"}));
-  s._placed->push_back(
+  s.placed()->push_back(block("{0} = int(input({1}))", {"n", "'¿cuántos? '"}));
+  s.placed()->push_back(
       block("for {0} in range({1}):", {"i", "3000"}, {block("{0} {1}= {2}", {"n", "+", "1"})}));
-  s._placed->push_back(block("print({0})", {"n"}));
+  s.placed()->push_back(block("print({0})", {"n"}));
 
   bool ended = false;
   s._runFree([&] { ended = true; });
-  ASSERT_TRUE(spinUntil([&] { return s._pendingInput.has_value(); }));
-  EXPECT_EQ(s._inputPrompt, u"¿cuántos? ");
+  ASSERT_TRUE(spinUntil([&] { return s.session().waitingForInput(); }));
+  EXPECT_EQ(s.session().inputPrompt(), u"¿cuántos? ");
   s._submitInput(u"4");
   ASSERT_TRUE(spinUntil([&] { return ended; }));
   EXPECT_EQ(consoleOf(s), (std::vector<std::string>{"echo:> 4", "out:3004",

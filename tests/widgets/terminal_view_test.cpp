@@ -2,7 +2,7 @@
 // its input row into an answer of the pending request.
 #include <gtest/gtest.h>
 
-#include "tests/screens/workspace_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -38,12 +38,20 @@ int rowsWithColor(const QImage& image, const QColor& color) {
   return rows;
 }
 
+// Lines without a run.
+struct Lines final : TerminalSource {
+  const std::deque<TermLine>& consoleLines() const override { return lines; }
+  bool running() const override { return false; }
+  std::optional<std::u16string> pendingInputPrompt() const override { return std::nullopt; }
+  std::int64_t inputRequestSerial() const override { return 0; }
+  void submitInput(const std::u16string&) override {}
+  std::deque<TermLine> lines;
+};
+
 TEST(TerminalView, DrawsTheNewestLinesInTheColourOfTheirKind) {
-  WorkspaceFixture w;
-  auto& s = *w.state;
-  for (int i = 0; i < 200; ++i) s._console.push_back({u"línea vieja", TermLineKind::output});
-  s._console.push_back({u"ZeroDivisionError: división entre cero", TermLineKind::error});
-  StateTerminalSource source(s);
+  Lines source;
+  for (int i = 0; i < 200; ++i) source.lines.push_back({u"línea vieja", TermLineKind::output});
+  source.lines.push_back({u"ZeroDivisionError: división entre cero", TermLineKind::error});
   TerminalView view(source);
   view.setFixedSize(360, 120);
   view.refresh();
@@ -52,7 +60,7 @@ TEST(TerminalView, DrawsTheNewestLinesInTheColourOfTheirKind) {
   EXPECT_GT(rowsWithColor(image, red), 4);  // the newest line is in sight, in red
   EXPECT_GT(rowsWithColor(image, Qt::white), 4);
 
-  s._console.pop_back();  // without the error line nothing is red
+  source.lines.pop_back();  // without the error line nothing is red
   view.refresh();
   EXPECT_EQ(rowsWithColor(renderWidget(view), red), 0);
 }
@@ -60,9 +68,9 @@ TEST(TerminalView, DrawsTheNewestLinesInTheColourOfTheirKind) {
 TEST(TerminalView, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmptyField) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("{0} = input({1})", {"a", "'a? '"}));
-  s._placed->push_back(block("{0} = input({1})", {"b", "'b? '"}));
-  s._placed->push_back(block("print({0})", {"a + b"}));
+  s.placed()->push_back(block("{0} = input({1})", {"a", "'a? '"}));
+  s.placed()->push_back(block("{0} = input({1})", {"b", "'b? '"}));
+  s.placed()->push_back(block("print({0})", {"a + b"}));
   int submitted = 0;
   StateTerminalSource source(s);
   TerminalView view(source, [&] { ++submitted; });

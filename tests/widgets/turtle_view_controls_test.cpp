@@ -1,4 +1,4 @@
-#include "screens/workspace_fixture.h"
+#include "workspace/workspace_fixture.h"
 // (the rest after it)
 #include "app/widgets/turtle_view_controls.h"
 
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <regex>
 
-#include "app/screens/challenge_state.h"
+#include "app/workspace/challenge_screen_state.h"
 #include "app/services/service_ports.h"
 #include "app/widgets/overlays.h"
 #include "fakes/fake_host_ports.h"
@@ -257,25 +257,20 @@ TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
   // Three turtle moves or turns: three step delays.
   for (auto& b : {block("{0} = Turtle()", {"t"}), block("{0}.{1}({2})", {"t", "right", "90"}),
                   block("{0}.{1}({2})", {"t", "forward", "100"}), block("{0}.{1}({2})", {"t", "forward", "100"})})
-    s._placed->push_back(b);
+    s.placed()->push_back(b);
 
   QWidget host;
   host.setAttribute(Qt::WA_DontShowOnScreen);
   host.resize(600, 500);
   host.show();
-  std::unique_ptr<TurtleSpeedRow> row(_turtleSpeedRow(s._stepDelayMs, [&](double delayMs) {
-    s._stepDelayMs = delayMs;
-    ++w.redraws;
-  }));
+  std::unique_ptr<TurtleSpeedRow> row(
+      _turtleSpeedRow(s.session().stepDelayMs(), [&](double delayMs) { s._setStepDelayMs(delayMs); }));
   row->resize(326, TurtleSpeedRow::kHeight);
   EXPECT_EQ(row->sliderValue(), 540);  // the start value 60 ms
   int sheetsClosed = 0;
   _showTurtleWorldSheet(
-      &host, s._edgeModeX, s._edgeModeY,
-      [&](EdgeAxis axis, TurtleWorldEdgeMode mode) {
-        (axis == EdgeAxis::horizontal ? s._edgeModeX : s._edgeModeY) = mode;
-        ++w.redraws;
-      },
+      &host, s.session().edgeModeX(), s.session().edgeModeY(),
+      [&](EdgeAxis axis, TurtleWorldEdgeMode mode) { s._setEdgeMode(axis == EdgeAxis::horizontal, mode); },
       [&] { ++sheetsClosed; });
   auto* sheet = host.findChild<BottomSheet*>();
   ASSERT_NE(sheet, nullptr);
@@ -288,22 +283,22 @@ TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
   const int redrawsBefore = w.redraws;
   pressAt(*row, QPointF(row->trackRect().right(), 11));
   modes->chip(EdgeAxis::horizontal, TurtleWorldEdgeMode::wall)->click();
-  EXPECT_EQ(s._stepDelayMs, 0);
-  EXPECT_EQ(s._edgeModeX, TurtleWorldEdgeMode::wall);
-  EXPECT_EQ(s._edgeModeY, TurtleWorldEdgeMode::free);
+  EXPECT_EQ(s.session().stepDelayMs(), 0);
+  EXPECT_EQ(s.session().edgeModeX(), TurtleWorldEdgeMode::wall);
+  EXPECT_EQ(s.session().edgeModeY(), TurtleWorldEdgeMode::free);
   EXPECT_EQ(w.redraws, redrawsBefore + 2);
   const auto start = w.driver.now();
   w.settle();
   EXPECT_GE(w.driver.now() - start, std::chrono::milliseconds(180));
-  ASSERT_EQ(s._turtles.size(), 1u);
-  EXPECT_EQ(s._turtles[0]->position().x, 200);  // free: out of the square
+  ASSERT_EQ(s.world()->turtles.size(), 1u);
+  EXPECT_EQ(s.world()->turtles[0]->position().x, 200);  // free: out of the square
 
   // The next run takes both.
   const auto secondStart = w.driver.now();
   w.run();
   EXPECT_LT(w.driver.now() - secondStart, std::chrono::milliseconds(1));
-  ASSERT_EQ(s._turtles.size(), 1u);
-  EXPECT_EQ(s._turtles[0]->position().x, 160);  // stopped at the wall
+  ASSERT_EQ(s.world()->turtles.size(), 1u);
+  EXPECT_EQ(s.world()->turtles[0]->position().x, 160);  // stopped at the wall
 
   sheet->dismiss();
   EXPECT_EQ(sheetsClosed, 1);
@@ -312,18 +307,19 @@ TEST(TurtleViewOnTheState, TheSpeedAndTheEdgesTakeEffectFromTheNextRun) {
 TEST(TurtleViewOnTheState, TheCanvasReadsTheStatesWorldAndMirrorsItsFocus) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  std::unique_ptr<TurtleView> view(_turtleCanvasWithInput(s.world(), nullptr, 130, &s._canvasFocus));
+  FocusNode focus{"lienzo de tortuga"};
+  std::unique_ptr<TurtleView> view(_turtleCanvasWithInput(s.world(), nullptr, 130, &focus));
   EXPECT_EQ(view->canvas()->height(), 130);
   QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
   QCoreApplication::sendEvent(view.get(), &in);
-  EXPECT_TRUE(s._canvasFocus.hasFocus);
+  EXPECT_TRUE(focus.hasFocus);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
   QCoreApplication::sendEvent(view.get(), &press);
-  EXPECT_TRUE(s._input.isKeyPressed(u"espacio"));
+  EXPECT_TRUE(s.world()->input.isKeyPressed(u"espacio"));
   QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
   QCoreApplication::sendEvent(view.get(), &out);
-  EXPECT_FALSE(s._canvasFocus.hasFocus);
-  EXPECT_FALSE(s._input.isKeyPressed(u"espacio"));
+  EXPECT_FALSE(focus.hasFocus);
+  EXPECT_FALSE(s.world()->input.isKeyPressed(u"espacio"));
 }
 
 // ---- canvas image -------------------------------------------------------------------------

@@ -45,7 +45,7 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root) {
   NavigationStack* stack = &root.navigation();
   auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
                                      {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
-  for (const PlacedBlockPtr& block : program) screen->state()._placed->push_back(block);
+  for (const PlacedBlockPtr& block : program) screen->state().placed()->push_back(block);
   screen->state()._runFree();
   screen->redrawNow();
   return screen;

@@ -3,7 +3,7 @@
 // timer, tutorial steps).
 #include <gtest/gtest.h>
 
-#include "tests/screens/workspace_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
 
 namespace trevalin::testing {
 namespace {
@@ -18,8 +18,8 @@ std::vector<std::string> templatesOf(const BlockList& list) {
 
 // Four blocks told apart by their hole text: a, b, c, d.
 BlockListPtr fourBlocks(ChallengeScreenState& s) {
-  for (const char* name : {"a", "b", "c", "d"}) s._placed->push_back(block("print({0})", {name}));
-  return s._placed;
+  for (const char* name : {"a", "b", "c", "d"}) s.placed()->push_back(block("print({0})", {name}));
+  return s.placed();
 }
 
 std::string order(const BlockList& list) {
@@ -34,22 +34,22 @@ TEST(WorkspaceTreeInsert, PalettesBlocksLandOnTheEmptyProgramOnBodySeamsAndOnEmp
   const auto loop = def("while {0}:", 1);
   const auto say = def("print({0})", 1);
 
-  s._onDrop(s._placed, 0, loop);  // the empty program's drop zone
-  ASSERT_EQ(s._placed->size(), 1u);
-  const BlockListPtr body = s._placed->at(0)->children;
+  s._onDrop(s.placed(), 0, loop);  // the empty program's drop zone
+  ASSERT_EQ(s.placed()->size(), 1u);
+  const BlockListPtr body = s.placed()->at(0)->children;
 
   s._onDrop(body, 0, say);   // the empty-body hint
   s._onDrop(body, 1, say);   // the seam after the body's last block
   s._onDrop(body, 99, say);  // an index past the end counts as the end
-  s._onDrop(s._placed, 0, say);
-  EXPECT_EQ(templatesOf(*s._placed), (std::vector<std::string>{"print({0})", "while {0}:"}));
+  s._onDrop(s.placed(), 0, say);
+  EXPECT_EQ(templatesOf(*s.placed()), (std::vector<std::string>{"print({0})", "while {0}:"}));
   EXPECT_EQ(body->size(), 3u);
   EXPECT_EQ(w.allSfx(), (Sfx3{5, 0, 0}));
 
   // Payloads the tree does not understand change nothing and are silent.
-  s._onDrop(s._placed, 0, std::string("edad"));
-  s._onDrop(s._placed, 0, ReporterDrag{def("{0} + {1}", 2, true)});
-  EXPECT_EQ(s._placed->size(), 2u);
+  s._onDrop(s.placed(), 0, std::string("edad"));
+  s._onDrop(s.placed(), 0, ReporterDrag{def("{0} + {1}", 2, true)});
+  EXPECT_EQ(s.placed()->size(), 2u);
   EXPECT_EQ(w.allSfx(), (Sfx3{5, 0, 0}));
 }
 
@@ -59,7 +59,7 @@ TEST(WorkspaceTreeInsert, ANewBlockStartsWithTheFirstOptionOfItsDropdownHoles) {
   d->templateText = "{0}.shape({1})";
   d->slots = {SlotDef{{"t"}, false}, SlotDef{{"'turtle'", "'circle'"}, true}};
   w.state->_appendAtEnd(d);
-  const auto& placed = *w.state->_placed->at(0);
+  const auto& placed = *w.state->placed()->at(0);
   EXPECT_FALSE(placed.renderedValue(0));
   EXPECT_EQ(placed.renderedValue(1), "'turtle'");
 }
@@ -69,8 +69,8 @@ TEST(WorkspaceTreeInsert, ATapAppendsAtTheTopLevelEvenAfterAContainer) {
   auto& s = *w.state;
   s._appendAtEnd(def("while {0}:", 1));
   s._appendAtEnd(def("print({0})", 1));
-  EXPECT_EQ(templatesOf(*s._placed), (std::vector<std::string>{"while {0}:", "print({0})"}));
-  EXPECT_TRUE(s._placed->at(0)->children->empty());
+  EXPECT_EQ(templatesOf(*s.placed()), (std::vector<std::string>{"while {0}:", "print({0})"}));
+  EXPECT_TRUE(s.placed()->at(0)->children->empty());
   EXPECT_EQ(w.sfxPlays(Sfx::unir), 2);
 }
 
@@ -86,7 +86,7 @@ TEST(WorkspaceTreeMove, SeamsBelowTheOldPlaceCountWithoutTheMovedBlock) {
     s._startDrag(b);
     s._moveBlock(list, c.seam, b);
     EXPECT_EQ(order(*list), c.result) << "seam " << c.seam;
-    EXPECT_EQ(s._draggingBlock, nullptr);
+    EXPECT_EQ(s.editor().draggingBlock(), nullptr);
     // Back to its own place still sounds: the learner did drop it.
     EXPECT_EQ(w.allSfx(), (Sfx3{1, 1, 0})) << "seam " << c.seam;
   }
@@ -98,8 +98,8 @@ TEST(WorkspaceTreeMove, AContainerNeverGoesIntoItsOwnBodyButMovesWholeIntoAnothe
   const auto inner = block("while {0}:", {"x"}, {block("print({0})", {"1"})});
   const auto outer = block("if {0}:", {"c"}, {block("print({0})", {"2"}), inner});
   const auto other = block("while {0}:", {"y"});
-  s._placed->push_back(outer);
-  s._placed->push_back(other);
+  s.placed()->push_back(outer);
+  s.placed()->push_back(other);
   const std::string before = s.programText();
 
   s._moveBlock(outer->children, 0, outer);  // its own body
@@ -108,7 +108,7 @@ TEST(WorkspaceTreeMove, AContainerNeverGoesIntoItsOwnBodyButMovesWholeIntoAnothe
   EXPECT_EQ(w.allSfx(), (Sfx3{0, 0, 0}));
 
   s._moveBlock(other->children, 0, outer);
-  ASSERT_EQ(s._placed->size(), 1u);
+  ASSERT_EQ(s.placed()->size(), 1u);
   ASSERT_EQ(other->children->size(), 1u);
   EXPECT_EQ(other->children->at(0), outer);
   EXPECT_EQ(outer->children->at(1), inner);  // the same objects, body and all
@@ -122,10 +122,10 @@ TEST(WorkspaceTreeMove, AValueInAHoleNeverBecomesAStatement) {
   const auto sum = PlacedBlock::create(def("{0} + {1}", 2, true));
   const auto say = block("print({0})");
   say->values = {SlotValue{sum}};
-  s._placed->push_back(say);
+  s.placed()->push_back(say);
 
-  s._moveBlock(s._placed, 1, sum);
-  EXPECT_EQ(s._placed->size(), 1u);
+  s._moveBlock(s.placed(), 1, sum);
+  EXPECT_EQ(s.placed()->size(), 1u);
   EXPECT_EQ(std::get<PlacedBlockPtr>(say->values[0]), sum);
   EXPECT_EQ(w.allSfx(), (Sfx3{0, 0, 0}));
 }
@@ -135,15 +135,15 @@ TEST(WorkspaceTreeMove, ADropOnABodyThatLeftTheTreeIsRefusedSoTheBlockIsNotLost)
   auto& s = *w.state;
   const auto loop = block("while {0}:", {"x"});
   const auto say = block("print({0})", {"1"});
-  s._placed->push_back(loop);
-  s._placed->push_back(say);
+  s.placed()->push_back(loop);
+  s.placed()->push_back(say);
   const BlockListPtr staleBody = loop->children;
   s._removeBlock(loop);  // the seam inside it may still be under the pointer
 
   s._moveBlock(staleBody, 0, say);
   s._insertNew(staleBody, 0, def("print({0})", 1));
-  EXPECT_EQ(s._placed->size(), 1u);
-  EXPECT_EQ(s._placed->at(0), say);
+  EXPECT_EQ(s.placed()->size(), 1u);
+  EXPECT_EQ(s.placed()->at(0), say);
   EXPECT_TRUE(staleBody->empty());
   EXPECT_EQ(w.allSfx(), (Sfx3{0, 0, 1}));
 }
@@ -158,8 +158,8 @@ TEST(WorkspaceTreeTrash, RemovesBlocksWithTheirBodyAndValuesFromTheirHoles) {
   const auto loop = block("while {0}:", {"x"}, {block("print({0})", {"1"})});
   const auto say = block("print({0})");
   say->values = {SlotValue{c}};
-  s._placed->push_back(list);
-  s._placed->push_back(loop);
+  s.placed()->push_back(list);
+  s.placed()->push_back(loop);
   loop->children->push_back(say);
 
   s._removeBlock(b);  // a part of a comma group: the others stay
@@ -182,38 +182,38 @@ TEST(WorkspaceTreeDrag, APickedUpBlockTurnsLimpiarIntoTheTrashUntilItsOwnDragEnd
   WorkspaceFixture w;
   auto& s = *w.state;
   fourBlocks(s);
-  const auto a = s._placed->at(0);
+  const auto a = s.placed()->at(0);
   EXPECT_EQ(s.bottomRow().front().label, "Limpiar");
 
   s._startDrag(a);
-  EXPECT_EQ(s._draggingBlock, a);
+  EXPECT_EQ(s.editor().draggingBlock(), a);
   EXPECT_EQ(s.bottomRow().front().icon, RowIcon::trash);
   EXPECT_EQ(w.sfxPlays(Sfx::despegar), 1);
 
-  s._endDrag(s._placed->at(1));  // another block's drag ending does not count
-  EXPECT_EQ(s._draggingBlock, a);
+  s._endDrag(s.placed()->at(1));  // another block's drag ending does not count
+  EXPECT_EQ(s.editor().draggingBlock(), a);
   s._endDrag(a);  // released without moving
-  EXPECT_EQ(s._draggingBlock, nullptr);
+  EXPECT_EQ(s.editor().draggingBlock(), nullptr);
   EXPECT_EQ(s.bottomRow().front().label, "Limpiar");
-  EXPECT_EQ(order(*s._placed), "abcd");
+  EXPECT_EQ(order(*s.placed()), "abcd");
 }
 
 TEST(WorkspaceTreeClear, LimpiarEmptiesProgramAndConsoleButTheDrawingStays) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("{0} = Turtle()", {"t"}));
-  s._placed->push_back(block("{0}.forward({1})", {"t", "10"}));
-  s._placed->push_back(block("print({0})", {"'hola', end=''"}));
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("{0}.forward({1})", {"t", "10"}));
+  s.placed()->push_back(block("print({0})", {"'hola', end=''"}));
   w.run();
-  ASSERT_EQ(s._turtles.size(), 1u);
-  ASSERT_FALSE(s._console.empty());
+  ASSERT_EQ(s.world()->turtles.size(), 1u);
+  ASSERT_FALSE(s.session().console().empty());
 
   s._clearWorkspace();
-  EXPECT_TRUE(s._placed->empty());
-  EXPECT_TRUE(s._console.empty());
-  EXPECT_FALSE(s._outputLineOpen);
-  EXPECT_FALSE(s._showTerminal);
-  EXPECT_EQ(s._turtles.size(), 1u);
+  EXPECT_TRUE(s.placed()->empty());
+  EXPECT_TRUE(s.session().console().empty());
+  EXPECT_FALSE(s.session().outputLineOpen());
+  EXPECT_FALSE(s.showTerminal());
+  EXPECT_EQ(s.world()->turtles.size(), 1u);
   EXPECT_EQ(s.programText(), "# Arrastra bloques al lienzo…");
   EXPECT_EQ(w.allSfx(), (Sfx3{0, 0, 0}));
 }
@@ -222,16 +222,16 @@ TEST(WorkspaceTreeClear, LimpiarDuringAnInputRequestStopsTheRunInsteadOfLeavingI
   WorkspaceFixture w;
   auto& s = *w.state;
   // The loop keeps running from its own body after the top level is emptied.
-  s._placed->push_back(block("while {0}:", {"True"}, {block("{0} = input({1})", {"n", "'¿nombre? '"}),
+  s.placed()->push_back(block("while {0}:", {"True"}, {block("{0} = input({1})", {"n", "'¿nombre? '"}),
                                                       block("print({0})", {"n"})}));
   w.run();
-  ASSERT_TRUE(s._pendingInput);
+  ASSERT_TRUE(s.session().waitingForInput());
 
   s._clearWorkspace();
-  EXPECT_FALSE(s._pendingInput);
+  EXPECT_FALSE(s.session().waitingForInput());
   w.settle();
-  EXPECT_FALSE(s._running);
-  EXPECT_EQ(s._interpreter, nullptr);
+  EXPECT_FALSE(s.session().running());
+  EXPECT_EQ(s.session().interpreter(), nullptr);
   EXPECT_EQ(consoleOf(s), (std::vector<std::string>{"info:— ejecución detenida —"}));
   EXPECT_EQ(w.runsEnded, 1);
 }
@@ -239,13 +239,13 @@ TEST(WorkspaceTreeClear, LimpiarDuringAnInputRequestStopsTheRunInsteadOfLeavingI
 TEST(WorkspaceTreeClear, LimpiarDuringANumberInputStopsWithoutReadingAnEmptyAnswer) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("{0} = int(input({1}))", {"n", "'¿cuántos? '"}));
+  s.placed()->push_back(block("{0} = int(input({1}))", {"n", "'¿cuántos? '"}));
   w.run();
-  ASSERT_TRUE(s._pendingInput);
+  ASSERT_TRUE(s.session().waitingForInput());
 
   s._clearWorkspace();
   w.settle();
-  EXPECT_FALSE(s._running);
+  EXPECT_FALSE(s.session().running());
   // Stopped, not "ValueError: … """: the unanswered input is never converted.
   EXPECT_EQ(consoleOf(s), (std::vector<std::string>{"info:— ejecución detenida —"}));
 }
@@ -256,12 +256,12 @@ TEST(WorkspaceTreeLoad, AProgramThatCannotBeReadLeavesTheWorkspaceAsItWas) {
   fourBlocks(s);
   const Json broken = Json::parse(R"([{"def": {"template": 5}, "values": [], "children": []}])");
   EXPECT_FALSE(s._loadWorkspaceFromBlocks(broken));
-  EXPECT_EQ(order(*s._placed), "abcd");
+  EXPECT_EQ(order(*s.placed()), "abcd");
 
-  const BlockListPtr same = s._placed;
+  const BlockListPtr same = s.placed();
   const Json good = CodeEngine::workspaceToJson(BlockList{block("print({0})", {"'z'"})});
   EXPECT_TRUE(s._loadWorkspaceFromBlocks(good));
-  EXPECT_EQ(s._placed, same);  // filled in place: a run or a view may hold the list
+  EXPECT_EQ(s.placed(), same);  // filled in place: a run or a view may hold the list
   EXPECT_EQ(s.programText(), "print('z')");
 }
 
@@ -272,22 +272,22 @@ TEST(WorkspaceGuidance, TutorialStepsAdvanceOnlyOnTheirOwnEvent) {
   WorkspaceFixture w(args);
   auto& s = *w.state;
   s.open();
-  ASSERT_TRUE(s._ghostAnimation);
+  ASSERT_TRUE(s.guidance().ghostAnimation());
 
   s._tutorialEvent(TutorialEvent::ran);  // a run at step 0 does not advance
-  EXPECT_EQ(s._tutorialStep, 0);
+  EXPECT_EQ(s.guidance().tutorialStep(), 0);
   s._appendAtEnd(args.palette[0]);  // a tap counts as placing
-  EXPECT_EQ(s._tutorialStep, 1);
-  EXPECT_FALSE(s._ghostAnimation);
-  s._placed->at(0)->values[0] = std::string("'hola'");
+  EXPECT_EQ(s.guidance().tutorialStep(), 1);
+  EXPECT_FALSE(s.guidance().ghostAnimation());
+  s.placed()->at(0)->values[0] = std::string("'hola'");
   s._tutorialEvent(TutorialEvent::filled);
   w.run();
-  EXPECT_EQ(s._tutorialStep, 3);
+  EXPECT_EQ(s.guidance().tutorialStep(), 3);
   s._tutorialEvent(TutorialEvent::openedBook);
-  EXPECT_EQ(s._tutorialStep, 4);
-  EXPECT_FALSE(s._heartbeatAnimation);
+  EXPECT_EQ(s.guidance().tutorialStep(), 4);
+  EXPECT_FALSE(s.guidance().heartbeatAnimation());
   s._tutorialEvent(TutorialEvent::placed);
-  EXPECT_EQ(s._tutorialStep, 4);
+  EXPECT_EQ(s.guidance().tutorialStep(), 4);
 }
 
 TEST(WorkspaceGuidance, TwentyFiveQuietSecondsTurnTheMusicTenseAndAnEditBringsFocusBack) {
@@ -297,18 +297,18 @@ TEST(WorkspaceGuidance, TwentyFiveQuietSecondsTurnTheMusicTenseAndAnEditBringsFo
   w.scheduler->advance(std::chrono::seconds(20));
   s._appendAtEnd(def("print({0})", 1));  // restarts the 25 seconds
   w.scheduler->advance(std::chrono::seconds(24));
-  EXPECT_FALSE(s._idle);
+  EXPECT_FALSE(s.guidance().idle());
   w.scheduler->advance(std::chrono::seconds(2));
-  EXPECT_TRUE(s._idle);
+  EXPECT_TRUE(s.guidance().idle());
   EXPECT_EQ(w.audio.currentTrack(), MusicTrack::tension);
 
-  s._startDrag(s._placed->at(0));
-  EXPECT_FALSE(s._idle);
+  s._startDrag(s.placed()->at(0));
+  EXPECT_FALSE(s.guidance().idle());
   EXPECT_EQ(w.audio.currentTrack(), MusicTrack::focus);
 
   s.close();  // a closed screen's timer does nothing
   w.scheduler->advance(std::chrono::seconds(30));
-  EXPECT_FALSE(s._idle);
+  EXPECT_FALSE(s.guidance().idle());
 }
 
 }  // namespace
@@ -333,8 +333,8 @@ TEST(WorkspaceOpening, ARepairChallengeStartsFromItsFaultyProgramAPlainOneEmptyW
   WorkspaceFixture plain(args);
   plain.state->open();
   EXPECT_EQ(plain.state->programText(), "# Arrastra bloques al lienzo…");
-  EXPECT_FALSE(plain.state->_bossTimer);
-  EXPECT_FALSE(plain.state->_effectiveBoss());
+  EXPECT_FALSE(plain.state->guidance().bossTimerRunning());
+  EXPECT_FALSE(plain.state->guidance().effectiveBoss());
 }
 
 }  // namespace

@@ -1,14 +1,7 @@
-// Edits of the program tree: drops on seams and body targets, inserting and appending palette
-// blocks, moving and removing placed blocks, dragging, "Limpiar" and loading a program.
-//
-// Every list is changed in place, because a run may be walking it by position. A refused edit
-// changes nothing and is silent. A target list is accepted only while it is part of the tree:
-// a drop on a body whose container was removed meanwhile would otherwise carry the block into
-// a list nobody shows, and it would be lost.
+#include "app/workspace/program_editor.h"
+
 #include <algorithm>
 #include <utility>
-
-#include "app/screens/challenge_state.h"
 
 namespace trevalin {
 
@@ -78,32 +71,34 @@ SlotValue asPlainValue(SlotPart part) {
 
 }  // namespace
 
-bool ChallengeScreenState::_isInTree(const BlockListPtr& list) const {
+void ProgramEditor::changed(ProgramChange::Kind kind, PlacedBlockPtr block) {
+  if (_observer) _observer->programChanged(ProgramChange{kind, std::move(block)});
+}
+
+bool ProgramEditor::isInTree(const BlockListPtr& list) const {
   return list && (list == _placed || containsList(*_placed, list));
 }
 
-std::optional<TreePlace> ChallengeScreenState::_locate(const BlockListPtr& list,
-                                                       const PlacedBlockPtr& block) const {
+std::optional<TreePlace> ProgramEditor::locate(const BlockListPtr& list, const PlacedBlockPtr& block) const {
   if (!list || !block) return std::nullopt;
   return locateIn(list, block);
 }
 
-bool ChallengeScreenState::_isWithinSubtree(const PlacedBlock& container, const BlockList& list) {
+bool ProgramEditor::isWithinSubtree(const PlacedBlock& container, const BlockList& list) {
   if (container.children.get() == &list) return true;
   for (const PlacedBlockPtr& child : *container.children) {
-    if (child->def->isContainer && _isWithinSubtree(*child, list)) return true;
+    if (child->def->isContainer && isWithinSubtree(*child, list)) return true;
   }
   return false;
 }
 
-std::optional<NestedValuePlace> ChallengeScreenState::_locateNestedValue(
-    const PlacedBlockPtr& block) const {
+std::optional<NestedValuePlace> ProgramEditor::locateNestedValue(const PlacedBlockPtr& block) const {
   if (!block) return std::nullopt;
   return locateNestedIn(*_placed, block);
 }
 
-void ChallengeScreenState::_clearNestedValue(const PlacedBlockPtr& owner, std::size_t hole,
-                                             std::optional<std::size_t> part) {
+void ProgramEditor::clearNestedValue(const PlacedBlockPtr& owner, std::size_t hole,
+                                     std::optional<std::size_t> part) {
   if (!owner || hole >= owner->values.size()) return;
   SlotValue& value = owner->values[hole];
   if (!part) {
@@ -121,111 +116,103 @@ void ChallengeScreenState::_clearNestedValue(const PlacedBlockPtr& owner, std::s
   }
 }
 
-void ChallengeScreenState::_onDrop(const BlockListPtr& list, std::size_t index,
-                                   const DropPayload& payload) {
-  if (const auto* def = std::get_if<BlockDefPtr>(&payload)) {
-    _insertNew(list, index, *def);
-  } else if (const auto* block = std::get_if<PlacedBlockPtr>(&payload)) {
-    _moveBlock(list, index, *block);
-  }
-  // A variable name or a strip reporter means nothing to the tree.
+EditResult ProgramEditor::onDrop(const BlockListPtr& list, std::size_t index, const DropPayload& payload) {
+  if (const auto* def = std::get_if<BlockDefPtr>(&payload)) return insertNew(list, index, *def);
+  if (const auto* block = std::get_if<PlacedBlockPtr>(&payload)) return moveBlock(list, index, *block);
+  return EditResult::refused;
 }
 
-void ChallengeScreenState::_insertNew(const BlockListPtr& list, std::size_t index,
-                                      const BlockDefPtr& def) {
-  if (!def || !_isInTree(list)) return;
+EditResult ProgramEditor::insertNew(const BlockListPtr& list, std::size_t index, const BlockDefPtr& def) {
+  if (!def || !isInTree(list)) return EditResult::refused;
   index = std::min(index, list->size());
-  list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), PlacedBlock::create(def));
-  _redraw();
-  _play(Sfx::unir);
-  _resetActivity();
-  _tutorialEvent(TutorialEvent::placed);
+  PlacedBlockPtr block = PlacedBlock::create(def);
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), block);
+  changed(ProgramChange::Kind::placed, std::move(block));
+  return EditResult::placed;
 }
 
-void ChallengeScreenState::_appendAtEnd(const BlockDefPtr& def) {
-  if (!def) return;
-  _placed->push_back(PlacedBlock::create(def));
-  _redraw();
-  _play(Sfx::unir);
-  _resetActivity();
-  _tutorialEvent(TutorialEvent::placed);
+EditResult ProgramEditor::appendAtEnd(const BlockDefPtr& def) {
+  if (!def) return EditResult::refused;
+  PlacedBlockPtr block = PlacedBlock::create(def);
+  _placed->push_back(block);
+  changed(ProgramChange::Kind::placed, std::move(block));
+  return EditResult::placed;
 }
 
-void ChallengeScreenState::_moveBlock(const BlockListPtr& list, std::size_t index,
-                                      const PlacedBlockPtr& block) {
-  if (!block || !list) return;
-  if (block->def->isContainer && _isWithinSubtree(*block, *list)) return;
-  const auto from = _locate(_placed, block);
-  if (!from || !_isInTree(list)) return;
+EditResult ProgramEditor::moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block) {
+  if (!block || !list) return EditResult::refused;
+  if (block->def->isContainer && isWithinSubtree(*block, *list)) return EditResult::refused;
+  const auto from = locate(_placed, block);
+  if (!from || !isInTree(list)) return EditResult::refused;
 
   from->list->erase(from->list->begin() + static_cast<std::ptrdiff_t>(from->index));
   if (from->list == list && from->index < index) --index;
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), block);
   _draggingBlock = nullptr;
-  _redraw();
-  _play(Sfx::unir);
-  _resetActivity();
+  changed(ProgramChange::Kind::moved, block);
+  return EditResult::moved;
 }
 
-void ChallengeScreenState::_removeBlock(const PlacedBlockPtr& block) {
-  if (!block) return;
-  if (const auto place = _locate(_placed, block)) {
+EditResult ProgramEditor::removeBlock(const PlacedBlockPtr& block) {
+  if (!block) return EditResult::refused;
+  if (const auto place = locate(_placed, block)) {
     place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
-  } else if (const auto nested = _locateNestedValue(block)) {
-    _clearNestedValue(nested->owner, nested->hole, nested->part);
+  } else if (const auto nested = locateNestedValue(block)) {
+    clearNestedValue(nested->owner, nested->hole, nested->part);
   } else {
-    return;
+    return EditResult::refused;
   }
   _draggingBlock = nullptr;
-  _redraw();
-  _play(Sfx::eliminar);
-  _resetActivity();
+  changed(ProgramChange::Kind::removed, block);
+  return EditResult::removed;
 }
 
-void ChallengeScreenState::_startDrag(const PlacedBlockPtr& block) {
-  if (!block || !_shown) return;
+EditResult ProgramEditor::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text) {
+  if (!block || hole >= block->values.size()) return EditResult::refused;
+  const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  });
+  if (blank) {
+    block->values[hole] = std::monostate{};
+  } else {
+    block->values[hole] = text;
+  }
+  changed(ProgramChange::Kind::filled, block);
+  return EditResult::filled;
+}
+
+void ProgramEditor::startDrag(const PlacedBlockPtr& block) {
+  if (!block) return;
   _draggingBlock = block;
-  _redraw();
-  _play(Sfx::despegar);
-  _resetActivity();
+  changed(ProgramChange::Kind::dragStarted, block);
 }
 
-void ChallengeScreenState::_endDrag(const PlacedBlockPtr& block) {
-  if (!_shown || !block || _draggingBlock != block) return;
+void ProgramEditor::endDrag(const PlacedBlockPtr& block) {
+  if (!block || _draggingBlock != block) return;
   _draggingBlock = nullptr;
-  _redraw();
+  changed(ProgramChange::Kind::dragEnded, block);
 }
 
-void ChallengeScreenState::_clearWorkspace() {
-  _stopRunAndReleaseInput();
+void ProgramEditor::clear() {
   _placed->clear();
-  _console.clear();
-  _droppedConsoleLines = 0;
-  _outputLineOpen = false;
-  _showTerminal = false;
-  _inputPrompt.reset();
-  _pendingInput.reset();
-  _redraw();
+  changed(ProgramChange::Kind::replaced, nullptr);
 }
 
-bool ChallengeScreenState::_loadWorkspaceFromBlocks(const Json& blocks) {
+void ProgramEditor::replace(BlockList blocks) {
+  _placed->clear();
+  for (auto& block : blocks) _placed->push_back(std::move(block));
+  changed(ProgramChange::Kind::replaced, nullptr);
+}
+
+bool ProgramEditor::loadFromBlocks(const Json& blocks) {
   BlockList loaded;
   try {
     loaded = CodeEngine::workspaceFromJson(blocks);
   } catch (const JsonReadError&) {
     return false;
   }
-  _stopRunAndReleaseInput();
-  _placed->clear();
-  for (auto& block : loaded) _placed->push_back(std::move(block));
-  _console.clear();
-  _droppedConsoleLines = 0;
-  _outputLineOpen = false;
-  _showTerminal = false;
-  _inputPrompt.reset();
-  _pendingInput.reset();
-  _redraw();
+  replace(std::move(loaded));
   return true;
 }
 

@@ -4,7 +4,7 @@
 //
 //   WorkspaceFixture w;
 //   w.state->_appendAtEnd(def("print({0})", 1));
-//   fill(w.state->_placed->at(0), {"'hola'"});
+//   fill(w.state->placed()->at(0), {"'hola'"});
 //   w.run();   // runs until the run ends or waits
 #pragma once
 
@@ -17,7 +17,7 @@
 
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
-#include "app/screens/challenge_state.h"
+#include "app/workspace/challenge_screen_state.h"
 #include "app/services/audio_manager.h"
 #include "tests/fakes/fake_scheduler.h"
 #include "tests/services/audio_fake_players.h"
@@ -48,9 +48,9 @@ inline PlacedBlockPtr block(const std::string& templateText, std::vector<std::st
 inline std::string u8(const std::u16string& text) { return mini_python::utf16ToUtf8(text); }
 
 // The console as "kind:text" lines, for one EXPECT.
-inline std::vector<std::string> consoleOf(const ChallengeScreenState& s) {
+inline std::vector<std::string> consoleOf(const RunSession& session) {
   std::vector<std::string> out;
-  for (const TermLine& line : s._console) {
+  for (const TermLine& line : session.console()) {
     const char* kind = line.kind == TermLineKind::output      ? "out"
                        : line.kind == TermLineKind::echoInput ? "echo"
                        : line.kind == TermLineKind::error     ? "error"
@@ -59,6 +59,7 @@ inline std::vector<std::string> consoleOf(const ChallengeScreenState& s) {
   }
   return out;
 }
+inline std::vector<std::string> consoleOf(const ChallengeScreenState& s) { return consoleOf(s.session()); }
 
 struct WorkspaceFixture {
   explicit WorkspaceFixture(ChallengeScreenArgs args = {}) {
@@ -70,6 +71,7 @@ struct WorkspaceFixture {
       ++dialogs;
       pendingDialog = std::move(done);
     };
+    view.revealBlock = [this](const PlacedBlockPtr& block) { revealed.push_back(block); };
     state = std::make_unique<ChallengeScreenState>(std::move(args), driver, audio, scheduler.get(),
                                                    std::move(view));
   }
@@ -103,6 +105,8 @@ struct WorkspaceFixture {
   std::vector<std::string> notices;
   std::string clipboard;
   std::function<void(std::optional<bool>)> pendingDialog;
+  // The blocks the state asked to bring into view, in order.
+  std::vector<PlacedBlockPtr> revealed;
   std::unique_ptr<ChallengeScreenState> state;
 };
 

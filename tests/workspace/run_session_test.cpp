@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/screens/workspace_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
 
 namespace trevalin::testing {
 namespace {
@@ -18,48 +18,50 @@ TEST(WorkspaceRun, RefusesAnEmptyProgramOrAnEmptyHoleAnywhereWithTheNotice) {
   auto& s = *w.state;
   w.run();
   const auto loop = block("while {0}:", {"False"}, {PlacedBlock::create(def("print({0})", 1))});
-  s._placed->push_back(loop);
+  s.placed()->push_back(loop);
   w.run();
   EXPECT_EQ(w.notices, (Lines{"Completa todos los huecos antes de ejecutar.",
                               "Completa todos los huecos antes de ejecutar."}));
-  EXPECT_FALSE(s._consoleVisible);
-  EXPECT_FALSE(s._lastRunText);
+  EXPECT_FALSE(s.consoleVisible());
+  EXPECT_FALSE(s.lastRunText());
   EXPECT_EQ(w.runsEnded, 2);  // a refused run still completes for its caller
 }
 
 TEST(WorkspaceRun, ARunStartsFromACleanConsoleAndWorldAndEndsWithItsLine) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._console.push_back({u"viejo", TermLineKind::output});
-  s._placed->push_back(block("{0} = Turtle()", {"t"}));
-  s._placed->push_back(block("{0} = {1}", {"v", "slider('v', 0, 10, 5)"}));
-  s._placed->push_back(block("print({0})", {"'hola'"}));
+  s.placed()->push_back(block("print({0})", {"'viejo'"}));
+  w.run();
+  s.placed()->clear();
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("{0} = {1}", {"v", "slider('v', 0, 10, 5)"}));
+  s.placed()->push_back(block("print({0})", {"'hola'"}));
   w.run();
   EXPECT_EQ(consoleOf(s), (Lines{"out:hola", "info:— programa terminado —"}));
-  EXPECT_EQ(s._lastRunText, "t = Turtle()\nv = slider('v', 0, 10, 5)\nprint('hola')");
-  EXPECT_TRUE(s._consoleVisible);
-  EXPECT_TRUE(s._showTerminal);
-  EXPECT_FALSE(s._running);
-  EXPECT_EQ(s._interpreter, nullptr);
-  ASSERT_EQ(s._turtles.size(), 1u);
-  ASSERT_TRUE(s._sliderRanges.contains(u"v"));
+  EXPECT_EQ(s.lastRunText(), "t = Turtle()\nv = slider('v', 0, 10, 5)\nprint('hola')");
+  EXPECT_TRUE(s.consoleVisible());
+  EXPECT_TRUE(s.showTerminal());
+  EXPECT_FALSE(s.session().running());
+  EXPECT_EQ(s.session().interpreter(), nullptr);
+  ASSERT_EQ(s.world()->turtles.size(), 1u);
+  ASSERT_TRUE(s.world()->sliderRanges.contains(u"v"));
 
-  s._placed->erase(s._placed->begin(), s._placed->begin() + 2);
+  s.placed()->erase(s.placed()->begin(), s.placed()->begin() + 2);
   w.run();  // the next run empties what the last one made, sliders included
-  EXPECT_TRUE(s._turtles.empty());
-  EXPECT_FALSE(s._sliderRanges.contains(u"v"));
-  EXPECT_FALSE(s._sliderValues.contains(u"v"));
+  EXPECT_TRUE(s.world()->turtles.empty());
+  EXPECT_FALSE(s.world()->sliderRanges.contains(u"v"));
+  EXPECT_FALSE(s.world()->sliderValues.contains(u"v"));
 }
 
 TEST(WorkspaceRun, LearnerErrorsAndUnknownBlocksEndWithAnErrorLineAndTheScreenIdle) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("print({0})", {"1 / 0"}));
+  s.placed()->push_back(block("print({0})", {"1 / 0"}));
   w.run();
-  ASSERT_EQ(s._console.size(), 1u);
-  EXPECT_EQ(s._console[0].kind, TermLineKind::error);
-  EXPECT_TRUE(u8(s._console[0].text).starts_with("ZeroDivisionError: ")) << u8(s._console[0].text);
-  EXPECT_FALSE(s._running);
+  ASSERT_EQ(s.session().console().size(), 1u);
+  EXPECT_EQ(s.session().console()[0].kind, TermLineKind::error);
+  EXPECT_TRUE(u8(s.session().console()[0].text).starts_with("ZeroDivisionError: ")) << u8(s.session().console()[0].text);
+  EXPECT_FALSE(s.session().running());
   EXPECT_FALSE(s._canShare());  // an error line keeps the program from being published
 }
 
@@ -76,30 +78,32 @@ TEST(WorkspaceConsole, OutputTextsBecomeLinesThatAnOpenLineContinues) {
       {{u"a\nb", u"c\nd"}, {"out:a", "out:bc", "out:d"}, true},
   };
   for (const auto& c : cases) {
-    WorkspaceFixture w;
-    for (const auto& text : c.texts) w.state->_appendOutput(text);
-    EXPECT_EQ(consoleOf(*w.state), c.lines) << u8(c.texts[0]);
-    EXPECT_EQ(w.state->_outputLineOpen, c.open) << u8(c.texts[0]);
+    mini_python::VirtualClockDriver driver;
+    AudioManager audio{AudioPorts{std::make_shared<fakes::FakeAudioPlayerFactory>(), nullptr, nullptr}};
+    RunSession session(driver, audio);
+    for (const auto& text : c.texts) session.appendOutput(text);
+    EXPECT_EQ(consoleOf(session), c.lines) << u8(c.texts[0]);
+    EXPECT_EQ(session.outputLineOpen(), c.open) << u8(c.texts[0]);
   }
 }
 
 TEST(WorkspaceConsole, InputRequestsGetAFreshRowEachAndOnlyTheAnswersReachTheConsole) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("print({0})", {"'antes', end=''"}));
-  s._placed->push_back(block("{0} = input({1})", {"a", "'uno? '"}));
-  s._placed->push_back(block("{0} = input({1})", {"b", "'dos? '"}));
-  s._placed->push_back(block("print({0})", {"a + b"}));
+  s.placed()->push_back(block("print({0})", {"'antes', end=''"}));
+  s.placed()->push_back(block("{0} = input({1})", {"a", "'uno? '"}));
+  s.placed()->push_back(block("{0} = input({1})", {"b", "'dos? '"}));
+  s.placed()->push_back(block("print({0})", {"a + b"}));
   w.run();
-  ASSERT_TRUE(s._pendingInput);
-  EXPECT_EQ(s._inputPrompt, u"uno? ");
-  EXPECT_EQ(s._inputCount, 1);
+  ASSERT_TRUE(s.session().waitingForInput());
+  EXPECT_EQ(s.session().inputPrompt(), u"uno? ");
+  EXPECT_EQ(s.session().inputCount(), 1);
   EXPECT_EQ(s.bottomRow().back().label, "Ejecutando…");
 
   s._submitInput(u"x");
   w.settle();
-  EXPECT_EQ(s._inputPrompt, u"dos? ");
-  EXPECT_EQ(s._inputCount, 2);
+  EXPECT_EQ(s.session().inputPrompt(), u"dos? ");
+  EXPECT_EQ(s.session().inputCount(), 2);
   s._submitInput(u"");  // an empty line answers an empty text
   s._submitInput(u"ignored");  // no request pending: nothing happens
   w.settle();
@@ -110,22 +114,22 @@ TEST(WorkspaceConsole, InputRequestsGetAFreshRowEachAndOnlyTheAnswersReachTheCon
 TEST(WorkspaceConsole, KeepsTheNewestLinesOfALongRunUnderOneLineThatSaysSo) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("for {0} in range({1}):", {"i", "20010"}, {block("print({0})", {"i"})}));
+  s.placed()->push_back(block("for {0} in range({1}):", {"i", "20010"}, {block("print({0})", {"i"})}));
   w.run();
-  ASSERT_EQ(s._console.size(), ChallengeScreenState::kMaxConsoleLines + 1);
-  EXPECT_EQ(s._console.front().kind, TermLineKind::info);
-  EXPECT_EQ(u8(s._console.front().text),
+  ASSERT_EQ(s.session().console().size(), RunSession::kMaxConsoleLines + 1);
+  EXPECT_EQ(s.session().console().front().kind, TermLineKind::info);
+  EXPECT_EQ(u8(s.session().console().front().text),
             "— la consola guarda las últimas 20000 líneas: se descartaron 11 anteriores —");
-  EXPECT_EQ(u8(s._console[1].text), "11");
-  EXPECT_EQ(u8(s._console[s._console.size() - 2].text), "20009");
-  EXPECT_EQ(u8(s._console.back().text), "— programa terminado —");
+  EXPECT_EQ(u8(s.session().console()[1].text), "11");
+  EXPECT_EQ(u8(s.session().console()[s.session().console().size() - 2].text), "20009");
+  EXPECT_EQ(u8(s.session().console().back().text), "— programa terminado —");
 }
 
 // A loop that prints 1, 2, 3, ... with a turtle step between the prints.
 void countingLoop(ChallengeScreenState& s) {
-  s._placed->push_back(block("{0} = Turtle()", {"t"}));
-  s._placed->push_back(block("{0} = {1}", {"n", "0"}));
-  s._placed->push_back(block("while {0}:", {"n < 1000"},
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("{0} = {1}", {"n", "0"}));
+  s.placed()->push_back(block("while {0}:", {"n < 1000"},
                              {block("{0} {1}= {2}", {"n", "+", "1"}), block("print({0})", {"n"}),
                               block("{0}.forward({1})", {"t", "1"})}));
 }
@@ -133,40 +137,40 @@ void countingLoop(ChallengeScreenState& s) {
 TEST(WorkspaceSteps, PauseMarksTheBlockAndEachStepRunsExactlyOneStatement) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._stepDelayMs = 0;
+  s._setStepDelayMs(0);
   countingLoop(s);
   s._runFree();
   w.driver.runNext();  // the run starts and gives way at its first yield
   s._pauseRun();
   w.settle();
-  ASSERT_TRUE(s._paused);
-  ASSERT_TRUE(s._stepBlock);
-  ASSERT_TRUE(s._workspaceScroll.reveal);
-  EXPECT_EQ(s._workspaceScroll.reveal->row, s._stepBlockKey);
+  ASSERT_TRUE(s.session().paused());
+  ASSERT_TRUE(s.session().stepBlock());
+  ASSERT_FALSE(w.revealed.empty());
+  EXPECT_EQ(w.revealed.back(), s.session().stepBlock());
   const auto rowWhilePaused = s.bottomRow();
   EXPECT_EQ(rowWhilePaused[4].label, "Reanudar");
   EXPECT_EQ(rowWhilePaused[5].label, "Avanzar una línea");
 
   // The run stands still while paused.
-  const std::size_t lines = s._console.size();
+  const std::size_t lines = s.session().console().size();
   ASSERT_GT(lines, 0u);
   EXPECT_EQ(w.driver.pending(), 0u);
-  const auto body = s._placed->at(2)->children;
+  const auto body = s.placed()->at(2)->children;
 
   // One loop turn is four steps (three statements and the turn itself): exactly one print.
   s._stepOnce();
-  EXPECT_TRUE(s._stepping);
+  EXPECT_TRUE(s.session().stepping());
   EXPECT_FALSE(s.bottomRow()[5].enabled);
   w.settle();
-  EXPECT_FALSE(s._stepping);
-  std::vector<PlacedBlockPtr> marked{s._stepBlock};
+  EXPECT_FALSE(s.session().stepping());
+  std::vector<PlacedBlockPtr> marked{s.session().stepBlock()};
   for (int i = 0; i < 3; ++i) {
     s._stepOnce();
     w.settle();
-    marked.push_back(s._stepBlock);
+    marked.push_back(s.session().stepBlock());
   }
-  ASSERT_EQ(s._console.size(), lines + 1);
-  EXPECT_EQ(std::stoi(u8(s._console.back().text)), std::stoi(u8(s._console[lines - 1].text)) + 1);
+  ASSERT_EQ(s.session().console().size(), lines + 1);
+  EXPECT_EQ(std::stoi(u8(s.session().console().back().text)), std::stoi(u8(s.session().console()[lines - 1].text)) + 1);
   for (const auto& b : *body) {
     EXPECT_NE(std::find(marked.begin(), marked.end(), b), marked.end()) << "every body block is marked in turn";
   }
@@ -174,29 +178,29 @@ TEST(WorkspaceSteps, PauseMarksTheBlockAndEachStepRunsExactlyOneStatement) {
   // To the next visible change: stops right after the turtle moved.
   s._stepToNextChange();
   w.settle();
-  EXPECT_EQ(s._stepBlock, body->at(2));
-  EXPECT_TRUE(s._running);
+  EXPECT_EQ(s.session().stepBlock(), body->at(2));
+  EXPECT_TRUE(s.session().running());
 
   s._resumeRun();
-  EXPECT_EQ(s._stepBlock, nullptr);
+  EXPECT_EQ(s.session().stepBlock(), nullptr);
   w.settle();
   EXPECT_EQ(consoleOf(s).back(), "info:— programa terminado —");
-  EXPECT_EQ(u8(s._console[s._console.size() - 2].text), "1000");
+  EXPECT_EQ(u8(s.session().console()[s.session().console().size() - 2].text), "1000");
 }
 
 TEST(WorkspaceSteps, SteppingPastTheLastStatementEndsTheRunNormally) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("print({0})", {"1"}));
+  s.placed()->push_back(block("print({0})", {"1"}));
   s._runFree();
   s._pauseRun();  // before the first step
   w.settle();
-  for (int i = 0; i < 5 && s._running; ++i) {
+  for (int i = 0; i < 5 && s.session().running(); ++i) {
     s._stepOnce();
     w.settle();
   }
-  EXPECT_FALSE(s._running);
-  EXPECT_FALSE(s._stepping);
+  EXPECT_FALSE(s.session().running());
+  EXPECT_FALSE(s.session().stepping());
   EXPECT_EQ(consoleOf(s), (Lines{"out:1", "info:— programa terminado —"}));
   EXPECT_EQ(s.bottomRow().size(), 5u);  // no pause or step buttons once idle
 }
@@ -204,43 +208,43 @@ TEST(WorkspaceSteps, SteppingPastTheLastStatementEndsTheRunNormally) {
 TEST(WorkspaceSteps, StoppingTheTurtleEndsAnEndlessRunAndLeavesAnEmptyCanvas) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("{0} = Turtle()", {"t"}));
-  s._placed->push_back(block("while {0}:", {"True"}, {block("{0}.forward({1})", {"t", "1"})}));
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("while {0}:", {"True"}, {block("{0}.forward({1})", {"t", "1"})}));
   s._runFree();
   w.driver.advance(std::chrono::seconds(5));
-  ASSERT_TRUE(s._running);
-  ASSERT_EQ(s._turtles.size(), 1u);
+  ASSERT_TRUE(s.session().running());
+  ASSERT_EQ(s.world()->turtles.size(), 1u);
 
   s._resetTurtles();
   w.settle();
-  EXPECT_FALSE(s._running);
-  EXPECT_TRUE(s._turtles.empty());
+  EXPECT_FALSE(s.session().running());
+  EXPECT_TRUE(s.world()->turtles.empty());
   EXPECT_EQ(consoleOf(s), (Lines{"info:— ejecución detenida —"}));
 }
 
 TEST(WorkspaceClose, ClosingMidRunCancelsItReleasesItsInputAndAddsNothing) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("{0} = input({1})", {"a", "'? '"}));
-  s._placed->push_back(block("print({0})", {"'después'"}));
+  s.placed()->push_back(block("{0} = input({1})", {"a", "'? '"}));
+  s.placed()->push_back(block("print({0})", {"'después'"}));
   w.run();
-  ASSERT_TRUE(s._pendingInput);
+  ASSERT_TRUE(s.session().waitingForInput());
   const int redrawsBefore = w.redraws;
 
   s.close();
   w.settle();
-  EXPECT_EQ(s._interpreter, nullptr);
-  EXPECT_TRUE(s._console.empty());
+  EXPECT_EQ(s.session().interpreter(), nullptr);
+  EXPECT_TRUE(s.session().console().empty());
   EXPECT_EQ(w.redraws, redrawsBefore);
   EXPECT_EQ(w.runsEnded, 1);
 }
 
 TEST(WorkspaceClose, DestroyingTheStateWithARunSuspendedIsSafe) {
   auto w = std::make_unique<WorkspaceFixture>();
-  w->state->_placed->push_back(block("while {0}:", {"True"}, {block("wait({0})", {"1"})}));
+  w->state->placed()->push_back(block("while {0}:", {"True"}, {block("wait({0})", {"1"})}));
   w->state->_runFree();
   w->driver.advance(std::chrono::seconds(3));
-  ASSERT_TRUE(w->state->_running);
+  ASSERT_TRUE(w->state->session().running());
   w->state.reset();  // the run is abandoned; the tasks it left behind find nobody
   w->settle();
   EXPECT_EQ(w->runsEnded, 0);
@@ -256,33 +260,40 @@ TEST(WorkspaceRow, ControlsFollowTheModeAndTheRunState) {
   };
   EXPECT_EQ(labels(s.bottomRow()),
             "Limpiar|Compartir con la comunidad(-)|Copiar código(-)|Experimento(-)|Ejecutar(-)");
-  s._placed->push_back(block("print({0})", {"1"}));
+  s.placed()->push_back(block("{0} = input({1})", {"a", "'? '"}));
   EXPECT_EQ(labels(s.bottomRow()),
             "Limpiar|Compartir con la comunidad(-)|Copiar código|Experimento|Ejecutar");
-  s._running = true;
+  free.run();  // running while it waits for the answer
+  ASSERT_TRUE(s.session().running());
   EXPECT_EQ(labels(s.bottomRow()),
             "Limpiar|Compartir con la comunidad(-)|Copiar código|Experimento(-)|Pausar|Ejecutando…(-)");
-  s._running = false;
+  s._submitInput(u"1");
+  free.settle();
 
   ChallengeScreenArgs args;
   args.challenge = Challenge{};
   WorkspaceFixture challenge(args);
   auto& c = *challenge.state;
   EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Ejecutar");  // enabled: the verify action refuses
-  c._running = true;
+  c.placed()->push_back(block("{0} = input({1})", {"a", "'? '"}));
+  c._verify();
+  challenge.settle();
+  ASSERT_TRUE(c.session().running());
   EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Ejecutando…(-)");
-  c._running = false;
-  c._solved = true;
+  c._submitInput(u"1");
+  challenge.settle();
+  ASSERT_TRUE(challenge.pendingDialog);
+  challenge.pendingDialog(true);
   EXPECT_EQ(labels(c.bottomRow()), "Limpiar|Continuar");
 }
 
 TEST(WorkspaceShare, OnlyACleanRunOfExactlyTheProgramOnScreenCanBeShared) {
   WorkspaceFixture w;
   auto& s = *w.state;
-  s._placed->push_back(block("print({0})", {"1"}));
+  s.placed()->push_back(block("print({0})", {"1"}));
   w.run();
   EXPECT_TRUE(s._canShare());
-  s._placed->at(0)->values[0] = std::string("2");
+  s.placed()->at(0)->values[0] = std::string("2");
   EXPECT_FALSE(s._canShare());
   s._copyCode(s.programText());
   EXPECT_EQ(w.clipboard, "print(2)");
@@ -294,15 +305,15 @@ TEST(WorkspaceConsoleView, TheViewAndItsHeaderLinkFollowTheToggles) {
   auto& s = *w.state;
   EXPECT_EQ(s._consoleView(), ConsoleView::code);
   EXPECT_EQ(s.consoleHeaderLink(), std::nullopt);  // nothing to switch to yet
-  s._placed->push_back(block("print({0})", {"1"}));
+  s.placed()->push_back(block("print({0})", {"1"}));
   w.run();
   EXPECT_EQ(ChallengeScreenState::consoleViewName(s._consoleView()), std::string("terminal"));
   EXPECT_EQ(s.consoleHeaderLink(), "ver código");
   s._toggleTerminal();
   EXPECT_EQ(s.consoleHeaderLink(), "ver salida");
-  s._dataView = true;
+  s._showDataView(true);
   EXPECT_EQ(s._consoleView(), ConsoleView::data);
-  s._turtleView = true;
+  s._showTurtleView(true);
   EXPECT_EQ(s._consoleView(), ConsoleView::turtle);
 }
 
@@ -320,31 +331,31 @@ TEST(WorkspaceVerify, AWrongVerdictResumesTheCountdownWhereItStoppedASolvedOneFr
   auto& s = *w.state;
   s.open();
   w.scheduler->advance(std::chrono::seconds(5));
-  EXPECT_EQ(s._bossSecondsLeft, 25);
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 25);
 
   s._verify();  // empty program: refused before anything runs
   EXPECT_EQ(w.notices.back(), "Completa todos los huecos antes de ejecutar.");
   EXPECT_EQ(w.dialogs, 0);
 
-  s._placed->push_back(block("print({0})", {"1"}));
+  s.placed()->push_back(block("print({0})", {"1"}));
   s._verify();
-  EXPECT_FALSE(s._bossTimer);
+  EXPECT_FALSE(s.guidance().bossTimerRunning());
   w.settle();
   ASSERT_EQ(w.dialogs, 1);  // after the run has ended
   EXPECT_EQ(consoleOf(s).back(), "info:— programa terminado —");
   w.scheduler->advance(std::chrono::seconds(10));
-  EXPECT_EQ(s._bossSecondsLeft, 25);  // stopped while the dialog is open
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 25);  // stopped while the dialog is open
   w.pendingDialog(false);
   w.scheduler->advance(std::chrono::seconds(3));
-  EXPECT_EQ(s._bossSecondsLeft, 22);
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 22);
 
   s._verify();
   w.settle();
   w.pendingDialog(true);
-  EXPECT_TRUE(s._solved);
+  EXPECT_TRUE(s.solved());
   EXPECT_EQ(s.bottomRow().back().label, "Continuar");
   w.scheduler->advance(std::chrono::seconds(30));
-  EXPECT_EQ(s._bossSecondsLeft, 22);
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 22);
 }
 
 TEST(WorkspaceCountdown, TimeUpEmptiesTheWorkspaceAndStartsAgainFromTheFullTime) {
@@ -353,14 +364,14 @@ TEST(WorkspaceCountdown, TimeUpEmptiesTheWorkspaceAndStartsAgainFromTheFullTime)
   WorkspaceFixture w(args);
   auto& s = *w.state;
   s.open();
-  EXPECT_EQ(s._bossSecondsLeft, 90);  // the secret zone's own countdown
-  s._placed->push_back(block("print({0})", {"1"}));
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 90);  // the secret zone's own countdown
+  s.placed()->push_back(block("print({0})", {"1"}));
   w.scheduler->advance(std::chrono::seconds(89));
-  EXPECT_EQ(s._bossSecondsLeft, 1);
-  EXPECT_EQ(s._placed->size(), 1u);
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 1);
+  EXPECT_EQ(s.placed()->size(), 1u);
   w.scheduler->advance(std::chrono::seconds(1));
-  EXPECT_TRUE(s._placed->empty());
-  EXPECT_EQ(s._bossSecondsLeft, 90);
+  EXPECT_TRUE(s.placed()->empty());
+  EXPECT_EQ(s.guidance().bossSecondsLeft(), 90);
   EXPECT_EQ(w.notices.back(), "¡Se acabó el tiempo! Zona secreta se recupera — inténtalo de nuevo.");
 }
 

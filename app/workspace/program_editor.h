@@ -1,0 +1,114 @@
+// The program being built: the placed-block tree and every edit of it, as plain operations
+// that answer what happened. The editor neither plays sounds nor redraws; its observer hears
+// of every change, and the screen decides what a change means for the learner.
+//
+// Every list is changed in place, because a run may be walking it by position. A refused edit
+// changes nothing and tells nobody. A target list is accepted only while it is part of the
+// tree: a drop on a body whose container was removed meanwhile would otherwise carry the
+// block into a list nobody shows, and it would be lost.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/engine/code_engine.h"
+#include "app/models/models.h"
+
+namespace trevalin {
+
+// A reporter definition dragged from a palette strip.
+struct ReporterDrag {
+  BlockDefPtr def;
+};
+
+// What can be dropped on the tree or a hole: a palette block, a placed block, a variable name
+// or a reporter from a strip.
+using DropPayload = std::variant<BlockDefPtr, PlacedBlockPtr, std::string, ReporterDrag>;
+
+// A place in the tree: a list (the top level or a container's body) and an index in it.
+struct TreePlace {
+  BlockListPtr list;
+  std::size_t index = 0;
+};
+
+// Where a nested value sits: its owner block, the hole, and the part of a comma group.
+struct NestedValuePlace {
+  PlacedBlockPtr owner;
+  std::size_t hole = 0;
+  std::optional<std::size_t> part;
+};
+
+// What an edit did.
+enum class EditResult { placed, filled, moved, removed, refused };
+
+// What changed, for the views: which edit, and the block it concerned (none when the whole
+// program was replaced or cleared).
+struct ProgramChange {
+  enum class Kind { placed, filled, moved, removed, dragStarted, dragEnded, replaced };
+  Kind kind;
+  PlacedBlockPtr block;
+};
+
+class ProgramEditorObserver {
+ public:
+  virtual void programChanged(const ProgramChange& change) = 0;
+
+ protected:
+  ~ProgramEditorObserver() = default;
+};
+
+class ProgramEditor {
+ public:
+  // The top level of the program. The list itself lives as long as the editor and is only
+  // ever changed in place.
+  const BlockListPtr& placed() const { return _placed; }
+  bool empty() const { return _placed->empty(); }
+  // The placed block the learner has picked up, while a drag goes on.
+  const PlacedBlockPtr& draggingBlock() const { return _draggingBlock; }
+
+  // The observer hears every change; null: nobody. It must outlive the editor or be reset.
+  void setObserver(ProgramEditorObserver* observer) { _observer = observer; }
+
+  // A palette block dropped at `index` of `list` is placed there; a placed block is moved
+  // there. A variable name or a strip reporter means nothing to the tree.
+  EditResult onDrop(const BlockListPtr& list, std::size_t index, const DropPayload& payload);
+  EditResult insertNew(const BlockListPtr& list, std::size_t index, const BlockDefPtr& def);
+  // A tap on a palette block: at the end of the top level, never into a body.
+  EditResult appendAtEnd(const BlockDefPtr& def);
+  // Refused when the block is not in the tree, when the target is not, and when a container
+  // would go into its own body.
+  EditResult moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block);
+  // Dropped on the trash: out of the tree, or out of the hole it sits in.
+  EditResult removeBlock(const PlacedBlockPtr& block);
+  // A hole takes a text; a blank text empties it.
+  EditResult setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);
+
+  // The long press picked a placed block up, and the drag that ended.
+  void startDrag(const PlacedBlockPtr& block);
+  void endDrag(const PlacedBlockPtr& block);
+
+  // The whole program goes.
+  void clear();
+  // The program becomes `blocks`.
+  void replace(BlockList blocks);
+  // Replaces the program with blocks read from their JSON; false (and nothing changed) when
+  // the JSON is not a program.
+  bool loadFromBlocks(const Json& blocks);
+
+  std::optional<TreePlace> locate(const BlockListPtr& list, const PlacedBlockPtr& block) const;
+  static bool isWithinSubtree(const PlacedBlock& container, const BlockList& list);
+  std::optional<NestedValuePlace> locateNestedValue(const PlacedBlockPtr& block) const;
+  void clearNestedValue(const PlacedBlockPtr& owner, std::size_t hole, std::optional<std::size_t> part);
+
+ private:
+  bool isInTree(const BlockListPtr& list) const;
+  void changed(ProgramChange::Kind kind, PlacedBlockPtr block);
+
+  BlockListPtr _placed = std::make_shared<BlockList>();
+  PlacedBlockPtr _draggingBlock;
+  ProgramEditorObserver* _observer = nullptr;
+};
+
+}  // namespace trevalin
