@@ -5,13 +5,14 @@
 // - 100,000 console lines printed while the console is shown, beside the program view: the
 //   longest frame (a paint of the console); target under 16 ms; the program view must not be
 //   laid out again meanwhile (counted).
-#include "app/widgets/console_lines_view.h"
 #include "app/widgets/program_view.h"
+#include "app/widgets/console_lines_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -150,6 +151,38 @@ std::u16string digits(int value) {
   return std::u16string(text.begin(), text.end());
 }
 
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+// A placed block dragged over a 300-block program: each pointer move finds the target under
+// it (the seam it nears grows, which lays the program out again) and repaints what is in
+// sight. Target: under 8 ms a frame.
+void BM_DragFeedback300(benchmark::State& state) {
+  const BlockListPtr program = makeProgram();
+  auto view = makeView(program);
+  view->scrollToBlock(program->at(program->size() / 2), 0.5, 0);
+  QWidget* viewport = view->viewport();
+  const QPoint start(40, 200);
+  sendMouse(viewport, QEvent::MouseButtonPress, start);
+  QElapsedTimer hold;
+  hold.start();
+  while (!view->isDragging() && hold.elapsed() < 2000) QCoreApplication::processEvents();
+  QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+  int step = 0;
+  for (auto _ : state) {
+    const QPoint at(60 + (step % 7) * 3, 60 + (step * 37) % 360);
+    ++step;
+    sendMouse(viewport, QEvent::MouseMove, at);
+    paintViewport(viewport, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["dragging"] = view->isDragging() ? 1 : 0;
+  sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(60, 60));
+}
+
 // The run's line store: the newest 20,000 lines.
 struct LineStore : ConsoleLineSource {
   std::deque<mini_python::TermLine> lines;
@@ -219,6 +252,7 @@ void BM_Console100kLines(benchmark::State& state) {
 
 BENCHMARK(BM_ProgramEdit300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramRelayoutOnly300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFeedback300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramHitTest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Console100kLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -103,6 +103,7 @@ void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, 
   seams_.clear();
   bodies_.clear();
   items_.clear();
+  hoveredSeamItem_ = static_cast<std::size_t>(-1);
   contentWidth_ = 0;
   int height = 0;
   if (!program || program->empty()) {
@@ -125,6 +126,12 @@ void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, 
 
 void ProgramLayout::setWidth(int width) { reachTo(width); }
 
+void ProgramLayout::setGrownSeam(BlockListPtr list, std::size_t index, int extra) {
+  grownList_ = std::move(list);
+  grownIndex_ = index;
+  grownExtra_ = grownList_ ? std::max(0, extra) : 0;
+}
+
 void ProgramLayout::reachTo(int width) {
   const int right = std::max(width, contentWidth_);
   size_.setWidth(right);
@@ -132,18 +139,29 @@ void ProgramLayout::reachTo(int width) {
   for (Body& body : bodies_) body.rect.setRight(std::max(body.rect.left(), right - 1));
   for (Item& item : items_)
     if (item.kind == Item::Kind::emptyProgram) item.rect.setWidth(std::max(right, 1));
+  if (hoveredSeamItem_ < items_.size()) items_[hoveredSeamItem_].rect.setRight(std::max(items_[hoveredSeamItem_].rect.left(), right - 1));
 }
 
 int ProgramLayout::layoutList(const BlockListPtr& list, int x, int y, bool overlapFirst, int depth) {
   int at = y;
+  auto seam = [&](std::size_t index) {
+    const int height = kSeamHeight + (list == grownList_ && index == grownIndex_ ? grownExtra_ : 0);
+    seams_.push_back({list, index, QRect(x, at, 1, height), depth});
+    if (height > kSeamHeight) {
+      Item grown;
+      grown.kind = Item::Kind::hoveredSeam;
+      grown.rect = seams_.back().rect;
+      items_.push_back(grown);
+      hoveredSeamItem_ = items_.size() - 1;
+    }
+    at += height;
+  };
   for (std::size_t i = 0; i < list->size(); ++i) {
-    seams_.push_back({list, i, QRect(x, at, 1, kSeamHeight), depth});
-    at += kSeamHeight;
+    seam(i);
     const int top = at - (i == 0 && !overlapFirst ? 0 : kStackOverlap);
     at = top + layoutNode(list, i, x, top, depth);
   }
-  seams_.push_back({list, list->size(), QRect(x, at, 1, kSeamHeight), depth});
-  at += kSeamHeight;
+  seam(list->size());
   return at - y;
 }
 

@@ -106,7 +106,7 @@ class ProgramLayout {
 
   // What the painter draws, in order (later items over earlier ones).
   struct Item {
-    enum class Kind { picture, label, hole, bar, emptyProgram };
+    enum class Kind { picture, label, hole, bar, emptyProgram, hoveredSeam };
     Kind kind = Kind::picture;
     QRect rect;
     ScratchBlockPainter painter;    // picture
@@ -120,6 +120,9 @@ class ProgramLayout {
   // Builds the layout of `program` (the top level). `width` is the width the seams reach
   // to (at least the widest block).
   void build(const BlockListPtr& program, TextMeasureCache& texts, int width = 0);
+  // The seam at `index` of `list` drawn `extra` taller (a dragged block hovers over it); it
+  // takes effect at the next build. A null list grows none.
+  void setGrownSeam(BlockListPtr list, std::size_t index, int extra);
   // Only the right edge changed: the seams and bodies reach to the new width.
   void setWidth(int width);
 
@@ -165,6 +168,10 @@ class ProgramLayout {
   std::vector<std::size_t> byPointer_;  // indices of blocks_, sorted by block pointer
   QSize size_;
   int contentWidth_ = 0;
+  BlockListPtr grownList_;
+  std::size_t grownIndex_ = 0;
+  int grownExtra_ = 0;
+  std::size_t hoveredSeamItem_ = static_cast<std::size_t>(-1);
   std::uint64_t builds_ = 0;
 };
 

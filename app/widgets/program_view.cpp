@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/block_palette.h"
+#include "app/workspace/slot_rules.h"
 
 namespace trevalin {
 namespace {
@@ -57,6 +58,43 @@ void paintHole(QPainter& p, const ProgramLayout::Item& item) {
   p.drawText(item.rect, Qt::AlignCenter, item.text);
 }
 
+// The picture that follows the pointer: a child of the window, above everything, letting the
+// pointer through.
+class FloatingPicture : public QWidget {
+ public:
+  FloatingPicture(QWidget* window, QPixmap picture) : QWidget(window), picture_(std::move(picture)) {
+    setObjectName("floatingPicture");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(picture_.deviceIndependentSize().toSize());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setOpacity(ProgramView::kFloatingOpacity);
+    p.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  QPixmap picture_;
+};
+
+// The nested block a hole hit stands for: the hole's whole value, or the group part.
+PlacedBlockPtr nestedValueAt(const ProgramLayout::Hole& hole) {
+  if (hole.hole >= hole.block->values.size()) return nullptr;
+  const SlotValue& value = hole.block->values[hole.hole];
+  if (const auto* group = std::get_if<SlotGroup>(&value)) {
+    if (!hole.part || *hole.part >= group->size()) return nullptr;
+    const auto* part = std::get_if<PlacedBlockPtr>(&(*group)[*hole.part]);
+    return part ? *part : nullptr;
+  }
+  const auto* nested = std::get_if<PlacedBlockPtr>(&value);
+  return nested ? *nested : nullptr;
+}
+
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio);
+
 void paintStepMarker(QPainter& p, const QRect& picture) {
   const QRectF dot(picture.left() - 4 - kStepMarkerSize, picture.top() + 12, kStepMarkerSize, kStepMarkerSize);
   p.setRenderHint(QPainter::Antialiasing);
@@ -65,6 +103,40 @@ void paintStepMarker(QPainter& p, const QRect& picture) {
   p.drawEllipse(dot.translated(0, 1));
   p.setBrush(kStepMarker);
   p.drawEllipse(dot);
+}
+
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio) {
+  switch (item.kind) {
+    case ProgramLayout::Item::Kind::picture:
+      p.drawPixmap(item.rect.topLeft(), blockPixmap(item.painter, item.rect.size(), ratio));
+      break;
+    case ProgramLayout::Item::Kind::label:
+      p.setFont(item.label->font);
+      p.setPen(item.textColor);
+      p.drawStaticText(item.rect.topLeft(), item.label->text);
+      break;
+    case ProgramLayout::Item::Kind::hole:
+      p.save();
+      paintHole(p, item);
+      p.restore();
+      break;
+    case ProgramLayout::Item::Kind::bar:
+      p.fillRect(item.rect, item.color);
+      break;
+    case ProgramLayout::Item::Kind::hoveredSeam: {
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      QColor fill(0xFF306998);
+      fill.setAlphaF(0.28f);
+      p.setPen(QPen(QColor(0xFF306998), 1.5));
+      p.setBrush(fill);
+      p.drawRoundedRect(QRectF(item.rect).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+      p.restore();
+      break;
+    }
+    case ProgramLayout::Item::Kind::emptyProgram:
+      break;
+  }
 }
 
 }  // namespace
@@ -77,13 +149,22 @@ ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  longPress_.setSingleShot(true);
+  longPress_.setInterval(kLongPressMs);
+  connect(&longPress_, &QTimer::timeout, this, &ProgramView::startDrag);
+  seamGrowth_.setDuration(kSeamGrowMs);
+  seamGrowth_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&seamGrowth_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, value.toInt());
+    relayout();
+  });
   scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
   relayout();
 }
 
-ProgramView::~ProgramView() = default;
+ProgramView::~ProgramView() { delete floating_; }
 
 void ProgramView::setProgram(BlockListPtr program) {
   program_ = std::move(program);
@@ -202,26 +283,7 @@ void ProgramView::paintEvent(QPaintEvent* event) {
     if (!item.rect.intersects(clip)) continue;
     const bool faded = i >= fadedFrom && i < fadedTo;
     p.setOpacity(faded ? kDraggedOpacity : 1.0);
-    switch (item.kind) {
-      case ProgramLayout::Item::Kind::picture:
-        p.drawPixmap(item.rect.topLeft(), blockPixmap(item.painter, item.rect.size(), ratio));
-        break;
-      case ProgramLayout::Item::Kind::label:
-        p.setFont(item.label->font);
-        p.setPen(item.textColor);
-        p.drawStaticText(item.rect.topLeft(), item.label->text);
-        break;
-      case ProgramLayout::Item::Kind::hole:
-        p.save();
-        paintHole(p, item);
-        p.restore();
-        break;
-      case ProgramLayout::Item::Kind::bar:
-        p.fillRect(item.rect, item.color);
-        break;
-      case ProgramLayout::Item::Kind::emptyProgram:
-        break;
-    }
+    paintItem(p, item, ratio);
   }
   p.setOpacity(1.0);
   if (stepBlock_) {
@@ -232,12 +294,35 @@ void ProgramView::paintEvent(QPaintEvent* event) {
 // ---- input --------------------------------------------------------------------------------
 
 void ProgramView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
+  if (event->button() != Qt::LeftButton || dragging_) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
   pressedAt_ = viewport()->mapTo(this, event->position().toPoint());
   event->accept();
+  // A value nested in a hole is picked up before the block that holds it.
+  const QPoint at = toProgram(*pressedAt_);
+  pick_ = nullptr;
+  pickNested_ = false;
+  if (const ProgramLayout::Hole* hole = layout_.holeAt(at)) {
+    pick_ = nestedValueAt(*hole);
+    pickNested_ = pick_ != nullptr;
+  }
+  if (!pick_) {
+    if (const ProgramLayout::Block* block = layout_.blockAt(at)) pick_ = block->block;
+  }
+  if (pick_) longPress_.start();
+}
+
+void ProgramView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = viewport()->mapTo(this, event->position().toPoint());
+  if (dragging_) {
+    moveDrag(point);
+    event->accept();
+    return;
+  }
+  if (pressedAt_ && (point - *pressedAt_).manhattanLength() > kTapSlop) longPress_.stop();
+  QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
@@ -245,10 +330,16 @@ void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     return;
   }
+  longPress_.stop();
   const QPoint pressed = *pressedAt_;
   pressedAt_.reset();
-  const QPoint released = viewport()->mapTo(this, event->position().toPoint());
   event->accept();
+  if (dragging_) {
+    moveDrag(viewport()->mapTo(this, event->position().toPoint()));
+    finishDrag();
+    return;
+  }
+  const QPoint released = viewport()->mapTo(this, event->position().toPoint());
   if ((released - pressed).manhattanLength() > kTapSlop) return;
   const QPoint at = toProgram(pressed);
   if (const ProgramLayout::Hole* hole = layout_.holeAt(at)) {
@@ -264,6 +355,135 @@ void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
     const PlacedBlockPtr tapped = block->block;
     Q_EMIT blockTapped(tapped);
   }
+}
+
+void ProgramView::setTrashTarget(QWidget* trash) { trash_ = trash; }
+
+QPixmap ProgramView::pictureOf(const PlacedBlockPtr& block, bool nested, QPoint* topLeft) const {
+  const double ratio = devicePixelRatioF();
+  QRect area;
+  std::size_t from = 0;
+  std::size_t to = 0;
+  if (nested) {
+    // A nested value is drawn by its hole (or its group part).
+    for (const ProgramLayout::Hole& hole : layout_.holes())
+      if (nestedValueAt(hole) == block) area = hole.rect;
+    for (std::size_t i = 0; i < layout_.items().size(); ++i)
+      if (layout_.items()[i].kind == ProgramLayout::Item::Kind::hole && layout_.items()[i].rect.contains(area)) {
+        from = i;
+        to = i + 1;
+      }
+  } else if (const ProgramLayout::Block* box = layout_.find(block.get())) {
+    area = box->extent;
+    from = box->firstItem;
+    to = box->endItem;
+  }
+  *topLeft = area.topLeft();
+  if (area.isEmpty()) return {};
+  QPixmap picture(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.translate(-area.topLeft());
+  for (std::size_t i = from; i < to; ++i)
+    if (layout_.items()[i].kind != ProgramLayout::Item::Kind::hoveredSeam) paintItem(p, layout_.items()[i], ratio);
+  return picture;
+}
+
+void ProgramView::startDrag() {
+  if (!pick_ || !pressedAt_ || dragging_) return;
+  QPoint topLeft;
+  const QPixmap picture = pictureOf(pick_, pickNested_, &topLeft);
+  dragging_ = true;
+  grabOffset_ = toProgram(*pressedAt_) - topLeft;
+  if (!picture.isNull()) {
+    floating_ = new FloatingPicture(window(), picture);
+    floating_->show();
+    floating_->raise();
+  }
+  setDraggingBlock(pick_);
+  const PlacedBlockPtr block = pick_;
+  Q_EMIT dragStarted(block);
+  moveDrag(*pressedAt_);
+}
+
+void ProgramView::moveDrag(QPoint viewPoint) {
+  if (floating_) floating_->move(mapTo(window(), viewPoint) - grabOffset_);
+  DropTarget target;
+  const QPoint global = mapToGlobal(viewPoint);
+  if (trash_ && trash_->isVisible() && trash_->rect().contains(trash_->mapFromGlobal(global))) {
+    target.kind = DropTarget::Kind::trash;
+  } else if (rect().contains(viewPoint)) {
+    const QPoint at = toProgram(viewPoint);
+    const ProgramLayout::Hole* hole = layout_.holeAt(at);
+    if (hole && holeAccepts(*hole->block, hole->hole, HolePayload(pick_))) {
+      target.kind = DropTarget::Kind::hole;
+      target.block = hole->block;
+      target.hole = hole->hole;
+    } else if (const ProgramLayout::Block* over = layout_.blockAt(at); over && over->block == pick_) {
+      // Still over its own picture: let go here, it stays where it is.
+    } else if (!pickNested_ && !hole) {
+      // Values never become statements: only a block of the tree goes to a seam.
+      if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
+        target.kind = DropTarget::Kind::seam;
+        target.list = seam->list;
+        target.index = seam->index;
+      }
+    }
+  }
+  setHover(target);
+}
+
+void ProgramView::setHover(const DropTarget& target) {
+  const bool sameSeam = target.kind == DropTarget::Kind::seam && hover_.kind == DropTarget::Kind::seam &&
+                        target.list == hover_.list && target.index == hover_.index;
+  const bool wasTrash = hover_.kind == DropTarget::Kind::trash;
+  const bool isTrash = target.kind == DropTarget::Kind::trash;
+  const bool sameHole = target.kind == DropTarget::Kind::hole && hover_.kind == DropTarget::Kind::hole &&
+                        target.block == hover_.block && target.hole == hover_.hole;
+  if (sameSeam || sameHole || (wasTrash && isTrash) ||
+      (target.kind == DropTarget::Kind::none && hover_.kind == DropTarget::Kind::none))
+    return;
+  hover_ = target;
+  if (trash_ && wasTrash != isTrash) {
+    trash_->setProperty("hovering", isTrash);
+    trash_->update();
+  }
+  // The seam under the block grows from its resting height; leaving it, it rests again.
+  seamGrowth_.stop();
+  if (target.kind == DropTarget::Kind::seam) {
+    seamGrowth_.setStartValue(0);
+    seamGrowth_.setEndValue(kSeamHoverHeight - ProgramLayout::kSeamHeight);
+    seamGrowth_.start();
+  } else {
+    layout_.setGrownSeam(nullptr, 0, 0);
+    relayout();
+  }
+}
+
+void ProgramView::finishDrag() {
+  const PlacedBlockPtr block = pick_;
+  const DropTarget target = hover_;
+  dragging_ = false;
+  pick_ = nullptr;
+  delete floating_;
+  floating_ = nullptr;
+  seamGrowth_.stop();
+  hover_ = DropTarget{};
+  if (trash_) {
+    trash_->setProperty("hovering", false);
+    trash_->update();
+  }
+  layout_.setGrownSeam(nullptr, 0, 0);
+  setDraggingBlock(nullptr);
+  relayout();
+  switch (target.kind) {
+    case DropTarget::Kind::seam: Q_EMIT droppedOnSeam(block, target.list, target.index); break;
+    case DropTarget::Kind::hole: Q_EMIT droppedInHole(block, target.block, target.hole); break;
+    case DropTarget::Kind::trash: Q_EMIT droppedOnTrash(block); break;
+    case DropTarget::Kind::none: break;
+  }
+  Q_EMIT dragEnded(block);
 }
 
 void ProgramView::dragEnterEvent(QDragEnterEvent* event) {

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cstddef>
@@ -31,8 +32,14 @@ class ProgramView : public QAbstractScrollArea {
  public:
   // Space between the view's edge and the program.
   static constexpr int kPadding = 16;
-  // A press that moves further than this is no tap.
+  // A press that moves further than this is no tap (and no long press).
   static constexpr int kTapSlop = 6;
+  // Holding a block this long picks it up.
+  static constexpr int kLongPressMs = 500;
+  // The picture under the pointer while dragging, and the seam under it growing.
+  static constexpr double kFloatingOpacity = 0.85;
+  static constexpr int kSeamGrowMs = 140;
+  static constexpr int kSeamHoverHeight = 32;
 
   explicit ProgramView(QWidget* parent = nullptr);
   ~ProgramView() override;
@@ -71,6 +78,26 @@ class ProgramView : public QAbstractScrollArea {
   // How many times the view painted (tests see coalescing and idle frames).
   std::uint64_t paintCount() const { return paints_; }
 
+  // --- dragging placed blocks (no QDrag: a drag never runs a nested event loop) ---
+
+  // The widget that stands for the trash while a block is dragged (the screen swaps it in for
+  // "Limpiar" on dragStarted); a block released over it goes to droppedOnTrash. It gets the
+  // dynamic property "hovering" (bool) while the dragged block is over it.
+  void setTrashTarget(QWidget* trash);
+  // Where a release would put the dragged block now.
+  struct DropTarget {
+    enum class Kind { none, seam, hole, trash };
+    Kind kind = Kind::none;
+    BlockListPtr list;  // seam
+    std::size_t index = 0;
+    PlacedBlockPtr block;  // hole: the block whose hole takes it
+    std::size_t hole = 0;
+  };
+  const DropTarget& dropTarget() const { return hover_; }
+  bool isDragging() const { return dragging_; }
+  // The floating picture (a child of the window), while dragging.
+  QWidget* floatingPicture() const { return floating_.data(); }
+
  Q_SIGNALS:
   // A tap (press and release without moving) on a block, outside its holes.
   void blockTapped(const PlacedBlockPtr& block);
@@ -79,11 +106,20 @@ class ProgramView : public QAbstractScrollArea {
   void holeTapped(const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t> part, QRect rect);
   // A palette block (its index in the palette) dropped on the seam at `index` of `list`.
   void paletteBlockDropped(int paletteIndex, const BlockListPtr& list, std::size_t index);
+  // A long press picked up `block` (a block of the tree, or a value nested in a hole).
+  void dragStarted(const PlacedBlockPtr& block);
+  // The dragged block let go over a seam, an accepting hole, or the trash.
+  void droppedOnSeam(const PlacedBlockPtr& block, const BlockListPtr& list, std::size_t index);
+  void droppedInHole(const PlacedBlockPtr& block, const PlacedBlockPtr& target, std::size_t hole);
+  void droppedOnTrash(const PlacedBlockPtr& block);
+  // The drag is over (after any drop signal, and when let go over nothing).
+  void dragEnded(const PlacedBlockPtr& block);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -95,6 +131,11 @@ class ProgramView : public QAbstractScrollArea {
   void updateScrollBars();
   void honourReveal();
   int layoutWidth() const;
+  void startDrag();
+  void moveDrag(QPoint viewPoint);
+  void finishDrag();
+  void setHover(const DropTarget& target);
+  QPixmap pictureOf(const PlacedBlockPtr& block, bool nested, QPoint* topLeft) const;
 
   BlockListPtr program_;
   ProgramLayout layout_;
@@ -109,6 +150,16 @@ class ProgramView : public QAbstractScrollArea {
   std::optional<Reveal> pendingReveal_;
   QVariantAnimation scrollAnimation_;
   std::optional<QPoint> pressedAt_;  // in view coordinates
+  // What a long press at pressedAt_ would pick up: a block of the tree or a nested value.
+  PlacedBlockPtr pick_;
+  bool pickNested_ = false;
+  QTimer longPress_;
+  bool dragging_ = false;
+  QPoint grabOffset_;  // pointer minus the picture's top left
+  QPointer<QWidget> floating_;
+  QPointer<QWidget> trash_;
+  DropTarget hover_;
+  QVariantAnimation seamGrowth_;
   std::uint64_t paints_ = 0;
 };
 

@@ -236,3 +236,154 @@ TEST(ProgramView, DrawsTheDraggedBlockFadedWithItsBody) {
 
 }  // namespace
 }  // namespace trevalin::testing
+
+namespace trevalin::testing {
+namespace {
+
+// A window with the program view and, below it, the trash.
+struct DragFixture {
+  Fixture f;
+  QWidget window;
+  ProgramView* view = new ProgramView(&window);
+  QWidget* trash = new QWidget(&window);
+
+  DragFixture() {
+    window.resize(520, 560);
+    view->setGeometry(0, 0, 520, 480);
+    trash->setGeometry(10, 490, 200, 60);
+    view->setProgram(f.program);
+    view->setTrashTarget(trash);
+    window.show();
+  }
+  QWidget* vp() const { return view->viewport(); }
+  // A point of the program in viewport coordinates.
+  QPoint onProgram(QPoint programPoint) const { return vp()->mapFrom(view, view->fromProgram(programPoint)); }
+  QPoint onBlock(const PlacedBlockPtr& block, int dx, int dy) const {
+    return onProgram(at(view->programLayout(), block, dx, dy));
+  }
+  QPoint onTrash() const { return vp()->mapFromGlobal(trash->mapToGlobal(trash->rect().center())); }
+
+  // Long press at `from`, then the pointer through `to` and let go there.
+  void drag(QPoint from, QPoint to) {
+    QTest::mousePress(vp(), Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+    QTest::mouseMove(vp(), (from + to) / 2);
+    QTest::mouseMove(vp(), to);
+    QTest::mouseRelease(vp(), Qt::LeftButton, {}, to);
+  }
+};
+
+TEST(ProgramViewDrag, ALongPressPicksABlockUpAndADropOnASeamOfItsBodyMovesItThere) {
+  DragFixture d;
+  QSignalSpy started(d.view, &ProgramView::dragStarted);
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy ended(d.view, &ProgramView::dragEnded);
+  const QPoint from = d.onBlock(d.f.cond, 8, 16);
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, from);
+  QTest::qWait(ProgramView::kLongPressMs / 2);
+  EXPECT_EQ(started.count(), 0);  // not yet
+  QTest::qWait(ProgramView::kLongPressMs / 2 + 80);
+  ASSERT_EQ(started.count(), 1);
+  EXPECT_EQ(started.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
+  EXPECT_EQ(d.view->draggingBlock(), d.f.cond);
+  ASSERT_NE(d.view->floatingPicture(), nullptr);
+
+  // A paused run's steps go on meanwhile: they repaint, they do not lay out or end the drag.
+  const std::uint64_t layouts = d.view->programLayout().buildCount();
+  d.view->setStepBlock(d.f.hello);
+  d.view->setStepBlock(d.f.bye);
+  EXPECT_EQ(d.view->programLayout().buildCount(), layouts);
+
+  // Below the last block of the loop's body: the seam at index 2 of that body.
+  const QRect show = d.view->programLayout().find(d.f.show.get())->picture;
+  const QPoint to = d.onProgram(QPoint(show.left() + 30, show.bottom() + 4));
+  QTest::mouseMove(d.vp(), to);
+  EXPECT_EQ(d.view->dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+  EXPECT_EQ(d.view->dropTarget().list, d.f.loop->children);
+  // The picture floats where the block was taken, following the pointer.
+  EXPECT_EQ(d.view->floatingPicture()->geometry().topLeft(),
+            d.vp()->mapTo(&d.window, to) - (from - d.onBlock(d.f.cond, 0, 0)));
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(seams.count(), 1);
+  EXPECT_EQ(seams.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
+  EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.loop->children);
+  EXPECT_EQ(seams.at(0).at(2).value<std::size_t>(), 2u);
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_EQ(d.view->draggingBlock(), nullptr);
+  EXPECT_EQ(d.view->floatingPicture(), nullptr);
+}
+
+TEST(ProgramViewDrag, DropsGoIntoAnotherBodyOntoTheTrashAndNowhereWhenLetGoInPlace) {
+  DragFixture d;
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy trashed(d.view, &ProgramView::droppedOnTrash);
+  QSignalSpy ended(d.view, &ProgramView::dragEnded);
+
+  const QRect idle = d.view->programLayout().find(d.f.idle.get())->picture;
+  d.drag(d.onBlock(d.f.bye, 10, 20), d.onProgram(QPoint(idle.left() + 60, idle.bottom() + 4)));
+  ASSERT_EQ(seams.count(), 1);
+  EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.idle->children);  // the empty body
+  EXPECT_EQ(seams.at(0).at(2).value<std::size_t>(), 0u);
+
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, d.onBlock(d.f.hello, 10, 20));
+  QTest::qWait(ProgramView::kLongPressMs + 80);
+  QTest::mouseMove(d.vp(), d.onTrash());
+  EXPECT_EQ(d.view->dropTarget().kind, ProgramView::DropTarget::Kind::trash);
+  EXPECT_TRUE(d.trash->property("hovering").toBool());
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, d.onTrash());
+  ASSERT_EQ(trashed.count(), 1);
+  EXPECT_EQ(trashed.at(0).at(0).value<PlacedBlockPtr>(), d.f.hello);
+  EXPECT_FALSE(d.trash->property("hovering").toBool());
+
+  // Held and let go without moving: the drag ends, nothing is dropped.
+  const QPoint still = d.onBlock(d.f.show, 10, 20);
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, still);
+  QTest::qWait(ProgramView::kLongPressMs + 80);
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, still);
+  EXPECT_EQ(ended.count(), 3);
+  EXPECT_EQ(seams.count(), 1);
+  EXPECT_EQ(trashed.count(), 1);
+}
+
+TEST(ProgramViewDrag, ANestedValueMovesOutOfItsHoleIntoAnotherThatTakesIt) {
+  const BlockDefPtr lenKind = kind("len({0})", 1, "reportero", true);
+  const PlacedBlockPtr len = PlacedBlock::create(lenKind);
+  len->values[0] = std::string("nombres");
+  const PlacedBlockPtr total = placed("total = {0}", {len}, "variables");
+  const PlacedBlockPtr show = placed("print({0})", {std::monostate{}}, "salida");
+  const PlacedBlockPtr name = placed("{0} = {1}", {std::monostate{}, std::string("1")}, "variables");
+  ProgramView view;
+  view.resize(500, 300);
+  view.setProgram(std::make_shared<BlockList>(BlockList{total, show, name}));
+  view.show();
+  QSignalSpy holes(&view, &ProgramView::droppedInHole);
+  QSignalSpy seams(&view, &ProgramView::droppedOnSeam);
+  auto holeCentre = [&view](const PlacedBlockPtr& block, std::size_t n) {
+    for (const ProgramLayout::Hole& h : view.programLayout().holes())
+      if (h.block == block && h.hole == n && !h.part) return view.viewport()->mapFrom(&view, view.fromProgram(h.rect.center()));
+    ADD_FAILURE() << "no hole";
+    return QPoint();
+  };
+  auto drag = [&view](QPoint from, QPoint to) {
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+    QTest::mouseMove(view.viewport(), to);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+  };
+
+  // Into the name hole of "{0} = {1}": refused (only names go there); below the program, no
+  // seam takes a value either.
+  drag(holeCentre(total, 0), holeCentre(name, 0));
+  drag(holeCentre(total, 0), view.viewport()->mapFrom(&view, view.fromProgram(QPoint(40, 260))));
+  EXPECT_EQ(holes.count(), 0);
+  EXPECT_EQ(seams.count(), 0);
+
+  drag(holeCentre(total, 0), holeCentre(show, 0));
+  ASSERT_EQ(holes.count(), 1);
+  EXPECT_EQ(holes.at(0).at(0).value<PlacedBlockPtr>(), len);
+  EXPECT_EQ(holes.at(0).at(1).value<PlacedBlockPtr>(), show);
+  EXPECT_EQ(holes.at(0).at(2).value<std::size_t>(), 0u);
+}
+
+}  // namespace
+}  // namespace trevalin::testing

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -147,5 +149,40 @@ int main(int argc, char** argv) {
   b.save(out.filePath("widgets.png"));
   diff.save(out.filePath("diff.png"));
   std::printf("%d of %d pixels differ\n", differing, a.width() * a.height());
+
+  // A drag in flight: the "if" block held over the seam after the loop's body, the seam grown.
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(size);
+  auto* dragView = new ProgramView(&window);
+  dragView->setGeometry(window.rect());
+  dragView->setProgram(sampleProgram());
+  window.show();
+  const BlockListPtr dragged = dragView->program();
+  const PlacedBlockPtr loop = dragged->at(2);
+  const PlacedBlockPtr cond = loop->children->at(0);
+  QWidget* vp = dragView->viewport();
+  const QPoint from = vp->mapFrom(dragView, dragView->blockRect(cond.get()).topLeft() + QPoint(10, 16));
+  auto send = [vp](QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &event);
+  };
+  send(QEvent::MouseButtonPress, from);
+  QElapsedTimer clock;
+  clock.start();
+  while (!dragView->isDragging() && clock.elapsed() < 2000) QCoreApplication::processEvents();
+  const QRect bye = dragView->blockRect(dragged->at(3).get());
+  send(QEvent::MouseMove, vp->mapFrom(dragView, QPoint(bye.left() + 150, bye.top() - 2)));
+  clock.restart();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents();  // the seam's growth
+  QImage flight(window.size() * 2, QImage::Format_ARGB32);
+  flight.setDevicePixelRatio(2);
+  flight.fill(QColor(0xFFFFFDF8));
+  QPainter fp(&flight);
+  window.render(&fp, QPoint(), QRegion(), QWidget::DrawChildren);
+  fp.end();
+  flight.save(out.filePath("drag.png"));
+  send(QEvent::MouseButtonRelease, QPoint(5, 5));
   return 0;
 }
