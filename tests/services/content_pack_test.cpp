@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -328,15 +329,256 @@ TEST_F(ShippedPack, EverySolutionRunsToItsEndWithinTheWorkspaceLimits) {
   RecordProperty("slowest", slowest + " " + std::to_string(slowestSeconds) + " s");
 }
 
+// What a child reads and what the judge compares. Judging is exact, so a child who builds
+// what the prompt says must build the expected program: every piece the judge compares has
+// to be offered by the palette or written in the prompt, and a prompt must not show a piece
+// in another form than the program has.
+
+// The Python text of a solution, one entry per line, as the judge renders it.
+std::vector<std::string> solutionLines(const Solution& solution, const Challenge& challenge,
+                                       std::int64_t indentSize) {
+  const std::string text =
+      CodeEngine::renderWorkspace(CodeEngine::buildTree(solution, challenge.palette), indentSize);
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A program split into its quoted texts (with their quotes) and the code around them;
+// comment lines belong to neither.
+struct ProgramPieces {
+  std::vector<std::string> texts;
+  std::string code;
+};
+
+ProgramPieces splitProgram(const std::vector<std::string>& lines) {
+  ProgramPieces pieces;
+  for (const std::string& line : lines) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '#') continue;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c != '"' && c != '\'') {
+        pieces.code += c;
+        continue;
+      }
+      const std::size_t end = line.find(c, i + 1);
+      const std::size_t stop = end == std::string::npos ? line.size() : end + 1;
+      pieces.texts.push_back(line.substr(i, stop - i));
+      pieces.code += ' ';
+      i = stop - 1;
+    }
+    pieces.code += '\n';
+  }
+  return pieces;
+}
+
+bool isWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// `word` occurs in `text` with no letter, digit or underscore touching it (a number also
+// not continued by a decimal point and digits).
+bool containsWord(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const bool startOk = at == 0 || !isWordChar(text[at - 1]);
+    const std::size_t after = at + word.size();
+    const bool decimalGoesOn = after + 1 < text.size() && text[after] == '.' &&
+                               text[after + 1] >= '0' && text[after + 1] <= '9';
+    if (startOk && (after == text.size() || !isWordChar(text[after])) && !decimalGoesOn) return true;
+  }
+  return false;
+}
+
+// The numbers written in a piece of code ("t1" holds none, "0.5" is one number).
+std::vector<std::string> numbersIn(std::string_view code) {
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (isWordChar(code[i]) && !(code[i] >= '0' && code[i] <= '9')) {
+      while (i < code.size() && isWordChar(code[i])) ++i;
+      continue;
+    }
+    if (code[i] < '0' || code[i] > '9') continue;
+    std::size_t end = i;
+    while (end < code.size() && ((code[end] >= '0' && code[end] <= '9') || code[end] == '.')) ++end;
+    numbers.emplace_back(code.substr(i, end - i));
+    i = end;
+  }
+  return numbers;
+}
+
+// The names a solution line gives a value to, which the judge then compares wherever they
+// appear: the variable of an assignment or a loop, a function and its parameters.
+std::vector<std::string> boundNames(const SolutionLine& line) {
+  static const std::regex assignment(R"(^\{0\} (//|[-+*/%])?= )");
+  static const std::regex twoHoles(R"(^(def \{0\}\(\{1\}\):|\{0\} = lambda \{1\}: ))");
+  std::vector<std::size_t> holes;
+  if (std::regex_search(line.templateText, twoHoles)) {
+    holes = {0, 1};
+  } else if (std::regex_search(line.templateText, assignment) || line.templateText.starts_with("for {0} in ")) {
+    holes = {0};
+  }
+  std::vector<std::string> names;
+  for (const std::size_t hole : holes) {
+    if (hole >= line.answers.size()) continue;
+    std::stringstream parts(line.answers[hole]);
+    for (std::string name; std::getline(parts, name, ',');) {
+      name.erase(0, name.find_first_not_of(' '));
+      if (!name.empty()) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+TEST_F(ShippedPack, EveryAnswerIsOfferedByItsPaletteOrStatedInThePrompt) {
+  for (const auto& [world, challenge] : allChallenges()) {
+    for (std::size_t i = 0; i < challenge->solution.size(); ++i) {
+      const SolutionLine& line = challenge->solution[i];
+      const auto def = std::find_if(challenge->palette.begin(), challenge->palette.end(),
+                                    [&](const BlockDefPtr& d) { return d->templateText == line.templateText; });
+      ASSERT_NE(def, challenge->palette.end()) << where(*world, *challenge) << ": " << line.templateText;
+      for (std::size_t j = 0; j < line.answers.size(); ++j) {
+        const std::string& answer = line.answers[j];
+        const std::vector<std::string>& options = j < (*def)->slots.size() ? (*def)->slots[j].options
+                                                                           : std::vector<std::string>{};
+        const bool offered = std::find(options.begin(), options.end(), answer) != options.end();
+        EXPECT_TRUE(offered || challenge->prompt.find(answer) != std::string::npos)
+            << where(*world, *challenge) << ": line " << i + 1 << " needs " << answer
+            << " in its hole " << j << ", which neither the palette nor the prompt offers";
+      }
+    }
+  }
+}
+
+// Beyond the palette: the texts, names and numbers of the program must be the ones the
+// prompt gives, since a child who types another question, loop variable or size fails. In a
+// program to repair, the pre-placed blocks show them, and finding the right number is the
+// task itself.
+TEST_F(ShippedPack, PromptsStateTheTextsNamesAndNumbersTheJudgeCompares) {
+  for (const auto& [world, challenge] : allChallenges()) {
+    const std::string label = where(*world, *challenge);
+    std::string given = challenge->prompt;
+    if (challenge->buggyStart) {
+      for (const std::string& line : solutionLines(*challenge->buggyStart, *challenge, pack.indentSize)) {
+        given += "\n" + line;
+      }
+    }
+    const ProgramPieces pieces = splitProgram(solutionLines(challenge->solution, *challenge, pack.indentSize));
+    for (const std::string& text : pieces.texts) {
+      EXPECT_NE(given.find(text), std::string::npos) << label << ": the prompt never gives the text " << text;
+    }
+    for (const SolutionLine& line : challenge->solution) {
+      for (const std::string& name : boundNames(line)) {
+        EXPECT_TRUE(containsWord(given, name)) << label << ": the prompt never names " << name;
+      }
+    }
+    if (challenge->buggyStart) continue;
+    const std::vector<std::string> numbers = numbersIn(pieces.code);
+    for (const std::string& number : std::set<std::string>(numbers.begin(), numbers.end())) {
+      EXPECT_TRUE(containsWord(given, number)) << label << ": the prompt never gives the number " << number;
+    }
+  }
+}
+
+// A prompt that quotes a text the program holds without quotes (a comment, a name) leads
+// the child to type the quotes too.
+TEST_F(ShippedPack, WhatAPromptQuotesTheProgramQuotesToo) {
+  for (const auto& [world, challenge] : allChallenges()) {
+    const std::string program =
+        CodeEngine::renderWorkspace(CodeEngine::buildTree(challenge->solution, challenge->palette), pack.indentSize);
+    const std::string& prompt = challenge->prompt;
+    for (std::size_t open = prompt.find('"'); open != std::string::npos;) {
+      const std::size_t close = prompt.find('"', open + 1);
+      ASSERT_NE(close, std::string::npos) << where(*world, *challenge) << ": unpaired quote in the prompt";
+      const std::string inner = prompt.substr(open + 1, close - open - 1);
+      if (!inner.empty() && program.find(inner) != std::string::npos) {
+        const bool quoted = program.find('"' + inner + '"') != std::string::npos ||
+                            program.find('\'' + inner + '\'') != std::string::npos;
+        EXPECT_TRUE(quoted) << where(*world, *challenge) << ": the prompt quotes \"" << inner
+                            << "\", but the program holds it without quotes";
+      }
+      open = prompt.find('"', close + 1);
+    }
+  }
+}
+
+// Names are ASCII (a name with an accent is a syntax error), and a program to repair must
+// fail on what the prompt asks to fix: an accented word outside quotes fails first on the
+// accent, so the message would send the child to the wrong fix.
+TEST_F(ShippedPack, CodeOutsideTextsAndCommentsIsAscii) {
+  for (const auto& [world, challenge] : allChallenges()) {
+    std::vector<std::pair<std::string, const Solution*>> programs = {{"solución", &challenge->solution}};
+    if (challenge->buggyStart) programs.emplace_back("buggyStart", &*challenge->buggyStart);
+    for (const auto& [label, program] : programs) {
+      const std::string code = splitProgram(solutionLines(*program, *challenge, pack.indentSize)).code;
+      const bool ascii = std::all_of(code.begin(), code.end(), [](char c) { return (c & 0x80) == 0; });
+      EXPECT_TRUE(ascii) << where(*world, *challenge) << " / " << label << ":\n" << code;
+    }
+  }
+}
+
+// An operator or named argument is explained by a concept card of its world or an earlier
+// one before the first challenge that needs it.
+TEST_F(ShippedPack, EveryOperatorIsTaughtByACardBeforeItIsUsed) {
+  struct Token {
+    std::string text;
+    bool word;
+  };
+  const std::vector<Token> tokens = {
+      {"//", false}, {"%", false},  {"*=", false}, {"+=", false},    {"-=", false}, {">=", false},
+      {"<=", false}, {"!=", false}, {"==", false}, {"sep=", false},  {"**", false}, {"lambda", true},
+      {"and", true}, {"or", true},  {"not", true}, {"return", true},
+  };
+  std::string cards;
+  std::set<std::string> seen;
+  for (const World& world : pack.worlds) {
+    if (world.story) {
+      for (const StoryElement& card : world.story->elements) {
+        cards += card.conceptText + "\n" + card.explanation + "\n" + card.example.value_or("") + "\n";
+      }
+    }
+    for (const Challenge& challenge : world.challenges) {
+      const std::string code = splitProgram(solutionLines(challenge.solution, challenge, pack.indentSize)).code;
+      for (const Token& token : tokens) {
+        const auto in = [&](std::string_view text) {
+          return token.word ? containsWord(text, token.text) : text.find(token.text) != std::string_view::npos;
+        };
+        if (seen.contains(token.text) || !in(code)) continue;
+        seen.insert(token.text);
+        EXPECT_TRUE(in(cards)) << where(world, challenge) << " uses " << token.text
+                               << " before any concept card explains it";
+      }
+    }
+  }
+}
+
+// Keys already given are stored by challenge id: the world key stays with the challenge
+// that grants it (the one before the chest, at n ÷ 2 − 1) when levels are added.
+TEST_F(ShippedPack, EachWorldKeyStaysWithItsChallenge) {
+  const std::map<std::string, std::string> keyChallenge = {
+      {"mundo_1", "m1_comas"},   {"mundo_2", "m2_edad"},    {"mundo_3", "m3_clima"},
+      {"mundo_4", "m4_letras"},  {"mundo_5", "m5_ordenar"}, {"mundo_6", "m6_saltar"},
+      {"mundo_7", "m7_lluvia"},  {"mundo_8", "m8_par"},
+  };
+  for (const World& world : pack.worlds) {
+    const auto it = keyChallenge.find(world.worldId);
+    ASSERT_NE(it, keyChallenge.end()) << world.worldId;
+    ASSERT_GE(world.challenges.size(), 2u);
+    EXPECT_EQ(world.challenges[world.challenges.size() / 2 - 1].id, it->second) << world.worldId;
+  }
+}
+
 // Where a prompt promises what the terminal will show, the program must show exactly that.
 TEST_F(ShippedPack, SolutionsPrintWhatTheirPromptsPromise) {
   const std::map<std::string, std::string> promised = {
       {"m1_hola", "¡Hola, Zentoria!\n"},
       {"m1_sumar", "12\n"},
       {"m1_juntar", "Py es mi amiga\n"},
-      {"m1_comas", "Py tiene 3 años\n"},
+      {"m1_comas", "Py tiene 7 años\n"},
       {"m1_letras", "8\n"},
       {"m1_eco", "¡Eco!... ¡Eco!... ¡Eco!\n"},
+      {"m1_arreglo", "Gracias\n"},
       {"m1_jefe", "=== Aldea de los Ecos ===\nHabitantes: 120\nPy y Duz\n"},
       {"m2_nombre", "Hola, 7\n"},
       {"m2_edad", "8\n"},
@@ -362,6 +604,7 @@ TEST_F(ShippedPack, SolutionsPrintWhatTheirPromptsPromise) {
       {"m8_lambda", "5.0\n"},
       {"m8_map", "[2, 4, 6, 8]\n"},
       {"m8_medalla", "Oro\nPlata\n"},
+      {"m8_contar", "3\n2\n1\n"},
       {"m8_jefe", "120\n"},
   };
   std::size_t checked = 0;
