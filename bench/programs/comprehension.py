@@ -1,2 +1,2 @@
-squares = [x * x for x in range(300000) if x % 3 == 0]
+squares = [x * x for x in range(3000000) if x % 3 == 0]
 print(len(squares), sum(squares))

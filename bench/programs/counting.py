@@ -1,4 +1,4 @@
 i = 0
-while i < 1000000:
+while i < 5000000:
     i += 1
 print(i)

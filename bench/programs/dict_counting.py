@@ -1,5 +1,5 @@
 counts = {}
-for i in range(200000):
+for i in range(1500000):
     key = i % 7
     if key in counts:
         counts[key] = counts[key] + 1

@@ -1,4 +1,4 @@
 numbers = []
-for i in range(300000):
+for i in range(2000000):
     numbers.append(i * 2)
 print(sum(numbers))

@@ -1,5 +1,5 @@
 total = 0
-for i in range(1000):
-    for j in range(1000):
+for i in range(2000):
+    for j in range(2000):
         total += j
 print(total)

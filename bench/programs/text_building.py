@@ -1,4 +1,6 @@
-text = ''
-for i in range(200000):
-    text += str(i % 10)
-print(len(text))
+def build(count):
+    text = ''
+    for i in range(count):
+        text += str(i % 10)
+    return text
+print(len(build(2000000)))
