@@ -67,7 +67,14 @@ const Value& arg(std::span<const Value> args, std::size_t position) {
 // ---- Table entries --------------------------------------------------------------------------
 
 Value callLen(CallContext&, std::span<const Value> a) { return Value::integer(_length(arg(a, 0))); }
-Value callStr(CallContext&, std::span<const Value> a) { return Value::text(pyStringify(arg(a, 0))); }
+Value callStr(CallContext&, std::span<const Value> a) {
+  const Value& value = arg(a, 0);
+  // A text is its own print text (texts never change, so sharing it is safe); an int's
+  // digits need no general stringify.
+  if (value.isText()) return value;
+  if (value.isInt()) return Value::text(intToText(value.asInt()));
+  return Value::text(pyStringify(value));
+}
 Value callRange(CallContext&, std::span<const Value> a) { return _range(a); }
 Value callMin(CallContext&, std::span<const Value> a) { return _minMaxArgs(a, false); }
 Value callMax(CallContext&, std::span<const Value> a) { return _minMaxArgs(a, true); }

@@ -323,12 +323,7 @@ class Arithmetic final : public Evaluator {
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
-    if (left.isInt() && right.isInt()) [[likely]] {
-      if (const auto result = _intArithFast(op, left.asInt(), right.asInt())) {
-        return Value::integer(*result);
-      }
-    }
-    return _arith(left, op, right);
+    return _arithStep(left, op, right);
   }
 
  private:
@@ -454,7 +449,30 @@ using Power = BinaryOperation<_powValue>;
 
 // --- postfix --------------------------------------------------------------------------------
 
-using Index = BinaryOperation<_index>;
+// container[position]: a list or tuple read at a position inside it goes straight to the
+// item; everything else (negative positions, errors, texts, dictionaries) is _index's.
+class Index final : public Evaluator {
+ public:
+  Index(EvaluatorPtr object, EvaluatorPtr position)
+      : Evaluator(depthAbove(object, position)),
+        object_(std::move(object)),
+        position_(std::move(position)) {}
+  Value eval(EvalContext& context) const override {
+    const Value object = object_->eval(context);
+    const Value position = position_->eval(context);
+    if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
+      const std::vector<Value>& items =
+          object.isList() ? object.asList().items : object.asTuple().items;
+      const auto at = static_cast<std::uint64_t>(position.asInt());
+      if (at < items.size()) [[likely]] return items[at];
+    }
+    return _index(object, position);
+  }
+
+ private:
+  EvaluatorPtr object_;
+  EvaluatorPtr position_;
+};
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
 std::optional<std::int64_t> _asOptionalInt(const std::optional<Value>& bound) {

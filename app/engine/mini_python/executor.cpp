@@ -5,6 +5,7 @@
 
 #include "app/engine/mini_python/function_body.h"
 #include "app/engine/mini_python/mini_python.h"
+#include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/statement_table.h"
@@ -13,13 +14,6 @@
 namespace trevalin::mini_python {
 
 namespace {
-
-// A break or continue leaving a call (a function body that breaks outside its own loops):
-// it crosses the evaluator's frames as an exception and becomes a returned status again at
-// the statement of the caller that made the call.
-struct LoopSignal {
-  Flow flow;
-};
 
 // Pops the call's scope however the call ends.
 class CallScope {
@@ -33,8 +27,6 @@ class CallScope {
   ScopeStack& scopes_;
   std::size_t mark_;
 };
-
-std::u16string countText(std::size_t count) { return intToText(static_cast<long long>(count)); }
 
 Flow failWithoutRow(const Statement& statement) {
   throw PyRuntimeError(formatMessage(messages::kUnknownBlock,
@@ -52,15 +44,20 @@ Flow MiniPython::_execList(const BlockList& blocks, StatementHints* hints) {
     currentStatement_ = &statement;
     _tick();
     StatementSite site{statement, blocks, index, hints};
-    Flow flow;
-    try {
-      flow = statement.row ? statement.row->run(*this, site) : failWithoutRow(statement);
-    } catch (const LoopSignal& signal) {
-      flow = signal.flow;
-    }
+    const Flow flow = statement.row ? statement.row->run(*this, site) : failWithoutRow(statement);
     if (flow != Flow::next) [[unlikely]] return flow;
   }
   return Flow::next;
+}
+
+Flow MiniPython::_runLoopBody(const BlockList& blocks, StatementHints* hints) {
+  // The one place a break or continue that left a call becomes a status again: the loop it
+  // was meant for is the innermost one running.
+  try {
+    return _execList(blocks, hints);
+  } catch (const LoopSignal& signal) {
+    return signal.flow;
+  }
 }
 
 Flow MiniPython::_execBody(Statement& statement) {
@@ -219,7 +216,7 @@ const std::u16string& MiniPython::holeName(Statement& statement, std::size_t k) 
   return *cache.name;
 }
 
-SymbolId MiniPython::holeSymbol(Statement& statement, std::size_t k) {
+SymbolId MiniPython::holeSymbolAfresh(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
   if (!cache.symbol) {
     if (!cache.name) cache.name = utf8ToUtf16(cache.text);
@@ -228,7 +225,8 @@ SymbolId MiniPython::holeSymbol(Statement& statement, std::size_t k) {
   return *cache.symbol;
 }
 
-const std::vector<SymbolId>& MiniPython::holeTargets(Statement& statement, std::size_t k) {
+const std::vector<SymbolId>& MiniPython::holeTargetsAfresh(Statement& statement,
+                                                            std::size_t k) {
   HoleCache& cache = hole(statement, k);
   if (!cache.targets) {
     std::vector<SymbolId> targets;
@@ -274,6 +272,22 @@ void MiniPython::assign(const std::u16string& name, const Value& value) {
 Value MiniPython::lookupSymbol(SymbolId symbol) {
   if (const Value* value = scopes_.find(symbol)) return *value;
   throw PyRuntimeError(nameErrorMessage(names_.name(symbol)));
+}
+
+void MiniPython::assignUnpacked(const std::vector<SymbolId>& targets, const Value& value) {
+  if (targets.size() == 1) {
+    scopes_.assign(targets[0], value);
+    return;
+  }
+  const std::shared_ptr<const std::vector<Value>> items = _asItemsList(value);
+  const std::size_t found = items ? items->size() : 1;
+  if (found != targets.size()) {
+    throw PyRuntimeError(
+        formatMessage(messages::kUnpackCount, {countText(targets.size()), countText(found)}));
+  }
+  // Copied first: assigning may drop the last reference to the value's list.
+  const std::vector<Value> values = *items;
+  for (std::size_t i = 0; i < targets.size(); ++i) scopes_.assign(targets[i], values[i]);
 }
 
 bool MiniPython::appendToOwnText(SymbolId symbol, const Value& addition) {

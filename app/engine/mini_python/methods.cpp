@@ -1,5 +1,7 @@
 #include "app/engine/mini_python/methods.h"
 
+#include <algorithm>
+
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
@@ -8,6 +10,8 @@
 namespace trevalin::mini_python {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 [[noreturn]] void fail(std::u16string_view pattern, std::initializer_list<std::u16string_view> args = {}) {
   throw PyRuntimeError(formatMessage(pattern, args));
@@ -33,6 +37,19 @@ Value splitOnWhiteSpace(std::u16string_view text) {
 
 Value splitOn(std::u16string_view text, std::u16string_view separator) {
   std::vector<Value> pieces;
+  if (separator.size() == 1) {
+    // One code unit: counted first, so the list is made at its size, then cut in one pass.
+    const char16_t unit = separator.front();
+    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), unit)) + 1);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != unit) continue;
+      pieces.push_back(Value::text(std::u16string(text.substr(begin, i - begin))));
+      begin = i + 1;
+    }
+    pieces.push_back(Value::text(std::u16string(text.substr(begin))));
+    return Value::list(std::move(pieces));
+  }
   std::size_t begin = 0;
   for (std::size_t at = text.find(separator); at != std::u16string_view::npos;
        at = text.find(separator, begin)) {
@@ -47,12 +64,17 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
   if (args.size() != 1) fail(u"TypeError: .join(...) necesita una lista o tupla de textos.");
   const auto items = _asItemsList(args[0]);
   if (!items) fail(u"TypeError: .join(...) necesita una lista o tupla, no {0}.", {_typeName(args[0])});
-  std::u16string joined;
-  for (std::size_t i = 0; i < items->size(); ++i) {
-    const Value& item = (*items)[i];
+  // Checked and measured first, so the text is made once at its final size.
+  std::size_t length = items->empty() ? 0 : glue.size() * (items->size() - 1);
+  for (const Value& item : *items) {
     if (!item.isText()) fail(u"TypeError: .join(...) solo funciona si todos los elementos son texto.");
+    length += item.asText().size();
+  }
+  std::u16string joined;
+  joined.reserve(length);
+  for (std::size_t i = 0; i < items->size(); ++i) {
     if (i > 0) joined += glue;
-    joined += item.asText();
+    joined += (*items)[i].asText();
   }
   return Value::text(std::move(joined));
 }
@@ -78,18 +100,18 @@ Value replaceTexts(const std::u16string& text, std::span<const Value> args) {
 
 Value textMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   const std::u16string& text = receiver.asText();
-  if (name == u"upper") return Value::text(toUpperCase(text));
-  if (name == u"lower") return Value::text(toLowerCase(text));
-  if (name == u"strip") return Value::text(trimWhiteSpace(text));
-  if (name == u"split") {
+  if (name == u"upper"sv) return Value::text(toUpperCase(text));
+  if (name == u"lower"sv) return Value::text(toLowerCase(text));
+  if (name == u"strip"sv) return Value::text(trimWhiteSpace(text));
+  if (name == u"split"sv) {
     if (args.empty()) return splitOnWhiteSpace(text);
     if (!args[0].isText() || args[0].asText().empty()) {
       fail(u"TypeError: .split(...) necesita un texto no vacío como separador.");
     }
     return splitOn(text, args[0].asText());
   }
-  if (name == u"join") return joinTexts(text, args);
-  if (name == u"replace") return replaceTexts(text, args);
+  if (name == u"join"sv) return joinTexts(text, args);
+  if (name == u"replace"sv) return replaceTexts(text, args);
   fail(u"AttributeError: el texto no tiene .{0}() (¿quisiste decir upper, lower, strip, split, join o "
        u"replace?).",
        {name});
@@ -100,8 +122,8 @@ Value textMethod(const Value& receiver, std::u16string_view name, std::span<cons
 // The statements that change a list; refused as values so `x = lista.append(4)` cannot
 // silently turn x into nothing.
 bool isListStatement(std::u16string_view name) {
-  return name == u"sort" || name == u"reverse" || name == u"remove" || name == u"insert" ||
-         name == u"append";
+  return name == u"sort"sv || name == u"reverse"sv || name == u"remove"sv || name == u"insert"sv ||
+         name == u"append"sv;
 }
 
 Value popItem(PyList& list, std::span<const Value> args) {
@@ -126,8 +148,8 @@ Value popItem(PyList& list, std::span<const Value> args) {
 
 Value listMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   PyList& list = receiver.asList();
-  if (name == u"pop") return popItem(list, args);
-  if (name == u"count") {
+  if (name == u"pop"sv) return popItem(list, args);
+  if (name == u"count"sv) {
     if (args.size() != 1) fail(u"TypeError: .count(...) necesita exactamente un valor.");
     std::int64_t count = 0;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
@@ -135,7 +157,7 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
     }
     return Value::integer(count);
   }
-  if (name == u"index") {
+  if (name == u"index"sv) {
     if (args.size() != 1) fail(u"TypeError: .index(...) necesita exactamente un valor.");
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       if (_valuesEqual(list.items[i], args[0])) return Value::integer(static_cast<std::int64_t>(i));
@@ -156,20 +178,20 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
 Value dictMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   const PyDict& dict = receiver.asDict();
   const auto& entries = dict.entries();
-  if (name == u"keys" || name == u"values") {
-    const bool keys = name == u"keys";
+  if (name == u"keys"sv || name == u"values"sv) {
+    const bool keys = name == u"keys"sv;
     std::vector<Value> out;
     out.reserve(entries.size());
     for (const auto& entry : entries) out.push_back(keys ? entry.key : entry.value);
     return Value::list(std::move(out));
   }
-  if (name == u"items") {
+  if (name == u"items"sv) {
     std::vector<Value> out;
     out.reserve(entries.size());
     for (const auto& entry : entries) out.push_back(Value::list({entry.key, entry.value}));
     return Value::list(std::move(out));
   }
-  if (name == u"get") {
+  if (name == u"get"sv) {
     if (args.size() != 2) {
       fail(u"TypeError: .get(clave, valor_por_defecto) necesita la clave y un valor por defecto.");
     }

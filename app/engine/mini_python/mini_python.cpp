@@ -1,6 +1,7 @@
 // Run control: the run's life, the tick, pause, steps and cancel, and the waits.
 #include "app/engine/mini_python/mini_python.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <utility>
@@ -88,7 +89,7 @@ RunResult MiniPython::runHere(const BlockListPtr& blocks) {
 RunResult MiniPython::execute(const BlockListPtr& blocks) {
   scopes_.clear();
   stepCount_ = 0;
-  untilYield_ = kYieldEvery;
+  planSlowTick();
   stopped_ = false;
   finished_ = false;
   currentStatement_ = nullptr;
@@ -96,7 +97,13 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
 
   RunResult result;
   try {
-    switch (_execList(*blocks, &topHints_)) {
+    Flow flow;
+    try {
+      flow = _execList(*blocks, &topHints_);
+    } catch (const LoopSignal& signal) {
+      flow = signal.flow;
+    }
+    switch (flow) {
       case Flow::next: break;
       case Flow::returned: throw PyRuntimeError(std::u16string(messages::kReturnOutsideFunction));
       case Flow::breakLoop: throw PyRuntimeError(std::u16string(messages::kBreakOutsideLoop));
@@ -130,12 +137,21 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
 // The whole tick, for when the run is cancelled, paused or at its budget (_tick's fast path
 // covers the rest).
 void MiniPython::tickAtAStop() {
+  slowTickNext();
   if (cancelled_) throw RunCancelled{};
   if (pauseGate_) waitAtPauseGate();
   if (++stepCount_ > options_.maxSteps) {
     throw PyRuntimeError(std::u16string(messages::kStepBudget));
   }
-  if (--untilYield_ == 0) giveWay();
+  if (stepCount_ % kYieldEvery == 0) giveWay();
+  planSlowTick();
+}
+
+void MiniPython::planSlowTick() noexcept {
+  if (cancelled_ || pauseGate_) return slowTickNext();
+  // The tick that reaches the next multiple of kYieldEvery, or the one past the budget.
+  untilSlowTick_ = std::min(kYieldEvery - stepCount_ % kYieldEvery,
+                            std::max<std::int64_t>(options_.maxSteps - stepCount_ + 1, 1));
 }
 
 void MiniPython::waitAtPauseGate() {
@@ -146,7 +162,6 @@ void MiniPython::waitAtPauseGate() {
 }
 
 void MiniPython::giveWay() {
-  untilYield_ = kYieldEvery;
   if (execFiber_ == nullptr) return;
   execFiber_->sleepFor(std::chrono::microseconds(0), true);
   if (stepCount_ % kSleepEvery == 0) execFiber_->sleepFor(std::chrono::milliseconds(1), true);
@@ -161,6 +176,7 @@ void MiniPython::completeStepReached() {
 
 void MiniPython::cancel() {
   cancelled_ = true;
+  slowTickNext();
   if (GatePtr gate = std::move(pauseGate_)) gate->complete();
   if (GatePtr wake = std::move(cancelWake_)) wake->complete();
   if (execFiber_ != nullptr) execFiber_->interruptSleep();
@@ -168,6 +184,7 @@ void MiniPython::cancel() {
 
 void MiniPython::pause() {
   if (!pauseGate_) pauseGate_ = std::make_shared<Gate>();
+  slowTickNext();
 }
 
 void MiniPython::resume() {
@@ -185,6 +202,7 @@ void MiniPython::stepOnce(std::function<void()> done) {
     driver_.post(std::move(done));
   });
   pauseGate_ = std::make_shared<Gate>();
+  slowTickNext();
   if (previous) previous->complete();
 }
 
@@ -240,6 +258,7 @@ std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
   awaitGate(answer.state_->gate);
   if (answer.state_->released) {
     cancelled_ = true;
+    slowTickNext();
     throw RunCancelled{};
   }
   return answer.state_->text;

@@ -114,6 +114,14 @@ struct RunResult {
 // the error.
 TermLine endOfRunLine(const RunResult& result);
 
+// A break or continue leaving a call (a function body that ends with one outside its own
+// loops): it crosses the evaluator's frames and the statements between as an exception and
+// becomes a returned status again at the innermost running loop (MiniPython::_runLoopBody),
+// or the learner's error at the top of the run.
+struct LoopSignal {
+  Flow flow;
+};
+
 class MiniPython final : public EvalContext {
  public:
   // Scopes that may exist at once: the globals and 39 calls.
@@ -161,13 +169,11 @@ class MiniPython final : public EvalContext {
 
   // --- What statement rows and the world bindings use ---
 
-  // Inline: taken before every statement. Anything but the plain count goes the slow way.
+  // Inline: taken before every statement. Anything but the plain count (a yield, the budget,
+  // a cancel, pause or step asked for) goes the slow way, which untilSlowTick_ counts down to.
   void _tick() {
-    if (cancelled_ || pauseGate_ || stepCount_ >= options_.maxSteps) [[unlikely]] {
-      return tickAtAStop();
-    }
+    if (--untilSlowTick_ == 0) [[unlikely]] return tickAtAStop();
     ++stepCount_;
-    if (--untilYield_ == 0) [[unlikely]] giveWay();
   }
   Flow _execList(const BlockList& blocks) { return _execList(blocks, nullptr); }
   // The same, finding the statements through the list's hints (null: none).
@@ -175,10 +181,10 @@ class MiniPython final : public EvalContext {
   // The children of a statement's block, with the statement's hints for them.
   Flow _execBody(Statement& statement);
   // A loop body: breakLoop ends the loop, next and continueLoop go on, returned passes up.
-  Flow _runLoopBody(const BlockList& blocks) { return _execList(blocks); }
-  Flow _runLoopBody(const BlockList& blocks, StatementHints* hints) {
-    return _execList(blocks, hints);
-  }
+  // A break or continue that a called function's body ended with (LoopSignal) arrives here
+  // as its status.
+  Flow _runLoopBody(const BlockList& blocks) { return _runLoopBody(blocks, nullptr); }
+  Flow _runLoopBody(const BlockList& blocks, StatementHints* hints);
   // The resolved statement of a block (made on first sight, kept for the run).
   Statement& statementFor(const PlacedBlockPtr& block);
   // The statement of list[index] (not null), through the list's hints when it has them.
@@ -209,14 +215,32 @@ class MiniPython final : public EvalContext {
   // "[" + text + "]" evaluated as one expression (the list display row).
   Value evalHoleAsList(Statement& statement, std::size_t k);
   const std::u16string& holeName(Statement& statement, std::size_t k);
-  SymbolId holeSymbol(Statement& statement, std::size_t k);
-  const std::vector<SymbolId>& holeTargets(Statement& statement, std::size_t k);
+  SymbolId holeSymbol(Statement& statement, std::size_t k) {
+    // Inline for the common case: checked in this tree epoch and interned.
+    if (k < statement.holes.size()) [[likely]] {
+      const HoleCache& cache = statement.holes[k];
+      if (cache.checkedIn == treeEpoch_ && cache.symbol) [[likely]] return *cache.symbol;
+    }
+    return holeSymbolAfresh(statement, k);
+  }
+  const std::vector<SymbolId>& holeTargets(Statement& statement, std::size_t k) {
+    if (k < statement.holes.size()) [[likely]] {
+      const HoleCache& cache = statement.holes[k];
+      if (cache.checkedIn == treeEpoch_ && cache.targets) [[likely]] return *cache.targets;
+    }
+    return holeTargetsAfresh(statement, k);
+  }
 
   Value _eval(std::string_view text) { return caches_.eval(text, *this); }
   Value _lookup(const std::u16string& name) { return lookup(name); }
   Value lookupSymbol(SymbolId symbol);
   void _assign(const std::u16string& name, const Value& value) { assign(name, value); }
-  void assignSymbol(SymbolId symbol, Value value) { scopes_.assign(symbol, std::move(value)); }
+  void assignSymbol(SymbolId symbol, Value&& value) { scopes_.assign(symbol, std::move(value)); }
+  void assignSymbol(SymbolId symbol, const Value& value) { scopes_.assign(symbol, value); }
+  // One value into the targets of an assignment or a for loop: the value itself into a single
+  // target, else the items of a list or tuple of as many values, one each (else the
+  // unpacking error).
+  void assignUnpacked(const std::vector<SymbolId>& targets, const Value& value);
   // "{0} += {1}" on a text the variable alone holds, in the innermost scope: appends in place
   // (the same result as a new text, without copying the old one). False when not possible.
   bool appendToOwnText(SymbolId symbol, const Value& addition);
@@ -263,6 +287,10 @@ class MiniPython final : public EvalContext {
 
   RunResult execute(const BlockListPtr& blocks);
   void tickAtAStop();
+  // Sets untilSlowTick_ for the next tick that must take the slow way.
+  void planSlowTick() noexcept;
+  // The next tick takes the slow way (a cancel, pause or step was asked for).
+  void slowTickNext() noexcept { untilSlowTick_ = 1; }
   // The workspace may have edited the program: the run was suspended or called a handler.
   void treeMayHaveChanged() noexcept { ++treeEpoch_; }
   Statement& statementMissed(const BlockList& list, std::size_t index, StatementHints* hints);
@@ -274,6 +302,8 @@ class MiniPython final : public EvalContext {
   HoleCache& hole(Statement& statement, std::size_t k);
   [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
   Value evalHoleAfresh(Statement& statement, std::size_t k);
+  SymbolId holeSymbolAfresh(Statement& statement, std::size_t k);
+  const std::vector<SymbolId>& holeTargetsAfresh(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);
   void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
   // The argument count and the depth limit of a call, before its scope is pushed.
@@ -313,7 +343,8 @@ class MiniPython final : public EvalContext {
   Value returnValue_;
 
   std::int64_t stepCount_ = 0;
-  std::int64_t untilYield_ = kYieldEvery;
+  // Ticks until (and including) the next one that must take the slow way.
+  std::int64_t untilSlowTick_ = 1;
   std::int64_t visibleChangeCount_ = 0;
   bool cancelled_ = false;
   bool stopped_ = false;

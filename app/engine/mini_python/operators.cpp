@@ -66,7 +66,7 @@ std::u16string indexOutOfRange(std::int64_t written, std::size_t length, const V
           : container.isTuple()
                 ? u"IndexError: el índice {0} está fuera de rango (la tupla tiene {1} elementos)."
                 : u"IndexError: el índice {0} está fuera de rango (la lista tiene {1} elementos).";
-  return formatMessage(pattern, {intToText(written), intToText(static_cast<long long>(length))});
+  return formatMessage(pattern, {intToText(written), countText(length)});
 }
 
 // A negative index counts from the end (the length added once); nullopt when out of range.

@@ -62,6 +62,17 @@ inline std::optional<std::int64_t> _intArithFast(ArithOp op, std::int64_t a,
   }
   return std::nullopt;
 }
+
+// The one arithmetic step of the compiled operators and the augmented assignments: two ints
+// the fast way when _intArithFast can, else _arith with all its checks.
+inline Value _arithStep(const Value& left, ArithOp op, const Value& right) {
+  if (left.isInt() && right.isInt()) [[likely]] {
+    if (const std::optional<std::int64_t> result = _intArithFast(op, left.asInt(), right.asInt())) {
+      return Value::integer(*result);
+    }
+  }
+  return _arith(left, op, right);
+}
 // ** and pow(...).
 Value _powValue(const Value& base, const Value& exponent);
 // Unary minus: "TypeError: no se puede usar "-" delante de {0}." for a non-number.

@@ -70,7 +70,12 @@ class ScopeStack {
   }
 
   // Binds the name in the innermost scope.
-  void assign(SymbolId symbol, Value value) { cellFor(symbol).value = std::move(value); }
+  [[gnu::always_inline]] void assign(SymbolId symbol, Value&& value) {
+    cellFor(symbol).value = std::move(value);
+  }
+  [[gnu::always_inline]] void assign(SymbolId symbol, const Value& value) {
+    cellFor(symbol).value = value;
+  }
   // The same for a call's argument, which never lives in this stack itself.
   void bindArgument(SymbolId symbol, const Value& argument) { cellFor(symbol).value = argument; }
 

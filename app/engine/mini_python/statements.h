@@ -145,4 +145,11 @@ std::span<const StatementRow> controlStatementRows();
 // list statements, index assignment.
 std::span<const StatementRow> consoleStatementRows();
 
+// The list statements ("{0}.append({1})", ...) on the list the variable of hole 0 names, with
+// the value of hole `valueHole` (append and remove); the world's general method templates
+// ("{0}.{1}({2})") run the same code.
+enum class ListStatement : std::uint8_t { append, sort, reverse, remove };
+void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
+                      std::size_t valueHole);
+
 }  // namespace trevalin::mini_python

@@ -17,7 +17,7 @@ namespace trevalin::mini_python {
 
 namespace {
 
-std::u16string countText(std::size_t count) { return intToText(static_cast<long long>(count)); }
+using namespace std::string_view_literals;
 
 // --- print and input ----------------------------------------------------------------------
 
@@ -97,10 +97,6 @@ Flow runListDisplay(MiniPython& run, StatementSite& site) {
 
 // --- assignment -----------------------------------------------------------------------------
 
-[[noreturn]] void failUnpack(std::size_t expected, std::size_t found) {
-  throw PyRuntimeError(formatMessage(messages::kUnpackCount, {countText(expected), countText(found)}));
-}
-
 Flow runAssign(MiniPython& run, StatementSite& site) {
   const std::vector<SymbolId>& cached = run.holeTargets(site.statement, 0);
   if (cached.size() == 1) {
@@ -112,26 +108,17 @@ Flow runAssign(MiniPython& run, StatementSite& site) {
   }
   const std::vector<SymbolId> targets = cached;
   // Every value is known before the first is assigned: "a, b = b, a" swaps.
-  std::vector<Value> values = run.evalHoleList(site.statement, 1);
+  const std::vector<Value> values = run.evalHoleList(site.statement, 1);
+  if (values.size() == 1) {
+    run.assignUnpacked(targets, values[0]);
+    return Flow::next;
+  }
   if (values.size() != targets.size()) {
-    if (values.size() != 1) failUnpack(targets.size(), values.size());
-    const std::shared_ptr<const std::vector<Value>> items = _asItemsList(values[0]);
-    if (!items) failUnpack(targets.size(), 1);
-    if (items->size() != targets.size()) failUnpack(targets.size(), items->size());
-    values = *items;
+    throw PyRuntimeError(
+        formatMessage(messages::kUnpackCount, {countText(targets.size()), countText(values.size())}));
   }
   for (std::size_t i = 0; i < targets.size(); ++i) run.assignSymbol(targets[i], values[i]);
   return Flow::next;
-}
-
-Value combine(const Value& old, ArithOp op, const Value& value) {
-  if (old.isInt() && value.isInt()) {
-    if (const auto result = _intArithFast(op, old.asInt(), value.asInt())) {
-      return Value::integer(*result);
-    }
-  }
-  return op == ArithOp::add || op == ArithOp::subtract ? _addSub(old, op, value)
-                                                       : _mulDivMod(old, op, value);
 }
 
 // "{0} += {1}" and its siblings: the variable first (a NameError when unbound), then the
@@ -149,7 +136,7 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
       old = run.lookupSymbol(target);
     }
   }
-  run.assignSymbol(target, combine(old, op, value));
+  run.assignSymbol(target, _arithStep(old, op, value));
   return Flow::next;
 }
 
@@ -161,7 +148,7 @@ Flow runAugmentedAny(MiniPython& run, StatementSite& site) {
   const std::u16string& operatorText = run.holeName(site.statement, 1);
   const std::optional<ArithOp> op = arithOpFromText(operatorText);
   if (!op) throw PyRuntimeError(formatMessage(messages::kUnknownAugmentedOperator, {operatorText}));
-  run.assignSymbol(target, combine(old, *op, value));
+  run.assignSymbol(target, _arithStep(old, *op, value));
   return Flow::next;
 }
 
@@ -177,40 +164,14 @@ Value listNamed(MiniPython& run, Statement& statement, std::u16string_view metho
   return value;
 }
 
-Flow runAppend(MiniPython& run, StatementSite& site) {
-  const Value list = listNamed(run, site.statement, u"append");
-  Value item = run.evalHole(site.statement, 1);
-  list.asList().items.push_back(std::move(item));
+template <ListStatement kind>
+Flow runListRow(MiniPython& run, StatementSite& site) {
+  runListStatement(run, site.statement, kind, 1);
   return Flow::next;
-}
-
-Flow runSort(MiniPython& run, StatementSite& site) {
-  _sortList(listNamed(run, site.statement, u"sort").asList());
-  return Flow::next;
-}
-
-Flow runReverse(MiniPython& run, StatementSite& site) {
-  const Value held = listNamed(run, site.statement, u"reverse");
-  PyList& list = held.asList();
-  std::reverse(list.items.begin(), list.items.end());
-  return Flow::next;
-}
-
-Flow runRemove(MiniPython& run, StatementSite& site) {
-  const Value held = listNamed(run, site.statement, u"remove");
-  PyList& list = held.asList();
-  const Value item = run.evalHole(site.statement, 1);
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
-    if (_valuesEqual(list.items[i], item)) {
-      list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
-      return Flow::next;
-    }
-  }
-  throw PyRuntimeError(formatMessage(messages::kNotInList, {_reprValue(item)}));
 }
 
 Flow runInsert(MiniPython& run, StatementSite& site) {
-  const Value held = listNamed(run, site.statement, u"insert");
+  const Value held = listNamed(run, site.statement, u"insert"sv);
   PyList& list = held.asList();
   const Value position = run.evalHole(site.statement, 1);
   if (!position.isInt()) throw PyRuntimeError(std::u16string(messages::kInsertIndex));
@@ -263,16 +224,47 @@ constexpr std::array kConsoleRows = {
     StatementRow{"{0} %= {1}", runAugmented<ArithOp::modulo>},
     StatementRow{"{0} = {1}", runAssign},
     StatementRow{"{0} {1}= {2}", runAugmentedAny},
-    StatementRow{"{0}.append({1})", runAppend},
-    StatementRow{"{0}.sort()", runSort},
-    StatementRow{"{0}.reverse()", runReverse},
-    StatementRow{"{0}.remove({1})", runRemove},
+    StatementRow{"{0}.append({1})", runListRow<ListStatement::append>},
+    StatementRow{"{0}.sort()", runListRow<ListStatement::sort>},
+    StatementRow{"{0}.reverse()", runListRow<ListStatement::reverse>},
+    StatementRow{"{0}.remove({1})", runListRow<ListStatement::remove>},
     StatementRow{"{0}.insert({1}, {2})", runInsert},
     StatementRow{"{0}[{1}] = {2}", runSetIndex},
     StatementRow{"{0}[{1}][{2}] = {3}", runSetIndex2},
 };
 
 }  // namespace
+
+void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
+                      std::size_t valueHole) {
+  switch (kind) {
+    case ListStatement::append: {
+      const Value held = listNamed(run, statement, u"append"sv);
+      Value item = run.evalHole(statement, valueHole);
+      held.asList().items.push_back(std::move(item));
+      return;
+    }
+    case ListStatement::sort: _sortList(listNamed(run, statement, u"sort"sv).asList()); return;
+    case ListStatement::reverse: {
+      const Value held = listNamed(run, statement, u"reverse"sv);
+      PyList& list = held.asList();
+      std::reverse(list.items.begin(), list.items.end());
+      return;
+    }
+    case ListStatement::remove: {
+      const Value held = listNamed(run, statement, u"remove"sv);
+      PyList& list = held.asList();
+      const Value item = run.evalHole(statement, valueHole);
+      for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (_valuesEqual(list.items[i], item)) {
+          list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
+          return;
+        }
+      }
+      throw PyRuntimeError(formatMessage(messages::kNotInList, {_reprValue(item)}));
+    }
+  }
+}
 
 std::span<const StatementRow> consoleStatementRows() { return kConsoleRows; }
 

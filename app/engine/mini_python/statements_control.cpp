@@ -110,23 +110,6 @@ Flow runForRange(MiniPython& run, StatementSite& site) {
   return Flow::next;
 }
 
-void assignTargets(MiniPython& run, const std::vector<SymbolId>& targets, const Value& item) {
-  if (targets.size() == 1) {
-    run.assignSymbol(targets[0], item);
-    return;
-  }
-  const std::shared_ptr<const std::vector<Value>> items = _asItemsList(item);
-  const std::size_t found = items ? items->size() : 1;
-  if (found != targets.size()) {
-    throw PyRuntimeError(formatMessage(messages::kUnpackCount,
-                                       {intToText(static_cast<long long>(targets.size())),
-                                        intToText(static_cast<long long>(found))}));
-  }
-  // Copied first: assigning may drop the last reference to the item's list.
-  const std::vector<Value> values = *items;
-  for (std::size_t i = 0; i < targets.size(); ++i) run.assignSymbol(targets[i], values[i]);
-}
-
 Flow runForIn(MiniPython& run, StatementSite& site) {
   const std::vector<SymbolId> targets = run.holeTargets(site.statement, 0);
   const Value iterable = run.evalHole(site.statement, 1);
@@ -141,7 +124,7 @@ Flow runForIn(MiniPython& run, StatementSite& site) {
     }
     if (position >= length) break;
     const Value item = (*items)[position];
-    assignTargets(run, targets, item);
+    run.assignUnpacked(targets, item);
     const Flow flow = run._runLoopBody(*body, &site.statement.bodyHints);
     if (flow == Flow::breakLoop) break;
     if (flow == Flow::returned) return flow;

@@ -25,6 +25,10 @@ std::u16string formatMessage(std::u16string_view pattern,
 
 // Decimal digits of an integer, "-" before a negative one (INT64_MIN included).
 std::u16string intToText(long long value);
+// The decimal text of a count (a length, a number of arguments or of values).
+inline std::u16string countText(std::size_t count) {
+  return intToText(static_cast<long long>(count));
+}
 
 // The white space that strip(), split() and the number readers remove: the Unicode
 // White_Space characters plus U+FEFF.

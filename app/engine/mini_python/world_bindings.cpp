@@ -576,7 +576,7 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
       if (static_cast<std::int64_t>(items.size()) > settings_.limits.maxHistogramValues) {
         fail(u"RuntimeError: histogram(...) recibió una lista de {0} valores — más que el máximo "
              u"de {1}.",
-             {intToText(static_cast<long long>(items.size())),
+             {countText(items.size()),
               intToText(settings_.limits.maxHistogramValues)});
       }
       std::vector<double> values;

@@ -46,28 +46,11 @@ class SiteStatement final : public WorldStatement {
     return flow_ == Flow::next;
   }
   void runListMethod(std::u16string_view method, std::size_t valueHole) override {
-    const Value value = lookupHole(0);
-    if (!value.isList()) {
-      throw PyRuntimeError(formatMessage(messages::kNotAList,
-                                         {run_.holeName(site_.statement, 0), _typeName(value), method}));
-    }
-    const std::shared_ptr<PyList> list = value.listPtr();
-    if (method == u"append") {
-      Value item = evalHole(valueHole);
-      list->items.push_back(std::move(item));
-    } else if (method == u"remove") {
-      const Value item = evalHole(valueHole);
-      const auto found = std::find_if(list->items.begin(), list->items.end(),
-                                      [&](const Value& each) { return _valuesEqual(each, item); });
-      if (found == list->items.end()) {
-        throw PyRuntimeError(formatMessage(messages::kNotInList, {_reprValue(item)}));
-      }
-      list->items.erase(found);
-    } else if (method == u"sort") {
-      _sortList(*list);
-    } else {
-      std::reverse(list->items.begin(), list->items.end());
-    }
+    const ListStatement kind = method == u"append"   ? ListStatement::append
+                               : method == u"remove" ? ListStatement::remove
+                               : method == u"sort"   ? ListStatement::sort
+                                                     : ListStatement::reverse;
+    runListStatement(run_, site_.statement, kind, valueHole);
   }
 
  private:
