@@ -41,9 +41,9 @@ RunWorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
   handlers.onTurtleChanged = [&changes] { ++changes; };
   MiniPythonOptions options;
   options.maxPatchCells = 40'000;
-  MiniPython interpreter(driver, std::move(handlers), options);
   auto world = std::make_shared<mini_python::RunWorld>();
-  WorldAttachment attachment(interpreter, world);
+  options.world = world;
+  MiniPython interpreter(driver, std::move(handlers), options);
   std::optional<RunResult> result;
   interpreter.run(program, [&](const RunResult& r) { result = r; });
   while (!result && driver.runNext()) {

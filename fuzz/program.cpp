@@ -104,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   handlers.onPlayNote = [](double, double, PendingDone done) { done.complete(); };
   MiniPythonOptions options;
   options.maxSteps = 3000;
+  options.world = std::make_shared<mini_python::RunWorld>();
   std::optional<RunResult> result;
   {
     MiniPython interpreter(driver, std::move(handlers), options);
-    WorldAttachment world(interpreter, std::make_shared<mini_python::RunWorld>());
     interpreter.run(program, [&](const RunResult& r) { result = r; });
     driver.runUntilIdle(200'000);
     if (!result) {

@@ -28,10 +28,9 @@ RunSession::RunSession(mp::RunDriver& driver, AudioManager& audio)
 
 RunSession::~RunSession() {
   _alive.reset();
-  // A run still suspended is abandoned: the interpreter unwinds it while its world bindings
-  // are still attached, then the bindings go.
+  // A run still suspended is abandoned: the interpreter unwinds it while its own world
+  // bindings are still there.
   _interpreter.reset();
-  _worldAttachment.reset();
 }
 
 void RunSession::consoleChanged() {
@@ -45,6 +44,7 @@ void RunSession::runStateChanged() {
 mp::MiniPythonOptions RunSession::runOptions() const {
   mp::MiniPythonOptions options;
   options.maxSteps = _effectiveMaxSteps;
+  options.world = _world;
   options.maxTurtles = _effectiveMaxTurtles;
   options.maxPatchCells = _effectiveMaxPatchCells;
   options.maxPlotPoints = _effectiveMaxPlotPoints;
@@ -114,7 +114,6 @@ bool RunSession::start(const BlockListPtr& program, std::function<void(const mp:
   _world->sliderRanges.clear();
 
   _interpreter = std::make_unique<mp::MiniPython>(_driver, runHandlers(), runOptions());
-  _worldAttachment = std::make_unique<mp::WorldAttachment>(*_interpreter, _world);
   consoleChanged();
   runStateChanged();
   _interpreter->run(program, [alive = Alive(_alive), onEnded = std::move(onEnded)](const mp::RunResult& result) {
@@ -127,7 +126,6 @@ void RunSession::onRunEnded(const mp::RunResult& result,
                             const std::function<void(const mp::RunResult&)>& onEnded) {
   if (!_detached) addConsoleLine(mp::endOfRunLine(result));
   _interpreter.reset();
-  _worldAttachment.reset();
   _running = false;
   _paused = false;
   _stepping = false;

@@ -148,8 +148,6 @@ class RunSession {
   TurtleWorldEdgeMode _edgeModeY = TurtleWorldEdgeMode::free;
 
   mini_python::RunWorldPtr _world = std::make_shared<mini_python::RunWorld>();
-  // Outlives the interpreter: the bindings must still be there while an abandoned run unwinds.
-  std::unique_ptr<mini_python::WorldAttachment> _worldAttachment;
   std::unique_ptr<mini_python::MiniPython> _interpreter;
   std::shared_ptr<RunSession*> _alive;
 };

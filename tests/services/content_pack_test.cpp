@@ -271,9 +271,9 @@ RunRecord runInWorkspaceLimits(const BlockList& program) {
   options.maxPatchCells = 40'000;
   options.maxPlotPoints = 20'000;
   options.maxHistogramValues = 20'000;
-  MiniPython interpreter(driver, handlers, options);
   const RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
-  WorldAttachment attachment(interpreter, world);
+  options.world = world;
+  MiniPython interpreter(driver, handlers, options);
   interpreter.run(std::make_shared<BlockList>(program), [&](const RunResult& result) {
     record.result = result;
     record.ended = true;

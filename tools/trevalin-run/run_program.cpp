@@ -142,10 +142,11 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
                    [done] { done.complete(); });
   };
 
-  mp::MiniPython interpreter(*driver, std::move(handlers), workspaceOptions(options));
   const mp::RunWorldPtr shared = std::make_shared<mp::RunWorld>();
-  mp::WorldAttachment world(interpreter, shared);
-  if (options.seed) world.bindings().rng() = mp::RandomSource(*options.seed);
+  mp::MiniPythonOptions runOptions = workspaceOptions(options);
+  runOptions.world = shared;
+  mp::MiniPython interpreter(*driver, std::move(handlers), runOptions);
+  if (options.seed) interpreter.worldBindings()->rng() = mp::RandomSource(*options.seed);
 
   std::optional<mp::RunResult> result;
   interpreter.run(program, [&](const mp::RunResult& ended) { result = ended; });

@@ -8,6 +8,8 @@
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/value_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -36,7 +38,7 @@ std::partial_ordering numericOrder(const Value& a, const Value& b) {
 // Step 3 of min/max: the first value, replaced by each later one strictly beyond it.
 Value chooseExtreme(const std::vector<Value>& values, bool maximum) {
   for (const Value& v : values) {
-    if (!v.isNumber()) fail(u"TypeError: {0}(...) solo funciona con números.", {minMaxName(maximum)});
+    if (!v.isNumber()) fail(messages::kOnlyNumbers, {minMaxName(maximum)});
   }
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < values.size(); ++i) {
@@ -72,7 +74,11 @@ Value callStr(CallContext&, std::span<const Value> a) {
   // A text is its own print text (texts never change, so sharing it is safe); an int's
   // digits need no general stringify.
   if (value.isText()) return value;
-  if (value.isInt()) return Value::text(intToText(value.asInt()));
+  if (value.isInt()) {
+    const std::int64_t number = value.asInt();
+    if (number >= 0 && number <= 9) return Value::textOfUnit(static_cast<char16_t>(u'0' + number));
+    return Value::text(intToText(number));
+  }
   return Value::text(pyStringify(value));
 }
 Value callRange(CallContext&, std::span<const Value> a) { return _range(a); }
@@ -125,19 +131,19 @@ constexpr BuiltinFunction kBuiltins[] = {
     {u"mean", kOne, 1, 1, u"", callMean, nullptr},
     {u"stdev", kOne, 1, 1, u"", callStdev, nullptr},
     {u"enumerate", kOne, 1, 1, u"", callEnumerate, nullptr},
-    {u"zip", kList, 2, 2, u"TypeError: zip(...) necesita exactamente 2 listas o tuplas.", callZip, nullptr},
-    {u"map", kList, 2, 2, u"TypeError: map(función, iterable) necesita exactamente 2 argumentos.",
+    {u"zip", kList, 2, 2, messages::kZipArgumentCount, callZip, nullptr},
+    {u"map", kList, 2, 2, messages::kMapArgumentCount,
      callMap, nullptr},
     {u"filter", kList, 2, 2,
-     u"TypeError: filter(función, iterable) necesita exactamente 2 argumentos.", callFilter, nullptr},
+     messages::kFilterArgumentCount, callFilter, nullptr},
     {u"count", kList, 1, 2,
-     u"TypeError: count(iterable) o count(función, iterable) necesita 1 o 2 argumentos.", callCount,
+     messages::kCountFunctionArgumentCount, callCount,
      nullptr},
     {u"sorted", kOne, 1, 1, u"", callSorted, nullptr},
     {u"all", kOne, 1, 1, u"", callAll, nullptr},
     {u"any", kOne, 1, 1, u"", callAny, nullptr},
     {u"abs", kOne, 1, 1, u"", callAbs, nullptr},
-    {u"pow", kList, 2, 2, u"TypeError: pow(base, exponente) necesita exactamente 2 números.", callPow,
+    {u"pow", kList, 2, 2, messages::kPowArgumentCount, callPow,
      nullptr},
     {u"float", kOne, 1, 1, u"", callFloat, nullptr},
     {u"int", kOne, 1, 1, u"", callInt, nullptr},
@@ -147,7 +153,7 @@ constexpr BuiltinFunction kBuiltins[] = {
     {u"sin", kOne, 1, 1, u"", callSin, nullptr},
     {u"cos", kOne, 1, 1, u"", callCos, nullptr},
     {u"tan", kOne, 1, 1, u"", callTan, nullptr},
-    {u"atan2", kList, 2, 2, u"TypeError: atan2(y, x) necesita exactamente 2 números.", callAtan2,
+    {u"atan2", kList, 2, 2, messages::kAtan2ArgumentCount, callAtan2,
      checkAtan2Argument},
 };
 
@@ -168,18 +174,18 @@ std::int64_t _length(const Value& value) {
   if (const auto* items = sequenceItems(value)) return static_cast<std::int64_t>(items->size());
   if (value.isText()) return static_cast<std::int64_t>(value.asText().size());
   if (value.isDict()) return static_cast<std::int64_t>(value.asDict().size());
-  fail(u"TypeError: len(...) no funciona con {0}.", {_typeName(value)});
+  fail(messages::kLenUnsupported, {_typeName(value)});
 }
 
 RangeSpec _rangeSpec(std::span<const Value> values) {
-  if (values.empty() || values.size() > 3) fail(u"TypeError: range(...) necesita 1, 2 o 3 números.");
+  if (values.empty() || values.size() > 3) fail(messages::kRangeArgumentCount);
   for (const Value& v : values) {
-    if (!v.isInt()) fail(u"TypeError: range(...) necesita números, no {0}.", {_typeName(v)});
+    if (!v.isInt()) fail(messages::kRangeNeedsNumbers, {_typeName(v)});
   }
   const std::int64_t start = values.size() == 1 ? 0 : values[0].asInt();
   const std::int64_t stop = values.size() == 1 ? values[0].asInt() : values[1].asInt();
   const std::int64_t step = values.size() == 3 ? values[2].asInt() : 1;
-  if (step == 0) fail(u"ValueError: range(...) no acepta un salto de 0 (el ciclo nunca avanzaría).");
+  if (step == 0) fail(messages::kRangeZeroStep);
   // Counted on the unsigned distance: never wraps past the 64-bit ends.
   std::uint64_t count = 0;
   if (step > 0 && start < stop) {
@@ -195,8 +201,7 @@ RangeSpec _rangeSpec(std::span<const Value> values) {
 Value _range(std::span<const Value> values) {
   const RangeSpec spec = _rangeSpec(values);
   if (spec.count > kMaxRangeItems) {
-    fail(u"RuntimeError: este range(...) tendría {0} números y pasaría el máximo de 10000000 — usa "
-         u"un rango más chico.",
+    fail(messages::kRangeTooLong,
          {asciiToUtf16(std::to_string(spec.count))});
   }
   std::vector<Value> items;
@@ -206,7 +211,7 @@ Value _range(std::span<const Value> values) {
 }
 
 Value _minMaxArgs(std::span<const Value> values, bool maximum) {
-  if (values.empty()) fail(u"TypeError: {0}(...) necesita al menos un argumento.", {minMaxName(maximum)});
+  if (values.empty()) fail(messages::kNeedsAnArgument, {minMaxName(maximum)});
   if (values.size() == 1) return _minMax(values[0], maximum);
   return chooseExtreme(std::vector<Value>(values.begin(), values.end()), maximum);
 }
@@ -214,18 +219,18 @@ Value _minMaxArgs(std::span<const Value> values, bool maximum) {
 Value _minMax(const Value& value, bool maximum) {
   const auto* items = sequenceItems(value);
   if (items == nullptr) {
-    fail(u"TypeError: {0}(...) necesita una lista o tupla, no {1}.", {minMaxName(maximum), _typeName(value)});
+    fail(messages::kNeedsSequence, {minMaxName(maximum), _typeName(value)});
   }
-  if (items->empty()) fail(u"ValueError: {0}(...) no funciona con una lista vacía.", {minMaxName(maximum)});
+  if (items->empty()) fail(messages::kEmptySequence, {minMaxName(maximum)});
   return chooseExtreme(*items, maximum);
 }
 
 Value _sum(const Value& value) {
   const auto* items = sequenceItems(value);
-  if (items == nullptr) fail(u"TypeError: sum(...) necesita una lista o tupla, no {0}.", {_typeName(value)});
+  if (items == nullptr) fail(messages::kSumNeedsSequence, {_typeName(value)});
   Value total = Value::integer(0);
   for (const Value& item : *items) {
-    if (!item.isNumber()) fail(u"TypeError: sum(...) solo funciona con números.");
+    if (!item.isNumber()) fail(messages::kSumOnlyNumbers);
     total = _addSub(total, ArithOp::add, item);
   }
   return total;
@@ -233,12 +238,12 @@ Value _sum(const Value& value) {
 
 std::vector<double> _statsNums(const Value& value, std::u16string_view name) {
   const auto* items = sequenceItems(value);
-  if (items == nullptr) fail(u"TypeError: {0}(...) necesita una lista o tupla, no {1}.", {name, _typeName(value)});
-  if (items->empty()) fail(u"ValueError: {0}(...) no funciona con una lista vacía.", {name});
+  if (items == nullptr) fail(messages::kNeedsSequence, {name, _typeName(value)});
+  if (items->empty()) fail(messages::kEmptySequence, {name});
   std::vector<double> numbers;
   numbers.reserve(items->size());
   for (const Value& item : *items) {
-    if (!item.isNumber()) fail(u"TypeError: {0}(...) solo funciona con números.", {name});
+    if (!item.isNumber()) fail(messages::kOnlyNumbers, {name});
     numbers.push_back(item.asDouble());
   }
   return numbers;
@@ -253,7 +258,7 @@ double _mean(const Value& value) {
 
 double _stdev(const Value& value) {
   const auto numbers = _statsNums(value, u"stdev");
-  if (numbers.size() < 2) fail(u"ValueError: stdev(...) necesita al menos 2 valores.");
+  if (numbers.size() < 2) fail(messages::kStdevNeedsTwo);
   // Two passes: the mean first, then the squared deviations from it.
   double total = 0.0;
   for (double x : numbers) total += x;
@@ -278,7 +283,7 @@ Value _zip(const Value& a, const Value& b) {
   const auto* left = sequenceItems(a);
   const auto* right = sequenceItems(b);
   if (left == nullptr || right == nullptr) {
-    fail(u"TypeError: zip(...) necesita listas o tuplas, no {0}.", {_typeName(left == nullptr ? a : b)});
+    fail(messages::kZipNeedsSequences, {_typeName(left == nullptr ? a : b)});
   }
   const std::size_t m = std::min(left->size(), right->size());
   std::vector<Value> pairs;
@@ -314,7 +319,7 @@ std::int64_t _countValues(CallContext& context, const Value& function, const Val
 
 Value _sortedList(const Value& value) {
   const auto* items = sequenceItems(value);
-  if (items == nullptr) fail(u"TypeError: sorted(...) necesita una lista o tupla, no {0}.", {_typeName(value)});
+  if (items == nullptr) fail(messages::kSortedNeedsSequence, {_typeName(value)});
   auto copy = std::make_shared<PyList>();
   copy->items = *items;
   _sortList(*copy);
@@ -326,7 +331,7 @@ void _sortList(PyList& list) {
   if (items.empty()) return;
   const bool numbers = std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isNumber(); });
   const bool texts = !numbers && std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isText(); });
-  if (!numbers && !texts) fail(u"TypeError: .sort() solo funciona con listas de números o de texto.");
+  if (!numbers && !texts) fail(messages::kSortMixed);
   if (texts) {
     std::stable_sort(items.begin(), items.end(),
                      [](const Value& a, const Value& b) { return a.asText() < b.asText(); });
@@ -355,7 +360,7 @@ Value _absValue(const Value& value) {
   // abs(INT64_MIN) wraps to INT64_MIN, like -INT64_MIN: ints wrap everywhere.
   if (value.isInt()) return value.asInt() < 0 ? _negate(value) : value;
   if (value.isReal()) return Value::real(std::fabs(value.asReal()));
-  fail(u"TypeError: abs(...) necesita un número, no {0}.", {_typeName(value)});
+  fail(messages::kAbsNeedsNumber, {_typeName(value)});
 }
 
 double _toFloat(const Value& value) {
@@ -363,9 +368,9 @@ double _toFloat(const Value& value) {
   if (value.isInt()) return static_cast<double>(value.asInt());
   if (value.isText()) {
     if (const auto real = readRealText(value.asText())) return *real;
-    fail(u"ValueError: no se pudo convertir \"{0}\" a un número decimal.", {value.asText()});
+    fail(messages::kNotAReal, {value.asText()});
   }
-  fail(u"TypeError: float(...) no funciona con {0}.", {_typeName(value)});
+  fail(messages::kFloatUnsupported, {_typeName(value)});
 }
 
 std::int64_t _toInt(const Value& value) {
@@ -373,9 +378,9 @@ std::int64_t _toInt(const Value& value) {
   if (value.isReal()) return _realToInt(value.asReal(), u"int(...)");
   if (value.isText()) {
     if (const auto integer = readIntText(value.asText())) return *integer;
-    fail(u"ValueError: no se pudo convertir \"{0}\" a un número entero.", {value.asText()});
+    fail(messages::kNotAnInteger, {value.asText()});
   }
-  fail(u"TypeError: int(...) no funciona con {0}.", {_typeName(value)});
+  fail(messages::kIntUnsupported, {_typeName(value)});
 }
 
 Value _toList(const Value& value) {
@@ -387,18 +392,18 @@ std::int64_t _roundValue(const Value& value) {
   if (value.isInt()) return value.asInt();
   // std::round rounds halves away from zero, exactly (0.49999999999999994 stays 0).
   if (value.isReal()) return _realToInt(std::round(value.asReal()), u"round(...)");
-  fail(u"TypeError: round(...) necesita un número, no {0}.", {_typeName(value)});
+  fail(messages::kRoundNeedsNumber, {_typeName(value)});
 }
 
 double _sqrtValue(const Value& value) {
-  if (!value.isNumber()) fail(u"TypeError: sqrt(...) necesita un número, no {0}.", {_typeName(value)});
+  if (!value.isNumber()) fail(messages::kSqrtNeedsNumber, {_typeName(value)});
   const double x = value.asDouble();
-  if (x < 0) fail(u"ValueError: sqrt(...) no funciona con números negativos.");
+  if (x < 0) fail(messages::kSqrtNegative);
   return std::sqrt(x);
 }
 
 double _numArg(std::u16string_view name, const Value& value) {
-  if (!value.isNumber()) fail(u"TypeError: {0}(...) necesita un número, no {1}.", {name, _typeName(value)});
+  if (!value.isNumber()) fail(messages::kFunctionNeedsNumber, {name, _typeName(value)});
   return value.asDouble();
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/engine/mini_python/methods.h"
 #include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/text.h"
 
 namespace trevalin::mini_python {
 
@@ -21,8 +23,7 @@ Value EvalContext::callMethod(const Value& receiver, std::u16string_view name,
 }
 
 std::u16string nameErrorMessage(std::u16string_view name) {
-  return u"NameError: la variable \"" + std::u16string(name) +
-         u"\" no existe todavía — revisa si le falta un bloque de asignación antes.";
+  return formatMessage(messages::kNameError, {name});
 }
 
 }  // namespace trevalin::mini_python

@@ -9,6 +9,8 @@
 #include "app/engine/mini_python/eval_context.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/value_messages.h"
 
 namespace trevalin::mini_python::nodes {
 namespace {
@@ -478,8 +480,7 @@ class Index final : public Evaluator {
 std::optional<std::int64_t> _asOptionalInt(const std::optional<Value>& bound) {
   if (!bound) return std::nullopt;
   if (bound->isInt()) return bound->asInt();
-  throw PyRuntimeError(u"TypeError: los límites de [inicio:fin] deben ser números, no " +
-                       std::u16string(_typeName(*bound)) + u".");
+  throw PyRuntimeError(formatMessage(messages::kSliceBoundsNotNumbers, {_typeName(*bound)}));
 }
 
 class Slice final : public Evaluator {
@@ -533,10 +534,20 @@ class BuiltinCall final : public Evaluator {
   BuiltinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args)
       : Evaluator(depthAbove(args)), function_(function), args_(std::move(args)) {}
   Value eval(EvalContext& context) const override {
+    if (args_.size() <= kInlineArgs) [[likely]] {
+      InlineArgs<kInlineArgs> args;
+      for (std::size_t i = 0; i < args_.size(); ++i) {
+        args.add(*args_[i], context);
+        if (function_.checkArgument) function_.checkArgument(i, args.values().back());
+      }
+      return function_.call(context, args.values());
+    }
     ArgBuffer args;
     evalArguments(context, args);
     return function_.call(context, std::span<const Value>(args.data(), args.size()));
   }
+
+  static constexpr std::size_t kInlineArgs = 4;
 
   const BuiltinFunction& function() const noexcept { return function_; }
   // The arguments in order, each checked as soon as it is evaluated.

@@ -317,11 +317,14 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                std::span<const Value> args, bool resultMayBeDiscarded) {
   const Value* found = findResolved(symbol, name);
   if (found == nullptr) [[unlikely]] throw PyRuntimeError(nameErrorMessage(name));
-  // A copy: the call may rebind the name, and the function must live until it returns.
-  const Value function = *found;
-  if (function.isFunction()) [[likely]] {
-    return invokeFunction(function.asFunction(), args, name, resultMayBeDiscarded);
+  if (found->isFunction()) [[likely]] {
+    // No copy of the value: everything the call assigns goes to its own scope or deeper
+    // ones, so the binding found here is only ever covered (and kept in the scope stack)
+    // until the call's scope is popped, never overwritten while the function runs.
+    return invokeFunction(found->asFunction(), args, name, resultMayBeDiscarded);
   }
+  // A copy: a lambda's call is made through the value.
+  const Value function = *found;
   return _invoke(function, args, name, resultMayBeDiscarded);
 }
 

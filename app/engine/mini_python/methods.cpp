@@ -6,6 +6,8 @@
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/run_messages.h"
+#include "app/engine/mini_python/value_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -18,7 +20,7 @@ using namespace std::string_view_literals;
 }
 
 [[noreturn]] void noSuchMethod(const Value& receiver, std::u16string_view name) {
-  fail(u"AttributeError: {0} no tiene .{1}().", {_typeName(receiver), name});
+  fail(messages::kNoSuchMethod, {_typeName(receiver), name});
 }
 
 // ---- Texts ----------------------------------------------------------------------------------
@@ -61,13 +63,13 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
 }
 
 Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
-  if (args.size() != 1) fail(u"TypeError: .join(...) necesita una lista o tupla de textos.");
+  if (args.size() != 1) fail(messages::kJoinArgumentCount);
   const auto items = _asItemsList(args[0]);
-  if (!items) fail(u"TypeError: .join(...) necesita una lista o tupla, no {0}.", {_typeName(args[0])});
+  if (!items) fail(messages::kJoinNeedsSequence, {_typeName(args[0])});
   // Checked and measured first, so the text is made once at its final size.
   std::size_t length = items->empty() ? 0 : glue.size() * (items->size() - 1);
   for (const Value& item : *items) {
-    if (!item.isText()) fail(u"TypeError: .join(...) solo funciona si todos los elementos son texto.");
+    if (!item.isText()) fail(messages::kJoinNeedsTexts);
     length += item.asText().size();
   }
   std::u16string joined;
@@ -80,13 +82,13 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
 }
 
 Value replaceTexts(const std::u16string& text, std::span<const Value> args) {
-  if (args.size() != 2) fail(u"TypeError: .replace(viejo, nuevo) necesita exactamente 2 argumentos.");
+  if (args.size() != 2) fail(messages::kReplaceArgumentCount);
   if (!args[0].isText() || !args[1].isText()) {
-    fail(u"TypeError: .replace(viejo, nuevo) necesita texto en ambos argumentos.");
+    fail(messages::kReplaceNeedsTexts);
   }
   const std::u16string& old = args[0].asText();
   const std::u16string& replacement = args[1].asText();
-  if (old.empty()) fail(u"TypeError: .replace(...) no acepta un texto vacío como lo que se busca.");
+  if (old.empty()) fail(messages::kReplaceEmptyOld);
   std::u16string out;
   std::size_t begin = 0;
   for (std::size_t at = text.find(old); at != std::u16string::npos; at = text.find(old, begin)) {
@@ -106,14 +108,13 @@ Value textMethod(const Value& receiver, std::u16string_view name, std::span<cons
   if (name == u"split"sv) {
     if (args.empty()) return splitOnWhiteSpace(text);
     if (!args[0].isText() || args[0].asText().empty()) {
-      fail(u"TypeError: .split(...) necesita un texto no vacío como separador.");
+      fail(messages::kSplitSeparator);
     }
     return splitOn(text, args[0].asText());
   }
   if (name == u"join"sv) return joinTexts(text, args);
   if (name == u"replace"sv) return replaceTexts(text, args);
-  fail(u"AttributeError: el texto no tiene .{0}() (¿quisiste decir upper, lower, strip, split, join o "
-       u"replace?).",
+  fail(messages::kNoTextMethod,
        {name});
 }
 
@@ -128,15 +129,15 @@ bool isListStatement(std::u16string_view name) {
 
 Value popItem(PyList& list, std::span<const Value> args) {
   auto& items = list.items;
-  if (items.empty()) fail(u"IndexError: no se puede hacer .pop() de una lista vacía.");
+  if (items.empty()) fail(messages::kPopEmpty);
   std::size_t at = items.size() - 1;
   if (!args.empty()) {
-    if (!args[0].isInt()) fail(u"TypeError: .pop(...) necesita un número como índice.");
+    if (!args[0].isInt()) fail(messages::kPopIndexNotANumber);
     const std::int64_t written = args[0].asInt();
     const auto size = static_cast<std::int64_t>(items.size());
     const std::int64_t position = written < 0 ? written + size : written;
     if (position < 0 || position >= size) {
-      fail(u"IndexError: el índice {0} está fuera de rango (la lista tiene {1} elementos).",
+      fail(messages::kListIndexOutOfRange,
            {intToText(written), intToText(size)});
     }
     at = static_cast<std::size_t>(position);
@@ -150,7 +151,7 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
   PyList& list = receiver.asList();
   if (name == u"pop"sv) return popItem(list, args);
   if (name == u"count"sv) {
-    if (args.size() != 1) fail(u"TypeError: .count(...) necesita exactamente un valor.");
+    if (args.size() != 1) fail(messages::kCountArgumentCount);
     std::int64_t count = 0;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       if (_valuesEqual(list.items[i], args[0])) ++count;
@@ -158,19 +159,17 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
     return Value::integer(count);
   }
   if (name == u"index"sv) {
-    if (args.size() != 1) fail(u"TypeError: .index(...) necesita exactamente un valor.");
+    if (args.size() != 1) fail(messages::kIndexArgumentCount);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       if (_valuesEqual(list.items[i], args[0])) return Value::integer(static_cast<std::int64_t>(i));
     }
-    fail(u"ValueError: {0} no está en la lista.", {_reprValue(args[0])});
+    fail(messages::kNotInList, {_reprValue(args[0])});
   }
   if (isListStatement(name)) {
-    fail(u"TypeError: .{0}() no se puede usar dentro de una expresión (como \"x = lista.{0}()\") — en "
-         u"Python real modifica la lista pero no devuelve ningún valor útil, así que perderías tu "
-         u"variable. Usa el bloque .{0}() solo en su propia línea, sin asignarlo a nada.",
+    fail(messages::kListStatementAsValue,
          {name});
   }
-  fail(u"AttributeError: la lista no tiene .{0}() (¿quisiste decir pop, count o index?).", {name});
+  fail(messages::kNoListMethod, {name});
 }
 
 // ---- Dictionaries ---------------------------------------------------------------------------
@@ -193,12 +192,12 @@ Value dictMethod(const Value& receiver, std::u16string_view name, std::span<cons
   }
   if (name == u"get"sv) {
     if (args.size() != 2) {
-      fail(u"TypeError: .get(clave, valor_por_defecto) necesita la clave y un valor por defecto.");
+      fail(messages::kGetArgumentCount);
     }
     const Value* found = dict.find(args[0]);
     return found ? *found : args[1];
   }
-  fail(u"AttributeError: el diccionario no tiene .{0}() (¿quisiste decir keys, values, items o get?).",
+  fail(messages::kNoDictMethod,
        {name});
 }
 

@@ -10,6 +10,7 @@
 #include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/statement_table.h"
 #include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/world_statements.h"
 
 namespace trevalin::mini_python {
 
@@ -58,8 +59,13 @@ MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOption
       runSerial_(++gRunSerials),
       caches_(CompileEnvironment{&names_, dispatch_.reporterNames()}),
       statements_(std::make_unique<StatementTable>()),
+      worldHost_(makeWorldHost(*this)),
       self_(std::make_shared<MiniPython*>(this)) {
   symbolScopes_ = &scopes_;
+  if (options_.world) {
+    worldBindings_ =
+        std::make_unique<WorldBindings>(options_.world, worldSettingsOf(options_), *worldHost_);
+  }
 }
 
 MiniPython::~MiniPython() {

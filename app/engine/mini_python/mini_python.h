@@ -36,6 +36,7 @@
 #include "app/engine/mini_python/scopes.h"
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/term_line.h"
+#include "app/engine/mini_python/world_bindings.h"
 #include "app/engine/turtle_state.h"
 
 namespace trevalin::mini_python {
@@ -52,6 +53,9 @@ struct MiniPythonOptions {
   std::int64_t maxHistogramValues = 5000;
   TurtleWorldEdgeMode worldEdgeModeX = TurtleWorldEdgeMode::free;
   TurtleWorldEdgeMode worldEdgeModeY = TurtleWorldEdgeMode::free;
+  // The world the run draws into, shared with whoever shows it. A run without one has no
+  // reporters, and fails at its first world statement.
+  RunWorldPtr world;
 };
 
 // A pending completion handed to a handler (the answer of input(), the end of a note). The
@@ -164,6 +168,10 @@ class MiniPython final : public EvalContext {
   std::int64_t visibleChangeCount() const noexcept { return visibleChangeCount_; }
 
   const MiniPythonOptions& options() const noexcept { return options_; }
+  // The run's world (turtles, grids, data maps, input) and the bindings of its statements;
+  // null for a run without a world.
+  const RunWorldPtr& world() const noexcept { return options_.world; }
+  WorldBindings* worldBindings() noexcept { return worldBindings_.get(); }
   // Tells apart the symbols of this interpreter in the functions it made.
   std::uint64_t runSerial() const noexcept { return runSerial_; }
 
@@ -331,6 +339,9 @@ class MiniPython final : public EvalContext {
   ScopeStack scopes_;
   CompileCaches caches_;
   std::unique_ptr<StatementTable> statements_;
+  // What the world bindings call back (notifications, waits, notes), and the bindings.
+  std::unique_ptr<WorldHost> worldHost_;
+  std::unique_ptr<WorldBindings> worldBindings_;
   // Hints of the program's top-level list.
   StatementHints topHints_;
   std::vector<LambdaMemo> lambdaMemos_;

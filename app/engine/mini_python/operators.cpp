@@ -7,6 +7,7 @@
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/value_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -14,11 +15,11 @@ namespace {
 
 [[noreturn]] void fail(std::u16string message) { throw PyRuntimeError(std::move(message)); }
 
-[[noreturn]] void fail(std::u16string_view pattern, std::initializer_list<std::u16string_view> args) {
+[[noreturn]] void fail(std::u16string_view pattern,
+                       std::initializer_list<std::u16string_view> args = {}) {
   throw PyRuntimeError(formatMessage(pattern, args));
 }
 
-constexpr char16_t kDivisionByZero[] = u"ZeroDivisionError: no se puede dividir entre cero.";
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
 // Wrapping 64-bit arithmetic, done on the unsigned representation (never undefined).
@@ -62,10 +63,10 @@ bool isZero(const Value& v) noexcept { return v.isInt() ? v.asInt() == 0 : v.asR
 std::u16string indexOutOfRange(std::int64_t written, std::size_t length, const Value& container) {
   std::u16string_view pattern =
       container.isText()
-          ? u"IndexError: el índice {0} está fuera de rango (el texto tiene {1} caracteres)."
+          ? messages::kTextIndexOutOfRange
           : container.isTuple()
-                ? u"IndexError: el índice {0} está fuera de rango (la tupla tiene {1} elementos)."
-                : u"IndexError: el índice {0} está fuera de rango (la lista tiene {1} elementos).";
+                ? messages::kTupleIndexOutOfRange
+                : messages::kListIndexOutOfRange;
   return formatMessage(pattern, {intToText(written), countText(length)});
 }
 
@@ -79,7 +80,7 @@ std::optional<std::size_t> resolvePosition(std::int64_t index, std::size_t lengt
 
 void requireIntIndex(const Value& index) {
   if (!index.isInt()) {
-    fail(u"TypeError: el índice entre [] debe ser un número, no {0}.", {_typeName(index)});
+    fail(messages::kIndexNotANumber, {_typeName(index)});
   }
 }
 
@@ -92,8 +93,7 @@ void requirePatchColumn(const Value& row, const Value& index) {
   requireIntIndex(index);
   const std::int64_t columns = patchColumns(row.asPatchRow());
   if (index.asInt() < 0 || index.asInt() >= columns) {
-    fail(u"IndexError: la columna {0} está fuera de rango (la cuadrícula de parches tiene {1} "
-         u"columnas).",
+    fail(messages::kPatchColumnOutOfRange,
          {intToText(index.asInt()), intToText(columns)});
   }
 }
@@ -159,7 +159,7 @@ bool _compare(const Value& left, CompareOp op, const Value& right) {
   } else if (left.isText() && right.isText()) {
     order = left.asText().compare(right.asText()) <=> 0;
   } else {
-    fail(u"TypeError: no se puede comparar {0} con {1} usando \"{2}\".",
+    fail(messages::kCannotCompare,
          {_typeName(left), _typeName(right), compareOpText(op)});
   }
   switch (op) {
@@ -174,7 +174,7 @@ bool _compare(const Value& left, CompareOp op, const Value& right) {
 bool _contains(const Value& needle, const Value& container) {
   if (container.isText()) {
     if (!needle.isText()) {
-      fail(u"TypeError: para usar \"in\" con texto, lo de la izquierda también debe ser texto.");
+      fail(messages::kInTextNeedsText);
     }
     return container.asText().find(needle.asText()) != std::u16string::npos;
   }
@@ -191,7 +191,7 @@ bool _contains(const Value& needle, const Value& container) {
     }
     return false;
   }
-  fail(u"TypeError: \"in\" no funciona sobre {0}.", {_typeName(container)});
+  fail(messages::kInNotSupported, {_typeName(container)});
 }
 
 // ---- Arithmetic -----------------------------------------------------------------------------
@@ -212,8 +212,8 @@ Value _addSub(const Value& left, ArithOp op, const Value& right) {
     joined += right.asText();
     return Value::text(std::move(joined));
   }
-  if (add) fail(u"TypeError: no se puede usar \"+\" entre {0} y {1}.", {_typeName(left), _typeName(right)});
-  fail(u"TypeError: no se puede usar \"-\" entre {0} y {1} (el texto no se resta).",
+  if (add) fail(messages::kCannotAdd, {_typeName(left), _typeName(right)});
+  fail(messages::kCannotSubtract,
        {_typeName(left), _typeName(right)});
 }
 
@@ -222,21 +222,21 @@ Value _mulDivMod(const Value& left, ArithOp op, const Value& right) {
     case ArithOp::multiply:
       if (left.isInt() && right.isInt()) return Value::integer(wrapMul(left.asInt(), right.asInt()));
       if (left.isNumber() && right.isNumber()) return Value::real(left.asDouble() * right.asDouble());
-      fail(u"TypeError: no se puede usar \"*\" entre {0} y {1}.", {_typeName(left), _typeName(right)});
+      fail(messages::kCannotMultiply, {_typeName(left), _typeName(right)});
     case ArithOp::divide:
-      if (!left.isNumber() || !right.isNumber()) fail(u"TypeError: \"/\" solo funciona entre números.");
-      if (isZero(right)) fail(kDivisionByZero);
+      if (!left.isNumber() || !right.isNumber()) fail(messages::kDivideNeedsNumbers);
+      if (isZero(right)) fail(messages::kDivisionByZero);
       return Value::real(left.asDouble() / right.asDouble());
     default: break;
   }
   const bool floor = op == ArithOp::floorDivide;
   if (!left.isInt() || !right.isInt()) {
-    fail(u"TypeError: \"{0}\" solo funciona entre números enteros — usa / si necesitas decimales.",
+    fail(messages::kIntegerDivisionNeedsInts,
          {floor ? u"//" : u"%"});
   }
   const std::int64_t a = left.asInt();
   const std::int64_t b = right.asInt();
-  if (b == 0) fail(kDivisionByZero);
+  if (b == 0) fail(messages::kDivisionByZero);
   if (b == -1) {
     // The one quotient that does not fit: INT64_MIN // -1 wraps to INT64_MIN.
     return Value::integer(floor ? wrapSub(0, a) : 0);
@@ -254,7 +254,7 @@ Value _arith(const Value& left, ArithOp op, const Value& right) {
 }
 
 Value _powValue(const Value& base, const Value& exponent) {
-  if (!base.isNumber() || !exponent.isNumber()) fail(u"TypeError: pow(...) necesita dos números.");
+  if (!base.isNumber() || !exponent.isNumber()) fail(messages::kPowNeedsNumbers);
   if (base.isInt() && exponent.isInt() && exponent.asInt() >= 0) {
     // Repeated squaring on the unsigned representation: the wrapped product, in log time.
     std::uint64_t result = 1;
@@ -271,7 +271,7 @@ Value _powValue(const Value& base, const Value& exponent) {
 Value _negate(const Value& operand) {
   if (operand.isInt()) return Value::integer(wrapSub(0, operand.asInt()));
   if (operand.isReal()) return Value::real(-operand.asReal());
-  fail(u"TypeError: no se puede usar \"-\" delante de {0}.", {_typeName(operand)});
+  fail(messages::kCannotNegate, {_typeName(operand)});
 }
 
 // ---- Indexing -------------------------------------------------------------------------------
@@ -279,16 +279,15 @@ Value _negate(const Value& operand) {
 Value _index(const Value& container, const Value& index) {
   if (container.isDict()) {
     if (const Value* found = container.asDict().find(index)) return *found;
-    fail(u"KeyError: {0} no existe en el diccionario.", {_reprValue(index)});
+    fail(messages::kMissingKey, {_reprValue(index)});
   }
   if (container.isTurtle()) {
     if (!index.isText()) {
-      fail(u"TypeError: el atributo de una tortuga se lee con un texto, ej. t[\"energia\"].");
+      fail(messages::kTurtleAttributeReadNeedsText);
     }
     const auto hook = worldValueHooks().turtleAttr;
     if (const Value* found = hook ? hook(container.asTurtle(), index.asText()) : nullptr) return *found;
-    fail(u"KeyError: la tortuga no tiene el atributo \"{0}\" todavía — asignalo primero con "
-         u"t[\"{0}\"] = valor.",
+    fail(messages::kTurtleAttributeMissing,
          {index.asText()});
   }
   requireIntIndex(index);
@@ -303,13 +302,13 @@ Value _index(const Value& container, const Value& index) {
     const auto& text = container.asText();
     const auto at = resolvePosition(i, text.size());
     if (!at) fail(indexOutOfRange(i, text.size(), container));
-    return Value::text(std::u16string(1, text[*at]));
+    return Value::textOfUnit(text[*at]);
   }
   if (container.isPatches()) {
     const auto& hooks = worldValueHooks();
     const std::int64_t rows = hooks.patchRowCount ? hooks.patchRowCount(container.asPatches()) : 0;
     if (i < 0 || i >= rows || hooks.makePatchRow == nullptr) {
-      fail(u"IndexError: la fila {0} está fuera de rango (la cuadrícula de parches tiene {1} filas).",
+      fail(messages::kPatchRowOutOfRange,
            {intToText(i), intToText(rows)});
     }
     return hooks.makePatchRow(container.patchesPtr(), i);
@@ -319,13 +318,12 @@ Value _index(const Value& container, const Value& index) {
     const auto hook = worldValueHooks().patchColour;
     return hook ? hook(container.asPatchRow(), i) : Value::tuple(std::vector<Value>{});
   }
-  fail(u"TypeError: {0} no se puede indexar con [].", {_typeName(container)});
+  fail(messages::kNotIndexable, {_typeName(container)});
 }
 
 void _setIndex(const Value& container, const Value& index, const Value& value) {
   if (container.isTuple()) {
-    fail(u"TypeError: las tuplas no se pueden modificar (son inmutables) — usa una lista si "
-         u"necesitas cambiar sus valores.");
+    fail(messages::kTupleImmutable);
   }
   if (container.isDict()) {
     container.asDict().set(index, value);
@@ -333,7 +331,7 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
   }
   if (container.isTurtle()) {
     if (!index.isText()) {
-      fail(u"TypeError: el atributo de una tortuga se asigna con un texto, ej. t[\"energia\"] = 10.");
+      fail(messages::kTurtleAttributeWriteNeedsText);
     }
     if (const auto hook = worldValueHooks().setTurtleAttr) hook(container.asTurtle(), index.asText(), value);
     return;
@@ -347,11 +345,10 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
     return;
   }
   if (container.isPatches()) {
-    fail(u"TypeError: a una cuadrícula de parches no se le asigna con un solo índice — usa "
-         u"mundo[fila][columna] = color.");
+    fail(messages::kPatchesNeedTwoIndices);
   }
   if (!container.isPatchRow()) {
-    fail(u"TypeError: no se puede asignar con [] a {0}.", {_typeName(container)});
+    fail(messages::kNotIndexAssignable, {_typeName(container)});
   }
   requirePatchColumn(container, index);
   if (const auto hook = worldValueHooks().setPatchColour) hook(container.asPatchRow(), index.asInt(), value);
@@ -367,7 +364,7 @@ Value _slice(const Value& container, std::optional<std::int64_t> start,
   } else if (container.isTuple()) {
     length = container.asTuple().items.size();
   } else {
-    fail(u"TypeError: {0} no se puede rebanar con [inicio:fin].", {_typeName(container)});
+    fail(messages::kNotSliceable, {_typeName(container)});
   }
   const auto size = static_cast<std::int64_t>(length);
   auto clamp = [size](std::int64_t bound) {
@@ -406,7 +403,7 @@ std::shared_ptr<const std::vector<Value>> _iterableItems(const Value& value,
     auto characters = std::make_shared<std::vector<Value>>();
     const auto& text = value.asText();
     characters->reserve(text.size());
-    for (char16_t unit : text) characters->push_back(Value::text(std::u16string(1, unit)));
+    for (char16_t unit : text) characters->push_back(Value::textOfUnit(unit));
     return characters;
   }
   if (value.isDict()) {
@@ -416,24 +413,23 @@ std::shared_ptr<const std::vector<Value>> _iterableItems(const Value& value,
     for (const auto& entry : entries) keys->push_back(entry.key);
     return keys;
   }
-  fail(u"TypeError: {0} {1}.", {phrase, _typeName(value)});
+  fail(messages::kNotIterable, {phrase, _typeName(value)});
 }
 
 // ---- Conversions ----------------------------------------------------------------------------
 
 double _asDouble(const Value& value, std::u16string_view what) {
-  if (!value.isNumber()) fail(u"TypeError: {0} necesita un número, no {1}.", {what, _typeName(value)});
+  if (!value.isNumber()) fail(messages::kNeedsNumber, {what, _typeName(value)});
   return value.asDouble();
 }
 
 std::int64_t _realToInt(double value, std::u16string_view what) {
   if (std::isnan(value) || std::isinf(value)) {
-    fail(u"ValueError: {0} no puede convertir {1} en un número entero.", {what, formatReal(value)});
+    fail(messages::kRealNotConvertible, {what, formatReal(value)});
   }
   const double whole = std::trunc(value);
   if (!(whole >= -kTwoTo63 && whole < kTwoTo63)) {
-    fail(u"ValueError: {0} no puede convertir {1} en un número entero: pasa del rango de "
-         u"-9223372036854775808 a 9223372036854775807.",
+    fail(messages::kRealOutOfIntRange,
          {what, formatReal(value)});
   }
   return static_cast<std::int64_t>(whole);

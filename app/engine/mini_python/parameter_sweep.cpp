@@ -24,8 +24,8 @@ SweepRunResult runOnce(const SweepRequest& request, double value, MiniPython** c
   handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
   MiniPythonOptions options;
   options.maxSteps = request.maxSteps;
+  options.world = world;
   MiniPython interpreter(fiber->driver(), std::move(handlers), options);
-  WorldAttachment attachment(interpreter, world);
 
   struct Current {
     MiniPython** slot;

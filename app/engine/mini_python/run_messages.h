@@ -14,6 +14,9 @@ inline constexpr std::u16string_view kBreakOutsideLoop =
     u"SyntaxError: \"break\" solo se puede usar dentro de un for/while.";
 inline constexpr std::u16string_view kContinueOutsideLoop =
     u"SyntaxError: \"continue\" solo se puede usar dentro de un for/while.";
+inline constexpr std::u16string_view kNameError =
+    u"NameError: la variable \"{0}\" no existe todavía — revisa si le falta un bloque de "
+    u"asignación antes.";
 inline constexpr std::u16string_view kUnknownBlock = u"Todavía no sé ejecutar el bloque \"{0}\".";
 inline constexpr std::u16string_view kForPhrase = u"no se puede recorrer con for algo que es";
 inline constexpr std::u16string_view kUnpackCount =

@@ -9,6 +9,7 @@
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/value_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -17,6 +18,18 @@ namespace trevalin::mini_python {
 Value Value::text(std::u16string value) {
   return holding(ValueKind::text, std::make_shared<std::u16string>(std::move(value)));
 }
+Value Value::textOfUnit(char16_t unit) {
+  constexpr char16_t kShared = 128;
+  if (unit >= kShared) return text(std::u16string(1, unit));
+  static const std::vector<Value> shared = [] {
+    std::vector<Value> texts;
+    texts.reserve(kShared);
+    for (char16_t each = 0; each < kShared; ++each) texts.push_back(text(std::u16string(1, each)));
+    return texts;
+  }();
+  return shared[unit];
+}
+
 Value Value::text(std::shared_ptr<const std::u16string> value) {
   return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
 }
@@ -232,13 +245,6 @@ namespace {
 // Nesting deeper than this is refused rather than risking the run's stack.
 constexpr int kMaxNesting = 1000;
 
-const char16_t kTooDeepToShow[] =
-    u"RecursionError: hay listas o diccionarios anidados a más de 1000 niveles — no se pueden "
-    u"mostrar.";
-const char16_t kTooDeepToCompare[] =
-    u"RecursionError: hay listas o diccionarios anidados a más de 1000 niveles — no se pueden "
-    u"comparar.";
-
 // Writes reprs; `open` holds the lists and dictionaries being written, so one that contains
 // itself is written as [...] or {...} where it recurs.
 class ReprWriter {
@@ -299,7 +305,7 @@ class ReprWriter {
 
   bool enter(const void* container) {
     if (std::find(open_.begin(), open_.end(), container) != open_.end()) return false;
-    if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToShow);
+    if (open_.size() >= kMaxNesting) throw PyRuntimeError(std::u16string(messages::kTooDeepToShow));
     open_.push_back(container);
     return true;
   }
@@ -325,7 +331,7 @@ class ReprWriter {
   }
 
   void writeTuple(const PyTuple& tuple) {
-    if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToShow);
+    if (open_.size() >= kMaxNesting) throw PyRuntimeError(std::u16string(messages::kTooDeepToShow));
     open_.push_back(&tuple);
     out_.push_back(u'(');
     writeItems(tuple.items);
@@ -409,7 +415,7 @@ class EqualityWalk {
       // unequal even to itself (NaN equals nothing).
       const std::pair<const void*, const void*> pair{a.identity(), b.identity()};
       if (std::find(open_.begin(), open_.end(), pair) != open_.end()) return true;
-      if (open_.size() >= kMaxNesting) throw PyRuntimeError(kTooDeepToCompare);
+      if (open_.size() >= kMaxNesting) throw PyRuntimeError(std::u16string(messages::kTooDeepToCompare));
       open_.push_back(pair);
       const bool result = aSeq ? sequencesEqual(items(a), items(b)) : dictsEqual(a.asDict(), b.asDict());
       open_.pop_back();

@@ -130,6 +130,9 @@ class Value {
   static Value text(std::u16string_view value) { return text(std::u16string(value)); }
   static Value text(const char16_t* value) { return text(std::u16string(value)); }
   static Value text(std::shared_ptr<const std::u16string> value);
+  // The text of one code unit. Those below 128 (digits, letters, signs) are made once and
+  // shared, so str(7) or word[i] allocate nothing.
+  static Value textOfUnit(char16_t unit);
   static Value list(std::vector<Value> items = {});
   static Value list(std::shared_ptr<PyList> value);
   static Value tuple(std::vector<Value> items = {});

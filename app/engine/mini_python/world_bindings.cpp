@@ -12,6 +12,7 @@
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_values.h"
+#include "app/engine/mini_python/world_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -76,7 +77,7 @@ std::optional<Reporter> findReporter(std::u16string_view name) noexcept {
 }
 
 void requireNoArgs(std::u16string_view name, std::span<const Value> args) {
-  if (!args.empty()) fail(u"TypeError: {0}() no recibe argumentos.", {name});
+  if (!args.empty()) fail(messages::kTakesNoArguments, {name});
 }
 
 // A number that positions, turns or sizes a turtle: NaN and the infinities are refused, as a
@@ -84,7 +85,7 @@ void requireNoArgs(std::u16string_view name, std::span<const Value> args) {
 double finiteArg(const Value& value, std::u16string_view label) {
   const double number = _asDouble(value, label);
   if (!std::isfinite(number)) {
-    fail(u"ValueError: {0} necesita un número finito, no {1}.", {label, formatReal(number)});
+    fail(messages::kNeedsFiniteNumber, {label, formatReal(number)});
   }
   return number;
 }
@@ -96,8 +97,7 @@ void requireFiniteEnd(const TurtleState& turtle, double distance, std::u16string
   const double x = turtle.position().x + std::sin(radians) * distance;
   const double y = turtle.position().y + std::cos(radians) * distance;
   if (!std::isfinite(x) || !std::isfinite(y)) {
-    fail(u"ValueError: {0} llevaría la tortuga tan lejos que su posición dejaría de ser un "
-         u"número.",
+    fail(messages::kTurtleTooFar,
          {label});
   }
 }
@@ -123,10 +123,8 @@ CellArgs cellOf(const PatchGrid& grid, const Value& row, const Value& col, std::
                 std::u16string_view typeMessage) {
   if (!row.isInt() || !col.isInt()) fail(typeMessage);
   if (!grid.inBounds(row.asInt(), col.asInt())) {
-    fail(u"IndexError: ({0}, {1}) está fuera de rango en ." + std::u16string(method) +
-             u"(...) (la cuadrícula es de {2}x{3}).",
-         {intToText(row.asInt()), intToText(col.asInt()), intToText(grid.rows()),
-          intToText(grid.cols())});
+    fail(messages::kCellOutOfRange, {intToText(row.asInt()), intToText(col.asInt()),
+                                     intToText(grid.rows()), intToText(grid.cols()), method});
   }
   return CellArgs{static_cast<int>(row.asInt()), static_cast<int>(col.asInt())};
 }
@@ -163,8 +161,7 @@ bool WorldBindings::isReporter(std::u16string_view name) noexcept {
 
 Value WorldBindings::createTurtle() {
   if (static_cast<std::int64_t>(world_->turtles.size()) >= settings_.limits.maxTurtles) {
-    fail(u"RuntimeError: ya hay {0} tortugas creadas con Turtle() (el máximo) — evita crear "
-         u"tortugas nuevas dentro de un ciclo sin límite.",
+    fail(messages::kTooManyTurtles,
          {intToText(settings_.limits.maxTurtles)});
   }
   Value turtle = world_->addTurtle(std::make_shared<TurtleState>());
@@ -174,10 +171,10 @@ Value WorldBindings::createTurtle() {
 
 Value WorldBindings::createPatches(const Value& rows, const Value& cols, const Value& mode) {
   if (!rows.isInt() || !cols.isInt()) {
-    fail(u"TypeError: Patches(filas, columnas) necesita dos números enteros.");
+    fail(messages::kPatchesNeedInts);
   }
   if (rows.asInt() <= 0 || cols.asInt() <= 0) {
-    fail(u"ValueError: Patches(filas, columnas) necesita números mayores que 0.");
+    fail(messages::kPatchesNeedPositive);
   }
   const PatchEdgeMode edgeMode = mode.isNothing() ? PatchEdgeMode::wrap : _patchEdgeModeFrom(mode);
   std::int64_t cells = 0;
@@ -188,8 +185,7 @@ Value WorldBindings::createPatches(const Value& rows, const Value& cols, const V
                        rows.asInt() > std::numeric_limits<int>::max() ||
                        cols.asInt() > std::numeric_limits<int>::max();
   if (tooMany) {
-    fail(u"RuntimeError: esta cuadrícula ({0} x {1}) pasaría el máximo de {2} celdas de parches "
-         u"en total — usa una cuadrícula más chica.",
+    fail(messages::kTooManyPatchCells,
          {intToText(rows.asInt()), intToText(cols.asInt()),
           intToText(settings_.limits.maxPatchCells)});
   }
@@ -204,7 +200,7 @@ Value WorldBindings::createPatches(const Value& rows, const Value& cols, const V
 TurtleState& WorldBindings::turtleOf(WorldStatement& statement) {
   const Value value = statement.lookupHole(0);
   if (!value.isTurtle()) {
-    fail(u"AttributeError: \"{0}\" es {1}, no es una tortuga (usa \"{0} = Turtle()\" primero).",
+    fail(messages::kNotATurtle,
          {statement.holeText(0), _typeName(value)});
   }
   return *value.asTurtle().state;
@@ -213,8 +209,7 @@ TurtleState& WorldBindings::turtleOf(WorldStatement& statement) {
 PatchGrid& WorldBindings::patchesOf(WorldStatement& statement) {
   const Value value = statement.lookupHole(0);
   if (!value.isPatches()) {
-    fail(u"AttributeError: \"{0}\" es {1}, no es una cuadrícula de parches (usa \"{0} = "
-         u"Patches(...)\" primero).",
+    fail(messages::kNotPatches,
          {statement.holeText(0), _typeName(value)});
   }
   return *value.asPatches().grid;
@@ -226,9 +221,7 @@ void WorldBindings::countRecords(const TurtleState& turtle, std::size_t before) 
   world_->drawingRecords += added;
   // Only a statement that added records fails: clearing or fading makes room again.
   if (added > 0 && world_->drawingRecords > WorldLimits::kMaxDrawingRecords) {
-    fail(u"RuntimeError: las tortugas ya guardaron {0} trazos, sellos, puntos y textos (el "
-         u"máximo) — evita dibujar sin límite dentro de un ciclo, o usa .fadetrail(n) para "
-         u"borrar los trazos viejos.",
+    fail(messages::kTooManyDrawingRecords,
          {intToText(WorldLimits::kMaxDrawingRecords)});
   }
 }
@@ -292,7 +285,7 @@ void WorldBindings::execute(WorldRow row, WorldStatement& statement) {
     }
     case WorldRow::bounce: {
       const Value other = statement.evalHole(1);
-      if (!other.isTurtle()) fail(u"TypeError: .bounce(...) necesita otra tortuga como argumento.");
+      if (!other.isTurtle()) fail(messages::kBounceNeedsTurtle);
       turtleOf(statement).bounce(*other.asTurtle().state);
       host_.fireTurtleChanged();
       return;
@@ -340,7 +333,7 @@ void WorldBindings::generalMethod(WorldStatement& statement, bool withArgument) 
       return;
     }
   }
-  fail(u"AttributeError: método desconocido \".{0}()\".", {name});
+  fail(messages::kUnknownMethod, {name});
 }
 
 void WorldBindings::turtleMethod(WorldRow row, WorldStatement& statement, std::size_t argHole) {
@@ -348,9 +341,9 @@ void WorldBindings::turtleMethod(WorldRow row, WorldStatement& statement, std::s
   // pensize and fadetrail test their argument before they look for the turtle.
   if (row == WorldRow::pensize) {
     const double width = _asDouble(statement.evalHole(argHole), u".pensize(...)");
-    if (!(width > 0.0)) fail(u"ValueError: .pensize(...) necesita un número mayor que 0.");
+    if (!(width > 0.0)) fail(messages::kPensizePositive);
     if (!std::isfinite(width)) {
-      fail(u"ValueError: .pensize(...) necesita un número finito, no {0}.", {formatReal(width)});
+      fail(messages::kPensizeFinite, {formatReal(width)});
     }
     turtleOf(statement).setPenWidth(width);
     host_.fireTurtleChanged();
@@ -358,8 +351,8 @@ void WorldBindings::turtleMethod(WorldRow row, WorldStatement& statement, std::s
   }
   if (row == WorldRow::fadetrail) {
     const Value n = statement.evalHole(argHole);
-    if (!n.isInt()) fail(u"TypeError: .fadetrail(...) necesita un número entero.");
-    if (n.asInt() < 1) fail(u"ValueError: .fadetrail(...) necesita un número mayor que 0.");
+    if (!n.isInt()) fail(messages::kFadetrailNeedsInt);
+    if (n.asInt() < 1) fail(messages::kFadetrailPositive);
     TurtleState& turtle = turtleOf(statement);
     const std::size_t before = turtle.recordCount();
     turtle.fadeTrail(n.asInt());
@@ -469,8 +462,8 @@ void WorldBindings::gridMethod(WorldRow row, WorldStatement& statement, std::siz
   const std::u16string_view labelText = colours ? u".diffuse(...)" : u".diffusevalue(...)";
   const double rate = _asDouble(statement.evalHole(argHole), labelText);
   if (!(rate >= 0.0 && rate <= 1.0)) {
-    fail(colours ? u"ValueError: .diffuse(...) necesita un número entre 0 y 1."
-                 : u"ValueError: .diffusevalue(...) necesita un número entre 0 y 1.");
+    fail(colours ? messages::kDiffuseRate
+                 : messages::kDiffuseValueRate);
   }
   if (colours) {
     grid.diffuse(rate);
@@ -486,7 +479,7 @@ void WorldBindings::patchStatement(WorldRow row, WorldStatement& statement) {
     const std::u16string text = pyStringify(statement.evalHole(1));
     const double min = _asDouble(statement.evalHole(2), u".legend(...)");
     const double max = _asDouble(statement.evalHole(3), u".legend(...)");
-    if (!(min < max)) fail(u"ValueError: .legend(...) necesita máximo mayor que mínimo.");
+    if (!(min < max)) fail(messages::kLegendRange);
     grid.setLegend(PatchLegend{text, min, max});
     host_.fireTurtleChanged();
     return;
@@ -496,26 +489,26 @@ void WorldBindings::patchStatement(WorldRow row, WorldStatement& statement) {
   switch (row) {
     case WorldRow::setvalue: {
       const CellArgs at = cellOf(grid, rowValue, colValue, u"setvalue",
-          u"TypeError: .setvalue(fila, columna, valor) necesita fila y columna enteras.");
+          messages::kSetvalueNeedsInts);
       grid.setValue(at.row, at.col, _asDouble(statement.evalHole(3), u".setvalue(...)"));
       host_.fireTurtleChanged();
       return;
     }
     case WorldRow::setattr: {
       const CellArgs at = cellOf(grid, rowValue, colValue, u"setattr",
-          u"TypeError: .setattr(fila, columna, clave, valor) necesita fila y columna enteras.");
+          messages::kSetattrNeedsInts);
       const Value key = statement.evalHole(3);
-      if (!key.isText()) fail(u"TypeError: .setattr(...) necesita un texto como clave.");
+      if (!key.isText()) fail(messages::kSetattrKeyNotText);
       grid.setAttr(at.row, at.col, key.asText(), statement.evalHole(4));
       host_.fireTurtleChanged();
       return;
     }
     case WorldRow::setsealed: {
       const CellArgs at = cellOf(grid, rowValue, colValue, u"setsealed",
-          u"TypeError: .setsealed(fila, columna, valor) necesita fila y columna enteras.");
+          messages::kSetsealedNeedsInts);
       const Value flag = statement.evalHole(3);
       if (!flag.isBool()) {
-        fail(u"TypeError: .setsealed(...) necesita True o False como tercer argumento.");
+        fail(messages::kSetsealedNeedsBool);
       }
       grid.setSealed(at.row, at.col, flag.asBool());
       return;
@@ -532,17 +525,15 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
     case WorldRow::plot: {
       const Value value = statement.evalHole(1);
       if (!value.isNumber()) {
-        fail(u"TypeError: plot(nombre, valor) necesita un número, no {0}.", {_typeName(value)});
+        fail(messages::kPlotNeedsNumber, {_typeName(value)});
       }
       if (!world.plotSeries.contains(name) &&
           world.plotSeries.size() >= WorldLimits::kMaxPlotSeries) {
-        fail(u"RuntimeError: ya hay 20 series de plot(...) (el máximo) — evita nombres generados "
-             u"dentro de un ciclo.");
+        fail(messages::kTooManyPlotSeries);
       }
       std::vector<double>& series = world.plotSeries[name];
       if (static_cast<std::int64_t>(series.size()) >= settings_.limits.maxPlotPoints) {
-        fail(u"RuntimeError: la serie \"{0}\" ya tiene {1} puntos (el máximo) — evita llamar "
-             u"plot(...) sin límite en un ciclo infinito.",
+        fail(messages::kPlotSeriesFull,
              {name, intToText(settings_.limits.maxPlotPoints)});
       }
       series.push_back(value.asDouble());
@@ -552,16 +543,14 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
       const Value x = statement.evalHole(1);
       const Value y = statement.evalHole(2);
       if (!x.isNumber() || !y.isNumber()) {
-        fail(u"TypeError: plot_xy(nombre, x, y) necesita que x e y sean números.");
+        fail(messages::kPlotXYNeedsNumbers);
       }
       if (!world.plotXY.contains(name) && world.plotXY.size() >= WorldLimits::kMaxPlotXYSeries) {
-        fail(u"RuntimeError: ya hay 20 series de plot_xy(...) (el máximo) — evita nombres "
-             u"generados dentro de un ciclo.");
+        fail(messages::kTooManyPlotXYSeries);
       }
       std::vector<XYPoint>& series = world.plotXY[name];
       if (static_cast<std::int64_t>(series.size()) >= settings_.limits.maxPlotPoints) {
-        fail(u"RuntimeError: la serie \"{0}\" ya tiene {1} puntos (el máximo) — evita llamar "
-             u"plot_xy(...) sin límite en un ciclo infinito.",
+        fail(messages::kPlotXYSeriesFull,
              {name, intToText(settings_.limits.maxPlotPoints)});
       }
       series.push_back(XYPoint{x.asDouble(), y.asDouble()});
@@ -570,12 +559,11 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
     case WorldRow::histogram: {
       const Value list = statement.evalHole(1);
       if (!list.isList()) {
-        fail(u"TypeError: histogram(nombre, lista) necesita una lista, no {0}.", {_typeName(list)});
+        fail(messages::kHistogramNeedsList, {_typeName(list)});
       }
       const std::vector<Value>& items = list.asList().items;
       if (static_cast<std::int64_t>(items.size()) > settings_.limits.maxHistogramValues) {
-        fail(u"RuntimeError: histogram(...) recibió una lista de {0} valores — más que el máximo "
-             u"de {1}.",
+        fail(messages::kHistogramTooLong,
              {countText(items.size()),
               intToText(settings_.limits.maxHistogramValues)});
       }
@@ -583,14 +571,13 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
       values.reserve(items.size());
       for (const Value& item : items) {
         if (!item.isNumber()) {
-          fail(u"TypeError: histogram(nombre, lista) necesita que todos los valores de la lista "
-               u"sean números.");
+          fail(messages::kHistogramNeedsNumbers);
         }
         values.push_back(item.asDouble());
       }
       if (!world.histograms.contains(name) &&
           world.histograms.size() >= WorldLimits::kMaxHistograms) {
-        fail(u"RuntimeError: ya hay 20 histogramas (el máximo).");
+        fail(messages::kTooManyHistograms);
       }
       world.histograms.set(name, std::move(values));
       break;
@@ -598,7 +585,7 @@ void WorldBindings::dataStatement(WorldRow row, WorldStatement& statement) {
     case WorldRow::monitor: {
       Value value = statement.evalHole(1);
       if (!world.monitors.contains(name) && world.monitors.size() >= WorldLimits::kMaxMonitors) {
-        fail(u"RuntimeError: ya hay 40 monitores (el máximo).");
+        fail(messages::kTooManyMonitors);
       }
       world.monitors.set(name, std::move(value));
       break;
@@ -613,7 +600,7 @@ void WorldBindings::timeStatement(WorldRow row, WorldStatement& statement) {
   switch (row) {
     case WorldRow::randomSeed: {
       const Value seed = statement.evalHole(0);
-      if (!seed.isInt()) fail(u"TypeError: random_seed(x) necesita un número entero.");
+      if (!seed.isInt()) fail(messages::kRandomSeedNeedsInt);
       rng_ = RandomSource(seed.asInt());
       return;
     }
@@ -622,11 +609,10 @@ void WorldBindings::timeStatement(WorldRow row, WorldStatement& statement) {
       return;
     case WorldRow::wait: {
       const double seconds = _asDouble(statement.evalHole(0), u"wait(...)");
-      if (!(seconds >= 0.0)) fail(u"ValueError: wait(...) necesita un número mayor o igual que 0.");
+      if (!(seconds >= 0.0)) fail(messages::kWaitNegative);
       const auto duration = microsecondsOf(seconds);
       if (!duration) {
-        fail(u"ValueError: wait(...) no puede esperar {0} segundos — usa un número finito más "
-             u"chico.",
+        fail(messages::kWaitTooLong,
              {formatReal(seconds)});
       }
       host_.waitFor(*duration);
@@ -635,14 +621,13 @@ void WorldBindings::timeStatement(WorldRow row, WorldStatement& statement) {
     case WorldRow::playNote: {
       const Value note = statement.evalHole(0);
       if (!note.isText()) {
-        fail(u"TypeError: play_note(nota, duración) necesita un texto de nota, no {0}.",
+        fail(messages::kNoteNeedsText,
              {_typeName(note)});
       }
       const double seconds = _asDouble(statement.evalHole(1), u"play_note(...)");
-      if (!(seconds > 0.0)) fail(u"ValueError: play_note(...) necesita una duración mayor que 0.");
+      if (!(seconds > 0.0)) fail(messages::kNoteDurationPositive);
       if (!microsecondsOf(seconds)) {
-        fail(u"ValueError: play_note(...) no puede durar {0} segundos — usa un número finito más "
-             u"chico.",
+        fail(messages::kNoteTooLong,
              {formatReal(seconds)});
       }
       host_.playNote(_noteFrequencyHz(note.asText()), seconds);
@@ -656,9 +641,9 @@ void WorldBindings::timeStatement(WorldRow row, WorldStatement& statement) {
 // ---- Reporters ----------------------------------------------------------------------------------
 
 Value WorldBindings::randintValue(const Value& a, const Value& b) {
-  if (!a.isInt() || !b.isInt()) fail(u"TypeError: randint(a, b) necesita dos números enteros.");
+  if (!a.isInt() || !b.isInt()) fail(messages::kRandintNeedsInts);
   if (b.asInt() < a.asInt()) {
-    fail(u"ValueError: randint(a, b) necesita que b sea mayor o igual que a.");
+    fail(messages::kRandintOrder);
   }
   // In unsigned arithmetic the span b - a + 1 never overflows into a wrong bound: it is exact
   // up to 2^64 - 1 and wraps to 0, which nextBelow reads as the whole 2^64, for the full range.
@@ -670,7 +655,7 @@ Value WorldBindings::randintValue(const Value& a, const Value& b) {
 
 Value WorldBindings::gaussValue(const Value& mean, const Value& deviation) {
   if (!mean.isNumber() || !deviation.isNumber()) {
-    fail(u"TypeError: gauss(media, desvío) necesita dos números.");
+    fail(messages::kGaussNeedsNumbers);
   }
   double u1 = rng_.nextReal();
   while (u1 == 0.0) u1 = rng_.nextReal();
@@ -681,23 +666,23 @@ Value WorldBindings::gaussValue(const Value& mean, const Value& deviation) {
 
 Value WorldBindings::slider(std::span<const Value> args) {
   if (args.size() != 4) {
-    fail(u"TypeError: slider(nombre, min, max, inicial) necesita exactamente 4 argumentos.");
+    fail(messages::kSliderArgumentCount);
   }
   if (!args[0].isText()) {
-    fail(u"TypeError: slider(nombre, ...) necesita que \"nombre\" sea un texto.");
+    fail(messages::kSliderNameNotText);
   }
   if (!args[1].isNumber() || !args[2].isNumber() || !args[3].isNumber()) {
-    fail(u"TypeError: slider(...) necesita que min/max/inicial sean números.");
+    fail(messages::kSliderNeedsNumbers);
   }
   const std::u16string& name = args[0].asText();
   const SliderRange range{args[1].asDouble(), args[2].asDouble()};
-  if (!(range.min < range.max)) fail(u"ValueError: slider(...) necesita que max sea mayor que min.");
+  if (!(range.min < range.max)) fail(messages::kSliderRange);
   RunWorld& world = *world_;
   double value = 0.0;
   const SliderRange* known = world.sliderRanges.find(name);
   if (known == nullptr) {
     if (world.sliderValues.size() >= WorldLimits::kMaxSliders && !world.sliderValues.contains(name)) {
-      fail(u"RuntimeError: ya hay 20 sliders (el máximo).");
+      fail(messages::kTooManySliders);
     }
     world.sliderRanges.set(name, range);
     value = args[3].asDouble();
@@ -725,18 +710,17 @@ Value WorldBindings::reporter(const std::u16string& name, std::span<const Value>
       return createTurtle();
     case Reporter::patches:
       if (args.size() != 2 && args.size() != 3) {
-        fail(u"TypeError: Patches(filas, columnas) o Patches(filas, columnas, modo) necesita 2 o 3 "
-             u"argumentos.");
+        fail(messages::kPatchesArgumentCount);
       }
       return createPatches(args[0], args[1], args.size() == 3 ? args[2] : Value());
     case Reporter::random:
-      if (!args.empty()) fail(u"TypeError: random() no recibe argumentos.");
+      if (!args.empty()) fail(messages::kRandomTakesNoArguments);
       return Value::real(rng_.nextReal());
     case Reporter::randint:
-      if (args.size() != 2) fail(u"TypeError: randint(a, b) necesita exactamente 2 números.");
+      if (args.size() != 2) fail(messages::kRandintArgumentCount);
       return randintValue(args[0], args[1]);
     case Reporter::gauss:
-      if (args.size() != 2) fail(u"TypeError: gauss(media, desvío) necesita exactamente 2 números.");
+      if (args.size() != 2) fail(messages::kGaussArgumentCount);
       return gaussValue(args[0], args[1]);
     case Reporter::ticks:
       requireNoArgs(name, args);
@@ -748,13 +732,12 @@ Value WorldBindings::reporter(const std::u16string& name, std::span<const Value>
       return slider(args);
     case Reporter::keyPressed:
       if (args.size() != 1 || !args[0].isText()) {
-        fail(u"TypeError: key_pressed(...) necesita un texto, ej. key_pressed(\"derecha\").");
+        fail(messages::kKeyPressedNeedsText);
       }
       return Value::boolean(world.input.isKeyPressed(toLowerCase(args[0].asText())));
     case Reporter::keyJustPressed:
       if (args.size() != 1 || !args[0].isText()) {
-        fail(u"TypeError: key_just_pressed(...) necesita un texto, ej. "
-             u"key_just_pressed(\"espacio\").");
+        fail(messages::kKeyJustPressedNeedsText);
       }
       return Value::boolean(world.input.takeJustPressed(toLowerCase(args[0].asText())));
     case Reporter::mouseX:

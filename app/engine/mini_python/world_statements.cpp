@@ -16,14 +16,6 @@ namespace trevalin::mini_python {
 
 namespace {
 
-// The interpreters with a world, and their bindings. Few live at once (the workspace's run
-// and a sweep's), so a scan beats hashing.
-struct Attached {
-  MiniPython* run;
-  WorldBindings* bindings;
-};
-thread_local std::vector<Attached> gAttached;
-
 // One world statement as the bindings see it: holes, variables and the body come from the
 // interpreter running it.
 class SiteStatement final : public WorldStatement {
@@ -61,7 +53,7 @@ class SiteStatement final : public WorldStatement {
 
 template <WorldRow row>
 Flow runWorldRow(MiniPython& run, StatementSite& site) {
-  WorldBindings* bindings = worldBindingsOf(run);
+  WorldBindings* bindings = run.worldBindings();
   if (bindings == nullptr) throw std::logic_error("la ejecución no tiene un mundo");
   SiteStatement statement(run, site);
   bindings->execute(row, statement);
@@ -92,39 +84,36 @@ WorldSettings worldSettingsOf(const MiniPythonOptions& options) {
   return settings;
 }
 
-WorldAttachment::WorldAttachment(MiniPython& run, RunWorldPtr world)
-    : run_(run), bindings_(std::move(world), worldSettingsOf(run.options()), *this) {
-  std::erase_if(gAttached, [&](const Attached& a) { return a.run == &run; });
-  gAttached.push_back(Attached{&run, &bindings_});
-}
+namespace {
 
-WorldAttachment::~WorldAttachment() {
-  std::erase_if(gAttached, [&](const Attached& a) { return a.bindings == &bindings_; });
-}
-
-void WorldAttachment::fireTurtleChanged() { run_._fireTurtleChanged(); }
-void WorldAttachment::fireDataChanged() { run_._fireDataChanged(); }
-void WorldAttachment::waitFor(std::chrono::microseconds duration) { run_.sleepFor(duration); }
-
-void WorldAttachment::playNote(double frequencyHz, double seconds) {
-  const auto& onPlayNote = run_.handlers().onPlayNote;
-  if (!onPlayNote) return;
-  PendingDone done;
-  onPlayNote(frequencyHz, seconds, done);
-  run_.awaitDone(done);
-}
-
-WorldBindings* worldBindingsOf(MiniPython& run) noexcept {
-  for (const Attached& a : gAttached) {
-    if (a.run == &run) return a.bindings;
+class RunWorldHost final : public WorldHost {
+ public:
+  explicit RunWorldHost(MiniPython& run) : run_(run) {}
+  void fireTurtleChanged() override { run_._fireTurtleChanged(); }
+  void fireDataChanged() override { run_._fireDataChanged(); }
+  void waitFor(std::chrono::microseconds duration) override { run_.sleepFor(duration); }
+  void playNote(double frequencyHz, double seconds) override {
+    const auto& onPlayNote = run_.handlers().onPlayNote;
+    if (!onPlayNote) return;
+    PendingDone done;
+    onPlayNote(frequencyHz, seconds, done);
+    run_.awaitDone(done);
   }
-  return nullptr;
+
+ private:
+  MiniPython& run_;
+};
+
+}  // namespace
+
+std::unique_ptr<WorldHost> makeWorldHost(MiniPython& run) {
+  return std::make_unique<RunWorldHost>(run);
 }
 
 std::span<const StatementRow> worldDispatchRows() { return kDispatchRows; }
 
 Value worldReporters(MiniPython& run, const std::u16string& name, std::span<const Value> args) {
-  WorldBindings* bindings = worldBindingsOf(run);
+  WorldBindings* bindings = run.worldBindings();
   return bindings != nullptr ? bindings->reporter(name, args) : Value();
 }
 

@@ -1,11 +1,8 @@
 // The world family of the statement dispatch: the rows of world_bindings.h as StatementRows
-// of the executor, the world's reporter function, and the attachment that gives a MiniPython
-// its world for as long as it lives.
-//
-// A run reaches its WorldBindings through worldBindingsOf(run). Until the interpreter owns
-// its bindings itself, a WorldAttachment registers them for the interpreter it is made for
-// and unregisters them when it dies; a run without an attachment fails at its first world
-// statement ("Error inesperado"), while its reporters are simply none.
+// of the executor, the world's reporter function, and the host through which the bindings a
+// MiniPython owns reach back to it. The world itself comes in the run's options; a run
+// without one fails at its first world statement ("Error inesperado"), while its reporters
+// are simply none.
 #pragma once
 
 #include <memory>
@@ -17,29 +14,8 @@
 
 namespace trevalin::mini_python {
 
-// Gives `run` its world: limits, edge modes and step delay come from the run's options.
-// Must be made before the run starts and outlive it; not copyable.
-class WorldAttachment final : public WorldHost {
- public:
-  WorldAttachment(MiniPython& run, RunWorldPtr world);
-  ~WorldAttachment() override;
-  WorldAttachment(const WorldAttachment&) = delete;
-  WorldAttachment& operator=(const WorldAttachment&) = delete;
-
-  WorldBindings& bindings() noexcept { return bindings_; }
-
-  void fireTurtleChanged() override;
-  void fireDataChanged() override;
-  void waitFor(std::chrono::microseconds duration) override;
-  void playNote(double frequencyHz, double seconds) override;
-
- private:
-  MiniPython& run_;
-  WorldBindings bindings_;
-};
-
-// The bindings of a run, or null when it has none.
-WorldBindings* worldBindingsOf(MiniPython& run) noexcept;
+// What the world bindings of `run` call back: its notifications, waits and notes.
+std::unique_ptr<WorldHost> makeWorldHost(MiniPython& run);
 
 // The settings of the world bindings from an interpreter's options.
 WorldSettings worldSettingsOf(const MiniPythonOptions& options);

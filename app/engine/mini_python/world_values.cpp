@@ -11,6 +11,7 @@
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/world_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -49,13 +50,13 @@ constexpr NoteName kNoteNames[] = {{u"do", 0}, {u"re", 2},  {u"mi", 4}, {u"fa", 
 // One colour component of a (r, g, b) colour, rounded, 0 … 255.
 std::uint32_t colourComponent(const Value& item) {
   if (!item.isNumber()) {
-    fail(u"TypeError: color(...) con (r, g, b) necesita 3 números entre 0 y 255, no {0}.",
+    fail(messages::kColourTupleNeedsNumbers,
          {_typeName(item)});
   }
   // round() keeps NaN and the infinities, which the range test below refuses.
   const double rounded = item.isInt() ? static_cast<double>(item.asInt()) : std::round(item.asReal());
   if (!(rounded >= 0.0 && rounded <= 255.0)) {
-    fail(u"ValueError: color(...) con (r, g, b) necesita valores entre 0 y 255.");
+    fail(messages::kColourTupleRange);
   }
   return static_cast<std::uint32_t>(rounded);
 }
@@ -102,16 +103,12 @@ Value turtleMethod(const Value& receiver, std::u16string_view name, std::span<co
   if (name == u"nearest") return _nearestTurtle(turtleOfValue(receiver), args);
   if (name == u"patch") {
     if (args.size() != 1 || !args[0].isPatches()) {
-      fail(u"TypeError: .patch(mundo) necesita una cuadrícula de Patches.");
+      fail(messages::kPatchNeedsPatches);
     }
     const PatchRowCol at = args[0].asPatches().grid->rowColAt(self.position().x, self.position().y);
     return Value::tuple({Value::integer(at.row), Value::integer(at.col)});
   }
-  fail(u"AttributeError: una tortuga no tiene .{0}() como expresión (¿quisiste decir xcor, ycor, "
-       u"heading, distance, towards, touching, nearest o patch? — "
-       u"forward/backward/right/left/penup/pendown/color/pensize/goto/setheading/stamp/"
-       u"clearstamps/circle/dot/write/fill son bloques sueltos en su propia línea, no "
-       u"expresiones).",
+  fail(messages::kNoTurtleReporter,
        {name});
 }
 
@@ -124,22 +121,14 @@ struct Cell {
 
 [[noreturn]] void outOfRange(const PatchGrid& grid, const Value& row, const Value& col,
                              std::u16string_view method) {
-  const std::u16string pattern =
-      u"IndexError: ({0}, {1}) está fuera de rango en ." + std::u16string(method) +
-      u"(...) (la cuadrícula es de {2}x{3}).";
-  fail(pattern, {intToText(row.asInt()), intToText(col.asInt()), intToText(grid.rows()),
-                 intToText(grid.cols())});
+  fail(messages::kCellOutOfRange, {intToText(row.asInt()), intToText(col.asInt()),
+                                   intToText(grid.rows()), intToText(grid.cols()), method});
 }
 
 // The (row, column) of a method M(fila, columna), with M's three checks in order.
 Cell cellArgs(const PatchGrid& grid, std::u16string_view method, std::span<const Value> args) {
-  const std::u16string m(method);
-  if (args.size() != 2) {
-    fail(u"TypeError: ." + m + u"(fila, columna) necesita exactamente 2 números.");
-  }
-  if (!args[0].isInt() || !args[1].isInt()) {
-    fail(u"TypeError: ." + m + u"(fila, columna) necesita dos números enteros.");
-  }
+  if (args.size() != 2) fail(messages::kCellArgumentCount, {method});
+  if (!args[0].isInt() || !args[1].isInt()) fail(messages::kCellNeedsInts, {method});
   if (!grid.inBounds(args[0].asInt(), args[1].asInt())) outOfRange(grid, args[0], args[1], method);
   return Cell{static_cast<int>(args[0].asInt()), static_cast<int>(args[1].asInt())};
 }
@@ -160,19 +149,18 @@ Value reals(const std::vector<double>& numbers) {
 
 Value attrMethod(const PatchGrid& grid, std::span<const Value> args) {
   if (args.size() != 3) {
-    fail(u"TypeError: .attr(fila, columna, clave) necesita exactamente 3 argumentos.");
+    fail(messages::kAttrArgumentCount);
   }
   if (!args[0].isInt() || !args[1].isInt()) {
-    fail(u"TypeError: .attr(fila, columna, clave) necesita fila y columna enteras.");
+    fail(messages::kAttrNeedsInts);
   }
   if (!grid.inBounds(args[0].asInt(), args[1].asInt())) outOfRange(grid, args[0], args[1], u"attr");
-  if (!args[2].isText()) fail(u"TypeError: .attr(...) necesita un texto como clave.");
+  if (!args[2].isText()) fail(messages::kAttrKeyNotText);
   const int row = static_cast<int>(args[0].asInt());
   const int col = static_cast<int>(args[1].asInt());
   const std::u16string& key = args[2].asText();
   if (!grid.hasAttr(row, col, key)) {
-    fail(u"KeyError: la celda ({0}, {1}) no tiene el atributo \"{2}\" todavía — asignalo primero "
-         u"con mundo.setattr({0}, {1}, \"{2}\", valor).",
+    fail(messages::kCellAttributeMissing,
          {intToText(row), intToText(col), key});
   }
   return *grid.getAttr(row, col, key);
@@ -180,10 +168,10 @@ Value attrMethod(const PatchGrid& grid, std::span<const Value> args) {
 
 Value heatColourMethod(std::span<const Value> args) {
   if (args.size() != 3) {
-    fail(u"TypeError: .heatcolor(valor, mínimo, máximo) necesita exactamente 3 números.");
+    fail(messages::kHeatcolorArgumentCount);
   }
   for (const Value& arg : args) {
-    if (!arg.isNumber()) fail(u"TypeError: .heatcolor(valor, mínimo, máximo) necesita 3 números.");
+    if (!arg.isNumber()) fail(messages::kHeatcolorNeedsNumbers);
   }
   const HeatColor c = PatchGrid::heatColor(args[0].asDouble(), args[1].asDouble(), args[2].asDouble());
   return Value::tuple({Value::integer(c.red), Value::integer(c.green), Value::integer(c.blue)});
@@ -221,10 +209,7 @@ Value patchesMethod(const Value& receiver, std::u16string_view name, std::span<c
   }
   if (name == u"attr") return attrMethod(grid, args);
   if (name == u"heatcolor") return heatColourMethod(args);
-  fail(u"AttributeError: una cuadrícula de parches no tiene .{0}() como expresión (¿quisiste decir "
-       u"neighbors, neighbors4, value, neighborvalues, neighborvalues4, attr, sealed, heatcolor o "
-       u"gradient? — diffuse/setvalue/diffusevalue/setattr/setsealed/legend son bloques sueltos "
-       u"en su propia línea, no expresiones).",
+  fail(messages::kNoPatchesReporter,
        {name});
 }
 
@@ -262,7 +247,7 @@ void setPatchColourHook(const PyPatchRow& row, std::int64_t column, const Value&
 std::uint32_t _turtleColorFrom(const Value& value) {
   if (const auto items = _asItemsList(value)) {
     if (items->size() != 3) {
-      fail(u"TypeError: color(...) con (r, g, b) necesita exactamente 3 números entre 0 y 255.");
+      fail(messages::kColourTupleSize);
     }
     // Each component is checked before the next is looked at.
     const std::uint32_t red = colourComponent((*items)[0]);
@@ -277,11 +262,10 @@ std::uint32_t _turtleColorFrom(const Value& value) {
       if (colour.name == lower) return colour.argb;
     }
     if (const auto hex = hashColour(written)) return *hex;
-    fail(u"ValueError: color(...) no reconoce \"{0}\" — usa un nombre como "
-         u"\"red\"/\"blue\"/\"green\", un texto \"#RRGGBB\", o una tupla (r, g, b).",
+    fail(messages::kUnknownColour,
          {written});
   }
-  fail(u"TypeError: color(...) necesita un texto o una tupla (r, g, b), no {0}.", {_typeName(value)});
+  fail(messages::kColourNeedsTextOrTuple, {_typeName(value)});
 }
 
 Value _colorHexToTuple(std::uint32_t argb) {
@@ -292,14 +276,12 @@ Value _colorHexToTuple(std::uint32_t argb) {
 std::span<const std::u16string_view> turtleShapeNames() noexcept { return kShapeNames; }
 
 std::string _turtleShapeFrom(const Value& value) {
-  if (!value.isText()) fail(u"TypeError: shape(...) necesita un texto, no {0}.", {_typeName(value)});
+  if (!value.isText()) fail(messages::kShapeNeedsText, {_typeName(value)});
   const std::u16string lower = toLowerCase(value.asText());
   for (const std::u16string_view name : kShapeNames) {
     if (name == lower) return utf16ToUtf8(name);
   }
-  fail(u"ValueError: shape(...) no reconoce \"{0}\" — usa \"turtle\", \"wolf\", \"sheep\", "
-       u"\"bee\", \"ant\", \"bird\", \"point\", \"arbol\", \"vehiculo\", \"persona\", \"flecha\", "
-       u"\"computadora\" o \"servidor\".",
+  fail(messages::kUnknownShape,
        {value.asText()});
 }
 
@@ -307,8 +289,7 @@ double _noteFrequencyHz(std::u16string_view written) {
   const std::u16string note = toLowerCase(trimWhiteSpace(written));
   if (note == u"silencio") return 0.0;
   const auto unrecognised = [&]() {
-    fail(u"ValueError: play_note(...) no reconoce \"{0}\" — usa una nota de solfeo con octava "
-         u"(ej. \"do4\", \"sol#3\") o \"silencio\".",
+    fail(messages::kUnknownNote,
          {written});
   };
   // ^(do|re|mi|fa|sol|la|si)(#)?(-?\d+)$, read by hand.
@@ -339,7 +320,7 @@ double _noteFrequencyHz(std::u16string_view written) {
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), octave);
   if (error != std::errc() || end != ascii.data() + ascii.size() || octave < 0 || octave > 8) {
     const std::u16string shown = error == std::errc() ? intToText(octave) : octaveText;
-    fail(u"ValueError: play_note(...) necesita una octava entre 0 y 8, no {0}.", {shown});
+    fail(messages::kNoteOctave, {shown});
   }
   const double steps = static_cast<double>(12 * octave + semitone - 57);
   return 440.0 * std::pow(2.0, steps / 12.0);
@@ -347,13 +328,13 @@ double _noteFrequencyHz(std::u16string_view written) {
 
 PatchEdgeMode _patchEdgeModeFrom(const Value& value) {
   if (!value.isText()) {
-    fail(u"TypeError: Patches(filas, columnas, modo) necesita un texto en \"modo\", no {0}.",
+    fail(messages::kPatchesModeNotText,
          {_typeName(value)});
   }
   const std::u16string lower = toLowerCase(value.asText());
   if (lower == u"wrap") return PatchEdgeMode::wrap;
   if (lower == u"wall") return PatchEdgeMode::wall;
-  fail(u"ValueError: Patches(filas, columnas, modo) no reconoce \"{0}\" — usa \"wrap\" o \"wall\".",
+  fail(messages::kUnknownPatchesMode,
        {value.asText()});
 }
 
@@ -361,25 +342,25 @@ PatchEdgeMode _patchEdgeModeFrom(const Value& value) {
 
 const TurtleState& _requireTurtleArg(std::u16string_view method, std::span<const Value> args) {
   if (args.size() != 1 || !args[0].isTurtle()) {
-    fail(u"TypeError: .{0}(...) necesita otra tortuga como argumento, ej. \"{0}(t2)\".", {method});
+    fail(messages::kNeedsOtherTurtle, {method});
   }
   return *args[0].asTurtle().state;
 }
 
 void _requireNoArgsMethod(std::u16string_view method, std::span<const Value> args) {
-  if (!args.empty()) fail(u"TypeError: .{0}() no recibe argumentos.", {method});
+  if (!args.empty()) fail(messages::kMethodTakesNoArguments, {method});
 }
 
 Value _nearestTurtle(const PyTurtle& turtle, std::span<const Value> args) {
   if (args.size() != 1 || !args[0].isList()) {
-    fail(u"TypeError: .nearest(...) necesita una lista de tortugas, ej. \".nearest(lobos)\".");
+    fail(messages::kNearestNeedsList);
   }
   const std::vector<Value>& items = args[0].asList().items;
   const Value* nearest = nullptr;
   double best = std::numeric_limits<double>::infinity();
   for (const Value& item : items) {
     if (!item.isTurtle()) {
-      fail(u"TypeError: .nearest(...) necesita una lista de tortugas — encontró {0} adentro.",
+      fail(messages::kNearestNeedsTurtles,
            {_typeName(item)});
     }
     const TurtleState& other = *item.asTurtle().state;
@@ -393,8 +374,7 @@ Value _nearestTurtle(const PyTurtle& turtle, std::span<const Value> args) {
     }
   }
   if (nearest == nullptr) {
-    fail(u"ValueError: .nearest(...) necesita al menos una tortuga en la lista (aparte de sí "
-         u"misma).");
+    fail(messages::kNearestEmpty);
   }
   return *nearest;
 }

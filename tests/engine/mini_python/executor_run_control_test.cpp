@@ -224,8 +224,9 @@ TEST(RunControl, CancelDuringANoteEndsTheRunWithoutWaitingForTheNote) {
   handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
   // The note never ends by itself: only cancel can end the wait.
   handlers.onPlayNote = [&](double, double, PendingDone done) { note = done; };
-  MiniPython run(clock, std::move(handlers), {});
-  WorldAttachment world(run, std::make_shared<RunWorld>());
+  MiniPythonOptions options;
+  options.world = std::make_shared<RunWorld>();
+  MiniPython run(clock, std::move(handlers), options);
   std::optional<RunResult> result;
   run.run(blocks({line("play_note({0}, {1})", {"'la4'", "5"}), line("print({0})", {"'no'"})}),
           [&](const RunResult& r) { result = r; });

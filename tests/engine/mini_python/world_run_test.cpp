@@ -13,6 +13,7 @@ using std::chrono::microseconds;
 
 struct WorldRun {
   explicit WorldRun(MiniPythonOptions options = {}) {
+    options.world = world;
     RunHandlers handlers;
     handlers.onOutput = [this](const std::u16string& text) { out += text; };
     handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
@@ -23,7 +24,6 @@ struct WorldRun {
       driver.postAfter(microseconds(static_cast<std::int64_t>(seconds * 1e6)), [done] { done.complete(); });
     };
     interpreter = std::make_unique<MiniPython>(driver, std::move(handlers), options);
-    attachment = std::make_unique<WorldAttachment>(*interpreter, world);
   }
 
   std::string run(const BlockListPtr& program) {
@@ -46,7 +46,6 @@ struct WorldRun {
   std::vector<Note> notes;
   std::optional<RunResult> result;
   std::unique_ptr<MiniPython> interpreter;
-  std::unique_ptr<WorldAttachment> attachment;
 };
 
 TEST(WorldRuns, StepDelaysAndWaitsPassOnTheVirtualClockAndEveryChangeIsNotified) {
