@@ -107,6 +107,9 @@ WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* pa
 void WaveNode::follow(double t) {
   const int lift = static_cast<int>(std::lround(home::waveLift(t, row_)));
   if (lift == lift_ && child_->y() == kLiftRoom - lift) return;
+  // A node scrolled out of sight keeps its place until it comes back into view: moving the
+  // home's many hidden nodes on every tick is most of an idle home's cost.
+  if (child_->y() == kLiftRoom - lift_ && visibleRegion().isEmpty()) return;
   lift_ = lift;
   child_->move(0, kLiftRoom - lift);
 }
