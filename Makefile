@@ -22,6 +22,7 @@ run: release
 
 test: dev
 	@ctest --preset dev -j$(JOBS)
+	@scripts/play-xvfb build/dev/trevalin build/play
 	@scripts/fuzz-smoke
 
 bench: release

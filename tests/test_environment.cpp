@@ -2,6 +2,8 @@
 // ENVIRONMENT cannot carry them for discovered tests (the list is split at its semicolons on
 // the way), so the sanitizers read theirs from these hooks and the rest is set before main.
 #include <cstdlib>
+
+#include "test_folders.h"
 #include "test_paths.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
@@ -22,3 +24,22 @@ const bool kEnvironmentSet = [] {
 }();
 
 }  // namespace
+
+namespace trevalin::testing {
+
+const std::string& testDataDir() {
+  static const std::string dir = TREVALIN_TEST_DATA_DIR;
+  return dir;
+}
+
+const std::string& sourceRootDir() {
+  static const std::string dir = TREVALIN_SOURCE_ROOT_DIR;
+  return dir;
+}
+
+const std::string& binaryDir() {
+  static const std::string dir = TREVALIN_BINARY_DIR;
+  return dir;
+}
+
+}  // namespace trevalin::testing

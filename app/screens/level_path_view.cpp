@@ -18,6 +18,7 @@
 #include "app/widgets/isometric_level_node.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
+#include "app/widgets/shown_only.h"
 
 namespace trevalin {
 namespace {
@@ -80,10 +81,16 @@ void WaveClock::setValue(double t) {
 
 void WaveClock::start() {
   clock_.start();
-  timer_.start();
+  // The wave ticks only while the screen that owns it is shown.
+  auto* screen = qobject_cast<QWidget*>(parent());
+  if (!screen) timer_.start();
+  else if (!gate_) gate_ = ShownOnly::timer(screen, &timer_);
 }
 
-void WaveClock::stop() { timer_.stop(); }
+void WaveClock::stop() {
+  delete gate_;
+  timer_.stop();
+}
 
 WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent)
     : QWidget(parent), child_(child), row_(row) {
@@ -100,6 +107,9 @@ WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* pa
 void WaveNode::follow(double t) {
   const int lift = static_cast<int>(std::lround(home::waveLift(t, row_)));
   if (lift == lift_ && child_->y() == kLiftRoom - lift) return;
+  // A node scrolled out of sight keeps its place until it comes back into view: moving the
+  // home's many hidden nodes on every tick is most of an idle home's cost.
+  if (child_->y() == kLiftRoom - lift_ && visibleRegion().isEmpty()) return;
   lift_ = lift;
   child_->move(0, kLiftRoom - lift);
 }

@@ -33,6 +33,7 @@ class WaveClock : public QObject {
   double value() const { return value_; }
   // Sets the value by hand (tests, screenshots) and tells the nodes.
   void setValue(double t);
+  // Starts the clock; its ticks run while the widget that owns the clock (if any) is shown.
   void start();
   void stop();
   bool running() const { return timer_.isActive(); }
@@ -43,6 +44,7 @@ class WaveClock : public QObject {
  private:
   QTimer timer_;
   QElapsedTimer clock_;
+  QPointer<QObject> gate_;
   double value_ = 0;
 };
 

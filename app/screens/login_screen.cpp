@@ -16,6 +16,7 @@
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/shown_only.h"
 
 namespace trevalin {
 namespace {
@@ -37,7 +38,7 @@ class Spinner : public QWidget {
       angle_ = (angle_ + 6) % 360;
       update();
     });
-    timer_.start();
+    ShownOnly::timer(this, &timer_);
   }
 
  protected:

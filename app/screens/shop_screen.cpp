@@ -23,6 +23,7 @@
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
+#include "app/widgets/shown_only.h"
 
 namespace trevalin {
 namespace {
@@ -160,7 +161,7 @@ ShopScreen::ShopScreen(AppRoot& root, QWidget* parent)
   scroll->setWidget(_body());
   outer->addWidget(scroll);
 
-  _pulseController->start();
+  ShownOnly::animation(this, _pulseController);
 }
 
 ShopScreen::~ShopScreen() { _pulseController->stop(); }

@@ -23,6 +23,7 @@
 #include "app/services/seen_flags.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/picture_view.h"
+#include "app/widgets/shown_only.h"
 
 namespace trevalin {
 namespace {
@@ -132,6 +133,8 @@ SplashScreen::SplashScreen(AppRoot& root, QWidget* parent)
   logo_ = new LogoButton(splashLogoBox(kLogoMaxWidth / kLogoWidthShare) * kBreathMax, [this] { _play(); }, this);
   _breathController.setInterval(16);
   connect(&_breathController, &QTimer::timeout, this, &SplashScreen::breathe);
+  breathClock_.start();
+  ShownOnly::timer(this, &_breathController);
 }
 
 SplashScreen::~SplashScreen() { _breathController.stop(); }
@@ -144,8 +147,6 @@ void SplashScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (_servicesStarted) return;
   _servicesStarted = true;
-  breathClock_.start();
-  _breathController.start();
   breathe();
   // Music starts as soon as the audio service is ready, tap or no tap.
   AudioManager& audio = AudioManager::instance();

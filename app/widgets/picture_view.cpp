@@ -51,6 +51,17 @@ QRectF PictureView::fittedRect() const {
   return QRectF((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture.width(), picture.height());
 }
 
+const QPixmap& PictureView::fittedPixmap() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (fittedRect().size() * ratio).toSize();
+  if (fitted_.size() != pixels || fitted_.devicePixelRatio() != ratio || fittedFrom_ != pixmap_.cacheKey()) {
+    fitted_ = pixmap_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fitted_.setDevicePixelRatio(ratio);
+    fittedFrom_ = pixmap_.cacheKey();
+  }
+  return fitted_;
+}
+
 void PictureView::paintEvent(QPaintEvent*) {
   if (pixmap_.isNull()) return;
   QPainter p(this);
@@ -59,7 +70,10 @@ void PictureView::paintEvent(QPaintEvent*) {
   p.translate(QPointF(width() / 2.0, height() / 2.0));
   p.scale(scale_, scale_);
   p.translate(-QPointF(width() / 2.0, height() / 2.0));
-  p.drawPixmap(fittedRect(), pixmap_, QRectF(pixmap_.rect()));
+  // Shrinking starts from the picture at the view's own size; growing from the source, so a
+  // large scale stays sharp.
+  const QPixmap& source = scale_ <= 1 ? fittedPixmap() : pixmap_;
+  p.drawPixmap(fittedRect(), source, QRectF(source.rect()));
 }
 
 }  // namespace trevalin

@@ -3,7 +3,8 @@
 //
 // Pictures are read through the services' asset port by their asset path
 // ("assets/images/cofre_cerrado_niveles.png") and kept in QPixmapCache; a picture that cannot
-// be found or decoded draws nothing.
+// be found or decoded draws nothing. The view keeps the picture resampled to its own size, so
+// an animated scale (at most 1) costs a small resample per frame instead of a large one.
 #pragma once
 
 #include <QPixmap>
@@ -38,8 +39,13 @@ class PictureView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The picture at the fitted rectangle's device pixels, made again when either changes.
+  const QPixmap& fittedPixmap();
+
   QString path_;
   QPixmap pixmap_;
+  QPixmap fitted_;
+  qint64 fittedFrom_ = 0;
   QSizeF box_;
   double scale_ = 1;
   double opacity_ = 1;

@@ -15,14 +15,14 @@
 #include <string>
 
 #include "app/data/image_catalog.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::images {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path repoRoot() { return fs::path(TREVALIN_TEST_DATA_DIR).parent_path().parent_path(); }
+fs::path repoRoot() { return fs::path(trevalin::testing::sourceRootDir()); }
 
 fs::path assetsParent() {
   if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return fs::path(dir).parent_path();

@@ -10,12 +10,12 @@
 #include "app/engine/sound_blocks.h"
 #include "app/engine/turtle_blocks.h"
 #include "tools/trevalin-run/statement_templates.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::run_tool {
 namespace {
 
-const std::string kData = std::string(TREVALIN_TEST_DATA_DIR) + "/blocks/";
+const std::string kData = trevalin::testing::testDataDir() + "/blocks/";
 
 struct Result {
   int code;

@@ -17,12 +17,12 @@
 #include <QThread>
 #include <cstdint>
 #include <cstdlib>
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin {
 namespace {
 
-const QString kCheckTool = QStringLiteral(TREVALIN_BINARY_DIR "/trevalin-audio-check");
+const QString kCheckTool = QString::fromStdString(testing::binaryDir() + "/trevalin-audio-check");
 
 std::string readFile(const QString& path) {
   QFile file(path);
@@ -41,7 +41,8 @@ CheckRun runCheckTool(const QProcessEnvironment& env, const QStringList& args, i
   QProcess tool;
   QProcessEnvironment childEnv = env;
   // Allocations that the sound server's client library keeps are not ours.
-  childEnv.insert("LSAN_OPTIONS", "suppressions=" TREVALIN_TEST_DATA_DIR "/audio/lsan.supp:print_suppressions=0");
+  childEnv.insert("LSAN_OPTIONS",
+                  QString::fromStdString("suppressions=" + testing::testDataDir() + "/audio/lsan.supp:print_suppressions=0"));
   tool.setProcessEnvironment(childEnv);
   tool.start(kCheckTool, args);
   run.finished = tool.waitForFinished(limitMs);

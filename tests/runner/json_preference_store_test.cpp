@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "runner/plugins/json_preference_store.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using trevalin::plugins::JsonPreferenceStore;
@@ -20,7 +21,7 @@ class PreferenceFile : public ::testing::Test {
 
   std::string probe(const QStringList& args) {
     QProcess p;
-    p.start(PREFS_PROBE, QStringList{QString::fromStdString(file().string())} + args);
+    p.start(QString::fromStdString(trevalin::testing::binaryDir() + "/tests/prefs_probe"), QStringList{QString::fromStdString(file().string())} + args);
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().trimmed().toStdString();

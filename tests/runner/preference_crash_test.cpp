@@ -1,17 +1,19 @@
 // Crash safety of the learner's progress: a second process writes preference values in a
-// loop and is killed (SIGKILL) at random moments, many times. After every kill the file
+// loop and is killed (SIGKILL) at random moments of its work, many times. After every kill the file
 // must be whole, and every key must hold a value that some round really wrote, no older than
 // what the file held after the previous kill. While the writer runs, the file is read again
 // and again, and no read may ever see a partial file. Then a table of broken preference files
 // from the outside: each is set aside byte for byte and the game starts from defaults.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runner/plugins/json_preference_store.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -54,10 +57,18 @@ class TempFolder {
   fs::path path_;
 };
 
-// The writer process, started and waited for until it has opened the store.
+using Clock = std::chrono::steady_clock;
+
+// The writer process. It prints "ready" once its store is open and then one '.' after every
+// value it has written, so the test can place its kills by the writer's own progress: a
+// loaded machine slows the writer down, but cannot make the kills miss the writes. Every wait
+// has a deadline far beyond any writer that makes progress at all.
 class Writer {
  public:
+  static constexpr std::chrono::seconds kDeadline{60};
+
   explicit Writer(const fs::path& file) {
+    const std::string probe = trevalin::testing::binaryDir() + "/tests/prefs_crash_probe";
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -65,28 +76,70 @@ class Writer {
       ::dup2(fds[1], STDOUT_FILENO);
       ::close(fds[0]);
       ::close(fds[1]);
-      ::execl(PREFS_CRASH_PROBE, PREFS_CRASH_PROBE, file.c_str(), static_cast<char*>(nullptr));
+      ::execl(probe.c_str(), probe.c_str(), file.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
-    pollfd ready{fds[0], POLLIN, 0};
-    char line[16] = {};
-    started_ = ::poll(&ready, 1, 20000) == 1 && ::read(fds[0], line, sizeof line - 1) > 0 &&
-               std::string(line).starts_with("ready");
-    ::close(fds[0]);
+    out_ = fds[0];
+    const auto deadline = Clock::now() + kDeadline;
+    while (!ready_ && Clock::now() < deadline && read(deadline - Clock::now())) {
+    }
   }
-  bool started() const { return pid_ > 0 && started_; }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() {
+    if (pid_ > 0 && !reaped_) kill();
+    if (out_ >= 0) ::close(out_);
+  }
+
+  bool started() const { return pid_ > 0 && ready_; }
+  // Values written since "ready".
+  int written() const { return written_; }
+  Clock::time_point readyAt() const { return readyAt_; }
+  // Takes in what the writer printed, waiting at most `wait` for something; false at the end
+  // of its output.
+  bool read(Clock::duration wait) {
+    const int ms = static_cast<int>(std::max<std::int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+    pollfd ready{out_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, ms);
+    if (polled < 0) return errno == EINTR;
+    if (polled == 0) return true;
+    char chunk[4096];
+    const ssize_t got = ::read(out_, chunk, sizeof chunk);
+    if (got < 0) return errno == EINTR;
+    if (got == 0) return false;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (!ready_) {
+        line_ += chunk[i];
+        if (chunk[i] == '\n') {
+          ready_ = line_ == "ready\n";
+          readyAt_ = Clock::now();
+        }
+      } else if (chunk[i] == '.') {
+        ++written_;
+      }
+    }
+    return true;
+  }
   // Kills it and answers whether it died of the kill (and not of anything else before).
   bool kill() {
     ::kill(pid_, SIGKILL);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
  private:
   pid_t pid_ = -1;
-  bool started_ = false;
+  int out_ = -1;
+  std::string line_;
+  bool ready_ = false;
+  bool reaped_ = false;
+  int written_ = 0;
+  Clock::time_point readyAt_;
 };
 
 // The number m at the end of "s" keys' texts, after checking the whole text is what round m
@@ -150,8 +203,17 @@ FileState checkWrittenFile(const fs::path& file) {
   return {n, midRound};
 }
 
+// Reads the file as it is now; no read may ever see a partial file.
+::testing::AssertionResult readsWhole(const fs::path& file) {
+  if (!fs::exists(file)) return ::testing::AssertionSuccess();
+  const std::string seen = readWhole(file);
+  if (ordered_json::accept(seen)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "a partial file was seen:\n" << seen;
+}
+
 TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWrote) {
   constexpr int kKills = 150;
+  constexpr int kValuesPerRound = 5;
   constexpr std::uint32_t kSeed = 20260203;
   SCOPED_TRACE("seed " + std::to_string(kSeed));
   std::mt19937 random(kSeed);
@@ -161,18 +223,32 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWr
   std::int64_t previous = 0;
   int readsWhileWriting = 0;
   int killsMidRound = 0;
+  // How long one value takes to write on this machine now, learnt from the writers so far.
+  double writeSeconds = 0.001;
   for (int kill = 0; kill < kKills; ++kill) {
     Writer writer(file);
-    ASSERT_TRUE(writer.started()) << "kill " << kill;
-    // 0 ... 30 ms, mapped from the raw output so every library gives the same moments.
-    const auto delay = std::chrono::microseconds(random() % 30000);
-    const auto until = std::chrono::steady_clock::now() + delay;
-    while (std::chrono::steady_clock::now() < until) {
-      if (!fs::exists(file)) continue;
-      const std::string seen = readWhole(file);
+    ASSERT_TRUE(writer.started()) << "the writer did not start within " << Writer::kDeadline.count() << " s (kill "
+                                  << kill << ")";
+    // The moment of the kill, from the raw output so every library gives the same moments:
+    // after 0 ... 3 rounds' values, then somewhere inside the next value's write (or just after).
+    const int values = static_cast<int>(random() % (3 * kValuesPerRound));
+    const double into = static_cast<double>(random() % 1200) / 1000;
+    const auto deadline = Clock::now() + Writer::kDeadline;
+    while (writer.written() < values && Clock::now() < deadline) {
+      ASSERT_TRUE(readsWhole(file)) << "kill " << kill;
       ++readsWhileWriting;
-      ASSERT_TRUE(ordered_json::accept(seen)) << "a partial file was seen during kill " << kill << ":\n" << seen;
+      ASSERT_TRUE(writer.read(std::chrono::milliseconds(1))) << "the writer stopped (kill " << kill << ")";
     }
+    ASSERT_GE(writer.written(), values) << "the writer made no progress within " << Writer::kDeadline.count()
+                                        << " s (kill " << kill << ")";
+    if (writer.written() > 0)
+      writeSeconds = std::chrono::duration<double>(Clock::now() - writer.readyAt()).count() / writer.written();
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(into * writeSeconds));
+    do {
+      ASSERT_TRUE(readsWhole(file)) << "kill " << kill;
+      ++readsWhileWriting;
+    } while (Clock::now() < until);
     ASSERT_TRUE(writer.kill()) << "the writer died before it was killed (kill " << kill << ")";
     if (!fs::exists(file)) {
       ASSERT_EQ(previous, 0) << "the file vanished after kill " << kill;

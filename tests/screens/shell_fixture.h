@@ -18,7 +18,7 @@
 #include "app/platform/plugin_registry.h"
 #include "app/widgets/navigation_stack.h"
 #include "fakes/fake_preference_store.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::testing {
 
@@ -27,7 +27,7 @@ class SourceAssetBundle : public platform::AssetBundle {
  public:
   static std::filesystem::path root() {
     if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return std::filesystem::path(dir).parent_path();
-    return std::filesystem::path(TREVALIN_TEST_DATA_DIR).parent_path().parent_path();
+    return std::filesystem::path(sourceRootDir());
   }
   std::optional<std::string> readText(const std::string& path) override {
     std::ifstream in(root() / path, std::ios::binary);

@@ -9,7 +9,7 @@
 #include "app/services/content_loader.h"
 #include "app/services/saved_program_keeper.h"
 #include "services_fixture.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::testing {
 namespace {
@@ -22,7 +22,7 @@ class ContentLoading : public ServicesTest {
  protected:
   // Puts every file of tests/data/services/packs/<name> where the pack's assets live.
   void useFolder(const std::string& name) {
-    const fs::path folder = fs::path(TREVALIN_TEST_DATA_DIR) / "services" / "packs" / name;
+    const fs::path folder = fs::path(trevalin::testing::testDataDir()) / "services" / "packs" / name;
     for (const auto& entry : fs::directory_iterator(folder)) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream text;

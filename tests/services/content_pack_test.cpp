@@ -26,7 +26,7 @@
 #include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::testing {
 namespace {
@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // The source assets folder: the one CTest names, else the one beside the test data.
 fs::path assetsFolder() {
   if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir != nullptr && *dir != '\0') return dir;
-  return fs::path(TREVALIN_TEST_DATA_DIR) / ".." / ".." / "assets";
+  return fs::path(trevalin::testing::sourceRootDir()) / "assets";
 }
 
 std::string readFile(const fs::path& path) {

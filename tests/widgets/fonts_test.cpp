@@ -8,7 +8,7 @@
 #include "app/platform/asset_bundle.h"
 #include "app/theme.h"
 #include "fakes/fake_asset_bundle.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin {
 namespace {
@@ -18,7 +18,7 @@ class SourceAssets : public platform::AssetBundle {
  public:
   std::optional<std::string> readText(const std::string&) override { return std::nullopt; }
   std::string filePath(const std::string& relativePath) const override {
-    const std::filesystem::path p = std::filesystem::path(TREVALIN_TEST_DATA_DIR) / ".." / ".." / relativePath;
+    const std::filesystem::path p = std::filesystem::path(trevalin::testing::sourceRootDir()) / relativePath;
     return std::filesystem::exists(p) ? p.lexically_normal().string() : std::string();
   }
 };

@@ -27,7 +27,7 @@
 #include "app/engine/mini_python/methods.h"
 #include "app/engine/mini_python/operators.h"
 #include "tests/engine/mini_python/value_test_support.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::mini_python {
 namespace {
@@ -61,7 +61,7 @@ Value decode(const json& j) {
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = [] {
-    std::ifstream file(TREVALIN_TEST_DATA_DIR "/mini_python/differential.json");
+    std::ifstream file(trevalin::testing::testDataDir() + "/mini_python/differential.json");
     const json data = json::parse(file);
     std::vector<Case> out;
     for (const auto& c : data.at("cases")) {

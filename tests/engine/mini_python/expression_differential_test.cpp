@@ -10,7 +10,7 @@
 
 #include "app/engine/mini_python/text.h"
 #include "tests/engine/mini_python/fake_eval_context.h"
-#include "test_paths.h"
+#include "test_folders.h"
 
 namespace trevalin::mini_python {
 namespace {
@@ -21,7 +21,7 @@ struct Table {
 };
 
 Table readTable() {
-  std::ifstream in(TREVALIN_TEST_DATA_DIR "/mini_python/expressions_cpython.tsv");
+  std::ifstream in(trevalin::testing::testDataDir() + "/mini_python/expressions_cpython.tsv");
   Table table;
   std::string line;
   while (std::getline(in, line)) {
