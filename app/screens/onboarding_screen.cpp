@@ -87,6 +87,8 @@ void TourPageView::animateTo(int page) {
   animation_->start();
 }
 
+bool TourPageView::settling() const { return animation_->state() == QAbstractAnimation::Running; }
+
 void TourPageView::setPosition(double position) {
   position_ = std::clamp(position, 0.0, static_cast<double>(pageCount() - 1));
   placePages();

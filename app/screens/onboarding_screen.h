@@ -53,6 +53,8 @@ class TourPageView : public QWidget {
 
   int pageCount() const { return static_cast<int>(pages_.size()); }
   double position() const { return position_; }
+  // Whether the strip is still moving towards a page.
+  bool settling() const;
   // Animates to `page` with an ease-out curve.
   void animateTo(int page);
 

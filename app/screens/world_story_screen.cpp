@@ -11,7 +11,7 @@
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/block_label.h"
-#include "app/widgets/flow_layout.h"
+#include "app/widgets/wrap_layout.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/pictograms.h"
@@ -39,7 +39,7 @@ QWidget* miniBlockPreview(const std::string& templateText, const std::string& ca
   // The pieces wrap within a narrow card, 3 apart both ways, centred on their line.
   auto* row = new QWidget;
   row->setObjectName("miniBlockRow");
-  auto* layout = new FlowLayout(3, 3, row);
+  auto* layout = new WrapLayout(3, 3, row);
   for (const TemplatePiece& piece : templatePieces(templateText)) {
     if (!piece.hole) {
       layout->addWidget(new BlockLabel(QString::fromStdString(piece.text), blockTextStyle(category).withSize(11)));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -126,7 +127,7 @@ TEST_F(DoubleClick, OnTheMenuButtonTheSheetStaysOpenAndTheScrimDismissesOnlyAfte
   doubleClick(home->moreMenuButton());
   auto sheets = waiting<BottomSheet>(home);
   ASSERT_EQ(sheets.size(), 1u);
-  BottomSheet* sheet = sheets.front();
+  QPointer<BottomSheet> sheet = sheets.front();
   EXPECT_TRUE(sheet->withinOpeningGesture());
 
   // A single click on the scrim, still inside the interval, is the same second press.
@@ -138,7 +139,8 @@ TEST_F(DoubleClick, OnTheMenuButtonTheSheetStaysOpenAndTheScrimDismissesOnlyAfte
   QTest::qWait(QApplication::doubleClickInterval() + 20);
   EXPECT_FALSE(sheet->withinOpeningGesture());
   QTest::mouseClick(window, Qt::LeftButton, {}, scrim);
-  EXPECT_TRUE(sheet->answered());
+  EXPECT_TRUE(!sheet || sheet->answered());
+  EXPECT_TRUE(waiting<BottomSheet>(home).empty());
   EXPECT_EQ(shell.stack().top(), home);
 }
 

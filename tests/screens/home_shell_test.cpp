@@ -8,9 +8,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The block tables read records with a member named `slots`, a Qt keyword macro.
+#pragma push_macro("slots")
+#undef slots
 #include "app/engine/data_blocks.h"
 #include "app/engine/sound_blocks.h"
 #include "app/engine/turtle_blocks.h"
+#pragma pop_macro("slots")
 #include "app/screens/challenge_screen.h"
 #include "app/screens/home_menu.h"
 #include "app/screens/home_screen.h"
@@ -86,7 +90,7 @@ struct HomeShell : ::testing::Test {
       if (row->property("title").toString() == title) return row;
     return nullptr;
   }
-  QString topClass() const { return shell.stack().top()->metaObject()->className(); }
+  QString topClass() { return shell.stack().top()->metaObject()->className(); }
   QString notice() const {
     for (Notice* n : home->findChildren<Notice*>())
       if (n->isVisible()) return n->text();
@@ -288,7 +292,9 @@ TEST_F(HomeShell, ANewerVersionIsOfferedWithItsNotesAsPlainText) {
   EXPECT_EQ(prompt->title(), "Hay una nueva versión de Trevalin");
   EXPECT_EQ(prompt->text(), "La versión 1.2.0 ya está disponible:\n\n<b>Nuevos</b> retos");
   for (QLabel* label : prompt->findChildren<QLabel*>())
-    if (!label->text().isEmpty()) EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    if (!label->text().isEmpty()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    }
   ASSERT_EQ(prompt->buttons().size(), 2u);
   EXPECT_EQ(prompt->buttons()[0]->text(), "Más tarde");
   EXPECT_EQ(prompt->buttons()[1]->text(), "Descargar");

@@ -14,6 +14,9 @@
 #include "app/widgets/outlined_label.h"
 #include "screens/shell_fixture.h"
 
+// The records' member `slots` is read below; nothing here needs Qt's keyword of that name.
+#undef slots
+
 namespace trevalin {
 namespace {
 
@@ -29,6 +32,10 @@ struct Tour : ::testing::Test {
     shell.root->show();
   }
   bool shows(QPushButton* b) const { return b->isVisibleTo(tour); }
+  // Lets the strip's animation run to its end.
+  void settle() {
+    for (int waited = 0; tour->pageView()->settling() && waited < 5000; waited += 20) QTest::qWait(20);
+  }
   // Drags the pages sideways by `dx` pixels with the mouse.
   void drag(int dx) {
     TourPageView* pages = tour->pageView();
@@ -80,7 +87,7 @@ TEST_F(Tour, TheButtonsWalkThePagesAndTheBottomRowFollows) {
   EXPECT_EQ(tour->currentPage(), 4);
   EXPECT_TRUE(shows(tour->nextButton()));
   // The strip settles on the page.
-  QTest::qWait(TourPageView::kAnimationMs + 80);
+  settle();
   EXPECT_DOUBLE_EQ(tour->pageView()->position(), 4.0);
 }
 
@@ -88,13 +95,13 @@ TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
   const int w = tour->pageView()->width();
   ASSERT_GT(w, 100);
   drag(-w / 10);  // too short to turn
-  QTest::qWait(TourPageView::kAnimationMs + 80);
+  settle();
   EXPECT_EQ(tour->currentPage(), 0);
   EXPECT_DOUBLE_EQ(tour->pageView()->position(), 0.0);
 
   for (int page = 1; page <= 5; ++page) {
     drag(-w / 2);
-    QTest::qWait(TourPageView::kAnimationMs + 80);
+    settle();
     EXPECT_EQ(tour->currentPage(), page);
     EXPECT_DOUBLE_EQ(tour->pageView()->position(), page);
   }

@@ -2,7 +2,8 @@
 // item does not fit: the pieces of a small block label that wraps within a narrow card.
 //
 // Items keep their size hints; each row is as tall as its tallest item, and the others are
-// centred vertically in it. Its height follows its width (heightForWidth).
+// centred vertically in it. Unlike the palette's flow of blocks, its size hint is the one-row
+// width, so a short label takes no more room than it needs. Its height follows its width.
 #pragma once
 
 #include <QLayout>
@@ -10,10 +11,10 @@
 
 namespace trevalin {
 
-class FlowLayout : public QLayout {
+class WrapLayout : public QLayout {
  public:
-  FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
-  ~FlowLayout() override;
+  WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
+  ~WrapLayout() override;
 
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }

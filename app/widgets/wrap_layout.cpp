@@ -1,32 +1,32 @@
-#include "app/widgets/flow_layout.h"
+#include "app/widgets/wrap_layout.h"
 
 #include <QWidget>
 #include <algorithm>
 
 namespace trevalin {
 
-FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
+WrapLayout::WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
     : QLayout(parent), horizontal_(horizontalSpacing), vertical_(verticalSpacing) {
   setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout() {
+WrapLayout::~WrapLayout() {
   while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void WrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
-QLayoutItem* FlowLayout::itemAt(int index) const {
+QLayoutItem* WrapLayout::itemAt(int index) const {
   return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
 }
 
-QLayoutItem* FlowLayout::takeAt(int index) {
+QLayoutItem* WrapLayout::takeAt(int index) {
   return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int WrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
-QSize FlowLayout::sizeHint() const {
+QSize WrapLayout::sizeHint() const {
   // Everything on one row.
   int width = 0, height = 0;
   for (int i = 0; i < items_.size(); ++i) {
@@ -38,19 +38,19 @@ QSize FlowLayout::sizeHint() const {
   return {width + m.left() + m.right(), height + m.top() + m.bottom()};
 }
 
-QSize FlowLayout::minimumSize() const {
+QSize WrapLayout::minimumSize() const {
   QSize size;
   for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
   const QMargins m = contentsMargins();
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void FlowLayout::setGeometry(const QRect& rect) {
+void WrapLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   arrange(rect, true);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const {
+int WrapLayout::arrange(const QRect& rect, bool apply) const {
   const QRect area = rect.marginsRemoved(contentsMargins());
   struct Row {
     int first, end, height;
