@@ -66,15 +66,17 @@ ChestDialog lockedChestDialog(std::int64_t masterKeys) {
 
 ChestDialog unlockedChestDialog(std::int64_t cost, std::int64_t keys, std::int64_t masterKeys) {
   const std::string s = pluralSuffix(cost);
+  // "normal" takes "es" in the plural: "2 llaves normales".
+  const std::string normal = cost > 1 ? "normales" : "normal";
   const std::string c = std::to_string(cost);
   const bool empty = keys < cost && masterKeys < 1;
   ChestDialog d;
   d.title = "🔑 Usa llaves para abrir el cofre";
-  d.text = empty ? "Necesitas " + c + " llave" + s + " normal" + s + " para revelar lo que guarda este Cofre (tienes " +
+  d.text = empty ? "Necesitas " + c + " llave" + s + " " + normal + " para revelar lo que guarda este Cofre (tienes " +
                        std::to_string(keys) + "). También se compran en la tienda."
                  : "Como toda variable del Zentoria, este Cofre solo revela lo que guarda a quien tenga la llave: "
                    "gasta " +
-                       c + " llave" + s + " normal" + s + " (o 1 maestra) para abrirlo.";
+                       c + " llave" + s + " " + normal + " (o 1 maestra) para abrirlo.";
   d.actions.push_back("Cerrar");
   d.answers.push_back(std::nullopt);
   if (keys >= cost) {

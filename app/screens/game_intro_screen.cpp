@@ -15,6 +15,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -80,6 +81,7 @@ GameIntroScreen::GameIntroScreen(AppRoot& root, QWidget* parent) : QWidget(paren
   layout->addStretch();
 
   scroll->setWidget(page);
+  new DragScroller(scroll);
   outer->addWidget(scroll);
 }
 

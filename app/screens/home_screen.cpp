@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -11,9 +14,15 @@
 
 #include "app/app_root.h"
 #include "app/data/image_catalog.h"
+#include "app/screens/audio_settings_screen.h"
 #include "app/screens/challenge_screen.h"
+#include "app/screens/community_screen.h"
+#include "app/screens/leaderboard_screen.h"
 #include "app/screens/level_path_view.h"
+#include "app/screens/onboarding_screen.h"
+#include "app/screens/profile_screen.h"
 #include "app/screens/screen_support.h"
+#include "app/screens/shop_screen.h"
 #include "app/screens/world_story_screen.h"
 #include "app/services/account_services.h"
 #include "app/services/content_loader.h"
@@ -21,6 +30,9 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
+#include "app/services/seen_flags.h"
+#include "app/services/service_ports.h"
+#include "app/services/update_checker.h"
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/drag_scroller.h"
@@ -44,16 +56,82 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
+// A counter chip's box. With a tap it is a button: a press darkens it until the release, and a
+// release inside it taps. Controls inside it (the forge) take their own presses.
+class ChipFrame : public QFrame {
+ public:
+  void setTap(std::function<void()> onTap) {
+    onTap_ = std::move(onTap);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!onTap_ || event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+    pressed_ = true;
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    if (tapped) onTap_();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (!pressed_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    p.fillPath(shape, QColor(0, 0, 0, 0x1F));
+  }
+
+ private:
+  std::function<void()> onTap_;
+  bool pressed_ = false;
+};
+
+// One row of the "Más" sheet: the picture at 28 × 28 and the title; a release inside taps.
+class MenuRow : public QWidget {
+ public:
+  MenuRow(const home::MoreMenuEntry& entry, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+    setObjectName("moreMenuEntry");
+    setProperty("title", QString::fromStdString(entry.title));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 10, 24, 10);
+    row->setSpacing(16);
+    row->addWidget(new PictureView(entry.picture, QSizeF(28, 28)));
+    row->addWidget(styledLabel(QString::fromStdString(entry.title), buildTheme().text.bodyLarge.withWeight(600)), 1);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!underMouse()) return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x0F));
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
 // A rounded chip: picture (or text), 3 px, the value in bold 13 px, then an optional trailing
 // part.
 struct Chip {
-  QFrame* frame;
+  ChipFrame* frame;
   QLabel* text;
   QHBoxLayout* row;
 };
 
 Chip makeChip(const QColor& background, const QColor& border, QWidget* leading, const QColor& textColor) {
-  auto* frame = new QFrame;
+  auto* frame = new ChipFrame;
   frame->setObjectName("counterChip");
   frame->setStyleSheet(QStringLiteral("QFrame#counterChip { background: %1; border: 1px solid %2; border-radius: 14px; }")
                            .arg(cssColor(background), cssColor(border)));
@@ -114,6 +192,13 @@ HomeScreen::HomeScreen(AppRoot& root, QWidget* parent)
   if (_pack) ProgressSync::mergeWithCloud();
   _redraw();
   _waveController->start();
+  // Both wait until the screen stands on the navigation stack (the splash puts it there after
+  // creating it); the tour needs the pack, the update check runs beside it.
+  QPointer<HomeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->_pack) self->_maybeShowOnboarding();
+  });
+  _maybeCheckForUpdate();
 }
 
 HomeScreen::~HomeScreen() { _waveController->stop(); }
@@ -154,6 +239,8 @@ void HomeScreen::buildAppBar() {
   {
     Chip chip = makeChip(withAlpha(QColor(0xFF6F3FD4), 0.16), QColor(0xFF6F3FD4),
                          new PictureView(images::kPuntosXp, QSizeF(15, 15)), QColor(0xFF4A2A99));
+    chip.frame->setTap([this] { _openShop(); });
+    xpChip_ = chip.frame;
     xpText_ = chip.text;
     xpText_->setText(number(ExperienceKeeper::xp().value()));
     subscriptions_.push_back(ExperienceKeeper::xp().subscribe([this](std::int64_t v) { xpText_->setText(number(v)); }));
@@ -162,6 +249,8 @@ void HomeScreen::buildAppBar() {
   {
     Chip chip = makeChip(withAlpha(QColor(0xFF9C6ADE), 0.18), QColor(0xFF7B3FC4),
                          new PictureView(images::kGemaBasicaA, QSizeF(15, 15)), QColor(0xFF5A2D9E));
+    chip.frame->setTap([this] { _openShop(); });
+    gemsChip_ = chip.frame;
     gemsText_ = chip.text;
     gemsText_->setText(number(GemKeeper::gems().value()));
     subscriptions_.push_back(GemKeeper::gems().subscribe([this](std::int64_t v) { gemsText_->setText(number(v)); }));
@@ -170,6 +259,8 @@ void HomeScreen::buildAppBar() {
   {
     Chip chip = makeChip(withAlpha(QColor(0xFFB5651D), 0.18), QColor(0xFF8A4B12),
                          new PictureView(images::kLlaveAbrirCofre, QSizeF(15, 15)), QColor(0xFF6B3A0E));
+    chip.frame->setTap([this] { _openShop(); });
+    keysChip_ = chip.frame;
     keysText_ = chip.text;
     masterKeysPart_ = new QWidget;
     auto* master = new QHBoxLayout(masterKeysPart_);
@@ -195,6 +286,16 @@ void HomeScreen::buildAppBar() {
     subscriptions_.push_back(KeyKeeper::masterKeys().subscribe([this](std::int64_t) { refreshKeysChip(); }));
     refreshKeysChip();
   }
+  auto* more = new QToolButton;
+  more->setObjectName("moreMenuButton");
+  more->setToolTip("Más");
+  more->setIcon(pictograms::moreDots());
+  more->setIconSize(QSize(24, 24));
+  more->setAutoRaise(true);
+  more->setFixedSize(44, 44);
+  connect(more, &QToolButton::clicked, this, &HomeScreen::_showMoreSheet);
+  moreButton_ = more;
+  appBar_->addAction(more, 0);
 }
 
 void HomeScreen::refreshKeysChip() {
@@ -208,7 +309,7 @@ void HomeScreen::refreshKeysChip() {
 
 void HomeScreen::_confirmForgeMasterKey() {
   QPointer<HomeScreen> self(this);
-  ModalDialog::open(this, "¿Fundir 3 llaves en 1 llave maestra?",
+  ModalDialog* dialog = ModalDialog::open(this, "¿Fundir 3 llaves en 1 llave maestra?",
                     "La maestra abre CUALQUIER cofre, incluso uno todavía bloqueado. Una vez fundidas, no se pueden "
                     "separar de nuevo.",
                     {{"Ahora no"}, {"Fundir"}}, [self](std::optional<int> choice) {
@@ -216,7 +317,115 @@ void HomeScreen::_confirmForgeMasterKey() {
                       if (KeyKeeper::forgeMasterKey() && self->stillShown())
                         Notice::post(self, "¡Fundidas! +1 llave maestra.");
                     });
+  dialog->setObjectName("forgeDialog");
+  dialog->setTitlePicture(loadPicture(images::kLlaveMaestraAbrirCofre), QSize(28, 28));
 }
+
+// ---- shop, menu, free mode, tour, update ---------------------------------------------
+
+void HomeScreen::_openShop() {
+  QPointer<HomeScreen> self(this);
+  root_.navigation().push(new ShopScreen(root_), [self](const QVariant&) {
+    if (self && self->stillShown()) self->_redraw();
+  });
+}
+
+void HomeScreen::_showMoreSheet() {
+  const bool signedIn = AuthManager::instance().user().value().has_value();
+  const std::vector<home::MoreMenuEntry> entries = home::moreMenuEntries(signedIn);
+  auto* content = new QWidget;
+  content->setObjectName("moreMenu");
+  auto* rows = new QVBoxLayout(content);
+  rows->setContentsMargins(0, 4, 0, 16);
+  rows->setSpacing(0);
+  auto sheet = std::make_shared<QPointer<BottomSheet>>();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    rows->addWidget(new MenuRow(entries[i], [sheet, i] {
+      if (*sheet) (*sheet)->answer(static_cast<int>(i));
+    }));
+  QPointer<HomeScreen> self(this);
+  *sheet = BottomSheet::open(this, content, [self, entries](std::optional<int> index) {
+    if (!self || !index || *index < 0 || *index >= static_cast<int>(entries.size())) return;
+    self->openMenuEntry(entries[static_cast<std::size_t>(*index)].item);
+  });
+}
+
+void HomeScreen::openMenuEntry(home::MoreMenuItem item) {
+  NavigationStack& stack = root_.navigation();
+  switch (item) {
+    case home::MoreMenuItem::profile:
+      stack.push(new ProfileScreen(root_));
+      return;
+    case home::MoreMenuItem::ranking:
+      stack.push(new LeaderboardScreen(root_));
+      return;
+    case home::MoreMenuItem::community:
+      if (_pack && stillShown()) stack.push(new CommunityScreen(root_));
+      return;
+    case home::MoreMenuItem::shop:
+      _openShop();
+      return;
+    case home::MoreMenuItem::sound:
+      stack.push(new AudioSettingsScreen(root_));
+      return;
+    case home::MoreMenuItem::freeMode:
+      _openFreeMode();
+      return;
+    case home::MoreMenuItem::howToPlay:
+      openTour();
+      return;
+  }
+}
+
+void HomeScreen::_openFreeMode() {
+  if (!_pack || !stillShown()) return;
+  ChallengeLaunch launch;
+  launch.pack = &*_pack;
+  launch.palette = _allBlocks(*_pack);
+  launch.title = "Modo libre";
+  _openChallenge(launch);
+}
+
+void HomeScreen::openTour() {
+  if (!_pack || !stillShown()) return;
+  QPointer<HomeScreen> self(this);
+  root_.navigation().push(new OnboardingScreen(root_, *_pack), [self](const QVariant&) {
+    if (self && self->stillShown()) self->_redraw();
+  });
+}
+
+void HomeScreen::_maybeShowOnboarding() {
+  if (OnboardingKeeper::hasSeenTour() || !stillShown()) return;
+  openTour();
+}
+
+void HomeScreen::_maybeCheckForUpdate() {
+  QPointer<HomeScreen> self(this);
+  UpdateChecker::check([self](std::optional<UpdateInfo> update) {
+    if (update && self && self->stillShown()) self->showUpdatePrompt(*update);
+  });
+}
+
+void HomeScreen::showUpdatePrompt(const UpdateInfo& update) {
+  const home::UpdatePromptTexts t = home::updatePromptTexts(update);
+  const std::string version = update.version;
+  const std::string url = update.url;
+  ModalDialog* dialog = ModalDialog::open(
+      this, QString::fromStdString(t.title), QString::fromStdString(t.text),
+      {{QString::fromStdString(t.laterLabel)}, {QString::fromStdString(t.downloadLabel)}},
+      [version, url](std::optional<int> choice) {
+        if (choice == 0) {
+          UpdateChecker::ignoreVersion(version);
+        } else if (choice == 1) {
+          // The checker offers https: addresses only; nothing else is ever handed on.
+          if (platform::UrlOpener* opener = Services::ports().urlOpener.get();
+              opener && UpdateChecker::isOfferableUrl(url))
+            opener->openUrl(url);
+        }
+      });
+  dialog->setObjectName("updatePrompt");
+}
+
 
 // ---- body ----------------------------------------------------------------------------
 
@@ -363,9 +572,10 @@ void HomeScreen::_openWorldStory(std::size_t worldIndex) {
 }
 
 void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
-  if (!launch.challenge || !launch.pack) return;
+  if (!launch.pack) return;
   ChallengeScreenArgs args;
-  args.challenge = *launch.challenge;
+  // No challenge: free mode.
+  if (launch.challenge) args.challenge = *launch.challenge;
   args.pack = *launch.pack;
   args.palette = launch.palette;
   args.title = launch.title;
@@ -377,10 +587,12 @@ void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
       std::move(args), AudioManager::instance(),
       {std::make_shared<QtRunDriver>(), root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin)},
       [stack] { stack->pop(); });
-  // Coming back from a challenge rebuilds the paths, as new completions may show.
+  // Coming back from a challenge rebuilds the paths, as new completions may show; free mode
+  // changes nothing on them.
   QPointer<HomeScreen> self(this);
-  stack->push(screen, [self](const QVariant&) {
-    if (self && self->stillShown()) self->_redraw();
+  const bool freeMode = !launch.challenge;
+  stack->push(screen, [self, freeMode](const QVariant&) {
+    if (!freeMode && self && self->stillShown()) self->_redraw();
   });
 }
 

@@ -1,5 +1,10 @@
-// The home screen: the counters in the title bar and, below, one section per world of the
-// content pack — its card and its level path.
+// The home screen: the counters in the title bar with the "Más" menu and, below, one section
+// per world of the content pack — its card and its level path.
+//
+// Once shown, it opens the how-to-play tour by itself until the tour has been seen, and asks
+// the update check whether to offer a newer version. The XP, gem and key counters open the
+// shop; the menu reaches every other screen: profile, shop, sound, free mode and the tour (and,
+// with a signed-in player, ranking and community).
 //
 // The screen keeps no progress of its own. The counter chips watch their stores and redraw by
 // themselves; the world sections are built from the stores and rebuilt (`_redraw`) after
@@ -16,6 +21,7 @@
 
 #include "app/models/models.h"
 #include "app/screens/chest_rules.h"
+#include "app/screens/home_menu.h"
 #include "app/screens/level_path.h"
 #include "app/services/observable.h"
 
@@ -70,6 +76,15 @@ class HomeScreen : public QWidget {
   std::vector<LevelPathView*> paths() const;
   WaveClock* wave() const { return _waveController; }
   AppBar* appBar() const { return appBar_; }
+  // The tappable counters and the menu button, as the title bar shows them.
+  QWidget* xpChip() const { return xpChip_; }
+  QWidget* gemsChip() const { return gemsChip_; }
+  QWidget* keysChip() const { return keysChip_; }
+  QWidget* forgeButton() const { return forgeButton_; }
+  QWidget* moreMenuButton() const { return moreButton_; }
+
+  // The free-mode palette of `pack`.
+  static std::vector<BlockDefPtr> _allBlocks(const ContentPack& pack) { return home::allBlocks(pack); }
 
   // Builds the world sections again from the stores.
   void _redraw();
@@ -78,6 +93,18 @@ class HomeScreen : public QWidget {
   void _showLockedDialog(const Challenge& challenge, bool grantsWorldKey);
   void _confirmForgeMasterKey();
   void _openWorldStory(std::size_t worldIndex);
+  // Pushes the shop and redraws when it closes.
+  void _openShop();
+  void _showMoreSheet();
+  // What the sheet's entry does once the sheet has closed.
+  void openMenuEntry(home::MoreMenuItem item);
+  void _openFreeMode();
+  // Pushes the tour (the pack loaded) and redraws when it closes.
+  void openTour();
+  void _maybeShowOnboarding();
+  void _maybeCheckForUpdate();
+  // The prompt for `update`, a newer version the player has not declined.
+  void showUpdatePrompt(const UpdateInfo& update);
 
   // Chests (home_chests.cpp). A tap while a chest or master-chest flow is running (from the
   // tap to its last dialog or the screen it opens) is ignored.
@@ -119,6 +146,10 @@ class HomeScreen : public QWidget {
   std::vector<LevelPathView*> paths_;
 
   // Counter chips and what they watch.
+  QWidget* xpChip_ = nullptr;
+  QWidget* gemsChip_ = nullptr;
+  QWidget* keysChip_ = nullptr;
+  QWidget* moreButton_ = nullptr;
   QWidget* streakChip_ = nullptr;
   QLabel* streakText_ = nullptr;
   QLabel* xpText_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/shown_only.h"
 
 namespace trevalin {
@@ -103,6 +104,7 @@ LoginScreen::LoginScreen(AppRoot& root, QWidget* parent) : QWidget(parent), root
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   scroll->setWidget(body);
+  new DragScroller(scroll);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);

@@ -22,7 +22,9 @@
 #include "app/screens/screen_support.h"
 #include "app/theme.h"
 #include "app/widgets/account_icons.h"
+#include "app/services/service_ports.h"
 #include "app/widgets/app_bar.h"
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
@@ -150,6 +152,9 @@ ProfileScreen::ProfileScreen(AppRoot& root, QWidget* parent) : QWidget(parent), 
   deleteButton_->setStyleSheet(QString("QPushButton { color: %1; border: 2px solid %1; }").arg(cssColor(QColor(kDanger))));
   connect(deleteButton_, &QPushButton::clicked, this, [this] { _confirmDeleteAccount(); });
   layout->addWidget(deleteButton_);
+  layout->addSpacing(8);
+  licenseBadge_ = _licenseBadge();
+  layout->addWidget(licenseBadge_, 0, Qt::AlignHCenter);
   layout->addStretch();
   centre->addWidget(column);
 
@@ -158,6 +163,7 @@ ProfileScreen::ProfileScreen(AppRoot& root, QWidget* parent) : QWidget(parent), 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(body);
+  new DragScroller(scroll);
   outer->addWidget(scroll, 1);
 
   const ProfileManager& profile = ProfileManager::instance();
@@ -226,6 +232,26 @@ QPushButton* ProfileScreen::_outlinedButton(const QString& label, const QIcon& i
   button->setIconSize(QSize(22, 22));
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+QPushButton* ProfileScreen::_licenseBadge() {
+  auto* badge = new QPushButton(kLicenseText);
+  badge->setObjectName("profileLicenseBadge");
+  badge->setCursor(Qt::PointingHandCursor);
+  badge->setToolTip(kLicenseUrl);
+  badge->setFont(TextStyle{kInterfaceFamily, 600, 12, QColor(0xFF5F6B76)}.font());
+  badge->setStyleSheet(
+      "QPushButton#profileLicenseBadge { color: #5F6B76; background: #F1F3F5; border: 1px solid #D5DBE0;"
+      " border-radius: 12px; padding: 4px 12px; }"
+      "QPushButton#profileLicenseBadge:hover { background: #E6EAEE; }");
+  connect(badge, &QPushButton::clicked, this, [this] { _openLicense(); });
+  return badge;
+}
+
+void ProfileScreen::_openLicense() {
+  platform::UrlOpener* opener = Services::ports().urlOpener.get();
+  const bool opened = opener && opener->openUrl(kLicenseUrl);
+  if (!opened && _shown()) Notice::post(this, "No se pudo abrir la página de la licencia.");
 }
 
 void ProfileScreen::_showAvatar() {

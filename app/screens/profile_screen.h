@@ -1,5 +1,5 @@
-// The profile: the player's avatar and name with their editors, the chapter-1 welcome, and
-// signing out and deleting the account.
+// The profile: the player's avatar and name with their editors, the chapter-1 welcome,
+// signing out and deleting the account, and the badge of the content's licence.
 //
 // The screen keeps nothing of the account: it shows the observable name, avatar and photo of
 // the profile service and redraws when they change; the editors hand their answers to the
@@ -39,6 +39,11 @@ class ProfileScreen : public QWidget {
   QPushButton* chapterButton() const { return chapterButton_; }
   QPushButton* signOutButton() const { return signOutButton_; }
   QPushButton* deleteButton() const { return deleteButton_; }
+  QPushButton* licenseBadge() const { return licenseBadge_; }
+
+  // The licence of the game's content, as the badge names and opens it.
+  static constexpr const char* kLicenseText = "Contenido con licencia CC BY-SA 4.0";
+  static constexpr const char* kLicenseUrl = "https://creativecommons.org/licenses/by-sa/4.0/deed.es";
 
   // The actions, as the taps run them.
   void _editName(const QString& currentName);
@@ -46,10 +51,13 @@ class ProfileScreen : public QWidget {
   void _confirmSignOut();
   void _confirmDeleteAccount();
   void _deleteAccount();
+  // Opens the licence's page in the browser; a page that does not open is reported.
+  void _openLicense();
 
  private:
   QWidget* _profilePanel();
   QPushButton* _outlinedButton(const QString& label, const QIcon& icon);
+  QPushButton* _licenseBadge();
   void _showAvatar();
   void _showName();
   void _showAccount();
@@ -67,6 +75,7 @@ class ProfileScreen : public QWidget {
   QPushButton* chapterButton_ = nullptr;
   QPushButton* signOutButton_ = nullptr;
   QPushButton* deleteButton_ = nullptr;
+  QPushButton* licenseBadge_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
 

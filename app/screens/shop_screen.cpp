@@ -23,6 +23,7 @@
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/shown_only.h"
 
 namespace trevalin {
@@ -159,6 +160,7 @@ ShopScreen::ShopScreen(AppRoot& root, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(_body());
+  new DragScroller(scroll);
   outer->addWidget(scroll);
 
   ShownOnly::animation(this, _pulseController);
@@ -469,6 +471,7 @@ void ShopScreen::openLevelList(std::vector<shop::LockedLevel> locked) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
+  new DragScroller(scroll);
   layout->addWidget(scroll, 1);
 
   QPointer<ShopScreen> self(this);

@@ -13,6 +13,7 @@
 #include "app/data/image_catalog.h"
 #include "app/screens/game_intro_screen.h"
 #include "app/screens/home_screen.h"
+#include "app/screens/login_screen.h"
 #include "app/screens/screen_support.h"
 #include "app/services/account_services.h"
 #include "app/services/audio_manager.h"
@@ -196,9 +197,9 @@ void SplashScreen::_play() {
 void SplashScreen::_leave() {
   NavigationStack& stack = root_.navigation();
   if (stack.top() != this) return;
-  // requiresLogin is never true while the account layer is inactive, and this build has no
-  // login screen: the splash always leads home.
-  stack.replace(new HomeScreen(root_));
+  // Never true while the account layer is inactive: then the splash always leads home.
+  if (AuthManager::instance().requiresLogin()) stack.replace(new LoginScreen(root_));
+  else stack.replace(new HomeScreen(root_));
 }
 
 }  // namespace trevalin

@@ -11,11 +11,13 @@
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/block_label.h"
+#include "app/widgets/wrap_layout.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/scratch_block.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 
@@ -34,14 +36,13 @@ std::vector<TemplatePiece> templatePieces(const std::string& templateText) {
 }
 
 QWidget* miniBlockPreview(const std::string& templateText, const std::string& category) {
+  // The pieces wrap within a narrow card, 3 apart both ways, centred on their line.
   auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(3);
+  row->setObjectName("miniBlockRow");
+  auto* layout = new WrapLayout(3, 3, row);
   for (const TemplatePiece& piece : templatePieces(templateText)) {
     if (!piece.hole) {
-      layout->addWidget(new BlockLabel(QString::fromStdString(piece.text), blockTextStyle(category).withSize(11)), 0,
-                        Qt::AlignVCenter);
+      layout->addWidget(new BlockLabel(QString::fromStdString(piece.text), blockTextStyle(category).withSize(11)));
       continue;
     }
     auto* chip = new QFrame;
@@ -50,7 +51,7 @@ QWidget* miniBlockPreview(const std::string& templateText, const std::string& ca
     auto* chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(6, 1, 6, 1);
     chipLayout->addWidget(new BlockLabel(QString::fromUtf8("\u00B7\u00B7\u00B7"), monoStyle().withSize(10.5)));
-    layout->addWidget(chip, 0, Qt::AlignVCenter);
+    layout->addWidget(chip);
   }
   return new ScratchBlock(row, categoryColor(category), categoryColorDark(category), BlockShapeStyle::trapezoid,
                           QMargins(9, 10, 9, 9), 13, 13);
@@ -104,6 +105,7 @@ WorldStoryScreen::WorldStoryScreen(AppRoot& root, World world, const QColor& col
   layout->addWidget(close_);
   layout->addStretch();
   scroll->setWidget(page);
+  new DragScroller(scroll);
   outer->addWidget(scroll);
 }
 

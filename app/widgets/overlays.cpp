@@ -1,5 +1,6 @@
 #include "app/widgets/overlays.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -59,6 +61,24 @@ Overlay::Overlay(QWidget* host, Answer done) : QWidget(host), done_(std::move(do
   setFocusPolicy(Qt::StrongFocus);
   host->installEventFilter(this);
   setGeometry(host->rect());
+  guardOpeningGesture();
+}
+
+void Overlay::guardOpeningGesture() {
+  opened_.start();
+  qApp->installEventFilter(this);
+  // One more millisecond than the interval, so the last press it may swallow is behind it.
+  QTimer::singleShot(QApplication::doubleClickInterval() + 1, this, [this] { qApp->removeEventFilter(this); });
+}
+
+bool Overlay::withinOpeningGesture() const {
+  return opened_.isValid() && opened_.elapsed() <= QApplication::doubleClickInterval();
+}
+
+bool Overlay::swallowsDoubleClickOn(QObject* receiver, QEvent* event) const {
+  if (event->type() != QEvent::MouseButtonDblClick || !withinOpeningGesture()) return false;
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  return widget && (widget == this || isAncestorOf(widget));
 }
 
 void Overlay::dismiss() { answer(std::nullopt); }
@@ -77,12 +97,18 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
     setGeometry(parentWidget()->rect());
     placePanel();
   }
+  // The second press of the opening double click must not press a control that now stands
+  // where the opening one was.
+  if (swallowsDoubleClickOn(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void Overlay::mousePressEvent(QMouseEvent* event) {
+  if (withinOpeningGesture()) return;
   if (!panel()->geometry().contains(event->position().toPoint())) dismiss();
 }
+
+void Overlay::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void Overlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) dismiss();
@@ -106,8 +132,15 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   auto* layout = new QVBoxLayout(dialog->card_);
   layout->setContentsMargins(24, 22, 24, 16);
   layout->setSpacing(12);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(10);
+  dialog->titlePicture_ = new QLabel(dialog->card_);
+  dialog->titlePicture_->setObjectName("dialogTitlePicture");
+  dialog->titlePicture_->hide();
+  titleRow->addWidget(dialog->titlePicture_, 0, Qt::AlignVCenter);
   dialog->title_ = plainLabel(title, theme.text.headlineSmall.withWeight(700), dialog->card_);
-  layout->addWidget(dialog->title_);
+  titleRow->addWidget(dialog->title_, 1);
+  layout->addLayout(titleRow);
   dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), dialog->card_);
   dialog->text_->setVisible(!text.isEmpty());
   layout->addWidget(dialog->text_);
@@ -145,6 +178,16 @@ void ModalDialog::placePanel() {
 }
 
 QString ModalDialog::title() const { return title_->text(); }
+
+void ModalDialog::setTitlePicture(const QPixmap& picture, const QSize& size) {
+  const qreal ratio = devicePixelRatioF();
+  QPixmap scaled = picture.scaled(size * ratio, Qt::KeepAspectRatio, Qt::FastTransformation);
+  scaled.setDevicePixelRatio(ratio);
+  titlePicture_->setFixedSize(size);
+  titlePicture_->setPixmap(scaled);
+  titlePicture_->show();
+  placePanel();
+}
 QString ModalDialog::text() const { return text_->text(); }
 
 QPushButton* ModalDialog::button(const QString& label) const {
@@ -181,6 +224,7 @@ BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   sheet->content_ = content;
   scroll->setWidget(content);
+  new DragScroller(scroll);
   layout->addWidget(scroll);
   sheet->placePanel();
   sheet->show();

@@ -6,8 +6,14 @@
 // index of the action pressed, or none when it was dismissed (a tap on the scrim, Escape) —
 // and then deletes itself. Actions are laid out in the order given: cancel first, confirm last.
 // Texts are plain text.
+//
+// The gesture that opened an overlay may not close it: for the platform's double-click
+// interval after it opens, presses on the scrim and double-click presses anywhere on it are
+// swallowed, so a double click on the control that opened it leaves it open.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,11 +44,15 @@ class Overlay : public QWidget {
   // Answers `index` and closes.
   void answer(std::optional<int> index);
   bool answered() const { return answered_; }
+  // Whether the press that opened this overlay may still be followed by the second press of
+  // its double click.
+  bool withinOpeningGesture() const;
 
  protected:
   Overlay(QWidget* host, Answer done);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   // The panel in front; a press outside it dismisses.
@@ -50,8 +60,14 @@ class Overlay : public QWidget {
   virtual void placePanel() = 0;
 
  private:
+  // Watches the application's presses until the opening gesture is over, to swallow the
+  // second press of a double click on the panel's own controls.
+  void guardOpeningGesture();
+  bool swallowsDoubleClickOn(QObject* receiver, QEvent* event) const;
+
   Answer done_;
   bool answered_ = false;
+  QElapsedTimer opened_;
 };
 
 class ModalDialog : public Overlay {
@@ -63,6 +79,9 @@ class ModalDialog : public Overlay {
 
   QString title() const;
   QString text() const;
+  // Puts `picture` (drawn at `size`) before the title.
+  void setTitlePicture(const QPixmap& picture, const QSize& size);
+  QLabel* titlePicture() const { return titlePicture_; }
   const std::vector<QPushButton*>& buttons() const { return buttons_; }
   // The button labelled `label`, or null.
   QPushButton* button(const QString& label) const;
@@ -78,6 +97,7 @@ class ModalDialog : public Overlay {
 
   QWidget* card_ = nullptr;
   QLabel* title_ = nullptr;
+  QLabel* titlePicture_ = nullptr;
   QLabel* text_ = nullptr;
   std::vector<QPushButton*> buttons_;
 };

@@ -17,6 +17,7 @@
 #include "app/services/audio_manager.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
+#include "app/services/seen_flags.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
 #include "screens/shell_fixture.h"
@@ -40,15 +41,18 @@ TEST(ChestDialogs, UnlockedChestTextAndActionsFollowTheCounts) {
       {1, 0, 0,
        "Necesitas 1 llave normal para revelar lo que guarda este Cofre (tienes 0). También se compran en la tienda.",
        {"Cerrar", "Ir a la tienda"}, {std::nullopt, ChestKeyChoice::shop}},
+      {2, 1, 0,
+       "Necesitas 2 llaves normales para revelar lo que guarda este Cofre (tienes 1). También se compran en la tienda.",
+       {"Cerrar", "Ir a la tienda"}, {std::nullopt, ChestKeyChoice::shop}},
       {2, 2, 1,
        "Como toda variable del Zentoria, este Cofre solo revela lo que guarda a quien tenga la llave: gasta 2 llaves "
-       "normals (o 1 maestra) para abrirlo.",
+       "normales (o 1 maestra) para abrirlo.",
        {"Cerrar", "Usar 2 llaves (2)", "Usar llave maestra (1)"},
        {std::nullopt, ChestKeyChoice::normal, ChestKeyChoice::master}},
       // Short of normal keys but holding a master key: no shop, only the master key.
       {3, 2, 4,
        "Como toda variable del Zentoria, este Cofre solo revela lo que guarda a quien tenga la llave: gasta 3 llaves "
-       "normals (o 1 maestra) para abrirlo.",
+       "normales (o 1 maestra) para abrirlo.",
        {"Cerrar", "Usar llave maestra (4)"}, {std::nullopt, ChestKeyChoice::master}},
       {1, 5, 0,
        "Como toda variable del Zentoria, este Cofre solo revela lo que guarda a quien tenga la llave: gasta 1 llave "
@@ -172,6 +176,7 @@ struct ChestFlow : ::testing::Test {
     AudioManager::instance().setSfxMuted(false);
     AudioManager::instance().setSfxVolume(1.0);
     shell.stack().push(new QWidget);  // under the home screen, so the home screen can close
+    OnboardingKeeper::markTourSeen();  // the tour would open over the home screen at the next event turn
     home = new HomeScreen(*shell.root);
     shell.stack().push(home);
     shell.root->show();

@@ -15,6 +15,7 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
+#include "app/services/seen_flags.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/isometric_level_node.h"
 #include "app/widgets/overlays.h"
@@ -28,6 +29,7 @@ using testing::ShellRoot;
 
 struct HomeFixture : ::testing::Test {
   void SetUp() override {
+    OnboardingKeeper::markTourSeen();  // the tour would open over the home screen at the next event turn
     home = new HomeScreen(*shell.root);
     shell.stack().push(home);
     shell.root->show();

@@ -20,6 +20,7 @@
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/player_avatar.h"
+#include "fakes/fake_host_ports.h"
 #include "screens/shell_fixture.h"
 
 namespace trevalin {
@@ -173,6 +174,26 @@ TEST_F(ProfileFixture, ChapterButtonOpensTheWelcome) {
   profile->chapterButton()->click();
   EXPECT_NE(qobject_cast<GameIntroScreen*>(shell.stack().top()), nullptr);
   EXPECT_EQ(shell.stack().depth(), 3);
+}
+
+TEST_F(ProfileFixture, TheLicenceBadgeOpensTheLicencePageAndReportsOneThatDoesNotOpen) {
+  auto urls = std::make_shared<fakes::FakeUrlOpener>();
+  ServicePorts ports;
+  ports.preferences = shell.prefs;
+  ports.urlOpener = urls;
+  Services::install(ports);
+  QPushButton* badge = profile->licenseBadge();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->isVisibleTo(profile));
+  EXPECT_EQ(badge->text(), "Contenido con licencia CC BY-SA 4.0");
+  testing::click(badge);
+  EXPECT_EQ(urls->opened, (std::vector<std::string>{"https://creativecommons.org/licenses/by-sa/4.0/deed.es"}));
+  EXPECT_EQ(notice(), "");
+
+  urls->answer = false;
+  testing::click(badge);
+  EXPECT_EQ(urls->opened.size(), 2u);
+  EXPECT_EQ(notice(), "No se pudo abrir la página de la licencia.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -43,10 +44,13 @@ class SourceAssetBundle : public platform::AssetBundle {
 };
 
 struct ShellRoot {
-  explicit ShellRoot(std::shared_ptr<platform::AssetBundle> assets = std::make_shared<SourceAssetBundle>()) {
+  // `more` registers further ports (an HTTP client, a URL opener) before the root starts.
+  explicit ShellRoot(std::shared_ptr<platform::AssetBundle> assets = std::make_shared<SourceAssetBundle>(),
+                     const std::function<void(platform::PluginRegistry&)>& more = {}) {
     auto registry = std::make_shared<platform::PluginRegistry>();
     registry->registerPlugin(platform::kPreferencesPlugin, prefs);
     registry->registerPlugin(platform::kAssetsPlugin, std::move(assets));
+    if (more) more(*registry);
     root = std::make_unique<AppRoot>(registry);
     root->resize(900, 700);
   }

@@ -177,11 +177,7 @@ TEST_F(ShopFixture, CancelOrDismissSpendsNothing) {
   EXPECT_FALSE(shop->flowRunning());
 }
 
-// Disabled: in the full build this fails deterministically (each tap opens its own dialog),
-// yet passes as soon as the flow guard or this test is instrumented — a layout or
-// initialisation fault still to be found, not a timing one. Until it is found the shop's
-// double-tap guard has no passing test: re-enable this one with the fix.
-TEST_F(ShopFixture, DISABLED_ASecondTapWhileAFlowRunsIsIgnored) {
+TEST_F(ShopFixture, ASecondTapWhileAFlowRunsIsIgnored) {
   giveXp(1000);
   tap("buy_gems_xs");
   tap("buy_gems_xs");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <memory>
 
 #include "app/screens/home_screen.h"
 #include "app/screens/world_story_screen.h"
@@ -35,6 +37,34 @@ TEST(TemplatePieces, SplitTextAndHolesInOrder) {
   ASSERT_EQ(noHole.size(), 1u);
   EXPECT_FALSE(noHole[0].hole);
   EXPECT_EQ(templatePieces("for {0} in range({1}):").size(), 5u);
+}
+
+TEST(MiniBlockPreview, ItsPiecesWrapWithinANarrowWidthAndKeepTheirReadingOrder) {
+  std::unique_ptr<QWidget> block(miniBlockPreview("for {0} in range({1}, {2}):", "control"));
+  QWidget* row = block->findChild<QWidget*>("miniBlockRow");
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(block->hasHeightForWidth());
+  const int oneLine = block->heightForWidth(2000);
+  const int narrow = 110;
+  ASSERT_GT(block->heightForWidth(narrow), oneLine);
+
+  block->resize(narrow, block->heightForWidth(narrow));
+  block->layout()->activate();
+  row->layout()->activate();
+  const QList<QWidget*> pieces = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(pieces.size(), 7);  // "for ", hole, " in range(", hole, ", ", hole, "):"
+  QPoint previous(-1, -1);
+  int lines = 0;
+  for (QWidget* piece : pieces) {
+    const QRect r = piece->geometry();
+    EXPECT_LE(r.right(), std::max(row->width(), r.width()) - 1) << "a piece runs out of the block";
+    // Left to right on a line, then down to the next.
+    const bool newLine = r.top() > previous.y();
+    EXPECT_TRUE(newLine || r.left() > previous.x());
+    if (newLine) ++lines;
+    previous = QPoint(r.left(), r.bottom());
+  }
+  EXPECT_GT(lines, 1);
 }
 
 TEST(WorldStory, TappingAWorldCardTellsItsStoryAndTheButtonReturnsHome) {

@@ -16,6 +16,7 @@
 #include "app/screens/community_screen.h"
 #include "app/screens/leaderboard_screen.h"
 #include "app/screens/login_screen.h"
+#include "app/screens/onboarding_screen.h"
 #include "app/screens/profile_screen.h"
 #include "app/screens/shop_screen.h"
 #include "app/services/audio_manager.h"
@@ -27,11 +28,32 @@
 #include "app/services/service_ports.h"
 #include "tools/gallery/data_panel_samples.h"
 #include "tools/gallery/turtle_canvas_gallery.h"
+#include "app/widgets/navigation_stack.h"
 
 namespace trevalin {
 namespace {
 
 using Factory = std::function<QWidget*(AppRoot&)>;
+
+// The sample progress is kept in memory, where no seen-flag is ever stored: the home screen
+// would open its tour. Once it has, the tour is closed again and `then` runs on the home screen.
+void withoutTour(AppRoot& root, HomeScreen* home, std::function<void(HomeScreen*)> then = {}) {
+  QTimer::singleShot(0, home, [&root, home, then = std::move(then)] {
+    if (qobject_cast<OnboardingScreen*>(root.navigation().top())) root.navigation().pop();
+    if (then) then(home);
+  });
+}
+
+// The tour turned to `page` (0 to 5).
+QWidget* tourAt(AppRoot& root, int page) {
+  try {
+    auto* tour = new OnboardingScreen(root, ContentLoader::loadPack());
+    QTimer::singleShot(0, tour, [tour, page] { tour->_goTo(page); });
+    return tour;
+  } catch (const ContentLoadError&) {
+    return nullptr;
+  }
+}
 
 // Progress in memory only (the player's own file is never touched): the first world half
 // done, a chest bought open, keys and gems to show in the counters.
@@ -76,13 +98,46 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
       {"home",
        [](AppRoot& root) {
          sampleProgress(root);
-         return new HomeScreen(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen);
+         return screen;
        }},
+      {"home-menu",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen, [](HomeScreen* home) { home->_showMoreSheet(); });
+         return screen;
+       }},
+      {"update",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen, [](HomeScreen* home) {
+           home->showUpdatePrompt({"1.3.0", "https://trevalin.example/descargas",
+                                   "Nuevos retos en el mundo de las tortugas y arreglos en la tienda."});
+         });
+         return screen;
+       }},
+      {"free",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen, [](HomeScreen* home) { home->_openFreeMode(); });
+         return screen;
+       }},
+      {"tour-1", [](AppRoot& root) { return tourAt(root, 0); }},
+      {"tour-2", [](AppRoot& root) { return tourAt(root, 1); }},
+      {"tour-3", [](AppRoot& root) { return tourAt(root, 2); }},
+      {"tour-4", [](AppRoot& root) { return tourAt(root, 3); }},
+      {"tour-5", [](AppRoot& root) { return tourAt(root, 4); }},
+      {"tour-6", [](AppRoot& root) { return tourAt(root, 5); }},
       // The second world's chest asking for its key, and the first world's secret levels.
       {"chest",
        [](AppRoot& root) {
          sampleProgress(root);
          auto* screen = new HomeScreen(root);
+         withoutTour(root, screen);
          if (screen->pack() && screen->pack()->worlds.size() > 1)
            screen->_onChestTap(1, home::chestIdFor(screen->pack()->worlds[1]), true);
          return screen;
@@ -91,6 +146,7 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
        [](AppRoot& root) {
          sampleProgress(root);
          auto* screen = new HomeScreen(root);
+         withoutTour(root, screen);
          if (screen->pack() && !screen->pack()->worlds.empty()) {
            const std::string id = home::masterChestId(screen->pack()->worlds.front());
            KeyKeeper::openMasterChest(id);
