@@ -153,10 +153,18 @@ class ChartArea : public QWidget {
         p.setBrush(color);
         p.drawEllipse(*shape.dot, 3, 3);
       } else {
-        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(shape.polyline.data(), static_cast<int>(shape.polyline.size()));
+        strokePolylines(p, shape.polylines, QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       }
+    }
+  }
+
+  // Each piece as one polyline; a lone point between two gaps as the pen's round dot.
+  static void strokePolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen) {
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    for (const auto& piece : pieces) {
+      if (piece.size() == 1) p.drawPoint(piece[0]);
+      else p.drawPolyline(piece.data(), static_cast<int>(piece.size()));
     }
   }
 
@@ -183,12 +191,11 @@ class ChartArea : public QWidget {
     }
     QColor faded = color;
     faded.setAlphaF(0.7f);
-    p.setPen(QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(shape.polyline.data(), static_cast<int>(shape.polyline.size()));
+    strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (!shape.lastDot) return;
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawEllipse(shape.polyline.back(), 4, 4);
+    p.drawEllipse(*shape.lastDot, 4, 4);
   }
 
   static void paintHistogram(QPainter& p, const std::vector<double>& values, double w, double h, const QFont& font) {
