@@ -153,18 +153,51 @@ class ChartArea : public QWidget {
         p.setBrush(color);
         p.drawEllipse(*shape.dot, 3, 3);
       } else {
-        strokePolylines(p, shape.polylines, QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        strokePolylines(p, shape.polylines, QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
       }
     }
   }
 
-  // Each piece as one polyline; a lone point between two gaps as the pen's round dot.
-  static void strokePolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen) {
+  // Each piece stroked segment by segment with round caps, which looks like a round-joined
+  // polyline but costs a short line each (a joined polyline of thousands of zigzags is very
+  // slow to fill); a lone point between two gaps is the pen's round dot. A translucent pen is
+  // stroked opaque into a layer laid on at its opacity, so the line does not darken where it
+  // crosses itself.
+  static void strokePolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
+                              const QSizeF& area) {
+    const double opacity = pen.color().alphaF();
+    if (opacity >= 1.0) {
+      strokeSegments(p, pieces, pen);
+      return;
+    }
+    const QTransform& t = p.deviceTransform();
+    const double scale = std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
+    QImage layer(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter lp(&layer);
+      lp.setRenderHint(QPainter::Antialiasing);
+      QPen opaque = pen;
+      QColor color = pen.color();
+      color.setAlphaF(1.0f);
+      opaque.setColor(color);
+      strokeSegments(lp, pieces, opaque);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+  }
+
+  static void strokeSegments(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     for (const auto& piece : pieces) {
       if (piece.size() == 1) p.drawPoint(piece[0]);
-      else p.drawPolyline(piece.data(), static_cast<int>(piece.size()));
+      for (std::size_t i = 1; i < piece.size(); ++i) p.drawLine(piece[i - 1], piece[i]);
     }
   }
 
@@ -191,7 +224,7 @@ class ChartArea : public QWidget {
     }
     QColor faded = color;
     faded.setAlphaF(0.7f);
-    strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
     if (!shape.lastDot) return;
     p.setPen(Qt::NoPen);
     p.setBrush(color);
