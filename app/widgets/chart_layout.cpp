@@ -133,6 +133,8 @@ std::vector<SeriesShape> lineChartShapes(const std::vector<const std::vector<dou
 XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, double width, double height) {
   XYChartShape shape;
   std::vector<double> xs, ys;
+  xs.reserve(points.size());
+  ys.reserve(points.size());
   for (const auto& p : points) {
     if (!finitePoint(p)) continue;
     xs.push_back(p.x);

@@ -165,6 +165,12 @@ class ChartArea : public QWidget {
   // crosses itself.
   static void strokePolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
                               const QSizeF& area) {
+    std::size_t points = 0;
+    for (const auto& piece : pieces) points += piece.size();
+    if (points > kDensePoints) {
+      rasterPolylines(p, pieces, pen, area);
+      return;
+    }
     const double opacity = pen.color().alphaF();
     if (opacity >= 1.0) {
       strokeSegments(p, pieces, pen);
@@ -188,6 +194,71 @@ class ChartArea : public QWidget {
     }
     p.save();
     p.setOpacity(p.opacity() * opacity);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+  }
+
+  // Past this many points a line is denser than the pixels that show it: each stroke would
+  // cost far more than the pixels it touches.
+  static constexpr std::size_t kDensePoints = 1000;
+
+  // A dense line walked pixel by pixel at device resolution with a square brush as wide as
+  // the pen, into a layer laid on at the pen's opacity: the cost is the line's length in
+  // pixels, not its number of points.
+  static void rasterPolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
+                              const QSizeF& area) {
+    const QTransform& t = p.deviceTransform();
+    const double scale = std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
+    const int w = static_cast<int>(std::ceil(area.width() * scale)), h = static_cast<int>(std::ceil(area.height() * scale));
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+    QColor color = pen.color();
+    color.setAlphaF(1.0f);
+    const QRgb ink = color.rgba();
+    const int r = std::max(0, static_cast<int>(std::floor(pen.widthF() * scale / 2)));
+    uchar* const bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    const auto brush = [&](int x, int y) {
+      const int x0 = std::max(0, x - r), x1 = std::min(w - 1, x + r);
+      for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(bits + yy * stride);
+        for (int xx = x0; xx <= x1; ++xx) line[xx] = ink;
+      }
+    };
+    const auto cell = [&](const QPointF& q) {
+      return QPoint(static_cast<int>(std::lround(std::clamp(q.x() * scale, -1.0, w + 1.0))),
+                    static_cast<int>(std::lround(std::clamp(q.y() * scale, -1.0, h + 1.0))));
+    };
+    for (const auto& piece : pieces) {
+      if (piece.empty()) continue;
+      QPoint a = cell(piece[0]);
+      brush(a.x(), a.y());
+      for (std::size_t i = 1; i < piece.size(); ++i) {
+        const QPoint b = cell(piece[i]);
+        // Bresenham from a to b.
+        int x = a.x(), y = a.y();
+        const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+        const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+        int err = dx + dy;
+        while (x != b.x() || y != b.y()) {
+          const int e2 = 2 * err;
+          if (e2 >= dy) {
+            err += dy;
+            x += sx;
+          }
+          if (e2 <= dx) {
+            err += dx;
+            y += sy;
+          }
+          brush(x, y);
+        }
+        a = b;
+      }
+    }
+    layer.setDevicePixelRatio(scale);
+    p.save();
+    p.setOpacity(p.opacity() * pen.color().alphaF());
     p.drawImage(QPointF(0, 0), layer);
     p.restore();
   }
