@@ -11,7 +11,9 @@
 
 #include "app/app_root.h"
 #include "app/data/image_catalog.h"
+#include "app/platform/asset_bundle.h"
 #include "app/screens/challenge_screen.h"
+#include "app/widgets/turtle_canvas.h"
 #include "app/screens/level_path_view.h"
 #include "app/screens/screen_support.h"
 #include "app/screens/world_story_screen.h"
@@ -377,6 +379,10 @@ void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
       std::move(args), AudioManager::instance(),
       {std::make_shared<QtRunDriver>(), root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin)},
       [stack] { stack->pop(); });
+  // Decoded once for the life of the app; every workspace's canvas shares them.
+  static const std::shared_ptr<const TurtlePictures> pictures =
+      TurtlePictures::load(root_.registry().get<platform::AssetBundle>(platform::kAssetsPlugin).get());
+  screen->setTurtlePictures(pictures);
   // Coming back from a challenge rebuilds the paths, as new completions may show.
   QPointer<HomeScreen> self(this);
   stack->push(screen, [self](const QVariant&) {
