@@ -31,7 +31,11 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/qt_run_driver.h"
 #include "app/widgets/scratch_block.h"
+#include "app/widgets/data_panel.h"
 #include "app/widgets/terminal_view.h"
+#include "app/widgets/turtle_canvas.h"
+#include "app/widgets/turtle_view_controls.h"
+#include "app/workspace/world_views.h"
 #include "app/screens/workspace_sources.h"
 
 namespace trevalin {
@@ -189,6 +193,16 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   consoleLink_->setStyleSheet("QPushButton { color: #64B5F6; border: none; text-decoration: underline; }");
   connect(consoleLink_, &QPushButton::clicked, this, [this] { state_->_toggleTerminal(); });
   consoleHeader->addWidget(consoleLink_);
+  turtleCount_ = plainLabel({}, monoStyle().withSize(12).withColor(QColor(255, 255, 255, 178)));
+  turtleCount_->setToolTip(QStringLiteral("Tortugas activas (máximo 10000)"));
+  consoleHeader->addWidget(turtleCount_);
+  turtleReset_ = new QPushButton;
+  turtleReset_->setObjectName("turtleReset");
+  turtleReset_->setFlat(true);
+  turtleReset_->setCursor(Qt::PointingHandCursor);
+  turtleReset_->setStyleSheet("QPushButton { color: white; border: none; font-size: 14px; }");
+  connect(turtleReset_, &QPushButton::clicked, this, [this] { state_->_resetTurtles(); });
+  consoleHeader->addWidget(turtleReset_);
   consoleLayout->addLayout(consoleHeader);
   consoleViews_ = new QStackedWidget;
   codeView_ = new QPlainTextEdit;
@@ -202,7 +216,27 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
     if (self) self->redrawNow();
   });
   consoleViews_->addWidget(terminal_);
+  turtlePage_ = new QWidget;
+  auto* turtleLayout = new QVBoxLayout(turtlePage_);
+  turtleLayout->setContentsMargins(0, 0, 0, 0);
+  turtleLayout->setSpacing(10);
+  speedRow_ = _turtleSpeedRow(state_->session().stepDelayMs(), [self](double delayMs) {
+    if (self) self->state_->_setStepDelayMs(delayMs);
+  });
+  turtleLayout->addWidget(speedRow_);
+  turtleView_ = _turtleCanvasWithInput(state_->world(), nullptr, std::nullopt, nullptr);
+  turtleLayout->addWidget(turtleView_, 1);
+  consoleViews_->addWidget(turtlePage_);
+  dataPanel_ = new DataPanel(state_->world(), [self](const std::u16string& name, double value) {
+    if (self) self->state_->_setSliderValue(name, value);
+  });
+  consoleViews_->addWidget(dataPanel_);
   consoleLayout->addWidget(consoleViews_, 1);
+
+  // A challenge whose palette draws or charts opens its console on that view.
+  const WorldViews views = worldViewsFor(state_->args().palette, !state_->args().challenge && !state_->args().isTutorial);
+  if (views.opensOn == ConsoleView::turtle) state_->_showTurtleView(true);
+  else if (views.opensOn == ConsoleView::data) state_->_showDataView(true);
 
   bottomRow_ = new QWidget;
   bottomRow_->setObjectName("bottomRow");
@@ -216,6 +250,15 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 }
 
 ChallengeScreen::~ChallengeScreen() { state_->close(); }
+
+void ChallengeScreen::setTurtlePictures(std::shared_ptr<const TurtlePictures> pictures) {
+  auto* layout = static_cast<QVBoxLayout*>(turtlePage_->layout());
+  TurtleView* old = turtleView_;
+  turtleView_ = _turtleCanvasWithInput(state_->world(), std::move(pictures), std::nullopt, nullptr);
+  layout->replaceWidget(old, turtleView_);
+  old->hide();
+  old->deleteLater();
+}
 
 void ChallengeScreen::scheduleRedraw() {
   if (redrawPending_) return;
@@ -452,8 +495,27 @@ void ChallengeScreen::refreshConsole() {
   if (link) consoleLink_->setText(QString::fromStdString(*link));
   const QString code = QString::fromStdString(state_->programText());
   if (codeView_->toPlainText() != code) codeView_->setPlainText(code);
-  // The turtle and data views are not part of this screen yet: their runs show the terminal.
-  consoleViews_->setCurrentWidget(view == ConsoleView::code ? static_cast<QWidget*>(codeView_) : terminal_);
+  switch (view) {
+    case ConsoleView::turtle:
+      consoleViews_->setCurrentWidget(turtlePage_);
+      turtleView_->worldChanged();
+      break;
+    case ConsoleView::data:
+      consoleViews_->setCurrentWidget(dataPanel_);
+      dataPanel_->refresh();
+      break;
+    case ConsoleView::terminal: consoleViews_->setCurrentWidget(terminal_); break;
+    case ConsoleView::code: consoleViews_->setCurrentWidget(codeView_); break;
+  }
+  const bool turtle = view == ConsoleView::turtle;
+  const std::size_t turtles = state_->world()->turtles.size();
+  turtleCount_->setVisible(turtle && turtles > 1);
+  turtleCount_->setText(QStringLiteral("🐢×") + QString::number(turtles));
+  turtleReset_->setVisible(turtle);
+  const QString reset = state_->session().running() ? QStringLiteral("Detener tortuga") : QStringLiteral("Reiniciar tortuga");
+  turtleReset_->setText(state_->session().running() ? QStringLiteral("■") : QStringLiteral("↻"));
+  turtleReset_->setToolTip(reset);
+  turtleReset_->setAccessibleName(reset);
   terminal_->refresh();
 }
 

@@ -34,6 +34,10 @@ namespace trevalin {
 
 class AppBar;
 class BlockPalette;
+class DataPanel;
+class TurtlePictures;
+class TurtleSpeedRow;
+class TurtleView;
 class HoleBox;
 class StatePaletteSource;
 class StateTerminalSource;
@@ -70,6 +74,14 @@ class ChallengeScreen : public QWidget {
   QWidget* consolePanel() const { return consolePanel_; }
   TerminalView* terminal() const { return terminal_; }
   QPlainTextEdit* codeView() const { return codeView_; }
+  // The world views of the console panel: the turtle canvas with its speed row, and the data.
+  TurtleView* turtleView() const { return turtleView_; }
+  TurtleSpeedRow* turtleSpeedRow() const { return speedRow_; }
+  DataPanel* dataPanel() const { return dataPanel_; }
+  // "Detener tortuga" / "Reiniciar tortuga" in the header of the turtle view.
+  QPushButton* turtleResetButton() const { return turtleReset_; }
+  // The decoded turtle pictures the canvas draws (none: marks only).
+  void setTurtlePictures(std::shared_ptr<const TurtlePictures> pictures);
   // The holes of the program as drawn, top to bottom.
   QList<HoleBox*> holes() const;
   // The bottom row's button for `id`, when the row shows it.
@@ -120,6 +132,12 @@ class ChallengeScreen : public QWidget {
   QStackedWidget* consoleViews_ = nullptr;
   QPlainTextEdit* codeView_ = nullptr;
   TerminalView* terminal_ = nullptr;
+  QWidget* turtlePage_ = nullptr;
+  TurtleSpeedRow* speedRow_ = nullptr;
+  TurtleView* turtleView_ = nullptr;
+  DataPanel* dataPanel_ = nullptr;
+  QLabel* turtleCount_ = nullptr;
+  QPushButton* turtleReset_ = nullptr;
   QWidget* bottomRow_ = nullptr;
   QHBoxLayout* bottomLayout_ = nullptr;
   std::map<RowControlId, QPushButton*> rowButtons_;

@@ -14,10 +14,12 @@
 
 #include "app/app_root.h"
 #include "app/data/image_catalog.h"
+#include "app/platform/asset_bundle.h"
 #include "app/screens/audio_settings_screen.h"
 #include "app/screens/challenge_screen.h"
 #include "app/screens/community_screen.h"
 #include "app/screens/leaderboard_screen.h"
+#include "app/widgets/turtle_canvas.h"
 #include "app/screens/level_path_view.h"
 #include "app/screens/onboarding_screen.h"
 #include "app/screens/profile_screen.h"
@@ -587,6 +589,10 @@ void HomeScreen::_openChallenge(const ChallengeLaunch& launch) {
       std::move(args), AudioManager::instance(),
       {std::make_shared<QtRunDriver>(), root_.registry().get<platform::Scheduler>(platform::kSchedulerPlugin)},
       [stack] { stack->pop(); });
+  // Decoded once for the life of the app; every workspace's canvas shares them.
+  static const std::shared_ptr<const TurtlePictures> pictures =
+      TurtlePictures::load(root_.registry().get<platform::AssetBundle>(platform::kAssetsPlugin).get());
+  screen->setTurtlePictures(pictures);
   // Coming back from a challenge rebuilds the paths, as new completions may show; free mode
   // changes nothing on them.
   QPointer<HomeScreen> self(this);

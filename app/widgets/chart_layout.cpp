@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace trevalin::charts {
 namespace {
@@ -25,50 +26,126 @@ double spanOrOne(double lo, double hi) {
   return std::abs(span) < 1e-9 ? 1.0 : span;
 }
 
+ValueScale::ValueScale(double lo, double hi) : lo_(lo), halved_(!std::isfinite(hi - lo)) {
+  // Halving both ends keeps the span of any two finite doubles finite.
+  span_ = halved_ ? hi / 2 - lo / 2 : spanOrOne(lo, hi);
+}
+
+double ValueScale::fraction(double v) const { return halved_ ? (v / 2 - lo_ / 2) / span_ : (v - lo_) / span_; }
+
+std::optional<std::pair<double, double>> finiteExtremes(const std::vector<double>& values) {
+  std::optional<std::pair<double, double>> extremes;
+  for (const double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (!extremes) extremes.emplace(v, v);
+    extremes->first = std::min(extremes->first, v);
+    extremes->second = std::max(extremes->second, v);
+  }
+  return extremes;
+}
+
+namespace {
+
+// The polylines of n ≥ 2 values spread over the width, broken at values that are not
+// finite. With many more values than pixel columns, each column keeps its first, lowest,
+// highest and last value, in their order: the same pixels, a bounded number of points.
+std::vector<std::vector<QPointF>> linePieces(const std::vector<double>& values, double width,
+                                             const std::function<double(double)>& yOf) {
+  const std::size_t n = values.size();
+  const double last = static_cast<double>(n - 1);
+  const auto xOf = [&](std::size_t k) { return static_cast<double>(k) / last * width; };
+  const auto columns = static_cast<std::size_t>(std::max(1.0, std::ceil(width)));
+  const bool decimate = n > 4 * columns;
+
+  std::vector<std::vector<QPointF>> pieces;
+  std::vector<QPointF> piece;
+  const auto endPiece = [&] {
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    piece.clear();
+  };
+  // The column being gathered: indexes of its first, lowest, highest and last value.
+  std::size_t column = 0, first = 0, low = 0, high = 0, latest = 0;
+  bool gathering = false;
+  const auto endColumn = [&] {
+    if (!gathering) return;
+    std::size_t keep[] = {first, std::min(low, high), std::max(low, high), latest};
+    for (std::size_t i = 0; i < 4; ++i)
+      if (i == 0 || keep[i] != keep[i - 1]) piece.emplace_back(xOf(keep[i]), yOf(values[keep[i]]));
+    gathering = false;
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = values[k];
+    if (!std::isfinite(v)) {
+      endColumn();
+      endPiece();
+      continue;
+    }
+    if (!decimate) {
+      piece.emplace_back(xOf(k), yOf(v));
+      continue;
+    }
+    const auto c = std::min(columns - 1, static_cast<std::size_t>(xOf(k)));
+    if (!gathering || c != column) {
+      endColumn();
+      column = c;
+      first = low = high = latest = k;
+      gathering = true;
+      continue;
+    }
+    if (v < values[low]) low = k;
+    if (v > values[high]) high = k;
+    latest = k;
+  }
+  endColumn();
+  endPiece();
+  return pieces;
+}
+
+bool finitePoint(const mini_python::XYPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
 std::vector<SeriesShape> lineChartShapes(const std::vector<const std::vector<double>*>& series, double width,
                                          double height) {
-  double lo = 0, hi = 0;
-  bool any = false;
+  std::optional<std::pair<double, double>> extremes;
   for (const auto* values : series) {
-    for (const double v : *values) {
-      lo = any ? std::min(lo, v) : v;
-      hi = any ? std::max(hi, v) : v;
-      any = true;
-    }
+    const auto e = finiteExtremes(*values);
+    if (!e) continue;
+    if (!extremes) extremes = e;
+    extremes->first = std::min(extremes->first, e->first);
+    extremes->second = std::max(extremes->second, e->second);
   }
   std::vector<SeriesShape> shapes;
-  if (!any) return shapes;
-  const double range = spanOrOne(lo, hi);
-  const auto yOf = [&](double v) { return height - (v - lo) / range * height; };
+  if (!extremes) return shapes;
+  const ValueScale scale(extremes->first, extremes->second);
+  const auto yOf = [&](double v) { return height - scale.fraction(v) * height; };
   for (std::size_t j = 0; j < series.size(); ++j) {
     const std::vector<double>& values = *series[j];
-    if (values.empty()) continue;
     SeriesShape shape;
     shape.position = j;
-    if (values.size() == 1) {
-      shape.dot = QPointF(width / 2, yOf(values[0]));
-    } else {
-      const double last = static_cast<double>(values.size() - 1);
-      for (std::size_t k = 0; k < values.size(); ++k)
-        shape.polyline.emplace_back(static_cast<double>(k) / last * width, yOf(values[k]));
-    }
-    shapes.push_back(std::move(shape));
+    if (values.size() == 1 && std::isfinite(values[0])) shape.dot = QPointF(width / 2, yOf(values[0]));
+    else if (values.size() >= 2) shape.polylines = linePieces(values, width, yOf);
+    if (shape.dot || !shape.polylines.empty()) shapes.push_back(std::move(shape));
   }
   return shapes;
 }
 
 XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, double width, double height) {
   XYChartShape shape;
-  if (points.empty()) return shape;
-  shape.empty = false;
-  double xlo = points[0].x, xhi = xlo, ylo = points[0].y, yhi = ylo;
+  std::vector<double> xs, ys;
+  xs.reserve(points.size());
+  ys.reserve(points.size());
   for (const auto& p : points) {
-    xlo = std::min(xlo, p.x);
-    xhi = std::max(xhi, p.x);
-    ylo = std::min(ylo, p.y);
-    yhi = std::max(yhi, p.y);
+    if (!finitePoint(p)) continue;
+    xs.push_back(p.x);
+    ys.push_back(p.y);
   }
-  const double xrange = spanOrOne(xlo, xhi), yrange = spanOrOne(ylo, yhi);
+  const auto xe = finiteExtremes(xs), ye = finiteExtremes(ys);
+  if (!xe || !ye) return shape;
+  shape.empty = false;
+  const auto [xlo, xhi] = *xe;
+  const auto [ylo, yhi] = *ye;
+  const ValueScale xscale(xlo, xhi), yscale(ylo, yhi);
   const double h = height - kAxisMargin, w = width - kAxisMargin;
   shape.axes = {QLineF(kAxisMargin, 0, kAxisMargin, h), QLineF(kAxisMargin, h, width, h)};
   shape.labels = {{boundText(ylo, 0), QPointF(0, h - 6)},
@@ -76,26 +153,47 @@ XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, doubl
                   {boundText(xlo, 0), QPointF(kAxisMargin, h + 2)},
                   {boundText(xhi, 0), QPointF(width - 14, h + 2)}};
   const auto place = [&](const mini_python::XYPoint& p) {
-    return QPointF(kAxisMargin + (p.x - xlo) / xrange * w, h - (p.y - ylo) / yrange * h);
+    return QPointF(kAxisMargin + xscale.fraction(p.x) * w, h - yscale.fraction(p.y) * h);
   };
   if (points.size() == 1) {
     shape.dot = place(points[0]);
-  } else {
-    for (const auto& p : points) shape.polyline.push_back(place(p));
+    return shape;
   }
+  // Points that land on the pixel of the point before add nothing to the line.
+  std::vector<QPointF> piece;
+  bool skipped = false;
+  const auto endPiece = [&] {
+    if (skipped) piece.push_back(*shape.lastDot);
+    if (!piece.empty()) shape.polylines.push_back(std::move(piece));
+    piece.clear();
+    skipped = false;
+  };
+  for (const auto& p : points) {
+    if (!finitePoint(p)) {
+      endPiece();
+      continue;
+    }
+    const QPointF at = place(p);
+    shape.lastDot = at;
+    skipped = !piece.empty() && std::abs(at.x() - piece.back().x()) < 0.5 && std::abs(at.y() - piece.back().y()) < 0.5;
+    if (!skipped) piece.push_back(at);
+  }
+  endPiece();
   return shape;
 }
 
 HistogramBins histogramBins(const std::vector<double>& values) {
   HistogramBins bins;
-  if (values.empty()) return bins;
-  bins.lo = *std::min_element(values.begin(), values.end());
-  bins.hi = *std::max_element(values.begin(), values.end());
-  const double range = spanOrOne(bins.lo, bins.hi);
+  const auto extremes = finiteExtremes(values);
+  if (!extremes) return bins;
+  bins.empty = false;
+  bins.lo = extremes->first;
+  bins.hi = extremes->second;
+  const ValueScale scale(bins.lo, bins.hi);
   for (const double v : values) {
-    const double at = std::floor((v - bins.lo) / range * kHistogramBins);
-    // A value that is not a number lands in the first bin rather than nowhere.
-    const int bin = std::isnan(at) ? 0 : static_cast<int>(std::clamp(at, 0.0, double{kHistogramBins - 1}));
+    if (!std::isfinite(v)) continue;
+    const double at = std::floor(scale.fraction(v) * kHistogramBins);
+    const int bin = static_cast<int>(std::clamp(at, 0.0, double{kHistogramBins - 1}));
     bins.peak = std::max(bins.peak, ++bins.counts[static_cast<std::size_t>(bin)]);
   }
   return bins;
@@ -103,9 +201,9 @@ HistogramBins histogramBins(const std::vector<double>& values) {
 
 HistogramShape histogramShape(const std::vector<double>& values, double width, double height) {
   HistogramShape shape;
-  if (values.empty()) return shape;
-  shape.empty = false;
   const HistogramBins bins = histogramBins(values);
+  if (bins.empty) return shape;
+  shape.empty = false;
   const double h = height - kAxisMargin, b = (width - kAxisMargin) / kHistogramBins;
   shape.baseLine = QLineF(kAxisMargin, h, width, h);
   shape.labels = {{QString::number(bins.peak), QPointF(0, 0)},

@@ -4,7 +4,12 @@
 // a test checks every place and label without a window.
 //
 // Coordinates are logical pixels inside the chart's own W by H area, y downwards. Flat data
-// gets a range of 1, so nothing divides by zero; empty data gives an empty geometry.
+// gets a range of 1, so nothing divides by zero; empty data gives an empty geometry. NaN and
+// ±∞ are left out of the ranges and of the drawing (a line has a gap there, a histogram does
+// not count them), and a span wider than a double holds (1e308 to -1e308) is still mapped
+// exactly. A line with more values than its width has pixel columns is cut down to what the
+// columns can show (first, lowest, highest and last value of each), so painting costs what is
+// visible, not what was recorded.
 #pragma once
 
 #include <QColor>
@@ -15,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/engine/mini_python/run_world.h"
@@ -32,11 +38,28 @@ inline constexpr double kAxisMargin = 18;
 // A range below this magnitude counts as flat.
 double spanOrOne(double lo, double hi);
 
-// One plot series as drawn: a dot (one value) or a polyline (two or more).
+// Where v lies between lo and hi, as a fraction (0 at lo, 1 at hi); a flat range counts as 1
+// wide. Exact for spans that overflow a double.
+class ValueScale {
+ public:
+  ValueScale(double lo, double hi);
+  double fraction(double v) const;
+
+ private:
+  double lo_;
+  double span_;  // hi − lo, or 1 when flat; halved when hi − lo overflows
+  bool halved_;
+};
+
+// The smallest and largest finite value; none when there is none.
+std::optional<std::pair<double, double>> finiteExtremes(const std::vector<double>& values);
+
+// One plot series as drawn: a dot (one value) or polylines (two or more), broken where a value
+// is not a finite number. A polyline of one point is a lone value between two gaps.
 struct SeriesShape {
   std::size_t position = 0;  // in the plot series map: picks the colour
   std::optional<QPointF> dot;
-  std::vector<QPointF> polyline;
+  std::vector<std::vector<QPointF>> polylines;
 };
 
 // Every plot series that holds values on one shared scale (hi at the top edge, lo at the
@@ -54,8 +77,9 @@ struct XYChartShape {
   bool empty = true;
   std::vector<QLineF> axes;
   std::vector<ChartLabel> labels;  // ylo, yhi, xlo, xhi
-  std::optional<QPointF> dot;      // one point: radius 3
-  std::vector<QPointF> polyline;   // two or more: the line, then the last point gets a dot of radius 4
+  std::optional<QPointF> dot;                  // one point: radius 3
+  std::vector<std::vector<QPointF>> polylines;  // two or more: the line, broken at points that are not finite
+  std::optional<QPointF> lastDot;              // the last drawn point of a line: radius 4
 };
 
 XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, double width, double height);
@@ -63,13 +87,15 @@ XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, doubl
 inline constexpr int kHistogramBins = 12;
 
 struct HistogramBins {
+  bool empty = true;  // no finite value
   double lo = 0;
   double hi = 0;
   std::array<std::size_t, kHistogramBins> counts{};
   std::size_t peak = 0;
 };
 
-// Each value goes to bin floor((v − lo) / range · 12), limited to 0 … 11.
+// Each finite value goes to bin floor((v − lo) / range · 12), limited to 0 … 11; lo and hi are
+// the finite extremes, and NaN and ±∞ go nowhere.
 HistogramBins histogramBins(const std::vector<double>& values);
 
 struct HistogramShape {

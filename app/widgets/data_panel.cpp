@@ -153,10 +153,122 @@ class ChartArea : public QWidget {
         p.setBrush(color);
         p.drawEllipse(*shape.dot, 3, 3);
       } else {
-        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(shape.polyline.data(), static_cast<int>(shape.polyline.size()));
+        strokePolylines(p, shape.polylines, QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
       }
+    }
+  }
+
+  // Each piece stroked segment by segment with round caps, which looks like a round-joined
+  // polyline but costs a short line each (a joined polyline of thousands of zigzags is very
+  // slow to fill); a lone point between two gaps is the pen's round dot. A translucent pen is
+  // stroked opaque into a layer laid on at its opacity, so the line does not darken where it
+  // crosses itself.
+  static void strokePolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
+                              const QSizeF& area) {
+    std::size_t points = 0;
+    for (const auto& piece : pieces) points += piece.size();
+    if (points > kDensePoints) {
+      rasterPolylines(p, pieces, pen, area);
+      return;
+    }
+    const double opacity = pen.color().alphaF();
+    if (opacity >= 1.0) {
+      strokeSegments(p, pieces, pen);
+      return;
+    }
+    const QTransform& t = p.deviceTransform();
+    const double scale = std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
+    QImage layer(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter lp(&layer);
+      lp.setRenderHint(QPainter::Antialiasing);
+      QPen opaque = pen;
+      QColor color = pen.color();
+      color.setAlphaF(1.0f);
+      opaque.setColor(color);
+      strokeSegments(lp, pieces, opaque);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+  }
+
+  // Past this many points a line is denser than the pixels that show it: each stroke would
+  // cost far more than the pixels it touches.
+  static constexpr std::size_t kDensePoints = 1000;
+
+  // A dense line walked pixel by pixel at device resolution with a square brush as wide as
+  // the pen, into a layer laid on at the pen's opacity: the cost is the line's length in
+  // pixels, not its number of points.
+  static void rasterPolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
+                              const QSizeF& area) {
+    const QTransform& t = p.deviceTransform();
+    const double scale = std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
+    const int w = static_cast<int>(std::ceil(area.width() * scale)), h = static_cast<int>(std::ceil(area.height() * scale));
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+    QColor color = pen.color();
+    color.setAlphaF(1.0f);
+    const QRgb ink = color.rgba();
+    const int r = std::max(0, static_cast<int>(std::floor(pen.widthF() * scale / 2)));
+    uchar* const bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    const auto brush = [&](int x, int y) {
+      const int x0 = std::max(0, x - r), x1 = std::min(w - 1, x + r);
+      for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(bits + yy * stride);
+        for (int xx = x0; xx <= x1; ++xx) line[xx] = ink;
+      }
+    };
+    const auto cell = [&](const QPointF& q) {
+      return QPoint(static_cast<int>(std::lround(std::clamp(q.x() * scale, -1.0, w + 1.0))),
+                    static_cast<int>(std::lround(std::clamp(q.y() * scale, -1.0, h + 1.0))));
+    };
+    for (const auto& piece : pieces) {
+      if (piece.empty()) continue;
+      QPoint a = cell(piece[0]);
+      brush(a.x(), a.y());
+      for (std::size_t i = 1; i < piece.size(); ++i) {
+        const QPoint b = cell(piece[i]);
+        // Bresenham from a to b.
+        int x = a.x(), y = a.y();
+        const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+        const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+        int err = dx + dy;
+        while (x != b.x() || y != b.y()) {
+          const int e2 = 2 * err;
+          if (e2 >= dy) {
+            err += dy;
+            x += sx;
+          }
+          if (e2 <= dx) {
+            err += dx;
+            y += sy;
+          }
+          brush(x, y);
+        }
+        a = b;
+      }
+    }
+    layer.setDevicePixelRatio(scale);
+    p.save();
+    p.setOpacity(p.opacity() * pen.color().alphaF());
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+  }
+
+  static void strokeSegments(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen) {
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    for (const auto& piece : pieces) {
+      if (piece.size() == 1) p.drawPoint(piece[0]);
+      for (std::size_t i = 1; i < piece.size(); ++i) p.drawLine(piece[i - 1], piece[i]);
     }
   }
 
@@ -183,12 +295,11 @@ class ChartArea : public QWidget {
     }
     QColor faded = color;
     faded.setAlphaF(0.7f);
-    p.setPen(QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(shape.polyline.data(), static_cast<int>(shape.polyline.size()));
+    strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
+    if (!shape.lastDot) return;
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawEllipse(shape.polyline.back(), 4, 4);
+    p.drawEllipse(*shape.lastDot, 4, 4);
   }
 
   static void paintHistogram(QPainter& p, const std::vector<double>& values, double w, double h, const QFont& font) {

@@ -47,89 +47,11 @@ QPointF at(const WorldTransform& to, const TurtlePoint& point) { return at(to, p
 
 bool finite(const TurtlePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
-QPen trailPen(const QColor& color, double width) {
-  QPen pen(color, width * TurtleCanvas::kPenWidthFactor);
-  pen.setCapStyle(Qt::RoundCap);
-  return pen;
-}
-
 // Device pixels per logical unit of the painter (2 on a doubled screen or capture).
 double deviceScale(const QPainter& p) {
   const QTransform& t = p.deviceTransform();
   const double scale = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
   return scale > 0 && std::isfinite(scale) ? scale : 1.0;
-}
-
-void collectLine(std::vector<QLineF>& lines, const WorldTransform& to, const TurtleSegment& s) {
-  if (finite(s.from) && finite(s.to)) lines.emplace_back(at(to, s.from), at(to, s.to));
-}
-
-// Strokes the segments [begin, end) of one colour and width as if they were one path: where
-// they cross, a translucent pen does not darken. Opaque pens stroke each line straight away
-// (overlaps look the same); translucent ones are stroked opaque into a layer the size of the
-// run's bounds, which is then laid on the canvas at the pen's opacity.
-void strokeRun(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail,
-               std::size_t begin, std::size_t end) {
-  QColor color = argb(trail[begin].colorHex);
-  if (color.alpha() == 0) return;
-  std::vector<QLineF> lines;
-  lines.reserve(end - begin);
-  for (std::size_t i = begin; i < end; ++i) collectLine(lines, to, trail[i]);
-  if (lines.empty()) return;
-  // One segment cannot cross itself: it needs no layer.
-  if (color.alpha() == 255 || lines.size() == 1) {
-    p.setPen(trailPen(color, trail[begin].width));
-    for (const QLineF& line : lines) p.drawLine(line);
-    return;
-  }
-  const double opacity = color.alphaF();
-  color.setAlpha(255);
-  const QPen pen = trailPen(color, trail[begin].width);
-  QRectF bounds;
-  for (const QLineF& line : lines) bounds |= QRectF(line.p1(), line.p2()).normalized();
-  const double reach = pen.widthF() / 2 + 2;
-  bounds = bounds.adjusted(-reach, -reach, reach, reach) & QRectF(QPointF(0, 0), QSizeF(to.width(), to.height()));
-  if (bounds.isEmpty()) return;
-  const double scale = deviceScale(p);
-  QImage layer(static_cast<int>(std::ceil(bounds.width() * scale)) + 1,
-               static_cast<int>(std::ceil(bounds.height() * scale)) + 1, QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(scale);
-  layer.fill(Qt::transparent);
-  {
-    QPainter lp(&layer);
-    lp.setRenderHint(QPainter::Antialiasing, true);
-    lp.translate(-bounds.topLeft());
-    lp.setPen(pen);
-    for (const QLineF& line : lines) lp.drawLine(line);
-  }
-  p.save();
-  p.setOpacity(opacity);
-  p.drawImage(bounds.topLeft(), layer);
-  p.restore();
-}
-
-void strokeWholeTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
-  std::size_t start = 0;
-  while (start < trail.size()) {
-    std::size_t end = start + 1;
-    while (end < trail.size() && trail[end].colorHex == trail[start].colorHex && trail[end].width == trail[start].width)
-      ++end;
-    strokeRun(p, to, trail, start, end);
-    start = end;
-  }
-}
-
-// A fading trail: each segment alone, its opacity replaced by its age, the newest opaque.
-void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
-  const double n = static_cast<double>(trail.size());
-  for (std::size_t i = 0; i < trail.size(); ++i) {
-    const TurtleSegment& s = trail[i];
-    if (!finite(s.from) || !finite(s.to)) continue;
-    QColor color = argb(s.colorHex);
-    color.setAlphaF(static_cast<float>((static_cast<double>(i) + 1) / n));
-    p.setPen(trailPen(color, s.width));
-    p.drawLine(at(to, s.from), at(to, s.to));
-  }
 }
 
 // A degree turn as a whole degree in [0, 360); what is no number turns nothing.
@@ -231,7 +153,7 @@ void TurtleCanvas::paintCanvas(QPainter& p, const QSizeF& size) {
   p.setClipPath(frame);
   if (world_ && to.valid()) {
     if (!world_->patchGrids.empty()) paintGrids(p, to);
-    paintTrails(p, to);
+    paintTrails(p, to, frame);
     paintStamps(p, to);
     paintWritings(p, to);
     paintTurtles(p, to);
@@ -273,40 +195,8 @@ void TurtleCanvas::paintGrids(QPainter& p, const WorldTransform& to) {
   p.restore();
 }
 
-void TurtleCanvas::paintTrails(QPainter& p, const WorldTransform& to) const {
-  const auto& turtles = world_->turtles;
-  p.save();
-  p.setPen(Qt::NoPen);
-  for (const auto& turtle : turtles) {
-    for (const TurtleFill& fill : turtle->fills()) {
-      if (fill.points.empty()) continue;
-      QPainterPath path;
-      path.setFillRule(Qt::WindingFill);
-      bool first = true;
-      for (const TurtlePoint& point : fill.points) {
-        if (!finite(point)) continue;
-        if (first) path.moveTo(at(to, point));
-        else path.lineTo(at(to, point));
-        first = false;
-      }
-      path.closeSubpath();
-      p.fillPath(path, argb(fill.colorHex));
-    }
-  }
-  for (const auto& turtle : turtles) {
-    for (const TurtleDot& dot : turtle->dots()) {
-      const double radius = dot.size / 2 * to.scale();
-      if (!finite(dot.position) || !std::isfinite(radius) || radius <= 0) continue;
-      p.setBrush(argb(dot.colorHex));
-      p.drawEllipse(at(to, dot.position), radius, radius);
-    }
-  }
-  p.setBrush(Qt::NoBrush);
-  for (const auto& turtle : turtles) {
-    if (turtle->trailLimit()) strokeFadingTrail(p, to, turtle->trail());
-    else strokeWholeTrail(p, to, turtle->trail());
-  }
-  p.restore();
+void TurtleCanvas::paintTrails(QPainter& p, const WorldTransform& to, const QPainterPath& frame) {
+  trails_.paint(p, to, frame, deviceScale(p), world_->turtles);
 }
 
 const QImage& TurtleCanvas::turnedPicture(const QImage& picture, double side, int degrees, double scale) const {

@@ -7,6 +7,8 @@
 // them calls worldChanged(), which schedules one coalesced repaint. Patch grids are cached as
 // one small image per grid (a pixel per patch), rebuilt only when the grid's change counter
 // moved, and scaled up without smoothing, so 40,000 patches cost one image draw per frame.
+// Fills, dots and pen trails are kept as images that only take what the run appended
+// (TrailRaster), so a frame after a long drawing costs about what a frame after a short one does.
 // Pictures are decoded once (TurtlePictures) and shared by every canvas that shows them.
 #pragma once
 
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "app/engine/mini_python/run_world.h"
+#include "app/widgets/trail_raster.h"
 #include "app/widgets/world_transform.h"
 
 class QPainter;
@@ -95,6 +98,8 @@ class TurtleCanvas : public QWidget {
 
   // How many grid images were rebuilt so far (each grid counts when its counter moved).
   int gridImageBuilds() const { return gridImageBuilds_; }
+  // The settled drawings (tests and benchmarks look at what it redraws).
+  const TrailRaster& trails() const { return trails_; }
 
   QSize sizeHint() const override;
 
@@ -110,7 +115,7 @@ class TurtleCanvas : public QWidget {
   };
 
   void paintGrids(QPainter& p, const WorldTransform& to);
-  void paintTrails(QPainter& p, const WorldTransform& to) const;
+  void paintTrails(QPainter& p, const WorldTransform& to, const QPainterPath& frame);
   void paintStamps(QPainter& p, const WorldTransform& to) const;
   void paintWritings(QPainter& p, const WorldTransform& to) const;
   void paintTurtles(QPainter& p, const WorldTransform& to) const;
@@ -129,6 +134,7 @@ class TurtleCanvas : public QWidget {
   // In grid order; holding the grid keeps its address from being reused by a new one.
   std::vector<GridImage> gridImages_;
   int gridImageBuilds_ = 0;
+  TrailRaster trails_;
   // Pictures ready to copy, by (picture, device side, whole degrees); emptied when full.
   using IconKey = std::tuple<qint64, int, int>;
   static constexpr std::size_t kMaxTurnedPictures = 4096;

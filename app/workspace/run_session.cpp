@@ -267,8 +267,7 @@ void RunSession::afterStep() {
 
 void RunSession::resetTurtles() {
   if (_running && _interpreter) _interpreter->cancel();
-  _world->turtles.clear();
-  _world->patchGrids.clear();
+  _world->clearDrawing();
   _paused = false;
   runStateChanged();
   if (_observer && !_detached) _observer->worldChanged();

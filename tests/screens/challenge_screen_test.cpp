@@ -25,7 +25,9 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/screens/challenge_screen.h"
 #include "app/widgets/block_palette.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/data_panel.h"
 #include "app/widgets/terminal_view.h"
+#include "app/widgets/turtle_view_controls.h"
 #include "tests/screens/shell_fixture.h"
 
 namespace trevalin::testing {
@@ -209,6 +211,55 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   EXPECT_EQ(f.screen->rowButton(RowControlId::run)->text(), "Continuar");
   click(f.screen->rowButton(RowControlId::run));
   EXPECT_EQ(f.leaves, 1);
+}
+
+ChallengeScreenArgs challengeArgs(std::vector<BlockDefPtr> palette) {
+  ChallengeScreenArgs args;
+  Challenge c;
+  c.id = "v1";
+  c.title = "Vistas";
+  c.palette = palette;
+  args.challenge = c;
+  args.palette = std::move(palette);
+  args.title = c.title;
+  return args;
+}
+
+TEST(ChallengeScreen, TheConsoleOpensOnTheViewThePalettesBlocksNeed) {
+  const struct {
+    const char* what;
+    ChallengeScreenArgs args;
+    ConsoleView view;
+  } cases[] = {
+      {"a drawing challenge", challengeArgs({def("{0} = Turtle()", 1, false, "tortuga"), printDef()}), ConsoleView::turtle},
+      {"a chart challenge", challengeArgs({def("plot({0}, {1})", 2, false, "salida")}), ConsoleView::data},
+      {"a plain challenge", challengeArgs({printDef()}), ConsoleView::code},
+      {"free mode", freeArgs({def("{0} = Turtle()", 1, false, "tortuga")}), ConsoleView::code},
+  };
+  for (const auto& c : cases) {
+    ScreenFixture f(c.args);
+    f.state()._toggleConsole();
+    f.screen->redrawNow();
+    EXPECT_EQ(f.state()._consoleView(), c.view) << c.what;
+    EXPECT_EQ(f.screen->turtleView()->isVisible(), c.view == ConsoleView::turtle) << c.what;
+    EXPECT_EQ(f.screen->dataPanel()->isVisible(), c.view == ConsoleView::data) << c.what;
+    EXPECT_EQ(f.screen->turtleResetButton()->isVisible(), c.view == ConsoleView::turtle) << c.what;
+  }
+}
+
+TEST(ChallengeScreen, ReiniciarTortugaEmptiesTheCanvasAndItsRecordCount) {
+  ScreenFixture f(challengeArgs({def("{0} = Turtle()", 1, false, "tortuga")}));
+  f.state()._toggleConsole();
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->turtleResetButton()->toolTip(), "Reiniciar tortuga");
+  auto turtle = std::make_shared<TurtleState>(0u);
+  turtle->moveEdged(TurtleWorldEdgeMode::free, TurtleWorldEdgeMode::free, 50);
+  f.state().world()->turtles.push_back(turtle);
+  f.state().world()->drawingRecords = 1;
+  click(f.screen->turtleResetButton());
+  f.screen->redrawNow();
+  EXPECT_TRUE(f.state().world()->turtles.empty());
+  EXPECT_EQ(f.state().world()->drawingRecords, 0);
 }
 
 TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgramUnder) {

@@ -5,17 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/widgets/data_panel.h"
 
 namespace trevalin::charts {
 namespace {
+
+using Pieces = std::vector<std::vector<QPointF>>;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool allFinite(const Pieces& pieces) {
+  for (const auto& piece : pieces)
+    for (const QPointF& p : piece)
+      if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+  return true;
+}
 
 TEST(LineChart, SeriesShareOneScaleAndASingleValueIsADotAtMidWidth) {
   const std::vector<double> rising{0, 10}, single{5}, empty{};
   const auto shapes = lineChartShapes({&rising, &empty, &single}, 200, 160);
   ASSERT_EQ(shapes.size(), 2u);
   EXPECT_EQ(shapes[0].position, 0u);
-  EXPECT_EQ(shapes[0].polyline, (std::vector<QPointF>{{0, 160}, {200, 0}}));
+  EXPECT_EQ(shapes[0].polylines, (Pieces{{{0, 160}, {200, 0}}}));
   EXPECT_EQ(shapes[1].position, 2u);  // the empty series still counts for the colours
   ASSERT_TRUE(shapes[1].dot);
   EXPECT_EQ(*shapes[1].dot, QPointF(100, 80));
@@ -27,7 +41,65 @@ TEST(LineChart, SeriesShareOneScaleAndASingleValueIsADotAtMidWidth) {
   EXPECT_TRUE(lineChartShapes({&empty}, 200, 160).empty());
 
   const std::vector<double> three{1, 2, 1};
-  EXPECT_EQ(lineChartShapes({&three}, 100, 50)[0].polyline, (std::vector<QPointF>{{0, 50}, {50, 0}, {100, 50}}));
+  EXPECT_EQ(lineChartShapes({&three}, 100, 50)[0].polylines, (Pieces{{{0, 50}, {50, 0}, {100, 50}}}));
+}
+
+TEST(LineChart, NonFiniteValuesAreGapsAndHugeSpansStillMap) {
+  const std::vector<double> withInfinity{0, 1, kInf, 2};
+  EXPECT_EQ(lineChartShapes({&withInfinity}, 300, 100)[0].polylines, (Pieces{{{0, 100}, {100, 50}}, {{300, 0}}}));
+
+  const std::vector<double> huge{0, 1, 1e308, -1e308, 2};
+  const auto shapes = lineChartShapes({&huge}, 400, 100);
+  ASSERT_EQ(shapes.size(), 1u);
+  ASSERT_EQ(shapes[0].polylines.size(), 1u);
+  const auto& line = shapes[0].polylines[0];
+  ASSERT_EQ(line.size(), 5u);
+  EXPECT_DOUBLE_EQ(line[0].y(), 50);  // 0 is half-way between -1e308 and 1e308
+  EXPECT_DOUBLE_EQ(line[2].y(), 0);
+  EXPECT_DOUBLE_EQ(line[3].y(), 100);
+
+  const std::vector<double> nothing{kNaN, -kInf}, lone{kNaN}, some{kNaN, 4, kNaN};
+  EXPECT_TRUE(lineChartShapes({&nothing, &lone}, 100, 100).empty());
+  const auto alone = lineChartShapes({&nothing, &some}, 100, 100);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].position, 1u);
+  EXPECT_EQ(alone[0].polylines, (Pieces{{{50, 100}}}));  // a lone value between two gaps
+}
+
+TEST(LineChart, ManyMoreValuesThanColumnsKeepEachColumnsExtremesInOrder) {
+  std::vector<double> values(100'000);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = std::sin(static_cast<double>(k) * 0.37) * (k % 7);
+  values[54'321] = 50;  // one spike: it must still show
+  values[77'777] = kNaN;
+  const auto shapes = lineChartShapes({&values}, 200, 100);
+  ASSERT_EQ(shapes.size(), 1u);
+  const Pieces& pieces = shapes[0].polylines;
+  ASSERT_EQ(pieces.size(), 2u);  // the gap splits it
+  std::size_t points = 0;
+  double top = 100;
+  for (const auto& piece : pieces) {
+    points += piece.size();
+    for (std::size_t i = 1; i < piece.size(); ++i) EXPECT_LE(piece[i - 1].x(), piece[i].x());
+    for (const QPointF& p : piece) top = std::min(top, p.y());
+  }
+  EXPECT_LE(points, 4u * 200 + 8);
+  EXPECT_DOUBLE_EQ(top, 0);  // the spike is the highest value: the top edge
+  EXPECT_DOUBLE_EQ(pieces.front().front().x(), 0);
+  EXPECT_DOUBLE_EQ(pieces.back().back().x(), 200);
+}
+
+TEST(XYChart, NonFinitePointsAreGapsOutsideTheRanges) {
+  const XYChartShape gap = xyChartShape({{0, 0}, {kInf, 1}, {2, kNaN}, {2, 2}, {4, 4}}, 218, 178);
+  ASSERT_FALSE(gap.empty);
+  EXPECT_EQ(gap.labels[1].text, "4");
+  EXPECT_EQ(gap.labels[3].text, "4");
+  EXPECT_EQ(gap.polylines, (Pieces{{{18, 160}}, {{118, 80}, {218, 0}}}));
+  EXPECT_EQ(gap.lastDot, QPointF(218, 0));
+
+  const XYChartShape huge = xyChartShape({{1e308, -1e308}, {-1e308, 1e308}, {0, 0}}, 218, 178);
+  EXPECT_TRUE(allFinite(huge.polylines));
+  EXPECT_EQ(huge.polylines, (Pieces{{{218, 160}, {18, 0}, {118, 80}}}));
+  EXPECT_TRUE(xyChartShape({{kNaN, 1}, {1, kInf}}, 218, 178).empty);
 }
 
 TEST(XYChart, AxesLabelsAndPointsInsideTheMargins) {
@@ -43,13 +115,14 @@ TEST(XYChart, AxesLabelsAndPointsInsideTheMargins) {
   EXPECT_EQ(shape.labels[2].topLeft, QPointF(18, 162));
   EXPECT_EQ(shape.labels[3].text, "10");
   EXPECT_EQ(shape.labels[3].topLeft, QPointF(204, 162));
-  EXPECT_EQ(shape.polyline, (std::vector<QPointF>{{18, 80}, {218, 0}, {98, 160}}));
+  EXPECT_EQ(shape.polylines, (Pieces{{{18, 80}, {218, 0}, {98, 160}}}));
+  EXPECT_EQ(shape.lastDot, QPointF(98, 160));
   EXPECT_FALSE(shape.dot);
 
   const XYChartShape one = xyChartShape({{3, 7}}, 218, 178);
   ASSERT_TRUE(one.dot);
   EXPECT_EQ(*one.dot, QPointF(18, 160));  // where the axes meet
-  EXPECT_TRUE(one.polyline.empty());
+  EXPECT_TRUE(one.polylines.empty());
   EXPECT_TRUE(xyChartShape({}, 218, 178).empty);
 }
 
@@ -66,6 +139,8 @@ TEST(HistogramBins, TwelveBinsFromLowToHighWithTheHighestInTheLast) {
        {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 2}}, 2},
       {"just below an edge", {0, 0.999, 1, 12}, {{0, 2}, {1, 1}, {11, 1}}, 2},
       {"negative values", {-6, -1, 6}, {{0, 1}, {5, 1}, {11, 1}}, 1},
+      {"NaN and infinities left out", {1, kNaN, kInf, -kInf, 3}, {{0, 1}, {11, 1}}, 1},
+      {"a span wider than a double holds", {1e308, -1e308, 0}, {{0, 1}, {6, 1}, {11, 1}}, 1},
   };
   for (const auto& c : cases) {
     const HistogramBins bins = histogramBins(c.values);
@@ -97,6 +172,7 @@ TEST(Histogram, BarsBaseLineAndLabels) {
   EXPECT_EQ(two.labels[1].text, "0.0");
   EXPECT_EQ(two.labels[2].text, "12.0");
   EXPECT_TRUE(histogramShape({}, 138, 178).empty);
+  EXPECT_TRUE(histogramShape({kNaN, kInf}, 138, 178).empty);
 }
 
 TEST(SeriesColors, EightColourCycleByPosition) {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/services/service_ports.h"
 #include "app/widgets/chart_layout.h"
 #include "tests/fakes/fake_host_ports.h"
@@ -110,6 +113,27 @@ TEST_F(DataPanelTest, RenderedChartsPaintSeriesAndBarsOnTheDarkBox) {
   shown->refresh();
   const QImage again = testing::renderWidget(*area, 2.0);
   EXPECT_NE(testing::pixelAt(again, onDiagonal.x(), onDiagonal.y()), charts::seriesColor(0));
+}
+
+TEST_F(DataPanelTest, NonFiniteDataPaintsOnlyTheFiniteLinesAndBars) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  auto world = std::make_shared<RunWorld>();
+  world->plotSeries.set(u"inf", {0, 1, inf, 2});
+  world->plotSeries.set(u"enorme", {0, 1, 1e308, -1e308, 2});
+  world->plotXY.set(u"xy", {{0, 0}, {inf, 1}, {1, std::nan("")}, {2, 2}});
+  world->histograms.set(u"h", {std::nan(""), inf, -inf});
+  auto shown = panel(world);
+  QWidget* area = shown->chartArea();
+  ASSERT_NE(area, nullptr);
+  const QImage image = testing::renderWidget(*area, 1.0);
+  // Lines of width 2 and their dots: a few pixels per column, never a filled area.
+  const QRgb background = 0xFF272822;
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != background) ++painted;
+  EXPECT_GT(painted, 0);
+  EXPECT_LT(painted, image.width() * 40);
 }
 
 TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {

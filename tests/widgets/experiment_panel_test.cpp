@@ -138,6 +138,32 @@ TEST(ExperimentSweep, TheDefaultsSweepFiveValuesThreeTimesWithProgressThenShowTh
   EXPECT_EQ(s._rows.size(), 15u);
 }
 
+TEST(ExperimentSweep, ShortRunsGiveWayOnceEachSoProgressShowsAndCancelLandsBetweenThem) {
+  Panel panel(sweepsP());
+  ExperimentPanelState& s = *panel.state;
+  s._form.name = u"p";
+  s._start();
+  // Every count from 0 to 15 is on screen for at least one turn of the loop.
+  std::vector<std::int64_t> seen{s._done};
+  while (s._phase == ExperimentPhase::running && panel.driver.runNext())
+    if (s._phase == ExperimentPhase::running && seen.back() != s._done) seen.push_back(s._done);
+  std::vector<std::int64_t> each(16);
+  for (std::int64_t i = 0; i < 16; ++i) each[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(seen, each);
+
+  Panel cancelled(sweepsP());
+  ExperimentPanelState& c = *cancelled.state;
+  c._form.name = u"p";
+  c._start();
+  while (c._done < 2 && cancelled.driver.runNext()) {
+  }
+  ASSERT_EQ(c._done, 2);
+  c._cancel();
+  cancelled.driver.runUntilIdle();
+  EXPECT_EQ(c._phase, ExperimentPhase::results);
+  EXPECT_EQ(c._rows.size(), 2u);
+}
+
 TEST(ExperimentSweep, AFailedCheckStaysInTheFormAndTheNextStartClearsIt) {
   Panel panel(sweepsP());
   ExperimentPanelState& s = *panel.state;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/data/image_catalog.h"
 #include "app/platform/asset_bundle.h"
@@ -57,6 +58,144 @@ class CanvasFixture : public ::testing::Test {
   std::shared_ptr<TurtlePictures> pictures = std::make_shared<TurtlePictures>();
   TurtleCanvas canvas{world, pictures};
 };
+
+// ---- the kept drawing: frames that take in what changed ---------------------------------
+
+// A program as steps on a world; step k draws the k-th piece.
+struct DrawingScript {
+  const char* name;
+  int steps;
+  std::function<void(mini_python::RunWorld& world, int step)> step;
+};
+
+std::shared_ptr<TurtleState> turtleOf(mini_python::RunWorld& world, std::size_t index) {
+  while (world.turtles.size() <= index) {
+    auto t = std::make_shared<TurtleState>(static_cast<std::uint32_t>(world.turtles.size()));
+    t->setVisible(false);
+    t->setPenWidth(2);
+    world.turtles.push_back(t);
+  }
+  return world.turtles[index];
+}
+
+// Long segments that cross each other: corners of a star around the origin.
+void starStep(TurtleState& t, int step, double radius = 150, double turn = 0) {
+  const double angle = step * 2.513 + turn;  // about 144 degrees
+  t.gotoEdged(kFree, kFree, radius * std::sin(angle), radius * std::cos(angle));
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
+      const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  return worst;
+}
+
+TEST(KeptDrawing, FramesBetweenTheStepsEndOnThePictureOfOneWholePaint) {
+  const DrawingScript scripts[] = {
+      {"opaque pens in turns", 24,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, 0);
+         t->setColorHex((k / 3) % 2 ? kRed : kBlue);
+         starStep(*t, k);
+       }},
+      {"one translucent pen, long enough for the mask, then another", 44,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, 0);
+         t->setColorHex(k < 36 ? 0x80FF0000 : 0x600000FF);
+         starStep(*t, k);
+       }},
+      {"a translucent pen that changes colour every segment", 24,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, 0);
+         t->setColorHex(0x90000000u | static_cast<std::uint32_t>(k * 0x0A1B2Cu & 0xFFFFFFu));
+         starStep(*t, k);
+       }},
+      {"a fading trail", 20,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, 0);
+         if (k == 0) t->fadeTrail(6);
+         starStep(*t, k);
+       }},
+      {"a trail that starts fading after it drew", 20,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, 0);
+         if (k == 12) t->fadeTrail(4);
+         starStep(*t, k);
+       }},
+      {"two turtles crossing each other in turns", 24,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, static_cast<std::size_t>(k % 2));
+         t->setColorHex(k % 2 ? kBlue : kRed);
+         starStep(*t, k, k % 2 ? 120 : 150, k % 2 ? 0.6 : 0);
+       }},
+      {"a fading turtle before a drawing one", 16,
+       [](mini_python::RunWorld& w, int k) {
+         auto fading = turtleOf(w, 0);
+         if (k == 0) fading->fadeTrail(5);
+         starStep(*fading, k, 100);
+         auto t = turtleOf(w, 1);
+         t->setColorHex(kGreen);
+         starStep(*t, k);
+       }},
+      {"dots and fills arriving after the segments", 24,
+       [](mini_python::RunWorld& w, int k) {
+         auto t = turtleOf(w, static_cast<std::size_t>(k % 2));
+         t->setColorHex(k % 2 ? 0xC000FF00 : kRed);
+         t->setFillColorHex(k % 2 ? 0x800000FFu : 0xFFFFAA00u);
+         if ((k / 2) % 3 == 0) t->beginFill();
+         starStep(*t, k, 150, k % 2 ? 0.6 : 0);
+         if ((k / 2) % 3 == 2) t->endFill();
+         if (k % 5 == 0) t->dot(30);
+       }},
+      {"a new run after the old one was cleared", 20,
+       [](mini_python::RunWorld& w, int k) {
+         if (k == 10) w.clearRun();
+         auto t = turtleOf(w, 0);
+         t->setColorHex(k < 10 ? kRed : 0x800000FF);
+         starStep(*t, k);
+       }},
+  };
+  for (const DrawingScript& script : scripts) {
+    for (const double ratio : {1.0, 2.0}) {
+      const QSize size(160, 140);
+      auto world = std::make_shared<mini_python::RunWorld>();
+      TurtleCanvas framed(world, nullptr);
+      QImage last;
+      for (int k = 0; k < script.steps; ++k) {
+        script.step(*world, k);
+        last = renderWith(size, [&](QPainter& p) { framed.paintCanvas(p, QSizeF(size)); }, ratio);
+      }
+      TurtleCanvas whole(world, nullptr);
+      const QImage reference = renderWith(size, [&](QPainter& p) { whole.paintCanvas(p, QSizeF(size)); }, ratio);
+      EXPECT_LE(largestChannelDifference(last, reference), 2) << script.name << " at " << ratio;
+    }
+  }
+}
+
+TEST(KeptDrawing, AFrameStrokesOnlyTheOpenTranslucentRunAndRedrawsNothingSettled) {
+  auto world = std::make_shared<mini_python::RunWorld>();
+  TurtleCanvas canvas(world, nullptr);
+  const auto frame = [&] { renderWith({320, 320}, [&](QPainter& p) { canvas.paintCanvas(p, QSizeF(320, 320)); }); };
+  auto t = turtleOf(*world, 0);
+  for (int k = 0; k < 500; ++k) starStep(*t, k);
+  frame();
+  const int rebuilds = canvas.trails().rebuilds();
+  EXPECT_EQ(canvas.trails().liveSegments(), 0u);
+  t->setColorHex(0x80FF0000);
+  for (int k = 0; k < 3; ++k) starStep(*t, k);
+  frame();
+  EXPECT_EQ(canvas.trails().liveSegments(), 3u);  // the short open run
+  for (int k = 0; k < 100; ++k) starStep(*t, k);
+  frame();
+  EXPECT_EQ(canvas.trails().liveSegments(), 0u);  // the long one went into the mask
+  EXPECT_EQ(canvas.trails().rebuilds(), rebuilds);
+}
 
 // ---- trails, fills, dots ----------------------------------------------------------------
 

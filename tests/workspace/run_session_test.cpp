@@ -214,11 +214,13 @@ TEST(WorkspaceSteps, StoppingTheTurtleEndsAnEndlessRunAndLeavesAnEmptyCanvas) {
   w.driver.advance(std::chrono::seconds(5));
   ASSERT_TRUE(s.session().running());
   ASSERT_EQ(s.world()->turtles.size(), 1u);
+  ASSERT_GT(s.world()->drawingRecords, 0);
 
   s._resetTurtles();
   w.settle();
   EXPECT_FALSE(s.session().running());
   EXPECT_TRUE(s.world()->turtles.empty());
+  EXPECT_EQ(s.world()->drawingRecords, 0);  // the next run may draw its full million
   EXPECT_EQ(consoleOf(s), (Lines{"info:— ejecución detenida —"}));
 }
 

@@ -1,5 +1,6 @@
 #include "app/engine/mini_python/parameter_sweep.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -54,7 +55,12 @@ std::vector<ExperimentRow> sweep(const SweepRequest& request, MiniPython** curre
   plan.isCancelled = [&] {
     return (alsoCancelled && alsoCancelled()) || (request.isCancelled && request.isCancelled());
   };
-  plan.onProgress = request.onProgress;
+  // A run too short to reach a wait of its own still gives way once, so the screen shows the
+  // progress as it goes and a cancel lands before the next run.
+  plan.onProgress = [&request](std::int64_t done, std::int64_t total) {
+    if (request.onProgress) request.onProgress(done, total);
+    if (RunFiber* fiber = RunFiber::current()) fiber->sleepFor(std::chrono::microseconds(0), false);
+  };
   plan.runOnce = [&](double value, std::int64_t) { return runOnce(request, value, current); };
   return sweepParameter(plan);
 }

@@ -6,7 +6,8 @@
 // slider `param` holds the value with the range (min, max), a fresh interpreter with the
 // sweep's step budget and every other setting at its default, console input answered with
 // the empty text, output dropped, no notes. The runs go one after another on the sweep's own
-// fiber, so every wait of a run (the yield every 100 ticks, wait(...)) gives way to the screen.
+// fiber, so every wait of a run (the yield every 100 ticks, wait(...)) gives way to the screen,
+// and so does the end of every run (after its progress report).
 #pragma once
 
 #include <cstdint>

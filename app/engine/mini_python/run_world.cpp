@@ -17,13 +17,17 @@ Value RunWorld::addPatchGrid(std::shared_ptr<PatchGrid> grid) {
   return Value::patches(std::make_shared<PyPatches>(PyPatches{std::move(grid)}));
 }
 
-void RunWorld::clearRun() {
+void RunWorld::clearDrawing() {
   dropAttributes();
   turtles.clear();
   patchGrids.clear();
   turtleAttributes_.clear();
   patchCells_ = 0;
   drawingRecords = 0;
+}
+
+void RunWorld::clearRun() {
+  clearDrawing();
   plotSeries.clear();
   plotXY.clear();
   histograms.clear();

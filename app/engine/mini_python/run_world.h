@@ -123,7 +123,11 @@ class RunWorld {
   // Drawing records held by all turtles: kept up to date by the world statements.
   std::int64_t drawingRecords = 0;
 
-  // Empties what a run makes (turtles, grids, series, histograms, monitors); slider values,
+  // Empties the drawing (turtles and grids) with what counts against its limits: the drawing
+  // records and the patch cells. The data maps stay. A run still holding one of the turtles
+  // may draw on it, but it is no longer shown.
+  void clearDrawing();
+  // Empties what a run makes (the drawing, series, histograms, monitors); slider values,
   // slider ranges and the input state stay, as the data panel and the view own them.
   void clearRun();
   // A copy of the monitors in their order, for a sweep's row.

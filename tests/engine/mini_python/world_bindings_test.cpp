@@ -490,5 +490,30 @@ TEST(WorldDrawingLimit, RunsEndPastAMillionRecordsAndFadedTrailsGiveRoomBack) {
   EXPECT_EQ(rig.turtle().trail().size(), 1u);
 }
 
+TEST(WorldDrawingLimit, ClearingTheDrawingFreesItsRecordsCellsAndTurtles) {
+  WorldRig rig;
+  setUpProgram(rig);
+  rig.world->plotSeries.set(u"s", {1, 2});
+  {
+    const Value t = rig.variables.at(u"t");
+    (*t.asTurtle().attrs)[u"yo"] = t;  // t["yo"] = t: a turtle holding itself
+  }
+  const std::weak_ptr<TurtleState> turtle = rig.world->turtles.at(0);
+  rig.world->drawingRecords = WorldLimits::kMaxDrawingRecords;
+  ASSERT_NE(rig.run({{"{0}.forward({1})", {"t", "1"}}}), "");
+
+  rig.world->clearDrawing();
+  rig.variables.clear();
+  EXPECT_TRUE(turtle.expired());
+  EXPECT_TRUE(rig.world->turtles.empty());
+  EXPECT_TRUE(rig.world->patchGrids.empty());
+  EXPECT_EQ(rig.world->patchCellCount(), 0);
+  EXPECT_EQ(rig.world->drawingRecords, 0);
+  EXPECT_EQ(rig.world->plotSeries.size(), 1u);  // the data stays
+  // The same run draws again from an empty count.
+  EXPECT_EQ(rig.run({{"{0} = Turtle()", {"u"}}, {"{0}.forward({1})", {"u", "1"}}}), "");
+  EXPECT_EQ(rig.world->drawingRecords, 1);
+}
+
 }  // namespace
 }  // namespace trevalin::mini_python

@@ -1,0 +1,32 @@
+// Which views of the program's world a workspace offers beside the terminal and the code, and
+// which one its console opens on.
+//
+// Free mode offers both the turtle and the data view and opens on neither. A challenge offers
+// the turtle view when its palette holds blocks of the "tortuga" category (turtles and patch
+// grids) and the data view when it holds the data blocks (plot, plot_xy, histogram, monitor,
+// slider); it opens on the turtle view when it has one, else on the data view, so a drawing
+// or a grid is in sight from the first run. A challenge without such blocks offers neither.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "app/models/models.h"
+#include "app/workspace/challenge_screen_state.h"
+
+namespace trevalin {
+
+struct WorldViews {
+  bool turtle = false;
+  bool data = false;
+  std::optional<ConsoleView> opensOn;
+  friend bool operator==(const WorldViews&, const WorldViews&) = default;
+};
+
+// A block the data view shows what it records.
+bool isDataBlock(const BlockDef& def);
+
+// `freeMode`: no challenge and no tutorial.
+WorldViews worldViewsFor(const std::vector<BlockDefPtr>& palette, bool freeMode);
+
+}  // namespace trevalin
