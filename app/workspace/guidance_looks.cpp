@@ -10,7 +10,8 @@ namespace {
 // x of a cubic curve from (0,0) to (1,1) with the control points (x1,y1), (x2,y2), solved for
 // the parameter by bisection (the curves are monotonic in x).
 double cubicBezier(double x1, double y1, double x2, double y2, double x) {
-  x = std::clamp(x, 0.0, 1.0);
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
   const auto at = [](double a, double b, double s) {
     const double u = 1 - s;
     return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;

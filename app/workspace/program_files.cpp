@@ -1,4 +1,4 @@
-#include "app/workspace/program_files->h"
+#include "app/workspace/program_files.h"
 
 #include <utility>
 

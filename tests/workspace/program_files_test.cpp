@@ -76,7 +76,7 @@ TEST(ProgramFileName, KeepsLettersDigitsAccentsAndDashesAndJoinsBlanksWithOneUnd
 TEST_F(ProgramFilesTest, AFileIsTheSavedProgramInKeyOrderWithTwoSpaceIndent) {
   SavedProgram program{"Mi «espiral»", localTime(2026, 2, 3, 7, 5, 9) + std::chrono::milliseconds(120),
                        CodeEngine::workspaceToJson({block("print({0})", {"'hola'"})})};
-  EXPECT_EQ(programFileBytes(program), R"({
+  const std::string expected = R"json({
   "name": "Mi «espiral»",
   "savedAt": "2026-02-03T07:05:09.120",
   "blocks": [
@@ -99,7 +99,8 @@ TEST_F(ProgramFilesTest, AFileIsTheSavedProgramInKeyOrderWithTwoSpaceIndent) {
       "children": []
     }
   ]
-})");
+})json";
+  EXPECT_EQ(programFileBytes(program), expected);
   EXPECT_EQ(_formatSavedAt(program.savedAt), "03/02 07:05");
 }
 
@@ -204,6 +205,7 @@ TEST_F(ProgramFilesTest, AnExportedFileImportsAgainUnderTheChosenNameAtTheImport
   EXPECT_EQ(ask.notices.back(), "Importado: importada");
 
   // Declining the last step leaves it saved and the workspace as it was.
+  clock->time += std::chrono::seconds(5);
   ask.names = {std::string("otra")};
   ask.confirms = {false};
   files._importProgram();
