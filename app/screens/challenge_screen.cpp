@@ -36,6 +36,7 @@
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/workspace/world_views.h"
+#include "app/screens/challenge_guidance.h"
 #include "app/screens/workspace_sources.h"
 
 namespace trevalin {
@@ -142,6 +143,9 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
     if (self && self->onLeave_) self->onLeave_();
   });
   layout->addWidget(appBar_);
+  guidance_ = std::make_unique<ChallengeGuidance>(this, *state_, appBar_, layout, 1, [self] {
+    if (self && self->onLeave_) self->onLeave_();
+  });
 
   // What the challenge asks for, above the main area. (The collapsible intro card with its
   // hints and banners is not part of this screen yet.)
@@ -247,6 +251,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 
   state_->open();
   redrawNow();
+  guidance_->opened();
 }
 
 ChallengeScreen::~ChallengeScreen() { state_->close(); }
@@ -275,6 +280,7 @@ void ChallengeScreen::redrawNow() {
   palette_->refresh();
   refreshConsole();
   rebuildBottomRow();
+  guidance_->refresh();
   layoutMain();
 }
 
@@ -295,6 +301,7 @@ void ChallengeScreen::layoutMain() {
     workspaceBox_->setGeometry(0, 0, left, programHeight);
     palette_->setGeometry(0, programHeight, left, area.height() - programHeight);
     if (console) consolePanel_->setGeometry(left + 12, 12, area.width() - left - 24, area.height() - 24);
+    layoutGuidance();
     return;
   }
   const int consoleHeight = console ? kNarrowConsoleHeight + 24 : 0;
@@ -303,7 +310,23 @@ void ChallengeScreen::layoutMain() {
   workspaceBox_->setGeometry(0, 0, area.width(), programHeight);
   if (console) consolePanel_->setGeometry(12, programHeight + 12, area.width() - 24, kNarrowConsoleHeight);
   palette_->setGeometry(0, programHeight + consoleHeight, area.width(), rest - programHeight);
+  layoutGuidance();
 }
+
+// The tutorial's ghost covers the workspace box and the palette; its hand points at the
+// palette's first chip.
+void ChallengeScreen::layoutGuidance() {
+  if (!guidance_) return;
+  const QRect box(workspaceBox_->mapTo(this, QPoint(0, 0)), workspaceBox_->size());
+  const QRect palette(palette_->mapTo(this, QPoint(0, 0)), palette_->size());
+  QRect chip;
+  const QList<PaletteChip*> chips = palette_->chips();
+  if (!chips.isEmpty() && chips.front()->isVisible()) chip = QRect(chips.front()->mapTo(this, QPoint(0, 0)), chips.front()->size());
+  guidance_->layoutOverlays(box.united(palette), chip);
+}
+
+void ChallengeScreen::saveProgram() { guidance_->files()._saveProgram(); }
+void ChallengeScreen::openProgram() { guidance_->files()._openProgram(); }
 
 // --- the program -------------------------------------------------------------------------
 
@@ -567,6 +590,8 @@ void ChallengeScreen::onRowControl(RowControlId id) {
       }
       break;
     case RowControlId::share:
+      guidance_->files()._shareToCommunity();
+      break;
     case RowControlId::experiment:
       Notice::post(this, "Esta función todavía no está disponible en esta pantalla.");
       break;

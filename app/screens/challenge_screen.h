@@ -38,6 +38,7 @@ class DataPanel;
 class TurtlePictures;
 class TurtleSpeedRow;
 class TurtleView;
+class ChallengeGuidance;
 class HoleBox;
 class StatePaletteSource;
 class StateTerminalSource;
@@ -98,12 +99,19 @@ class ChallengeScreen : public QWidget {
   // Puts `text` into the hole; a blank text empties it.
   void setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text);
 
+  // The banners, hints and program files of the screen.
+  ChallengeGuidance& guidance() { return *guidance_; }
+  // The palette's "Guardar programa" and "Abrir programa guardado".
+  void saveProgram();
+  void openProgram();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void scheduleRedraw();
   void layoutMain();
+  void layoutGuidance();
   void rebuildProgram();
   void rebuildBottomRow();
   void refreshConsole();
@@ -118,6 +126,7 @@ class ChallengeScreen : public QWidget {
   std::shared_ptr<platform::Scheduler> scheduler_;
   std::function<void()> onLeave_;
   std::unique_ptr<ChallengeScreenState> state_;
+  std::unique_ptr<ChallengeGuidance> guidance_;
   std::unique_ptr<StatePaletteSource> paletteSource_;
   std::unique_ptr<StateTerminalSource> terminalSource_;
   bool redrawPending_ = false;

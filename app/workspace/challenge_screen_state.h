@@ -171,6 +171,7 @@ class ChallengeScreenState final : private ProgramEditorObserver,
 
   // --- Guidance that the edits and runs report to ---
   void _tutorialEvent(TutorialEvent event);
+  void _setGuidePulse(bool on) { _guidance.setGuidePulse(on); }
 
   // The shared world of the runs (what the canvas and the data panel draw).
   const mini_python::RunWorldPtr& world() const { return _session.world(); }

@@ -107,6 +107,13 @@ void Guidance::startBossTimer() {
 
 void Guidance::cancelBossTimer() { _bossTimer.reset(); }
 
+void Guidance::setGuidePulse(bool on) {
+  if (!_shown || _guidePulse == on) return;
+  if (on && !_heartbeatAnimation) _heartbeatAnimation = RepeatingAnimation{kHeartbeatCycle};
+  _guidePulse = on;
+  changed();
+}
+
 void Guidance::bossTick(TimerHandle timer) {
   if (!_shown || _bossTimer != timer) return;
   const auto boss = effectiveBoss();

@@ -69,6 +69,9 @@ class Guidance {
   // The countdown goes on from the seconds left (a verdict stops it while it shows).
   void startBossTimer();
   void cancelBossTimer();
+  // The guide dialog points at the hint button (on), or a hint was asked for (off). Turning it
+  // on creates the heartbeat animation when there is none.
+  void setGuidePulse(bool on);
 
   int tutorialStep() const { return _tutorialStep; }
   bool idle() const { return _idle; }

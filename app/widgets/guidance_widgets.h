@@ -1,0 +1,149 @@
+// The workspace's guidance on screen: the countdown banner of a boss or a secret level, the
+// tutorial's banners, the drag ghost with its pointing hand, the saved-programs sheet and
+// Duz's dialogs. Each takes plain values and reports taps through signals or callbacks; the
+// rules behind them live in app/workspace/ (guidance_looks, hints, program_files).
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/models/models.h"
+#include "app/workspace/guidance_looks.h"
+
+class QLabel;
+class QPushButton;
+
+namespace trevalin {
+
+class OutlinedLabel;
+class PixelPanel;
+
+// The countdown: the boss's emoji, name and time over its tagline and a progress bar.
+class CountdownBanner : public QWidget {
+  Q_OBJECT
+ public:
+  // `ownBoss`: the challenge's own boss (red); otherwise the secret zone (violet).
+  CountdownBanner(BossInfo boss, bool ownBoss, QWidget* parent = nullptr);
+  void setSecondsLeft(std::int64_t secondsLeft);
+  QString timeText() const;
+  const CountdownLook& look() const { return look_; }
+
+ private:
+  BossInfo boss_;
+  bool ownBoss_;
+  CountdownLook look_;
+  PixelPanel* panel_ = nullptr;
+  OutlinedLabel* time_ = nullptr;
+  QWidget* bar_ = nullptr;
+};
+
+// The tutorial's instruction for steps 0–3, and the closing banner with "Volver al inicio".
+class TutorialBanner : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TutorialBanner(QWidget* parent = nullptr);
+  void setStep(int step);
+  int step() const { return step_; }
+  QString text() const;
+  QPushButton* finishButton() const { return finish_; }
+
+ Q_SIGNALS:
+  void finishRequested();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int step_ = -1;
+  QLabel* icon_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* text_ = nullptr;
+  QPushButton* finish_ = nullptr;
+};
+
+// The ghost of the first drag over the workspace and the palette: the block's picture glides
+// from the palette to the program with the pointing hand, fading in and out, every 2,600 ms.
+// It takes no pointer input.
+class DragGhost : public QWidget {
+  Q_OBJECT
+ public:
+  DragGhost(const BlockDefPtr& def, QWidget* parent);
+  // Where the palette's first chip is, in this widget's coordinates (none: not laid out).
+  void setStart(std::optional<QPointF> start) { start_ = start; }
+  // The frame at `t` (0..1), without the animation (tests, screenshots).
+  void showFrame(double t);
+  QPointF position() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap block_;
+  QPixmap hand_;
+  std::optional<QPointF> start_;
+  double t_ = 0;
+  QVariantAnimation animation_;
+};
+
+// The pointing hand on the palette's first chip, beating with the heartbeat.
+class PointingHand : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PointingHand(QWidget* parent);
+  // Places the hand against `chip` (in the parent's coordinates).
+  void pointAt(const QRect& chip);
+  double scale() const { return scale_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap hand_;
+  double scale_ = 1;
+  QVariantAnimation animation_;
+};
+
+// One saved program as the sheet lists it.
+struct SavedProgramRow {
+  QString name;
+  QString savedAt;  // "03/02 07:05"
+};
+
+// The content of the saved-programs sheet: the heading, the import row and one row per program
+// with "Compartir" and "Borrar".
+class SavedProgramsSheet : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SavedProgramsSheet(const std::vector<SavedProgramRow>& rows, QWidget* parent = nullptr);
+  QPushButton* importRow() const { return import_; }
+  // The row, share and delete buttons of program `index`.
+  QPushButton* programRow(int index) const;
+  QPushButton* shareButton(int index) const;
+  QPushButton* removeButton(int index) const;
+
+ Q_SIGNALS:
+  void importRequested();
+  void shareRequested(int index);
+  void removeRequested(int index);
+  void openRequested(int index);
+
+ private:
+  QPushButton* import_ = nullptr;
+  std::vector<QPushButton*> rows_, shares_, removes_;
+};
+
+// Duz's dialogs over `host`.
+void openHintQuestion(QWidget* host, const std::string& body, std::function<void(bool)> done);
+void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& block);
+void openDuzGuide(QWidget* host);
+// The name dialog of saving and importing: answers the typed text, or none.
+void openProgramNameDialog(QWidget* host, const std::string& title, const std::string& initial,
+                           std::function<void(std::optional<std::string>)> done);
+
+}  // namespace trevalin
