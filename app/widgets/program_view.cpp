@@ -127,7 +127,7 @@ void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
 }
 
 void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
-  static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 600, 14);
+  static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
   static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
   p.setRenderHint(QPainter::Antialiasing);
   if (lit) {
