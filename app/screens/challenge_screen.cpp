@@ -493,7 +493,7 @@ void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t ho
 
 void ChallengeScreen::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text) {
   closeHoleEditor();
-  state_->_fillHole(block, hole, text.trimmed().isEmpty() ? std::string() : text.toStdString());
+  state_->_fillHole(block, hole, text.toStdString());
   redrawNow();
 }
 

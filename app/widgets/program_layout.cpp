@@ -10,65 +10,67 @@
 namespace trevalin {
 namespace {
 
-// The hole box: its text in the code face, at least 28 by 22, 6 wider than its text on each
-// side and 3 taller above and below.
-constexpr int kHoleMinWidth = 28;
-constexpr int kHoleMinHeight = 22;
-constexpr int kHolePadX = 12;
-constexpr int kHolePadY = 6;
+// Block labels and everything in holes are in the code face at 10.5.
+constexpr double kTextSize = 10.5;
 // Block picture padding (left, top, right, bottom) around its row of pieces.
 const QMargins kPicturePadding(8, 9, 8, 8);
 // The closing arm: an empty 90 by 4 box padded 12, 10, 12, 6.
 constexpr int kArmWidth = 90 + 24;
 constexpr int kArmHeight = 4 + 16;
+// A text hole: padding 4 by 2 inside a 2 wide border; at least this wide.
+constexpr int kBoxPadX = 4 + 2;
+constexpr int kBoxPadY = 2 + 2;
+constexpr int kBoxMinWidth = 20;
+// A fixed choice: padding 5 by 2, the value, 1, and a 15 wide arrow.
+constexpr int kChoicePadX = 5;
+constexpr int kChoicePadY = 2;
+constexpr int kChoiceArrow = 15;
+// Around a group or a nested value, room for the frame that lights up under a hovering value.
+constexpr int kFramePad = 2;
+// Either side of a group's commas.
+constexpr int kCommaPad = 2;
+// A variable chip: the name padded 10 by 5.
+constexpr int kChipPadX = 10;
+constexpr int kChipPadY = 5;
+
+const QString kMissing = QStringLiteral("···");
+
+TextStyle labelStyle(std::string_view category) { return blockTextStyle(category).withSize(kTextSize); }
 
 const TextStyle& holeTextStyle() {
-  static const TextStyle style = monoStyle().withSize(12).withWeight(600).withColor(QColor(0xFF2B2B2B));
+  static const TextStyle style = monoStyle().withSize(kTextSize);
   return style;
 }
 
-const QFont& holeFont() {
-  static const QFont font = holeTextStyle().font();
-  return font;
+const TextStyle& choiceTextStyle() {
+  static const TextStyle style = monoStyle().withSize(kTextSize).withWeight(700).withColor(QColor(0, 0, 0, 222));
+  return style;
+}
+
+const TextStyle& chipTextStyle() {
+  static const TextStyle style = monoStyle().withSize(11).withWeight(700).withColor(Qt::white);
+  return style;
 }
 
 QString styleKey(const TextStyle& style) {
-  return QStringLiteral("%1|%2|%3|%4|").arg(style.family).arg(style.weight).arg(style.size).arg(style.letterSpacing);
+  return QStringLiteral("%1|%2|%3|%4|%5|")
+      .arg(style.family)
+      .arg(style.weight)
+      .arg(style.size)
+      .arg(style.letterSpacing)
+      .arg(style.color.rgba());
 }
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The text a hole shows, null while it is empty, and where each part of a comma group
-// starts in it (one entry per part; empty for other values).
-struct HoleText {
-  QString text;
-  std::vector<qsizetype> partStarts;
-};
-
-HoleText holeText(const PlacedBlock& block, std::size_t hole) {
-  HoleText out;
-  const RenderedValue value = block.renderedValue(hole);
-  if (!value) return out;
-  out.text = fromUtf8(*value);
-  if (const auto* group = std::get_if<SlotGroup>(&block.values[hole])) {
-    // Parts render joined by ", "; a part's own text may hold commas, so count from parts.
-    qsizetype at = 0;
-    for (std::size_t i = 0; i < group->size(); ++i) {
-      out.partStarts.push_back(at);
-      const SlotPart& part = (*group)[i];
-      std::string rendered;
-      if (const auto* text = std::get_if<std::string>(&part)) rendered = *text;
-      if (const auto* nested = std::get_if<PlacedBlockPtr>(&part); nested && *nested)
-        rendered = CodeEngine::renderTemplate((*nested)->def->templateText, (*nested)->renderedValues());
-      at += fromUtf8(rendered).size() + 2;
-    }
-  }
-  return out;
-}
-
 bool contains(const QRect& rect, QPoint point) { return rect.contains(point); }
+
+const SlotDef* slotDefAt(const PlacedBlock& block, std::size_t hole) {
+  const auto& slots = block.def->slots;
+  return hole < slots.size() ? &slots[hole] : nullptr;
+}
 
 }  // namespace
 
@@ -110,6 +112,7 @@ void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, 
     Item zone;
     zone.kind = Item::Kind::emptyProgram;
     zone.rect = QRect(0, 0, std::max(width, 1), kEmptyProgramHeight);
+    zone.list = program.get();
     items_.push_back(zone);
     seams_.push_back({program, 0, zone.rect, 0});
     height = kEmptyProgramHeight;
@@ -137,12 +140,26 @@ void ProgramLayout::reachTo(int width) {
   size_.setWidth(right);
   for (Seam& seam : seams_) seam.rect.setRight(std::max(seam.rect.left(), right - 1));
   for (Body& body : bodies_) body.rect.setRight(std::max(body.rect.left(), right - 1));
-  for (Item& item : items_)
+  for (Item& item : items_) {
     if (item.kind == Item::Kind::emptyProgram) item.rect.setWidth(std::max(right, 1));
+    if (item.kind == Item::Kind::emptyBody) item.rect.setRight(std::max(item.rect.left(), right - 1));
+  }
   if (hoveredSeamItem_ < items_.size()) items_[hoveredSeamItem_].rect.setRight(std::max(items_[hoveredSeamItem_].rect.left(), right - 1));
 }
 
 int ProgramLayout::layoutList(const BlockListPtr& list, int x, int y, bool overlapFirst, int depth) {
+  if (list->empty() && depth > 0) {
+    // An empty body stands as its hint, which takes drops for the body's first place.
+    static const TextStyle hintStyle = monoStyle().withSize(11);
+    const int height = 2 * kHintPadding + texts_->get(QStringLiteral("suelta bloques aquí"), hintStyle).size.height();
+    Item hint;
+    hint.kind = Item::Kind::emptyBody;
+    hint.rect = QRect(x, y + kHintMargin, 1, height);
+    hint.list = list.get();
+    items_.push_back(hint);
+    seams_.push_back({list, 0, QRect(x, y, 1, height + 2 * kHintMargin), depth});
+    return height + 2 * kHintMargin;
+  }
   int at = y;
   auto seam = [&](std::size_t index) {
     const int height = kSeamHeight + (list == grownList_ && index == grownIndex_ ? grownExtra_ : 0);
@@ -175,7 +192,7 @@ int ProgramLayout::layoutNode(const BlockListPtr& list, std::size_t index, int x
   blocks_[me].depth = depth;
   blocks_[me].firstItem = items_.size();
   const bool container = block->def->isContainer;
-  const QSize head = layoutPicture(block, x, y, container ? kContainerMinWidth : 0, container ? 48 : 13);
+  const QSize head = layoutPicture(block, x, y, container ? kContainerMinWidth : 0, container ? 48 : 13, true, depth);
   blocks_[me].picture = QRect(QPoint(x, y), head);
   int height = head.height();
   if (container) {
@@ -190,7 +207,8 @@ int ProgramLayout::layoutNode(const BlockListPtr& list, std::size_t index, int x
     bodies_.push_back({block, {}, depth + 1});
     const int bodyHeight = layoutList(block->children, x + kBodyIndent, bodyTop, true, depth + 1);
     items_[bar].rect = QRect(x + kBodyBarX, bodyTop, kBodyBarWidth, bodyHeight);
-    const int armTop = bodyTop + bodyHeight - kStackOverlap;
+    // The arm overlaps the body's last block; under the empty-body hint it sits right below.
+    const int armTop = bodyTop + bodyHeight - (block->children->empty() ? 0 : kStackOverlap);
     bodies_[body].rect = QRect(x + kBodyBarX, bodyTop, 1, std::max(1, armTop - bodyTop));
     Item arm;
     arm.kind = Item::Kind::picture;
@@ -206,21 +224,21 @@ int ProgramLayout::layoutNode(const BlockListPtr& list, std::size_t index, int x
   blocks_[me].endItem = items_.size();
   int right = x + head.width();
   for (std::size_t i = blocks_[me].firstItem; i < blocks_[me].endItem; ++i)
-    right = std::max(right, items_[i].rect.right() + 1);
+    if (items_[i].kind != Item::Kind::emptyBody && items_[i].kind != Item::Kind::hoveredSeam)
+      right = std::max(right, items_[i].rect.right() + 1);
   blocks_[me].extent = QRect(x, y, right - x, height);
   return height;
 }
 
-QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX) {
+QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX, bool emit,
+                                   int depth) {
   const BlockDef& def = *block->def;
-  const TextStyle style = blockTextStyle(def.category);
-  const QFontMetrics holeMetrics(holeFont());
+  const TextStyle style = labelStyle(def.category);
 
-  // The row's pieces: labels at their text size, holes at least 28 by 22.
+  // The row's pieces: the template's texts as labels, its holes as they show their values.
   struct Piece {
     const TextMeasureCache::Entry* label = nullptr;
     std::size_t hole = 0;
-    HoleText text;
     QSize size;
   };
   std::vector<Piece> pieces;
@@ -229,7 +247,7 @@ QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, in
     Piece piece;
     piece.label = &texts_->get(fromUtf8(text), style);
     piece.size = piece.label->size;
-    pieces.push_back(std::move(piece));
+    pieces.push_back(piece);
   };
   const std::string_view text = def.templateText;
   std::size_t at = 0;
@@ -242,25 +260,21 @@ QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, in
     }
     Piece piece;
     piece.hole = *slot.number;
-    piece.text = holeText(*block, *slot.number);
-    const int textWidth = piece.text.text.isEmpty() ? 0 : holeMetrics.horizontalAdvance(piece.text.text);
-    piece.size = QSize(std::max(kHoleMinWidth, textWidth + kHolePadX),
-                       std::max(kHoleMinHeight, holeMetrics.height() + kHolePadY));
-    pieces.push_back(std::move(piece));
+    piece.size = layoutHole(block, piece.hole, QPoint(), false, depth);
+    pieces.push_back(piece);
   }
   addText(text.substr(at));
 
   int rowWidth = 0;
   int rowHeight = 0;
-  int holeCount = 0;
   for (const Piece& piece : pieces) {
     rowWidth += piece.size.width();
     rowHeight = std::max(rowHeight, piece.size.height());
-    if (!piece.label) ++holeCount;
   }
   if (!pieces.empty()) rowWidth += kPieceGap * static_cast<int>(pieces.size() - 1);
   const QSize size(std::max(minWidth, rowWidth + kPicturePadding.left() + kPicturePadding.right()),
                    rowHeight + kPicturePadding.top() + kPicturePadding.bottom());
+  if (!emit) return size;
 
   Item picture;
   picture.kind = Item::Kind::picture;
@@ -270,51 +284,164 @@ QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, in
   items_.push_back(picture);
   contentWidth_ = std::max(contentWidth_, x + size.width());
 
-  // A row wider than its pieces (a container's minimum width) gives the spare room to the
-  // holes, which grow; labels keep their size.
-  int spare = size.width() - kPicturePadding.left() - kPicturePadding.right() - rowWidth;
   int px = x + kPicturePadding.left();
   const int rowTop = y + kPicturePadding.top();
-  int holesLeft = holeCount;
   for (const Piece& piece : pieces) {
-    int w = piece.size.width();
-    if (!piece.label && spare > 0 && holesLeft > 0) {
-      const int extra = spare / holesLeft;
-      w += extra;
-      spare -= extra;
-      --holesLeft;
-    }
+    const int top = rowTop + (rowHeight - piece.size.height()) / 2;
     if (piece.label) {
       Item label;
       label.kind = Item::Kind::label;
       label.label = piece.label;
       label.textColor = style.color;
-      label.rect = QRect(px, rowTop + (rowHeight - piece.size.height()) / 2, w, piece.size.height());
+      label.rect = QRect(QPoint(px, top), piece.size);
       items_.push_back(label);
     } else {
-      Item hole;
-      hole.kind = Item::Kind::hole;
-      hole.rect = QRect(px, rowTop, w, rowHeight);
-      hole.textColor = holeTextStyle().color;
-      hole.font = holeFont();
-      hole.text = piece.text.text;
-      items_.push_back(hole);
-      holes_.push_back({block, piece.hole, std::nullopt, hole.rect});
-      // Each part of a comma group answers for its own text, up to the ", " after it.
-      const std::vector<qsizetype>& starts = piece.text.partStarts;
-      if (!starts.empty() && !hole.text.isEmpty()) {
-        const int textLeft = px + (w - holeMetrics.horizontalAdvance(hole.text)) / 2;
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-          const int from = i == 0 ? px : textLeft + holeMetrics.horizontalAdvance(hole.text.left(starts[i] - 1));
-          const int to = i + 1 == starts.size()
-                             ? px + w
-                             : textLeft + holeMetrics.horizontalAdvance(hole.text.left(starts[i + 1] - 1));
-          holes_.push_back({block, piece.hole, i, QRect(from, rowTop, std::max(1, to - from), rowHeight)});
-        }
+      layoutHole(block, piece.hole, QPoint(px, top), true, depth);
+    }
+    px += piece.size.width() + kPieceGap;
+  }
+  return size;
+}
+
+QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoint at, bool emit, int depth) {
+  static const SlotValue kNone;
+  const SlotValue& value = n < block->values.size() ? block->values[n] : kNone;
+  auto addLabel = [this](const TextMeasureCache::Entry& entry, QPoint where, const QColor& color) {
+    Item label;
+    label.kind = Item::Kind::label;
+    label.label = &entry;
+    label.textColor = color;
+    label.rect = QRect(where, entry.size);
+    items_.push_back(label);
+  };
+  auto addHole = [&](const QRect& rect, Item::HoleLook look, bool empty) {
+    holes_.push_back({block, n, std::nullopt, rect});
+    Item hole;
+    hole.kind = Item::Kind::hole;
+    hole.look = look;
+    hole.rect = rect;
+    hole.empty = empty;
+    hole.owner = block.get();
+    hole.hole = n;
+    items_.push_back(hole);
+  };
+
+  const SlotDef* slot = slotDefAt(*block, n);
+  if (slot && slot->dropdown) {
+    // The fixed choice shows the first option until one is chosen.
+    QString shown;
+    if (const auto* chosen = std::get_if<std::string>(&value)) shown = fromUtf8(*chosen);
+    else if (!slot->options.empty()) shown = fromUtf8(slot->options.front());
+    const TextMeasureCache::Entry& entry = texts_->get(shown, choiceTextStyle());
+    const QSize size(entry.size.width() + 1 + kChoiceArrow + 2 * kChoicePadX,
+                     std::max(entry.size.height(), kChoiceArrow) + 2 * kChoicePadY);
+    if (emit) {
+      addHole(QRect(at, size), Item::HoleLook::choice, false);
+      addLabel(entry, at + QPoint(kChoicePadX, (size.height() - entry.size.height()) / 2), choiceTextStyle().color);
+    }
+    return size;
+  }
+
+  if (const auto* nested = std::get_if<PlacedBlockPtr>(&value); nested && *nested) {
+    const QSize inner = layoutNested(*nested, block, n, std::nullopt, QPoint(), false, depth);
+    const QSize size = inner + QSize(2 * kFramePad, 2 * kFramePad);
+    if (emit) {
+      addHole(QRect(at, size), Item::HoleLook::frame, false);
+      layoutNested(*nested, block, n, std::nullopt, at + QPoint(kFramePad, kFramePad), true, depth);
+    }
+    return size;
+  }
+
+  if (const auto* group = std::get_if<SlotGroup>(&value)) {
+    const TextMeasureCache::Entry& comma = texts_->get(QStringLiteral(","), holeTextStyle());
+    const int commaWidth = comma.size.width() + 2 * kCommaPad;
+    std::vector<QSize> sizes;
+    int width = 0;
+    int height = comma.size.height();
+    for (const SlotPart& part : *group) {
+      QSize partSize;
+      if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
+        partSize = layoutNested(*nestedPart, block, n, std::nullopt, QPoint(), false, depth);
+      else if (const auto* textPart = std::get_if<std::string>(&part))
+        partSize = texts_->get(fromUtf8(*textPart), holeTextStyle()).size;
+      else
+        partSize = texts_->get(kMissing, holeTextStyle()).size;
+      sizes.push_back(partSize);
+      width += partSize.width();
+      height = std::max(height, partSize.height());
+    }
+    if (!sizes.empty()) width += commaWidth * static_cast<int>(sizes.size() - 1);
+    const QSize size(width + 2 * kFramePad, height + 2 * kFramePad);
+    if (!emit) return size;
+    addHole(QRect(at, size), Item::HoleLook::frame, group->empty());
+    const int top = at.y() + kFramePad;
+    int px = at.x() + kFramePad;
+    for (std::size_t i = 0; i < group->size(); ++i) {
+      // A part answers for itself and half of each comma beside it; the outer ones reach to
+      // the hole's edges.
+      const int left = i == 0 ? at.x() : px - commaWidth / 2;
+      const int right = i + 1 == group->size() ? at.x() + size.width() : px + sizes[i].width() + commaWidth / 2;
+      holes_.push_back({block, n, i, QRect(left, at.y(), std::max(1, right - left), size.height())});
+      const QPoint where(px, top + (height - sizes[i].height()) / 2);
+      const SlotPart& part = (*group)[i];
+      if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
+        layoutNested(*nestedPart, block, n, i, where, true, depth);
+      else if (const auto* textPart = std::get_if<std::string>(&part))
+        addLabel(texts_->get(fromUtf8(*textPart), holeTextStyle()), where, holeTextStyle().color);
+      else
+        addLabel(texts_->get(kMissing, holeTextStyle()), where, holeTextStyle().color);
+      px += sizes[i].width();
+      if (i + 1 < group->size()) {
+        addLabel(comma, QPoint(px + kCommaPad, top + (height - comma.size.height()) / 2), holeTextStyle().color);
+        px += commaWidth;
       }
     }
-    px += w + kPieceGap;
+    return size;
   }
+
+  // A text, or nothing yet ("···" with a red edge). An empty text is a value like any other.
+  const auto* textValue = std::get_if<std::string>(&value);
+  const TextMeasureCache::Entry& entry = texts_->get(textValue ? fromUtf8(*textValue) : kMissing, holeTextStyle());
+  const QSize size(std::max(kBoxMinWidth, entry.size.width() + 2 * kBoxPadX), entry.size.height() + 2 * kBoxPadY);
+  if (emit) {
+    addHole(QRect(at, size), Item::HoleLook::box, !textValue);
+    addLabel(entry, at + QPoint((size.width() - entry.size.width()) / 2, kBoxPadY), holeTextStyle().color);
+  }
+  return size;
+}
+
+QSize ProgramLayout::layoutNested(const PlacedBlockPtr& nested, const PlacedBlockPtr& owner, std::size_t hole,
+                                  std::optional<std::size_t> part, QPoint at, bool emit, int depth) {
+  const bool chip = nested->def->category == "referencia";
+  const TextMeasureCache::Entry* name = chip ? &texts_->get(fromUtf8(nested->def->templateText), chipTextStyle()) : nullptr;
+  const QSize size = chip ? name->size + QSize(2 * kChipPadX, 2 * kChipPadY)
+                          : layoutPicture(nested, at.x(), at.y(), 0, 13, false, depth);
+  if (!emit) return size;
+  const std::size_t me = blocks_.size();
+  blocks_.push_back({});
+  blocks_[me].block = nested;
+  blocks_[me].owner = owner;
+  blocks_[me].hole = hole;
+  blocks_[me].part = part;
+  blocks_[me].depth = depth;
+  blocks_[me].picture = QRect(at, size);
+  blocks_[me].extent = QRect(at, size);
+  blocks_[me].firstItem = items_.size();
+  if (chip) {
+    Item pill;
+    pill.kind = Item::Kind::chip;
+    pill.rect = QRect(at, size);
+    items_.push_back(pill);
+    Item label;
+    label.kind = Item::Kind::label;
+    label.label = name;
+    label.textColor = chipTextStyle().color;
+    label.rect = QRect(at + QPoint(kChipPadX, kChipPadY), name->size);
+    items_.push_back(label);
+  } else {
+    layoutPicture(nested, at.x(), at.y(), 0, 13, true, depth);
+  }
+  blocks_[me].endItem = items_.size();
   return size;
 }
 
@@ -330,7 +457,8 @@ const ProgramLayout::Block* ProgramLayout::blockAt(QPoint point) const {
   };
   for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
     if (!it->extent.contains(point)) continue;
-    if (onOutline(it->picture, items_[it->firstItem].painter)) return &*it;
+    const Item& first = items_[it->firstItem];
+    if (first.kind == Item::Kind::chip ? first.rect.contains(point) : onOutline(it->picture, first.painter)) return &*it;
     if (it->bar.contains(point)) return &*it;
     if (!it->arm.isEmpty() && onOutline(it->arm, items_[it->endItem - 1].painter)) return &*it;
   }

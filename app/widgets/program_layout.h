@@ -2,6 +2,11 @@
 // body bar and closing arm of the tree stands, in the order they are painted, built once per
 // change of the tree and read by painting and by every hit test.
 //
+// A hole shows its value: a small box with the text (or "···", red-edged while empty), a
+// fixed choice with its arrow, a variable as a pill chip, a nested reporter as its own
+// picture (whose holes are live in turn), a comma group as its parts between commas. Nested
+// values are blocks of the layout too, with the owner, hole and part they sit in.
+//
 // Coordinates are the program's own: (0, 0) is the top left of the first block's box. Lists
 // stack as the workspace draws them: a seam of 8 before each block and after the last, each
 // block pulled 14 up over what precedes it (the first of the top level excepted), so a tab
@@ -58,8 +63,11 @@ class ProgramLayout {
   static constexpr int kBodyBarX = 20;
   static constexpr int kBodyBarWidth = 5;
   static constexpr int kContainerMinWidth = 100;
-  static constexpr int kPieceGap = 4;
   static constexpr int kEmptyProgramHeight = 140;
+  static constexpr int kPieceGap = 3;
+  // The empty-body hint: 4 above and below, 10 of padding around its label.
+  static constexpr int kHintMargin = 4;
+  static constexpr int kHintPadding = 10;
 
   // One block picture. Blocks of the tree stand in `list` at `index`; a value nested in a
   // hole has `owner` (the block whose hole holds it), `hole` and `part` instead.
@@ -106,14 +114,20 @@ class ProgramLayout {
 
   // What the painter draws, in order (later items over earlier ones).
   struct Item {
-    enum class Kind { picture, label, hole, bar, emptyProgram, hoveredSeam };
+    enum class Kind { picture, label, hole, chip, bar, emptyBody, emptyProgram, hoveredSeam };
+    // How a hole item draws: a box with its text, a fixed choice with its arrow, or the frame
+    // of a group or nested value (seen only while a value hovers over the hole).
+    enum class HoleLook { box, choice, frame };
     Kind kind = Kind::picture;
     QRect rect;
+    HoleLook look = HoleLook::box;
+    bool empty = false;              // hole: nothing in it (a red edge)
+    const PlacedBlock* owner = nullptr;  // hole: the block and hole it is, to light it up
+    std::size_t hole = 0;
+    const BlockList* list = nullptr;  // emptyBody, emptyProgram: the list a drop goes to
     ScratchBlockPainter painter;    // picture
     const TextMeasureCache::Entry* label = nullptr;  // label (owned by the cache)
-    QColor textColor;               // label, hole text
-    QFont font;                     // hole text
-    QString text;                   // hole text; null for an empty hole
+    QColor textColor;               // label
     QColor color;                   // bar
   };
 
@@ -155,8 +169,14 @@ class ProgramLayout {
  private:
   int layoutList(const BlockListPtr& list, int x, int y, bool overlapFirst, int depth);
   int layoutNode(const BlockListPtr& list, std::size_t index, int x, int y, int depth);
-  // Lays out the picture of `block` at (x, y) and returns its size.
-  QSize layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX);
+  // The picture of `block` at (x, y): its size, and with `emit` its items, holes and nested
+  // values. Measuring first (emit false) lets a hole know its size before its parts are
+  // placed, so a hole comes before the holes nested in it.
+  QSize layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX, bool emit, int depth);
+  QSize layoutHole(const PlacedBlockPtr& block, std::size_t hole, QPoint at, bool emit, int depth);
+  // A value nested in a hole (a variable chip or a reporter's picture).
+  QSize layoutNested(const PlacedBlockPtr& nested, const PlacedBlockPtr& owner, std::size_t hole,
+                     std::optional<std::size_t> part, QPoint at, bool emit, int depth);
   void reachTo(int width);
 
   TextMeasureCache* texts_ = nullptr;

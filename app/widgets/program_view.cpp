@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QScrollBar>
 
@@ -13,12 +14,12 @@
 #include <cmath>
 
 #include "app/widgets/block_palette.h"
+#include "app/widgets/pixel_panel.h"
 #include "app/workspace/slot_rules.h"
 
 namespace trevalin {
 namespace {
 
-const QColor kBackground(0xFFFFFDF8);
 const QColor kStepMarker(0xFF7A1030);
 constexpr int kStepMarkerSize = 9;
 constexpr double kDraggedOpacity = 0.3;
@@ -41,21 +42,104 @@ QPixmap blockPixmap(const ScratchBlockPainter& painter, const QSize& size, doubl
   return pixmap;
 }
 
-void paintHole(QPainter& p, const ProgramLayout::Item& item) {
+const QColor kAccent(0xFF306998);
+const QColor kRed(0xFFFF4B4B);
+
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(static_cast<float>(alpha));
+  return color;
+}
+
+// What lights up while something hovers: a hole, or the empty list a drop would go to.
+struct Highlight {
+  const PlacedBlock* block = nullptr;
+  std::size_t hole = 0;
+  const BlockList* list = nullptr;
+};
+
+void paintHole(QPainter& p, const ProgramLayout::Item& item, bool lit) {
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(item.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (item.text.isNull()) {
-    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5, Qt::DashLine));
-    p.setBrush(QColor(255, 255, 255, 70));
-    p.drawRoundedRect(box, 6, 6);
-    return;
+  using Look = ProgramLayout::Item::HoleLook;
+  switch (item.look) {
+    case Look::choice: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(QRectF(item.rect), 7, 7);
+      // The down arrow, 15 wide, at the right.
+      const QRectF arrow(item.rect.right() + 1 - 5 - 15, item.rect.center().y() - 7.5 + 0.5, 15, 15);
+      QPainterPath path;
+      path.moveTo(arrow.left() + 4, arrow.top() + 6);
+      path.lineTo(arrow.right() - 4, arrow.top() + 6);
+      path.lineTo(arrow.center().x(), arrow.top() + 10.5);
+      path.closeSubpath();
+      p.setBrush(QColor(0, 0, 0, 140));
+      p.drawPath(path);
+      break;
+    }
+    case Look::frame:
+      if (!lit) break;
+      p.setPen(QPen(kAccent, 2));
+      p.setBrush(withAlpha(kAccent, 0.18));
+      p.drawRoundedRect(QRectF(item.rect).adjusted(1, 1, -1, -1), 10, 10);
+      break;
+    case Look::box: {
+      const double border = lit ? 2.5 : 2;
+      const QRectF box = QRectF(item.rect).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+      if (lit) {
+        p.setPen(QPen(kAccent, border));
+        p.setBrush(QColor(0xFFE3EBF2));  // the accent at 18 % over white
+      } else {
+        p.setPen(item.empty ? QPen(kRed, border) : Qt::NoPen);
+        p.setBrush(Qt::white);
+      }
+      p.drawRoundedRect(box, 7, 7);
+      break;
+    }
   }
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 235));
-  p.drawRoundedRect(box, 6, 6);
-  p.setFont(item.font);
-  p.setPen(item.textColor);
-  p.drawText(item.rect, Qt::AlignCenter, item.text);
+}
+
+void paintChip(QPainter& p, const QRect& rect, double ratio) {
+  static const PixelPanelPainter pill{categoryColor("referencia"), categoryColorDark("referencia"), 999, 3};
+  const QString key = QStringLiteral("chip|%1x%2@%3").arg(rect.width()).arg(rect.height()).arg(ratio);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QPixmap(static_cast<int>(std::ceil(rect.width() * ratio)), static_cast<int>(std::ceil(rect.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter pp(&pixmap);
+    pp.setRenderHint(QPainter::Antialiasing);
+    pill.paint(pp, QSizeF(rect.size()));
+    pp.end();
+    QPixmapCache::insert(key, pixmap);
+  }
+  p.drawPixmap(rect.topLeft(), pixmap);
+}
+
+void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(lit ? kAccent : QColor(0xFFE0E0E0), 1.5));
+  p.setBrush(lit ? withAlpha(kAccent, 0.12) : QColor(Qt::transparent));
+  p.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+  static const QFont font = monoStyle().withSize(11).font();
+  p.setFont(font);
+  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFFBDBDBD));
+  p.drawText(rect, Qt::AlignCenter, lit ? QStringLiteral("suelta aquí") : QStringLiteral("suelta bloques aquí"));
+}
+
+void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
+  static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
+  static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (lit) {
+    p.setPen(QPen(kAccent, 2));
+    p.setBrush(withAlpha(kAccent, 0.12));
+    p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 14, 14);
+  }
+  p.setFont(lit ? litFont : restFont);
+  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFF9E9E9E));
+  p.drawText(rect, Qt::AlignCenter,
+             lit ? QStringLiteral("Suelta aquí")
+                 : QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
 }
 
 // The picture that follows the pointer: a child of the window, above everything, letting the
@@ -93,7 +177,7 @@ PlacedBlockPtr nestedValueAt(const ProgramLayout::Hole& hole) {
   return nested ? *nested : nullptr;
 }
 
-void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio);
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit = {});
 
 void paintStepMarker(QPainter& p, const QRect& picture) {
   const QRectF dot(picture.left() - 4 - kStepMarkerSize, picture.top() + 12, kStepMarkerSize, kStepMarkerSize);
@@ -105,7 +189,7 @@ void paintStepMarker(QPainter& p, const QRect& picture) {
   p.drawEllipse(dot);
 }
 
-void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio) {
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit) {
   switch (item.kind) {
     case ProgramLayout::Item::Kind::picture:
       p.drawPixmap(item.rect.topLeft(), blockPixmap(item.painter, item.rect.size(), ratio));
@@ -117,7 +201,15 @@ void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio) {
       break;
     case ProgramLayout::Item::Kind::hole:
       p.save();
-      paintHole(p, item);
+      paintHole(p, item, lit.block && item.owner == lit.block && item.hole == lit.hole);
+      p.restore();
+      break;
+    case ProgramLayout::Item::Kind::chip:
+      paintChip(p, item.rect, ratio);
+      break;
+    case ProgramLayout::Item::Kind::emptyBody:
+      p.save();
+      paintEmptyBody(p, item.rect, lit.list && item.list == lit.list);
       p.restore();
       break;
     case ProgramLayout::Item::Kind::bar:
@@ -135,6 +227,9 @@ void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio) {
       break;
     }
     case ProgramLayout::Item::Kind::emptyProgram:
+      p.save();
+      paintEmptyProgram(p, item.rect, lit.list && item.list == lit.list);
+      p.restore();
       break;
   }
 }
@@ -165,6 +260,17 @@ ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 ProgramView::~ProgramView() { delete floating_; }
+
+void ProgramView::setBackground(const QColor& color) {
+  background_ = color;
+  const bool opaque = color.alpha() == 255;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  viewport()->setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  viewport()->update();
+}
 
 void ProgramView::setProgram(BlockListPtr program) {
   program_ = std::move(program);
@@ -262,7 +368,7 @@ void ProgramView::scrollContentsBy(int, int) { viewport()->update(); }
 void ProgramView::paintEvent(QPaintEvent* event) {
   ++paints_;
   QPainter p(viewport());
-  p.fillRect(event->rect(), kBackground);
+  if (background_.alpha() > 0) p.fillRect(event->rect(), background_);
   const QPoint origin(kPadding - horizontalScrollBar()->value(), kPadding - verticalScrollBar()->value());
   p.translate(origin);
   const QRect clip = event->rect().translated(-origin);
@@ -277,13 +383,20 @@ void ProgramView::paintEvent(QPaintEvent* event) {
       fadedTo = box->endItem;
     }
   }
+  Highlight lit;
+  if (hover_.kind == DropTarget::Kind::hole) {
+    lit.block = hover_.block.get();
+    lit.hole = hover_.hole;
+  } else if (hover_.kind == DropTarget::Kind::seam && hover_.list && hover_.list->empty()) {
+    lit.list = hover_.list.get();
+  }
   const std::vector<ProgramLayout::Item>& items = layout_.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ProgramLayout::Item& item = items[i];
     if (!item.rect.intersects(clip)) continue;
     const bool faded = i >= fadedFrom && i < fadedTo;
     p.setOpacity(faded ? kDraggedOpacity : 1.0);
-    paintItem(p, item, ratio);
+    paintItem(p, item, ratio, lit);
   }
   p.setOpacity(1.0);
   if (stepBlock_) {
@@ -309,7 +422,11 @@ void ProgramView::mousePressEvent(QMouseEvent* event) {
     pickNested_ = pick_ != nullptr;
   }
   if (!pick_) {
-    if (const ProgramLayout::Block* block = layout_.blockAt(at)) pick_ = block->block;
+    // A nested reporter taken by its label or by one of its own holes is still a value.
+    if (const ProgramLayout::Block* block = layout_.blockAt(at)) {
+      pick_ = block->block;
+      pickNested_ = block->owner != nullptr;
+    }
   }
   if (pick_) longPress_.start();
 }
@@ -359,41 +476,29 @@ void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ProgramView::setTrashTarget(QWidget* trash) { trash_ = trash; }
 
-QPixmap ProgramView::pictureOf(const PlacedBlockPtr& block, bool nested, QPoint* topLeft) const {
+QPixmap ProgramView::pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const {
+  // A block of the tree with its body, or a nested value (a chip or a reporter's picture).
+  const ProgramLayout::Block* box = layout_.find(block.get());
+  *topLeft = box ? box->extent.topLeft() : QPoint();
+  if (!box || box->extent.isEmpty()) return {};
+  const QRect area = box->extent;
   const double ratio = devicePixelRatioF();
-  QRect area;
-  std::size_t from = 0;
-  std::size_t to = 0;
-  if (nested) {
-    // A nested value is drawn by its hole (or its group part).
-    for (const ProgramLayout::Hole& hole : layout_.holes())
-      if (nestedValueAt(hole) == block) area = hole.rect;
-    for (std::size_t i = 0; i < layout_.items().size(); ++i)
-      if (layout_.items()[i].kind == ProgramLayout::Item::Kind::hole && layout_.items()[i].rect.contains(area)) {
-        from = i;
-        to = i + 1;
-      }
-  } else if (const ProgramLayout::Block* box = layout_.find(block.get())) {
-    area = box->extent;
-    from = box->firstItem;
-    to = box->endItem;
-  }
-  *topLeft = area.topLeft();
-  if (area.isEmpty()) return {};
   QPixmap picture(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.translate(-area.topLeft());
-  for (std::size_t i = from; i < to; ++i)
-    if (layout_.items()[i].kind != ProgramLayout::Item::Kind::hoveredSeam) paintItem(p, layout_.items()[i], ratio);
+  for (std::size_t i = box->firstItem; i < box->endItem; ++i) {
+    const ProgramLayout::Item& item = layout_.items()[i];
+    if (item.kind != ProgramLayout::Item::Kind::hoveredSeam) paintItem(p, item, ratio);
+  }
   return picture;
 }
 
 void ProgramView::startDrag() {
   if (!pick_ || !pressedAt_ || dragging_) return;
   QPoint topLeft;
-  const QPixmap picture = pictureOf(pick_, pickNested_, &topLeft);
+  const QPixmap picture = pictureOf(pick_, &topLeft);
   dragging_ = true;
   grabOffset_ = toProgram(*pressedAt_) - topLeft;
   if (!picture.isNull()) {
@@ -491,8 +596,20 @@ void ProgramView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ProgramView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
+  if (!event->mimeData()->hasFormat(kPaletteBlockMime)) return;
+  event->acceptProposedAction();
+  // A palette block over the program grows the seam it would go to, like a placed block.
+  DropTarget target;
+  const QPoint at = toProgram(viewport()->mapTo(this, event->position().toPoint()));
+  if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
+    target.kind = DropTarget::Kind::seam;
+    target.list = seam->list;
+    target.index = seam->index;
+  }
+  setHover(target);
 }
+
+void ProgramView::dragLeaveEvent(QDragLeaveEvent*) { setHover(DropTarget{}); }
 
 void ProgramView::dropEvent(QDropEvent* event) {
   bool ok = false;
@@ -504,6 +621,7 @@ void ProgramView::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   const BlockListPtr list = seam->list;
   const std::size_t place = seam->index;
+  setHover(DropTarget{});
   Q_EMIT paletteBlockDropped(index, list, place);
 }
 

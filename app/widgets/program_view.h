@@ -31,7 +31,7 @@ class ProgramView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   // Space between the view's edge and the program.
-  static constexpr int kPadding = 16;
+  static constexpr int kPadding = 14;
   // A press that moves further than this is no tap (and no long press).
   static constexpr int kTapSlop = 6;
   // Holding a block this long picks it up.
@@ -43,6 +43,10 @@ class ProgramView : public QAbstractScrollArea {
 
   explicit ProgramView(QWidget* parent = nullptr);
   ~ProgramView() override;
+
+  // What the view paints behind the program; a transparent colour lets the widget behind
+  // show (the workspace box draws its own face).
+  void setBackground(const QColor& color);
 
   // The top level of the program to draw (may be null: drawn as an empty program).
   void setProgram(BlockListPtr program);
@@ -123,6 +127,7 @@ class ProgramView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -135,7 +140,7 @@ class ProgramView : public QAbstractScrollArea {
   void moveDrag(QPoint viewPoint);
   void finishDrag();
   void setHover(const DropTarget& target);
-  QPixmap pictureOf(const PlacedBlockPtr& block, bool nested, QPoint* topLeft) const;
+  QPixmap pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const;
 
   BlockListPtr program_;
   ProgramLayout layout_;
@@ -161,6 +166,7 @@ class ProgramView : public QAbstractScrollArea {
   DropTarget hover_;
   QVariantAnimation seamGrowth_;
   std::uint64_t paints_ = 0;
+  QColor background_{0xFFFFFDF8};
 };
 
 }  // namespace trevalin

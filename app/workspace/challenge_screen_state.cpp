@@ -98,6 +98,7 @@ void ChallengeScreenState::_edited(EditResult result, Sfx sfx) {
   _audio.playSfx(sfx);
   _guidance.resetActivity();
   if (result == EditResult::placed) _guidance.tutorialEvent(TutorialEvent::placed);
+  if (result == EditResult::filled) _guidance.tutorialEvent(TutorialEvent::filled);
 }
 
 EditResult ChallengeScreenState::_onDrop(const BlockListPtr& list, std::size_t index, const DropPayload& payload) {
@@ -132,10 +133,19 @@ EditResult ChallengeScreenState::_removeBlock(const PlacedBlockPtr& block) {
 
 EditResult ChallengeScreenState::_fillHole(const PlacedBlockPtr& block, std::size_t hole, const std::string& text) {
   const EditResult result = _editor.setHoleText(block, hole, text);
-  if (result == EditResult::filled) {
-    _guidance.resetActivity();
-    _guidance.tutorialEvent(TutorialEvent::filled);
-  }
+  if (result == EditResult::filled) _guidance.tutorialEvent(TutorialEvent::filled);
+  return result;
+}
+
+EditResult ChallengeScreenState::_dropInHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload) {
+  const EditResult result = _editor.fillHole(block, hole, payload);
+  _edited(result, Sfx::unir);
+  return result;
+}
+
+EditResult ChallengeScreenState::_chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option) {
+  const EditResult result = _editor.chooseOption(block, hole, option);
+  _edited(result, Sfx::unir);
   return result;
 }
 

@@ -115,8 +115,14 @@ class ChallengeScreenState final : private ProgramEditorObserver,
   EditResult _appendAtEnd(const BlockDefPtr& def);
   EditResult _moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block);
   EditResult _removeBlock(const PlacedBlockPtr& block);
-  // A hole took a text (a blank one empties it).
+  // The picker gave a hole a text (an option or what was typed; an empty one fills it too):
+  // no sound, and it does not count as activity for the idle timer.
   EditResult _fillHole(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);
+  // A value dropped on a hole, or a variable picked for it: "unir", activity, "filled".
+  EditResult _dropInHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload);
+  // The fixed-choice menu: another option plays "unir", counts as activity and reports
+  // "filled"; the current one does nothing.
+  EditResult _chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option);
   void _startDrag(const PlacedBlockPtr& block);
   void _endDrag(const PlacedBlockPtr& block);
   // "Limpiar": the program and the console go; turtles, grids and data stay.

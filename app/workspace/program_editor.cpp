@@ -1,6 +1,9 @@
 #include "app/workspace/program_editor.h"
 
+#include "app/workspace/slot_rules.h"
+
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace trevalin {
@@ -170,14 +173,51 @@ EditResult ProgramEditor::removeBlock(const PlacedBlockPtr& block) {
 
 EditResult ProgramEditor::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text) {
   if (!block || hole >= block->values.size()) return EditResult::refused;
-  const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
-  if (blank) {
-    block->values[hole] = std::monostate{};
+  block->values[hole] = text;
+  changed(ProgramChange::Kind::filled, block);
+  return EditResult::filled;
+}
+
+EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload) {
+  if (!block) return EditResult::refused;
+  const HolePayload asked = std::visit(
+      [](const auto& held) -> HolePayload {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, std::string>) return VariableNamePayload{held};
+        else if constexpr (std::is_same_v<Held, ReporterDrag>) return StripReporterPayload{held.def};
+        else return held;
+      },
+      payload);
+  if (!holeAccepts(*block, hole, asked)) return EditResult::refused;
+  if (const auto* name = std::get_if<std::string>(&payload)) {
+    if (!_setOrAppendPart(*block, hole, makeVariableChip(*name))) return EditResult::refused;
+  } else if (const auto* reporter = std::get_if<ReporterDrag>(&payload)) {
+    if (!_setOrAppendPart(*block, hole, PlacedBlock::create(reporter->def))) return EditResult::refused;
+  } else if (const auto* moved = std::get_if<PlacedBlockPtr>(&payload)) {
+    // Out of where it stands first: a list of the tree, or the hole it sat in.
+    if (const auto place = locate(_placed, *moved)) {
+      place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
+    } else if (const auto nested = locateNestedValue(*moved)) {
+      clearNestedValue(nested->owner, nested->hole, nested->part);
+    }
+    block->values[hole] = *moved;
+    _draggingBlock = nullptr;
   } else {
-    block->values[hole] = text;
+    return EditResult::refused;
   }
+  changed(ProgramChange::Kind::filled, block);
+  return EditResult::filled;
+}
+
+EditResult ProgramEditor::chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option) {
+  if (!block || hole >= block->values.size() || hole >= block->def->slots.size()) return EditResult::refused;
+  const SlotDef& slot = block->def->slots[hole];
+  if (!slot.dropdown) return EditResult::refused;
+  // An empty fixed choice shows its first option, so that one is the current value too.
+  const auto* text = std::get_if<std::string>(&block->values[hole]);
+  const std::string shown = text ? *text : (slot.options.empty() ? std::string() : slot.options.front());
+  if (option == shown && (text || !slot.options.empty())) return EditResult::refused;
+  block->values[hole] = option;
   changed(ProgramChange::Kind::filled, block);
   return EditResult::filled;
 }

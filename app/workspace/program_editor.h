@@ -82,8 +82,15 @@ class ProgramEditor {
   EditResult moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block);
   // Dropped on the trash: out of the tree, or out of the hole it sits in.
   EditResult removeBlock(const PlacedBlockPtr& block);
-  // A hole takes a text; a blank text empties it.
+  // A hole takes a text as typed or chosen, in place of whatever it held (a nested value or a
+  // whole group too). An empty text is a value: the hole counts as filled.
   EditResult setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);
+  // A value dropped on (or picked for) a hole: a variable name becomes a variable chip, a
+  // strip reporter a new block of its kind, a placed reporter moves there from the tree or
+  // from the hole it sat in. A group hole appends it. Refused when the hole does not take it.
+  EditResult fillHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload);
+  // A fixed-choice hole takes one of its options; the value it shows already changes nothing.
+  EditResult chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option);
 
   // The long press picked a placed block up, and the drag that ended.
   void startDrag(const PlacedBlockPtr& block);

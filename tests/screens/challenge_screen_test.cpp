@@ -150,10 +150,11 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_TRUE(f.screen->consolePanel()->isVisible());
   EXPECT_TRUE(f.screen->terminal()->isVisible());
 
-  // A blank answer empties the hole again instead of leaving an empty text.
-  typeIntoHole(*f.screen, f.screen->holes()[0], "   ");
-  EXPECT_TRUE(f.screen->holes()[0]->isEmpty());
-  EXPECT_FALSE(f.state().placed()->at(0)->isComplete());
+  // An empty answer fills the hole with an empty text, which counts as filled.
+  typeIntoHole(*f.screen, f.screen->holes()[0], "");
+  EXPECT_FALSE(f.screen->holes()[0]->isEmpty());
+  EXPECT_TRUE(f.state().placed()->at(0)->isComplete());
+  EXPECT_EQ(f.screen->codeView()->toPlainText(), "print()");
 }
 
 TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
