@@ -55,6 +55,18 @@ struct ScreenFixture {
   ChallengeScreenState& state() { return screen->state(); }
   // Runs the screen's runs in virtual time until nothing is due (the run ended or waits).
   void settle() { driver->runUntilIdle(50'000'000); }
+  // Puts `blocks` in as the program, as a loaded program comes in (the view hears of it).
+  void place(std::vector<PlacedBlockPtr> blocks) {
+    for (auto& b : blocks) state().placed()->push_back(std::move(b));
+    screen->programView()->programChanged();
+    screen->redrawNow();
+  }
+  std::uint64_t layouts() const { return screen->programView()->programLayout().buildCount(); }
+  int sfxPlays(Sfx sfx) const {
+    int plays = 0;
+    for (auto* player : players->playersFor(sfxAsset(sfx))) plays += player->resumes;
+    return plays;
+  }
 
   std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
   AudioManager audio{AudioPorts{players, nullptr, nullptr}};
@@ -315,6 +327,120 @@ TEST(ChallengeScreen, ReiniciarTortugaEmptiesTheCanvasAndItsRecordCount) {
   f.screen->redrawNow();
   EXPECT_TRUE(f.state().world()->turtles.empty());
   EXPECT_EQ(f.state().world()->drawingRecords, 0);
+}
+
+TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgain) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("for {0} in range({1}):", {"i", "40"}, {block("print({0})", {"i"})})});
+  const std::uint64_t before = f.layouts();
+
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  QCoreApplication::processEvents();
+  f.screen->redrawNow();
+  ASSERT_EQ(f.state().session().console().size(), 41u);
+  EXPECT_EQ(f.screen->consoleLines()->wrappedRowCount(), 41u);
+  EXPECT_EQ(f.layouts(), before);
+
+  // An edit lays out once: the loop now runs long enough to be paused.
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(1), "1000000");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.layouts(), before + 1);
+
+  // Paused and stepped: the marker follows the session's block, without a layout.
+  f.state()._runFree();
+  f.driver->runNext();
+  f.state()._pauseRun();
+  f.settle();
+  ASSERT_TRUE(f.state().session().paused());
+  for (int i = 0; i < 3; ++i) {
+    f.state()._stepOnce();
+    f.settle();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.state().session().stepBlock(), nullptr);
+    EXPECT_EQ(f.screen->programView()->stepBlock(), f.state().session().stepBlock());
+  }
+  EXPECT_EQ(f.layouts(), before + 1);
+}
+
+TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensTheHoleEditor) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  QLineEdit* answer = f.screen->inputField();
+  ASSERT_NE(answer, nullptr);
+  ASSERT_TRUE(answer->isVisible());
+
+  // Press on the print's hole, the run prints while the finger is down, then let go.
+  const DrawnHole hole = holesOf(*f.screen).at(2);
+  ASSERT_EQ(hole.block, f.state().placed()->at(1));
+  ProgramView& view = *f.screen->programView();
+  const QPoint at = view.viewport()->mapFrom(&view, hole.rect.center());
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+  answer->setText("Ana");
+  Q_EMIT answer->returnPressed();
+  f.settle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> Ana", "out:Ana", "info:— programa terminado —"}));
+  EXPECT_EQ(f.screen->inputField(), nullptr);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+
+  QLineEdit* editor = f.screen->holeEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "n");
+}
+
+TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForLimpiar) {
+  ScreenFixture f(freeArgs({printDef()}));
+  const PlacedBlockPtr first = block("print({0})", {"1"});
+  const PlacedBlockPtr second = block("print({0})", {"2"});
+  f.place({first, second});
+  ProgramView& view = *f.screen->programView();
+  QWidget* vp = view.viewport();
+  const auto grip = [&](const PlacedBlockPtr& b) {
+    const QRect r = view.blockRect(b.get());
+    return vp->mapFrom(&view, QPoint(r.left() + 6, r.center().y()));
+  };
+  const auto longPress = [&](QPoint from) {
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+  };
+
+  // The second block onto the seam above the first.
+  const QPoint from = grip(second);
+  longPress(from);
+  ASSERT_TRUE(view.isDragging());
+  EXPECT_EQ(f.state().editor().draggingBlock(), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::despegar), 1);
+  const QRect top = view.blockRect(first.get());
+  const QPoint to = vp->mapFrom(&view, QPoint(top.left() + 30, top.top() - 2));
+  QTest::mouseMove(vp, (from + to) / 2);
+  QTest::mouseMove(vp, to);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.state().placed()->at(0), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), 1);
+  EXPECT_EQ(f.state().editor().draggingBlock(), nullptr);
+
+  // While a block is dragged, "Limpiar" is the trash; the block let go on it is gone.
+  const QPoint grab = grip(first);
+  longPress(grab);
+  QPushButton* trash = f.screen->rowButton(RowControlId::clearOrTrash);
+  ASSERT_NE(trash, nullptr);
+  EXPECT_NE(trash->text(), "Limpiar");
+  const QPoint onTrash = vp->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
+  QTest::mouseMove(vp, (grab + onTrash) / 2);
+  QTest::mouseMove(vp, onTrash);
+  EXPECT_TRUE(trash->property("hovering").toBool());
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, onTrash);
+  ASSERT_EQ(f.state().placed()->size(), 1u);
+  EXPECT_EQ(f.state().placed()->at(0), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::eliminar), 1);
+  ASSERT_NE(f.screen->rowButton(RowControlId::clearOrTrash), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash)->text(), "Limpiar");
+  EXPECT_EQ(view.programLayout().blocks().size(), 1u);
 }
 
 TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgramUnder) {
