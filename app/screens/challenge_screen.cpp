@@ -29,6 +29,7 @@
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/workspace/world_views.h"
+#include "app/widgets/guidance_widgets.h"
 #include "app/screens/challenge_guidance.h"
 #include "app/screens/workspace_sources.h"
 
