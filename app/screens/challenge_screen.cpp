@@ -1,90 +1,61 @@
-#include "app/widgets/container_body.h"
 #include "app/screens/challenge_screen.h"
 
 #include <QClipboard>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 #include "app/workspace/verdict.h"
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
-#include "app/widgets/block_label.h"
 #include "app/widgets/block_palette.h"
+#include "app/widgets/console_lines_view.h"
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/program_view.h"
 #include "app/widgets/qt_run_driver.h"
-#include "app/widgets/scratch_block.h"
 #include "app/widgets/data_panel.h"
-#include "app/widgets/terminal_view.h"
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/workspace/world_views.h"
+#include "app/widgets/guidance_widgets.h"
 #include "app/screens/challenge_guidance.h"
 #include "app/screens/workspace_sources.h"
 
 namespace trevalin {
 namespace {
 
-constexpr int kSeamHeight = 8;
-constexpr double kStackOverlap = -14;
-
-// A place between two blocks where a palette block can be dropped: `index` in `list`.
-class DropSeam : public QWidget {
+// A button of the bottom row. The program view marks the trash with the dynamic property
+// "hovering" while a dragged block is over it; the style sheet reads it, so a change of it
+// polishes the button again.
+class RowButton : public QPushButton {
  public:
-  DropSeam(BlockListPtr list, std::size_t index) : list_(std::move(list)), index_(index) {
-    setObjectName("dropSeam");
-    setFixedSize(220, kSeamHeight);
-  }
-  const BlockListPtr& list() const { return list_; }
-  std::size_t index() const { return index_; }
-
- private:
-  BlockListPtr list_;
-  std::size_t index_;
-};
-
-// The program's canvas inside the workspace box: takes palette blocks dropped on it and puts
-// them at the seam nearest to the pointer.
-class ProgramCanvas : public QWidget {
- public:
-  explicit ProgramCanvas(std::function<bool(int, QPoint)> onDrop) : onDrop_(std::move(onDrop)) {
-    setObjectName("programCanvas");
-    setAcceptDrops(true);
-  }
+  using QPushButton::QPushButton;
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override {
-    if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::DynamicPropertyChange) {
+      style()->unpolish(this);
+      style()->polish(this);
+    }
+    return QPushButton::event(event);
   }
-  void dragMoveEvent(QDragMoveEvent* event) override {
-    if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
-  }
-  void dropEvent(QDropEvent* event) override {
-    bool ok = false;
-    const int index = event->mimeData()->data(kPaletteBlockMime).toInt(&ok);
-    if (ok && onDrop_(index, event->position().toPoint())) event->acceptProposedAction();
-  }
-
- private:
-  std::function<bool(int, QPoint)> onDrop_;
 };
+
+QString toQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* plainLabel(const QString& text, const TextStyle& style) {
   auto* label = new QLabel(text);
@@ -126,6 +97,18 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   view.copyToClipboard = [](const std::string& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
   };
+  view.programChanged = [self](const ProgramChange& change) {
+    if (!self || !self->programView_) return;
+    // Picking a block up or letting it go fades it or not: a repaint, not a new layout.
+    if (change.kind == ProgramChange::Kind::dragStarted || change.kind == ProgramChange::Kind::dragEnded) {
+      self->programView_->setDraggingBlock(self->state_->editor().draggingBlock());
+    } else {
+      self->programView_->programChanged();
+    }
+  };
+  view.revealBlock = [self](const PlacedBlockPtr& block) {
+    if (self && self->programView_) self->programView_->scrollToBlock(block);
+  };
   view.showResultDialog = [self](std::function<void(std::optional<bool>)> done) {
     if (self) {
       self->showResultDialog(std::move(done));
@@ -162,12 +145,16 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   main_ = new QWidget;
   layout->addWidget(main_, 1);
 
-  workspaceBox_ = new QScrollArea(main_);
+  workspaceBox_ = new QFrame(main_);
   workspaceBox_->setObjectName("workspaceBox");
-  workspaceBox_->setWidgetResizable(true);
-  workspaceBox_->setFrameShape(QFrame::NoFrame);
-  workspaceBox_->setStyleSheet("QScrollArea#workspaceBox, QScrollArea#workspaceBox > QWidget > QWidget "
-                               "{ background: #FFFDF8; }");
+  workspaceBox_->setStyleSheet("QFrame#workspaceBox { background: #FFFDF8; }");
+  auto* boxLayout = new QVBoxLayout(workspaceBox_);
+  boxLayout->setContentsMargins(0, 0, 0, 0);
+  programView_ = new ProgramView;
+  programView_->setFrameShape(QFrame::NoFrame);
+  programView_->setProgram(state_->placed());
+  boxLayout->addWidget(programView_);
+  connectProgramView();
 
   paletteSource_ = std::make_unique<StatePaletteSource>(*state_);
   palette_ = new BlockPalette(*paletteSource_,
@@ -215,10 +202,39 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   codeView_->setFont(monoStyle().withSize(13).font());
   codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: #E0E0E0; border: none; }");
   consoleViews_->addWidget(codeView_);
-  terminalSource_ = std::make_unique<StateTerminalSource>(*state_);
-  terminal_ = new TerminalView(*terminalSource_, [self] {
-    if (self) self->redrawNow();
+  consoleSource_ = std::make_unique<SessionConsoleSource>(state_->session());
+  consoleModel_ = std::make_unique<ConsoleLineModel>(*consoleSource_);
+  terminal_ = new QWidget;
+  terminal_->setObjectName("terminal");
+  terminal_->setStyleSheet("QWidget#terminal { background: #272822; }");
+  auto* terminalLayout = new QVBoxLayout(terminal_);
+  terminalLayout->setContentsMargins(0, 0, 0, 0);
+  terminalLayout->setSpacing(0);
+  consoleLines_ = new ConsoleLinesView(*consoleModel_);
+  terminalLayout->addWidget(consoleLines_, 1);
+  runningMark_ = plainLabel(QStringLiteral("ejecutando…"), monoStyle().withSize(12).withColor(QColor(255, 255, 255, 97)));
+  runningMark_->setObjectName("runningMark");
+  runningMark_->setContentsMargins(ConsoleLinesView::kPadding, 0, ConsoleLinesView::kPadding, ConsoleLinesView::kPadding);
+  runningMark_->hide();
+  terminalLayout->addWidget(runningMark_);
+  inputRow_ = new QWidget;
+  auto* inputLayout = new QHBoxLayout(inputRow_);
+  inputLayout->setContentsMargins(ConsoleLinesView::kPadding, 0, ConsoleLinesView::kPadding, ConsoleLinesView::kPadding);
+  inputLayout->setSpacing(0);
+  inputPrompt_ = plainLabel({}, monoStyle().withColor(Qt::white));
+  inputLayout->addWidget(inputPrompt_);
+  inputField_ = new QLineEdit;
+  inputField_->setObjectName("inputField");
+  inputField_->setFont(monoStyle().font());
+  inputField_->setFrame(false);
+  inputField_->setStyleSheet("QLineEdit { color: #FFD43B; background: transparent; border: none; }");
+  connect(inputField_, &QLineEdit::returnPressed, this, [this] {
+    state_->_submitInput(inputField_->text().toStdU16String());
+    redrawNow();
   });
+  inputLayout->addWidget(inputField_, 1);
+  inputRow_->hide();
+  terminalLayout->addWidget(inputRow_);
   consoleViews_->addWidget(terminal_);
   turtlePage_ = new QWidget;
   auto* turtleLayout = new QVBoxLayout(turtlePage_);
@@ -276,7 +292,7 @@ void ChallengeScreen::scheduleRedraw() {
 
 void ChallengeScreen::redrawNow() {
   redrawPending_ = false;
-  rebuildProgram();
+  refreshProgram();
   palette_->refresh();
   refreshConsole();
   rebuildBottomRow();
@@ -330,112 +346,51 @@ void ChallengeScreen::openProgram() { guidance_->files()._openProgram(); }
 
 // --- the program -------------------------------------------------------------------------
 
-QWidget* ChallengeScreen::blockList(const BlockListPtr& list, bool overlapFirst) {
-  std::vector<double> offsets;
-  QList<QWidget*> children;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    children << new DropSeam(list, i) << placedBlock((*list)[i]);
-    offsets.push_back(0);
-    offsets.push_back(i == 0 && !overlapFirst ? 0 : kStackOverlap);
-  }
-  children << new DropSeam(list, list->size());
-  offsets.push_back(0);
-  return new OverlapColumn(offsets, children);
-}
-
-QWidget* ChallengeScreen::placedBlock(const PlacedBlockPtr& block) {
-  QPointer<ChallengeScreen> self(this);
-  const HoleTap onHole = [self](const PlacedBlockPtr& b, std::size_t hole, QWidget* anchor) {
-    if (self) self->openHoleEditor(b, hole, anchor);
-  };
-  ScratchBlock* head = makeBlockPicture(block, onHole);
-  if (block == state_->session().stepBlock()) head->setColors(QColor(0xFFFFD54F), QColor(0xFFC8A415));
-  if (!block->def->isContainer) return head;
-  const std::string& category = block->def->category;
-  auto* armChild = new QWidget;
-  armChild->setFixedSize(90, 4);
-  auto* arm = new ScratchBlock(armChild, categoryColor(category), categoryColorDark(category),
-                               BlockShapeStyle::trapezoid, QMargins(12, 10, 12, 6), 48, 13);
-  head->setMinimumWidth(100);
-  arm->setMinimumWidth(100);
-  return new OverlapColumn({0, 0, kStackOverlap},
-                           {head, new ContainerBody(blockList(block->children, true), categoryColorDark(category)),
-                            arm});
-}
-
-void ChallengeScreen::rebuildProgram() {
-  QPointer<ChallengeScreen> self(this);
-  auto* canvas = new ProgramCanvas([self](int index, QPoint at) { return self && self->dropPaletteBlock(index, at); });
-  auto* layout = new QVBoxLayout(canvas);
-  layout->setContentsMargins(16, 16, 16, 16);
-  if (state_->editor().empty()) {
-    auto* hint = plainLabel("Toca un bloque de la paleta o arrástralo aquí",
-                            TextStyle{kInterfaceFamily, 600, 14, QColor(0xFF9E9E9E)});
-    hint->setObjectName("emptyWorkspaceHint");
-    layout->addWidget(hint, 0, Qt::AlignCenter);
-  } else {
-    layout->addWidget(blockList(state_->placed(), false), 0, Qt::AlignLeft | Qt::AlignTop);
-  }
-  layout->addStretch();
-  // The old canvas goes at once (its holes must not be found again) and is freed later, as a
-  // redraw may come from inside one of its handlers.
-  const int scrolled = workspaceBox_->verticalScrollBar()->value();
-  if (QWidget* old = workspaceBox_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  workspaceBox_->setWidget(canvas);
-  QPointer<QScrollArea> box(workspaceBox_);
-  QTimer::singleShot(0, workspaceBox_, [box, scrolled] {
-    if (box) box->verticalScrollBar()->setValue(scrolled);
+void ChallengeScreen::connectProgramView() {
+  ProgramView* view = programView_;
+  connect(view, &ProgramView::holeTapped, this,
+          [this](const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t>, QRect rect) {
+            openHoleEditor(block, hole, QRect(programView_->mapTo(this, rect.topLeft()), rect.size()));
+          });
+  connect(view, &ProgramView::paletteBlockDropped, this,
+          [this](int index, const BlockListPtr& list, std::size_t at) {
+            const auto& palette = state_->args().palette;
+            if (index < 0 || index >= static_cast<int>(palette.size())) return;
+            state_->_insertNew(list, at, palette[static_cast<std::size_t>(index)]);
+          });
+  connect(view, &ProgramView::dragStarted, this, [this](const PlacedBlockPtr& block) {
+    closeHoleEditor();
+    state_->_startDrag(block);
+    // "Limpiar" becomes the trash at once, before the pointer moves on.
+    rebuildBottomRow();
+  });
+  connect(view, &ProgramView::droppedOnSeam, this,
+          [this](const PlacedBlockPtr& block, const BlockListPtr& list, std::size_t index) {
+            state_->_moveBlock(list, index, block);
+          });
+  connect(view, &ProgramView::droppedInHole, this,
+          [this](const PlacedBlockPtr& block, const PlacedBlockPtr& target, std::size_t hole) {
+            state_->_moveNestedInto(target, hole, block);
+          });
+  connect(view, &ProgramView::droppedOnTrash, this,
+          [this](const PlacedBlockPtr& block) { state_->_removeBlock(block); });
+  connect(view, &ProgramView::dragEnded, this, [this](const PlacedBlockPtr& block) {
+    state_->_endDrag(block);
+    programView_->setDraggingBlock(state_->editor().draggingBlock());
+    rebuildBottomRow();
   });
 }
 
-bool ChallengeScreen::dropPaletteBlock(int index, QPoint at) {
-  const auto& palette = state_->args().palette;
-  QWidget* canvas = workspaceBox_->widget();
-  if (!canvas || index < 0 || index >= static_cast<int>(palette.size())) return false;
-  const BlockDefPtr& def = palette[static_cast<std::size_t>(index)];
-  DropSeam* best = nullptr;
-  double bestScore = std::numeric_limits<double>::infinity();
-  for (QWidget* widget : canvas->findChildren<QWidget*>("dropSeam")) {
-    auto* seam = dynamic_cast<DropSeam*>(widget);
-    if (!seam) continue;
-    const QPoint topLeft = seam->mapTo(canvas, QPoint(0, 0));
-    const double centreY = topLeft.y() + seam->height() / 2.0;
-    // Nearest by height; a seam that starts right of the pointer only as a last resort, and
-    // of seams at about the same height the innermost one wins.
-    const double rightOfPointer = at.x() < topLeft.x() - 20 ? 1000 : 0;
-    const double score = std::abs(at.y() - centreY) * 10 + rightOfPointer - topLeft.x() * 0.01;
-    if (score < bestScore) {
-      bestScore = score;
-      best = seam;
-    }
-  }
-  if (best) {
-    state_->_insertNew(best->list(), best->index(), def);
-  } else {
-    state_->_appendAtEnd(def);
-  }
-  return true;
-}
-
-QList<HoleBox*> ChallengeScreen::holes() const {
-  QList<HoleBox*> out;
-  if (QWidget* canvas = workspaceBox_->widget()) {
-    out = canvas->findChildren<HoleBox*>();
-    std::stable_sort(out.begin(), out.end(), [canvas](HoleBox* a, HoleBox* b) {
-      const QPoint pa = a->mapTo(canvas, QPoint(0, 0));
-      const QPoint pb = b->mapTo(canvas, QPoint(0, 0));
-      return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
-  }
-  return out;
+// What a redraw changes in the program view: the step marker and the faded dragged block,
+// both painted over the retained layout.
+void ChallengeScreen::refreshProgram() {
+  programView_->setStepBlock(state_->session().stepBlock());
+  if (!programView_->isDragging()) programView_->setDraggingBlock(state_->editor().draggingBlock());
 }
 
 // --- holes -------------------------------------------------------------------------------
 
-void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QWidget* anchor) {
+void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QRect anchor) {
   closeHoleEditor();
   const SlotDef* slotDef = slotDefOf(*block, hole);
   if (hole >= block->values.size() || !slotDef) return;
@@ -481,7 +436,7 @@ void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t ho
   layout->addWidget(close, 0, Qt::AlignRight);
   frame->adjustSize();
   frame->resize(std::min(frame->sizeHint().width() + 40, width() - 24), frame->sizeHint().height());
-  QPoint at = anchor ? anchor->mapTo(this, QPoint(0, anchor->height() + 4)) : QPoint(12, 12);
+  QPoint at = anchor.isValid() ? QPoint(anchor.left(), anchor.bottom() + 1 + 4) : QPoint(12, 12);
   at.setX(std::clamp(at.x(), 12, std::max(12, width() - frame->width() - 12)));
   at.setY(std::clamp(at.y(), 12, std::max(12, height() - frame->height() - 12)));
   frame->move(at);
@@ -539,10 +494,30 @@ void ChallengeScreen::refreshConsole() {
   turtleReset_->setText(state_->session().running() ? QStringLiteral("■") : QStringLiteral("↻"));
   turtleReset_->setToolTip(reset);
   turtleReset_->setAccessibleName(reset);
-  terminal_->refresh();
+  consoleModel_->sync();
+  refreshInputRow();
 }
 
+void ChallengeScreen::refreshInputRow() {
+  const RunSession& session = state_->session();
+  const bool wanted = session.waitingForInput();
+  if (wanted && inputRowFor_ != session.inputCount()) {
+    inputRowFor_ = session.inputCount();
+    inputPrompt_->setText(toQString(session.inputPrompt().value_or(std::u16string())));
+    inputField_->clear();
+  }
+  inputRow_->setVisible(wanted);
+  runningMark_->setVisible(!wanted && session.running());
+  if (wanted && inputField_->isVisible() && !inputField_->hasFocus()) inputField_->setFocus(Qt::OtherFocusReason);
+}
+
+QLineEdit* ChallengeScreen::inputField() const { return inputRow_->isVisible() ? inputField_ : nullptr; }
+
 void ChallengeScreen::rebuildBottomRow() {
+  // Most redraws (a console line, a run step) leave the row as it is.
+  std::vector<RowControl> controls = state_->bottomRow();
+  if (controls == rowShown_ && !rowButtons_.empty()) return;
+  rowShown_ = std::move(controls);
   while (QLayoutItem* item = bottomLayout_->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       w->hide();
@@ -552,16 +527,24 @@ void ChallengeScreen::rebuildBottomRow() {
   }
   rowButtons_.clear();
   bool stretched = false;
-  for (const RowControl& control : state_->bottomRow()) {
+  for (const RowControl& control : rowShown_) {
     if (control.id != RowControlId::clearOrTrash && !stretched) {
       bottomLayout_->addStretch();
       stretched = true;
     }
-    auto* button = new QPushButton(control.label.empty() ? QStringLiteral("🗑") : QString::fromStdString(control.label));
+    auto* button = new RowButton(control.label.empty() ? QStringLiteral("🗑") : QString::fromStdString(control.label));
     button->setEnabled(control.enabled);
     // A narrow window squeezes the labels rather than growing the screen past the window.
     button->setMinimumSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
+    if (control.id == RowControlId::clearOrTrash && control.label.empty()) {
+      // The trash, while a block is dragged: red, filled while the block is over it.
+      button->setObjectName("trash");
+      button->setStyleSheet("QPushButton { border: 1.5px solid #FF4B4B; background: rgba(255, 75, 75, 38);"
+                            " border-radius: 16px; padding: 0 18px; color: #FF4B4B; }"
+                            " QPushButton[hovering=\"true\"] { border: 2px solid #FF4B4B; background: #FF4B4B;"
+                            " color: white; }");
+    }
     if (control.id == RowControlId::run) {
       button->setObjectName("runButton");
       button->setStyleSheet("QPushButton { background: #4CAF50; color: white; font-weight: 700; border-radius: 10px;"
@@ -572,6 +555,7 @@ void ChallengeScreen::rebuildBottomRow() {
     bottomLayout_->addWidget(button);
     rowButtons_[id] = button;
   }
+  programView_->setTrashTarget(rowButton(RowControlId::clearOrTrash));
 }
 
 QPushButton* ChallengeScreen::rowButton(RowControlId id) const {

@@ -6,11 +6,12 @@
 // Wide windows (at least kWideFrom logical pixels) put the console panel at the right, full
 // height, beside the column of program and palette; narrow ones stack program, console and
 // palette. Every change of the state asks for a redraw; redraws are coalesced into one per
-// turn of the event loop (redrawNow() draws at once).
+// turn of the event loop (redrawNow() draws at once). The program view lays the program out
+// only when the editor reports a change of the tree: a redraw for a console line, a run step
+// or a turtle move only repaints what changed.
 #pragma once
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/engine/mini_python/run_driver.h"
 #include "app/platform/scheduler.h"
@@ -39,10 +41,11 @@ class TurtlePictures;
 class TurtleSpeedRow;
 class TurtleView;
 class ChallengeGuidance;
-class HoleBox;
+class ConsoleLineModel;
+class ConsoleLinesView;
+class ProgramView;
+class SessionConsoleSource;
 class StatePaletteSource;
-class StateTerminalSource;
-class TerminalView;
 
 // What drives the screen's time.
 struct ChallengeScreenClocks {
@@ -71,9 +74,14 @@ class ChallengeScreen : public QWidget {
 
   AppBar* appBar() const { return appBar_; }
   BlockPalette* blockPalette() const { return palette_; }
-  QScrollArea* workspaceBox() const { return workspaceBox_; }
+  QWidget* workspaceBox() const { return workspaceBox_; }
+  ProgramView* programView() const { return programView_; }
   QWidget* consolePanel() const { return consolePanel_; }
-  TerminalView* terminal() const { return terminal_; }
+  // The terminal page of the console panel: the lines, and the input row below them.
+  QWidget* terminal() const { return terminal_; }
+  ConsoleLinesView* consoleLines() const { return consoleLines_; }
+  // The input row's text field, while the run waits for input.
+  QLineEdit* inputField() const;
   QPlainTextEdit* codeView() const { return codeView_; }
   // The world views of the console panel: the turtle canvas with its speed row, and the data.
   TurtleView* turtleView() const { return turtleView_; }
@@ -83,19 +91,14 @@ class ChallengeScreen : public QWidget {
   QPushButton* turtleResetButton() const { return turtleReset_; }
   // The decoded turtle pictures the canvas draws (none: marks only).
   void setTurtlePictures(std::shared_ptr<const TurtlePictures> pictures);
-  // The holes of the program as drawn, top to bottom.
-  QList<HoleBox*> holes() const;
   // The bottom row's button for `id`, when the row shows it.
   QPushButton* rowButton(RowControlId id) const;
   // The text field of the open hole editor, when one is open.
   QLineEdit* holeEditor() const;
 
-  // Opens the small editor of a hole below `anchor`: a text field (not for a fixed choice)
-  // and a button per option.
-  void openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QWidget* anchor);
-  // A palette block (by its index in the palette) dropped at `at` on the program canvas: it
-  // goes to the nearest seam. False when the index names no palette block.
-  bool dropPaletteBlock(int index, QPoint at);
+  // Opens the small editor of a hole below `anchor` (where the hole is drawn, in the screen's
+  // coordinates): a text field (not for a fixed choice) and a button per option.
+  void openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QRect anchor);
   // Puts `text` into the hole; a blank text empties it.
   void setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text);
 
@@ -112,14 +115,14 @@ class ChallengeScreen : public QWidget {
   void scheduleRedraw();
   void layoutMain();
   void layoutGuidance();
-  void rebuildProgram();
+  void connectProgramView();
+  void refreshProgram();
   void rebuildBottomRow();
   void refreshConsole();
+  void refreshInputRow();
   void onRowControl(RowControlId id);
   void showResultDialog(std::function<void(std::optional<bool>)> done);
   void closeHoleEditor();
-  QWidget* blockList(const BlockListPtr& list, bool overlapFirst);
-  QWidget* placedBlock(const PlacedBlockPtr& block);
 
   // Declared ahead of the state, which must go first: its runs hold the driver.
   std::shared_ptr<mini_python::RunDriver> driver_;
@@ -128,19 +131,28 @@ class ChallengeScreen : public QWidget {
   std::unique_ptr<ChallengeScreenState> state_;
   std::unique_ptr<ChallengeGuidance> guidance_;
   std::unique_ptr<StatePaletteSource> paletteSource_;
-  std::unique_ptr<StateTerminalSource> terminalSource_;
+  std::unique_ptr<SessionConsoleSource> consoleSource_;
+  std::unique_ptr<ConsoleLineModel> consoleModel_;
   bool redrawPending_ = false;
 
   AppBar* appBar_ = nullptr;
   QWidget* main_ = nullptr;
-  QScrollArea* workspaceBox_ = nullptr;
+  QFrame* workspaceBox_ = nullptr;
+  ProgramView* programView_ = nullptr;
   BlockPalette* palette_ = nullptr;
   QFrame* consolePanel_ = nullptr;
   QLabel* consoleTitle_ = nullptr;
   QPushButton* consoleLink_ = nullptr;
   QStackedWidget* consoleViews_ = nullptr;
   QPlainTextEdit* codeView_ = nullptr;
-  TerminalView* terminal_ = nullptr;
+  QWidget* terminal_ = nullptr;
+  ConsoleLinesView* consoleLines_ = nullptr;
+  QWidget* inputRow_ = nullptr;
+  QLabel* inputPrompt_ = nullptr;
+  QLineEdit* inputField_ = nullptr;
+  QLabel* runningMark_ = nullptr;
+  // The input request the row was made for: a new request gets a new, empty field.
+  std::int64_t inputRowFor_ = -1;
   QWidget* turtlePage_ = nullptr;
   TurtleSpeedRow* speedRow_ = nullptr;
   TurtleView* turtleView_ = nullptr;
@@ -150,6 +162,7 @@ class ChallengeScreen : public QWidget {
   QWidget* bottomRow_ = nullptr;
   QHBoxLayout* bottomLayout_ = nullptr;
   std::map<RowControlId, QPushButton*> rowButtons_;
+  std::vector<RowControl> rowShown_;
   QPointer<QFrame> holeEditor_;
 };
 

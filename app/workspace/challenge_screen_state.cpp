@@ -131,6 +131,14 @@ EditResult ChallengeScreenState::_removeBlock(const PlacedBlockPtr& block) {
   return result;
 }
 
+EditResult ChallengeScreenState::_moveNestedInto(const PlacedBlockPtr& target, std::size_t hole,
+                                                const PlacedBlockPtr& block) {
+  const EditResult result = _editor.moveNestedInto(target, hole, block);
+  _edited(result, Sfx::unir);
+  if (result == EditResult::filled) _guidance.tutorialEvent(TutorialEvent::filled);
+  return result;
+}
+
 EditResult ChallengeScreenState::_fillHole(const PlacedBlockPtr& block, std::size_t hole, const std::string& text) {
   const EditResult result = _editor.setHoleText(block, hole, text);
   if (result == EditResult::filled) _guidance.tutorialEvent(TutorialEvent::filled);

@@ -115,6 +115,8 @@ class ChallengeScreenState final : private ProgramEditorObserver,
   EditResult _appendAtEnd(const BlockDefPtr& def);
   EditResult _moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block);
   EditResult _removeBlock(const PlacedBlockPtr& block);
+  // A placed block dropped into a hole that takes it.
+  EditResult _moveNestedInto(const PlacedBlockPtr& target, std::size_t hole, const PlacedBlockPtr& block);
   // The picker gave a hole a text (an option or what was typed; an empty one fills it too):
   // no sound, and it does not count as activity for the idle timer.
   EditResult _fillHole(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);

@@ -171,6 +171,24 @@ EditResult ProgramEditor::removeBlock(const PlacedBlockPtr& block) {
   return EditResult::removed;
 }
 
+EditResult ProgramEditor::moveNestedInto(const PlacedBlockPtr& target, std::size_t hole,
+                                         const PlacedBlockPtr& block) {
+  if (!target || !block || !holeAccepts(*target, hole, HolePayload(block))) return EditResult::refused;
+  // The target must still be drawn: a block nobody shows would swallow the value.
+  if (!locate(_placed, target) && !locateNestedValue(target)) return EditResult::refused;
+  if (const auto place = locate(_placed, block)) {
+    place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
+  } else if (const auto nested = locateNestedValue(block)) {
+    clearNestedValue(nested->owner, nested->hole, nested->part);
+  } else {
+    return EditResult::refused;
+  }
+  _setOrAppendPart(*target, hole, SlotPart(block));
+  _draggingBlock = nullptr;
+  changed(ProgramChange::Kind::filled, target);
+  return EditResult::filled;
+}
+
 EditResult ProgramEditor::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text) {
   if (!block || hole >= block->values.size()) return EditResult::refused;
   block->values[hole] = text;

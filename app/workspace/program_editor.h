@@ -82,6 +82,10 @@ class ProgramEditor {
   EditResult moveBlock(const BlockListPtr& list, std::size_t index, const PlacedBlockPtr& block);
   // Dropped on the trash: out of the tree, or out of the hole it sits in.
   EditResult removeBlock(const PlacedBlockPtr& block);
+  // A placed block (from the tree or from another hole) dropped into hole `hole` of `target`:
+  // taken from where it stands and put in. Refused when the hole does not take it (the rules
+  // of slot_rules.h) or when the block is in neither the tree nor a hole.
+  EditResult moveNestedInto(const PlacedBlockPtr& target, std::size_t hole, const PlacedBlockPtr& block);
   // A hole takes a text as typed or chosen, in place of whatever it held (a nested value or a
   // whole group too). An empty text is a value: the hole counts as filled.
   EditResult setHoleText(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);

@@ -102,6 +102,7 @@ bool RunSession::start(const BlockListPtr& program, std::function<void(const mp:
   if (_running || !program) return false;
   _console.clear();
   _droppedConsoleLines = 0;
+  ++_consoleClears;
   _outputLineOpen = false;
   _running = true;
   _paused = false;
@@ -209,6 +210,7 @@ void RunSession::submitInput(const std::u16string& text) {
 void RunSession::clearConsole() {
   _console.clear();
   _droppedConsoleLines = 0;
+  ++_consoleClears;
   _outputLineOpen = false;
   _inputPrompt.reset();
   _pendingInput.reset();

@@ -98,6 +98,11 @@ class RunSession {
   TurtleWorldEdgeMode edgeModeY() const { return _edgeModeY; }
 
   const std::deque<TermLine>& console() const { return _console; }
+  // Lines the bound took from the console since it was last emptied (its first line then
+  // says how many), and how many times it was emptied: a view keeping rows of its own sees
+  // from these what changed.
+  std::size_t droppedConsoleLines() const { return _droppedConsoleLines; }
+  std::uint64_t consoleClears() const { return _consoleClears; }
   bool outputLineOpen() const { return _outputLineOpen; }
   bool running() const { return _running; }
   bool paused() const { return _paused; }
@@ -135,6 +140,7 @@ class RunSession {
   std::deque<TermLine> _console;
   // Lines dropped from the top of the console by the bound, shown by its first line.
   std::size_t _droppedConsoleLines = 0;
+  std::uint64_t _consoleClears = 0;
   bool _outputLineOpen = false;
   bool _running = false;
   bool _paused = false;

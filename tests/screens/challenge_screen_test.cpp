@@ -1,6 +1,7 @@
 // The workspace screen in a window: palette taps grow the program, a hole filled through its
 // editor runs and prints in the terminal, a challenge's verdict turns the run button into
-// "Continuar", and the main area switches layout at 760 logical pixels.
+// "Continuar", and the main area switches layout at 760 logical pixels. The program is one
+// painted view: tests find its holes through the view's layout and tap them with the mouse.
 #include <gtest/gtest.h>
 
 #include "tests/workspace/workspace_fixture.h"
@@ -17,7 +18,10 @@ inline BlockDefPtr dropdownAssignDef() {
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -26,8 +30,9 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/widgets/block_palette.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/data_panel.h"
-#include "app/widgets/terminal_view.h"
 #include "app/widgets/turtle_view_controls.h"
+#include "app/widgets/console_lines_view.h"
+#include "app/widgets/program_view.h"
 #include "tests/screens/shell_fixture.h"
 
 namespace trevalin::testing {
@@ -50,6 +55,18 @@ struct ScreenFixture {
   ChallengeScreenState& state() { return screen->state(); }
   // Runs the screen's runs in virtual time until nothing is due (the run ended or waits).
   void settle() { driver->runUntilIdle(50'000'000); }
+  // Puts `blocks` in as the program, as a loaded program comes in (the view hears of it).
+  void place(std::vector<PlacedBlockPtr> blocks) {
+    for (auto& b : blocks) state().placed()->push_back(std::move(b));
+    screen->programView()->programChanged();
+    screen->redrawNow();
+  }
+  std::uint64_t layouts() const { return screen->programView()->programLayout().buildCount(); }
+  int sfxPlays(Sfx sfx) const {
+    int plays = 0;
+    for (auto* player : players->playersFor(sfxAsset(sfx))) plays += player->resumes;
+    return plays;
+  }
 
   std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
   AudioManager audio{AudioPorts{players, nullptr, nullptr}};
@@ -66,19 +83,69 @@ ChallengeScreenArgs freeArgs(std::vector<BlockDefPtr> palette) {
   return args;
 }
 
-void typeIntoHole(ChallengeScreen& screen, HoleBox* hole, const QString& text) {
-  click(hole);
+// A hole as the program view draws it: where (in the view's coordinates) and its text (null
+// while empty).
+struct DrawnHole {
+  PlacedBlockPtr block;
+  std::size_t hole = 0;
+  QRect rect;
+  QString text;
+  bool isEmpty() const { return text.isNull(); }
+};
+
+// The whole holes of the program as drawn, top to bottom and left to right.
+std::vector<DrawnHole> holesOf(const ChallengeScreen& screen) {
+  const ProgramView& view = *screen.programView();
+  const ProgramLayout& layout = view.programLayout();
+  std::vector<DrawnHole> out;
+  for (const ProgramLayout::Hole& hole : layout.holes()) {
+    if (hole.part) continue;
+    DrawnHole drawn{hole.block, hole.hole, QRect(view.fromProgram(hole.rect.topLeft()), hole.rect.size()), {}};
+    for (const ProgramLayout::Item& item : layout.items())
+      if (item.kind == ProgramLayout::Item::Kind::hole && item.rect == hole.rect) drawn.text = item.text;
+    out.push_back(drawn);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const DrawnHole& a, const DrawnHole& b) {
+    return a.rect.y() != b.rect.y() ? a.rect.y() < b.rect.y() : a.rect.x() < b.rect.x();
+  });
+  return out;
+}
+
+// A press and release on the hole, through the view's viewport as a pointer gives them.
+void tapHole(ChallengeScreen& screen, const DrawnHole& hole) {
+  ProgramView& view = *screen.programView();
+  const QPoint at = view.viewport()->mapFrom(&view, hole.rect.center());
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+}
+
+void typeIntoHole(ChallengeScreen& screen, const DrawnHole& hole, const QString& text) {
+  tapHole(screen, hole);
   QLineEdit* field = screen.holeEditor();
   ASSERT_NE(field, nullptr);
   field->setText(text);
   Q_EMIT field->returnPressed();
 }
 
+// A palette block (its index) dropped at `at` of the program view, as a drag from the palette
+// delivers it.
+bool dropPaletteBlock(ChallengeScreen& screen, int index, QPoint at) {
+  ProgramView& view = *screen.programView();
+  QMimeData mime;
+  mime.setData(kPaletteBlockMime, QByteArray::number(index));
+  const QPointF point = view.viewport()->mapFrom(&view, at);
+  QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(view.viewport(), &enter);
+  QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(view.viewport(), &drop);
+  return drop.isAccepted();
+}
+
 TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
   ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
   const QList<PaletteChip*> chips = f.screen->blockPalette()->chips();
   ASSERT_EQ(chips.size(), 2);
-  EXPECT_TRUE(f.screen->holes().isEmpty());
+  EXPECT_TRUE(holesOf(*f.screen).empty());
 
   click(chips[1]);
   click(f.screen->blockPalette()->chips()[0]);
@@ -88,41 +155,38 @@ TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
   EXPECT_TRUE(f.state().placed()->at(0)->children->empty());
 
   f.screen->redrawNow();
-  const QList<HoleBox*> holes = f.screen->holes();
-  ASSERT_EQ(holes.size(), 3);
-  for (HoleBox* hole : holes) EXPECT_TRUE(hole->isEmpty());
-  EXPECT_EQ(holes[2]->block(), f.state().placed()->at(1));
+  const std::vector<DrawnHole> holes = holesOf(*f.screen);
+  ASSERT_EQ(holes.size(), 3u);
+  for (const DrawnHole& hole : holes) EXPECT_TRUE(hole.isEmpty());
+  EXPECT_EQ(holes[2].block, f.state().placed()->at(1));
 }
-
-void dropPaletteBlock(ChallengeScreen& screen, int index, QPoint at) { screen.dropPaletteBlock(index, at); }
 
 TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
   ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
-  f.state().placed()->push_back(PlacedBlock::create(f.state().args().palette[1]));
-  f.state().placed()->push_back(PlacedBlock::create(f.state().args().palette[0]));
+  f.state()._appendAtEnd(f.state().args().palette[1]);
+  f.state()._appendAtEnd(f.state().args().palette[0]);
   f.screen->redrawNow();
-  QWidget* canvas = f.screen->workspaceBox()->widget();
+  const ProgramView& view = *f.screen->programView();
   // The loop's empty body has the one seam that starts right of the others.
-  QWidget* bodySeam = nullptr;
-  for (QWidget* seam : canvas->findChildren<QWidget*>("dropSeam"))
-    if (!bodySeam || seam->mapTo(canvas, QPoint(0, 0)).x() > bodySeam->mapTo(canvas, QPoint(0, 0)).x()) bodySeam = seam;
+  const ProgramLayout::Seam* bodySeam = nullptr;
+  for (const ProgramLayout::Seam& seam : view.programLayout().seams())
+    if (!bodySeam || seam.rect.x() > bodySeam->rect.x()) bodySeam = &seam;
   ASSERT_NE(bodySeam, nullptr);
-  dropPaletteBlock(*f.screen, 0, bodySeam->mapTo(canvas, bodySeam->rect().center()) + QPoint(10, 0));
+  ASSERT_TRUE(dropPaletteBlock(*f.screen, 0, view.fromProgram(bodySeam->rect.topLeft() + QPoint(10, bodySeam->rect.height() / 2))));
   ASSERT_EQ(f.state().placed()->size(), 2u);
   ASSERT_EQ(f.state().placed()->at(0)->children->size(), 1u);
   EXPECT_EQ(f.state().placed()->at(0)->children->at(0)->def, f.state().args().palette[0]);
 
   // Below everything: the end of the top level.
-  f.screen->redrawNow();
-  canvas = f.screen->workspaceBox()->widget();
-  QWidget* bottom = nullptr;
-  for (QWidget* seam : canvas->findChildren<QWidget*>("dropSeam"))
-    if (!bottom || seam->mapTo(canvas, QPoint(0, 0)).y() > bottom->mapTo(canvas, QPoint(0, 0)).y()) bottom = seam;
-  dropPaletteBlock(*f.screen, 1, bottom->mapTo(canvas, bottom->rect().center()) + QPoint(0, 30));
+  const ProgramLayout::Seam* bottom = nullptr;
+  for (const ProgramLayout::Seam& seam : view.programLayout().seams())
+    if (!bottom || seam.rect.y() > bottom->rect.y()) bottom = &seam;
+  ASSERT_NE(bottom, nullptr);
+  dropPaletteBlock(*f.screen, 1, view.fromProgram(bottom->rect.center() + QPoint(0, 30)));
   ASSERT_EQ(f.state().placed()->size(), 3u);
   EXPECT_EQ(f.state().placed()->at(2)->def, f.state().args().palette[1]);
   // A payload that names no palette block changes nothing.
-  EXPECT_FALSE(f.screen->dropPaletteBlock(7, QPoint(20, 20)));
+  dropPaletteBlock(*f.screen, 7, QPoint(20, 20));
   EXPECT_EQ(f.state().placed()->size(), 3u);
 }
 
@@ -136,10 +200,10 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_FALSE(f.state().session().running());
   EXPECT_TRUE(f.state().session().console().empty());
 
-  typeIntoHole(*f.screen, f.screen->holes()[0], "'hola mundo'");
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'hola mundo'");
   EXPECT_EQ(f.screen->holeEditor(), nullptr);
-  ASSERT_EQ(f.screen->holes().size(), 1);
-  EXPECT_EQ(f.screen->holes()[0]->text(), "'hola mundo'");
+  ASSERT_EQ(holesOf(*f.screen).size(), 1u);
+  EXPECT_EQ(holesOf(*f.screen)[0].text, "'hola mundo'");
   EXPECT_EQ(f.screen->codeView()->toPlainText(), "print('hola mundo')");
 
   click(f.screen->rowButton(RowControlId::run));
@@ -149,10 +213,11 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"out:hola mundo", "info:— programa terminado —"}));
   EXPECT_TRUE(f.screen->consolePanel()->isVisible());
   EXPECT_TRUE(f.screen->terminal()->isVisible());
+  EXPECT_TRUE(f.screen->consoleLines()->isVisible());
+  EXPECT_EQ(f.screen->consoleLines()->wrappedRowCount(), 2u);
 
   // An empty answer fills the hole with an empty text, which counts as filled.
-  typeIntoHole(*f.screen, f.screen->holes()[0], "");
-  EXPECT_FALSE(f.screen->holes()[0]->isEmpty());
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "");
   EXPECT_TRUE(f.state().placed()->at(0)->isComplete());
   EXPECT_EQ(f.screen->codeView()->toPlainText(), "print()");
 }
@@ -162,8 +227,9 @@ TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
   click(f.screen->blockPalette()->chips()[0]);
   f.screen->redrawNow();
   // The fixed choice starts with its first option and opens no text field.
-  EXPECT_EQ(f.screen->holes()[1]->text(), "1");
-  click(f.screen->holes()[1]);
+  ASSERT_EQ(holesOf(*f.screen).size(), 2u);
+  EXPECT_EQ(holesOf(*f.screen)[1].text, "1");
+  tapHole(*f.screen, holesOf(*f.screen)[1]);
   EXPECT_EQ(f.screen->holeEditor(), nullptr);
   QList<QPushButton*> options;
   for (QPushButton* b : f.screen->findChildren<QPushButton*>("holeOption"))
@@ -188,7 +254,7 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
 
   click(f.screen->blockPalette()->chips()[0]);
   f.screen->redrawNow();
-  typeIntoHole(*f.screen, f.screen->holes()[0], "'adiós'");
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'adiós'");
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
   ModalDialog* dialog = f.screen->findChild<ModalDialog*>();
@@ -198,7 +264,7 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   EXPECT_FALSE(f.state().solved());
   ShellRoot::flush();
 
-  typeIntoHole(*f.screen, f.screen->holes()[0], "'hola'");
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'hola'");
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
   dialog = f.screen->findChild<ModalDialog*>();
@@ -261,6 +327,120 @@ TEST(ChallengeScreen, ReiniciarTortugaEmptiesTheCanvasAndItsRecordCount) {
   f.screen->redrawNow();
   EXPECT_TRUE(f.state().world()->turtles.empty());
   EXPECT_EQ(f.state().world()->drawingRecords, 0);
+}
+
+TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgain) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("for {0} in range({1}):", {"i", "40"}, {block("print({0})", {"i"})})});
+  const std::uint64_t before = f.layouts();
+
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  QCoreApplication::processEvents();
+  f.screen->redrawNow();
+  ASSERT_EQ(f.state().session().console().size(), 41u);
+  EXPECT_EQ(f.screen->consoleLines()->wrappedRowCount(), 41u);
+  EXPECT_EQ(f.layouts(), before);
+
+  // An edit lays out once: the loop now runs long enough to be paused.
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(1), "1000000");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.layouts(), before + 1);
+
+  // Paused and stepped: the marker follows the session's block, without a layout.
+  f.state()._runFree();
+  f.driver->runNext();
+  f.state()._pauseRun();
+  f.settle();
+  ASSERT_TRUE(f.state().session().paused());
+  for (int i = 0; i < 3; ++i) {
+    f.state()._stepOnce();
+    f.settle();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.state().session().stepBlock(), nullptr);
+    EXPECT_EQ(f.screen->programView()->stepBlock(), f.state().session().stepBlock());
+  }
+  EXPECT_EQ(f.layouts(), before + 1);
+}
+
+TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensTheHoleEditor) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  QLineEdit* answer = f.screen->inputField();
+  ASSERT_NE(answer, nullptr);
+  ASSERT_TRUE(answer->isVisible());
+
+  // Press on the print's hole, the run prints while the finger is down, then let go.
+  const DrawnHole hole = holesOf(*f.screen).at(2);
+  ASSERT_EQ(hole.block, f.state().placed()->at(1));
+  ProgramView& view = *f.screen->programView();
+  const QPoint at = view.viewport()->mapFrom(&view, hole.rect.center());
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+  answer->setText("Ana");
+  Q_EMIT answer->returnPressed();
+  f.settle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> Ana", "out:Ana", "info:— programa terminado —"}));
+  EXPECT_EQ(f.screen->inputField(), nullptr);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+
+  QLineEdit* editor = f.screen->holeEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "n");
+}
+
+TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForLimpiar) {
+  ScreenFixture f(freeArgs({printDef()}));
+  const PlacedBlockPtr first = block("print({0})", {"1"});
+  const PlacedBlockPtr second = block("print({0})", {"2"});
+  f.place({first, second});
+  ProgramView& view = *f.screen->programView();
+  QWidget* vp = view.viewport();
+  const auto grip = [&](const PlacedBlockPtr& b) {
+    const QRect r = view.blockRect(b.get());
+    return vp->mapFrom(&view, QPoint(r.left() + 6, r.center().y()));
+  };
+  const auto longPress = [&](QPoint from) {
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+  };
+
+  // The second block onto the seam above the first.
+  const QPoint from = grip(second);
+  longPress(from);
+  ASSERT_TRUE(view.isDragging());
+  EXPECT_EQ(f.state().editor().draggingBlock(), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::despegar), 1);
+  const QRect top = view.blockRect(first.get());
+  const QPoint to = vp->mapFrom(&view, QPoint(top.left() + 30, top.top() - 2));
+  QTest::mouseMove(vp, (from + to) / 2);
+  QTest::mouseMove(vp, to);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.state().placed()->at(0), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), 1);
+  EXPECT_EQ(f.state().editor().draggingBlock(), nullptr);
+
+  // While a block is dragged, "Limpiar" is the trash; the block let go on it is gone.
+  const QPoint grab = grip(first);
+  longPress(grab);
+  QPushButton* trash = f.screen->rowButton(RowControlId::clearOrTrash);
+  ASSERT_NE(trash, nullptr);
+  EXPECT_NE(trash->text(), "Limpiar");
+  const QPoint onTrash = vp->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
+  QTest::mouseMove(vp, (grab + onTrash) / 2);
+  QTest::mouseMove(vp, onTrash);
+  EXPECT_TRUE(trash->property("hovering").toBool());
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, onTrash);
+  ASSERT_EQ(f.state().placed()->size(), 1u);
+  EXPECT_EQ(f.state().placed()->at(0), second);
+  EXPECT_EQ(f.sfxPlays(Sfx::eliminar), 1);
+  ASSERT_NE(f.screen->rowButton(RowControlId::clearOrTrash), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash)->text(), "Limpiar");
+  EXPECT_EQ(view.programLayout().blocks().size(), 1u);
 }
 
 TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgramUnder) {

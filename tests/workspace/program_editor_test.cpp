@@ -178,6 +178,40 @@ TEST(WorkspaceTreeTrash, RemovesBlocksWithTheirBodyAndValuesFromTheirHoles) {
   EXPECT_EQ(w.sfxPlays(Sfx::eliminar), 4);
 }
 
+TEST(WorkspaceTreeHoleDrop, APlacedValueMovesIntoAHoleThatTakesItFromTheTreeOrAnotherHole) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  const auto sum = def("{0} + {1}", 2, true, "operadores");
+  const PlacedBlockPtr say = block("print({0})", {"1"});
+  const PlacedBlockPtr other = PlacedBlock::create(def("print({0})", 1));  // its hole empty
+  const PlacedBlockPtr value = PlacedBlock::create(sum);
+  s.placed()->push_back(say);
+  s.placed()->push_back(other);
+  s.placed()->push_back(value);  // a reporter standing in the tree
+
+  // From the tree into a hole holding text: the text gives way, the block leaves its list.
+  EXPECT_EQ(s._moveNestedInto(say, 0, value), EditResult::filled);
+  EXPECT_EQ(s.placed()->size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<PlacedBlockPtr>(say->values[0]));
+  EXPECT_EQ(std::get<PlacedBlockPtr>(say->values[0]), value);
+  EXPECT_EQ(w.sfxPlays(Sfx::unir), 1);
+
+  // A hole holding a block is full; a value into a hole inside itself is a cycle; a statement
+  // is no value. Each is refused and changes nothing.
+  const PlacedBlockPtr inner = PlacedBlock::create(sum);
+  value->values[0] = inner;
+  EXPECT_EQ(s._moveNestedInto(say, 0, inner), EditResult::refused);
+  EXPECT_EQ(s._moveNestedInto(value, 1, value), EditResult::refused);
+  EXPECT_EQ(s._moveNestedInto(other, 0, say), EditResult::refused);
+  EXPECT_EQ(std::get<PlacedBlockPtr>(value->values[0]), inner);
+  EXPECT_EQ(w.sfxPlays(Sfx::unir), 1);
+
+  // From one hole to another: the old hole empties.
+  EXPECT_EQ(s._moveNestedInto(other, 0, inner), EditResult::filled);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(value->values[0]));
+  EXPECT_EQ(std::get<PlacedBlockPtr>(other->values[0]), inner);
+}
+
 TEST(WorkspaceTreeDrag, APickedUpBlockTurnsLimpiarIntoTheTrashUntilItsOwnDragEnds) {
   WorkspaceFixture w;
   auto& s = *w.state;

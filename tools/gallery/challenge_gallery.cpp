@@ -45,7 +45,13 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root) {
   NavigationStack* stack = &root.navigation();
   auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
                                      {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
-  for (const PlacedBlockPtr& block : program) screen->state().placed()->push_back(block);
+  // One hole left empty, so the picture shows filled and empty holes side by side.
+  for (const PlacedBlockPtr& block : CodeEngine::flattenAll(program))
+    if (!block->def->isContainer && !block->values.empty()) {
+      block->values.back() = std::monostate{};
+      break;
+    }
+  screen->state()._loadWorkspaceFromBlocks(CodeEngine::workspaceToJson(program));
   screen->state()._runFree();
   screen->redrawNow();
   return screen;

@@ -7,8 +7,8 @@ namespace trevalin {
 
 class AppRoot;
 
-// A challenge of the content pack whose program has a loop body, placed already and run once
-// (null when the pack does not load).
+// A challenge of the content pack whose program has a loop body, placed already (one hole left
+// empty) and run once (null when the pack does not load).
 QWidget* makeChallengeGalleryScreen(AppRoot& root);
 
 }  // namespace trevalin
