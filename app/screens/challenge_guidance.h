@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/widgets/guidance_widgets.h"
 #include "app/workspace/hints.h"
 #include "app/workspace/program_files.h"
 
@@ -21,11 +22,6 @@ namespace trevalin {
 
 class AppBar;
 class ChallengeScreenState;
-class CountdownBanner;
-class DragGhost;
-class PointingHand;
-class TutorialBanner;
-class SavedProgramsSheet;
 
 class ChallengeGuidance final : private ProgramFilesDialogs, private HintDialogs {
  public:
