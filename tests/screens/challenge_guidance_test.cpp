@@ -52,6 +52,7 @@ struct GuidanceScreen {
     ports.preferences = prefs;
     ports.clock = clock;
     ports.fileDialogs = files;
+    ports.assets = std::make_shared<SourceAssetBundle>();
     Services::install(ports);
     GemKeeper::_resetState();
     screen = std::make_unique<ChallengeScreen>(std::move(args), audio, ChallengeScreenClocks{driver, scheduler},
@@ -192,6 +193,10 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
   g.dragGhost()->showFrame(0.5);
   ASSERT_NE(g.pointingHand(), nullptr);
   EXPECT_TRUE(g.pointingHand()->isVisible());
+  // The hand points at the chip: its right edge 26 px beyond the chip's.
+  const QRect chip(f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)),
+                   f.screen->blockPalette()->chips().front()->size());
+  EXPECT_EQ(g.pointingHand()->x() + 56, chip.right() + 26);
   shot(f.screen.get(), "tutorial_ghost");
 
   click(f.screen->blockPalette()->chips().front());  // a tap places, as a drag does
