@@ -298,6 +298,12 @@ void ChallengeScreen::redrawNow() {
   rebuildBottomRow();
   guidance_->refresh();
   layoutMain();
+  // The palette's new chips are laid out at the next turn of the loop; the tutorial's hand
+  // follows them then.
+  QPointer<ChallengeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->layoutGuidance();
+  });
 }
 
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {
@@ -337,7 +343,7 @@ void ChallengeScreen::layoutGuidance() {
   const QRect palette(palette_->mapTo(this, QPoint(0, 0)), palette_->size());
   QRect chip;
   const QList<PaletteChip*> chips = palette_->chips();
-  if (!chips.isEmpty() && chips.front()->isVisible()) chip = QRect(chips.front()->mapTo(this, QPoint(0, 0)), chips.front()->size());
+  if (!chips.isEmpty()) chip = QRect(chips.front()->mapTo(this, QPoint(0, 0)), chips.front()->size());
   guidance_->layoutOverlays(box.united(palette), chip);
 }
 
