@@ -101,8 +101,16 @@ std::vector<DrawnHole> holesOf(const ChallengeScreen& screen) {
   for (const ProgramLayout::Hole& hole : layout.holes()) {
     if (hole.part) continue;
     DrawnHole drawn{hole.block, hole.hole, QRect(view.fromProgram(hole.rect.topLeft()), hole.rect.size()), {}};
+    // A filled hole's text is the label drawn inside its box.
+    bool filled = false;
     for (const ProgramLayout::Item& item : layout.items())
-      if (item.kind == ProgramLayout::Item::Kind::hole && item.rect == hole.rect) drawn.text = item.text;
+      if (item.kind == ProgramLayout::Item::Kind::hole && item.rect == hole.rect) filled = !item.empty;
+    if (filled) {
+      drawn.text = QStringLiteral("");
+      for (const ProgramLayout::Item& item : layout.items())
+        if (item.kind == ProgramLayout::Item::Kind::label && item.label && hole.rect.contains(item.rect))
+          drawn.text = item.label->text.text();
+    }
     out.push_back(drawn);
   }
   std::stable_sort(out.begin(), out.end(), [](const DrawnHole& a, const DrawnHole& b) {
