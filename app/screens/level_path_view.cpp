@@ -68,7 +68,9 @@ QLabel* centredLabel(const QString& text, const TextStyle& style, QWidget* paren
 // ---- wave ----------------------------------------------------------------------------
 
 WaveClock::WaveClock(QObject* parent) : QObject(parent) {
-  timer_.setInterval(33);
+  // The fastest node climbs under 15 px a second and lifts are whole pixels: fifteen ticks a
+  // second still show every pixel of its climb, each tick moving it at most one.
+  timer_.setInterval(66);
   connect(&timer_, &QTimer::timeout, this, [this] {
     setValue(static_cast<double>(clock_.elapsed() % kCycleMs) / kCycleMs);
   });
@@ -109,9 +111,16 @@ void WaveNode::follow(double t) {
   if (lift == lift_ && child_->y() == kLiftRoom - lift) return;
   // A node scrolled out of sight keeps its place until it comes back into view: moving the
   // home's many hidden nodes on every tick is most of an idle home's cost.
-  if (child_->y() == kLiftRoom - lift_ && visibleRegion().isEmpty()) return;
+  if (child_->y() == kLiftRoom - lift_ && !inSight()) return;
   lift_ = lift;
   child_->move(0, kLiftRoom - lift);
+}
+
+// Whether the node lies inside its window: scrolled out of the home's view, it lies above or
+// below it. Plain geometry, cheap enough for every node on every tick.
+bool WaveNode::inSight() const {
+  const QWidget* top = window();
+  return QRect(mapTo(top, QPoint(0, 0)), size()).intersects(top->rect());
 }
 
 // ---- tiles ---------------------------------------------------------------------------

@@ -58,6 +58,7 @@ class WaveNode : public QWidget {
 
  private:
   void follow(double t);
+  bool inSight() const;
 
   QWidget* child_;
   std::size_t row_;

@@ -132,7 +132,8 @@ SplashScreen::SplashScreen(AppRoot& root, QWidget* parent)
 
   // Room for the largest breath: the picture is fitted into the box and scaled inside the view.
   logo_ = new LogoButton(splashLogoBox(kLogoMaxWidth / kLogoWidthShare) * kBreathMax, [this] { _play(); }, this);
-  _breathController.setInterval(16);
+  // Thirty frames a second: the breath is slow, and each frame repaints the whole logo.
+  _breathController.setInterval(33);
   connect(&_breathController, &QTimer::timeout, this, &SplashScreen::breathe);
   breathClock_.start();
   ShownOnly::timer(this, &_breathController);

@@ -35,7 +35,19 @@ void PictureView::setPicture(std::string_view assetPath) {
 void PictureView::setScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
-  update();
+  // Only where the picture was or now is, and only once the change adds up to a device pixel:
+  // a breathing picture repaints no more than itself, and not on every tick of its clock.
+  const QRectF now = drawnRect();
+  const qreal ratio = devicePixelRatioF();
+  if ((now.size() * ratio).toSize() == (updatedRect_.size() * ratio).toSize()) return;
+  update(updatedRect_.united(now).toAlignedRect().adjusted(-1, -1, 1, 1));
+  updatedRect_ = now;
+}
+
+QRectF PictureView::drawnRect() const {
+  const QRectF fitted = fittedRect();
+  const QPointF centre(width() / 2.0, height() / 2.0);
+  return QRectF(centre + (fitted.topLeft() - centre) * scale_, fitted.size() * scale_);
 }
 
 void PictureView::setOpacity(double opacity) {
@@ -64,6 +76,7 @@ const QPixmap& PictureView::fittedPixmap() {
 
 void PictureView::paintEvent(QPaintEvent*) {
   if (pixmap_.isNull()) return;
+  updatedRect_ = drawnRect();
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setOpacity(opacity_);

@@ -32,6 +32,8 @@ class PictureView : public QWidget {
   double opacity() const { return opacity_; }
   // The rectangle the picture is drawn in at scale 1.
   QRectF fittedRect() const;
+  // The rectangle the picture covers at the current scale.
+  QRectF drawnRect() const;
 
   QSize sizeHint() const override { return box_.toSize(); }
 
@@ -46,6 +48,8 @@ class PictureView : public QWidget {
   QPixmap pixmap_;
   QPixmap fitted_;
   qint64 fittedFrom_ = 0;
+  // Where the picture was when it was last painted or asked to be.
+  QRectF updatedRect_;
   QSizeF box_;
   double scale_ = 1;
   double opacity_ = 1;
