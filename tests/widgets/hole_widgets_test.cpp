@@ -227,7 +227,12 @@ TEST(ValuePicker, OffersOptionsThenVariablesNotAmongThemThenTyping) {
     int ns = 0;
     for (QPushButton* b : h.window.findChildren<QPushButton*>()) ns += b->text() == "n";
     EXPECT_EQ(ns, 1) << c.what;
-    if (c.tap.isEmpty()) QTest::mouseClick(h.only<BottomSheet>(), Qt::LeftButton, {}, QPoint(5, 5));
+    // A press on the backdrop right after opening is the second half of a double click and
+    // is ignored; a later one dismisses.
+    if (c.tap.isEmpty()) {
+      QTest::qWait(QApplication::doubleClickInterval() + 100);
+      QTest::mouseClick(h.only<BottomSheet>(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
     else QTest::mouseClick(h.row(c.tap), Qt::LeftButton);
     ASSERT_TRUE(got.has_value()) << c.what;
     EXPECT_EQ(*got, c.expected) << c.what;
