@@ -66,19 +66,23 @@ Overlay::Overlay(QWidget* host, Answer done) : QWidget(host), done_(std::move(do
 
 void Overlay::guardOpeningGesture() {
   opened_.start();
+  // Watches until the first press reaches the overlay: when that is the second press of the
+  // double click that opened it, it is swallowed, however long the opening took.
   qApp->installEventFilter(this);
-  // One more millisecond than the interval, so the last press it may swallow is behind it.
-  QTimer::singleShot(QApplication::doubleClickInterval() + 1, this, [this] { qApp->removeEventFilter(this); });
 }
 
 bool Overlay::withinOpeningGesture() const {
   return opened_.isValid() && opened_.elapsed() <= QApplication::doubleClickInterval();
 }
 
-bool Overlay::swallowsDoubleClickOn(QObject* receiver, QEvent* event) const {
-  if (event->type() != QEvent::MouseButtonDblClick || !withinOpeningGesture()) return false;
+bool Overlay::swallowsDoubleClickOn(QObject* receiver, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (sawPress_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)) return false;
   auto* widget = qobject_cast<QWidget*>(receiver);
-  return widget && (widget == this || isAncestorOf(widget));
+  if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  sawPress_ = true;
+  qApp->removeEventFilter(this);
+  return type == QEvent::MouseButtonDblClick;
 }
 
 void Overlay::dismiss() { answer(std::nullopt); }

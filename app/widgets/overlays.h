@@ -7,9 +7,10 @@
 // and then deletes itself. Actions are laid out in the order given: cancel first, confirm last.
 // Texts are plain text.
 //
-// The gesture that opened an overlay may not close it: for the platform's double-click
-// interval after it opens, presses on the scrim and double-click presses anywhere on it are
-// swallowed, so a double click on the control that opened it leaves it open.
+// The gesture that opened an overlay may not close it: the second press of a double click is
+// swallowed wherever it lands on the overlay, and presses on the scrim are ignored for the
+// platform's double-click interval after it opens, so a double click on the control that
+// opened it leaves it open and presses nothing in it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -60,13 +61,14 @@ class Overlay : public QWidget {
   virtual void placePanel() = 0;
 
  private:
-  // Watches the application's presses until the opening gesture is over, to swallow the
-  // second press of a double click on the panel's own controls.
+  // Watches the application's presses until the first one reaches the overlay, to swallow it
+  // when it is the second press of a double click.
   void guardOpeningGesture();
-  bool swallowsDoubleClickOn(QObject* receiver, QEvent* event) const;
+  bool swallowsDoubleClickOn(QObject* receiver, QEvent* event);
 
   Answer done_;
   bool answered_ = false;
+  bool sawPress_ = false;
   QElapsedTimer opened_;
 };
 

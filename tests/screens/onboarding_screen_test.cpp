@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +33,15 @@ struct Tour : ::testing::Test {
     shell.root->show();
   }
   bool shows(QPushButton* b) const { return b->isVisibleTo(tour); }
+  // The title of the page the strip shows.
+  QString shownTitle() const {
+    QStringList shown;
+    for (QLabel* title : tour->pageView()->findChildren<QLabel*>("tourPageTitle"))
+      if (title->isVisibleTo(tour) && tour->pageView()->rect().contains(
+                                          title->mapTo(tour->pageView(), title->rect().center())))
+        shown << title->text();
+    return shown.size() == 1 ? shown.front() : "(" + shown.join(", ") + ")";
+  }
   // Lets the strip's animation run to its end.
   void settle() {
     for (int waited = 0; tour->pageView()->settling() && waited < 5000; waited += 20) QTest::qWait(20);
@@ -104,6 +114,7 @@ TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
     settle();
     EXPECT_EQ(tour->currentPage(), page);
     EXPECT_DOUBLE_EQ(tour->pageView()->position(), page);
+    EXPECT_EQ(shownTitle().toStdString(), onboardingPages()[static_cast<std::size_t>(page)].title);
   }
   // Page 6 reached by dragging shows the same start button.
   EXPECT_TRUE(shows(tour->startButton()));
