@@ -71,6 +71,14 @@ void Overlay::guardOpeningGesture() {
   qApp->installEventFilter(this);
 }
 
+void Overlay::showEvent(QShowEvent* event) {
+  // The scrim's quiet interval counts from when the overlay is on screen, not from when its
+  // building began: a slow build must not use the interval up.
+  if (!shown_) opened_.start();
+  shown_ = true;
+  QWidget::showEvent(event);
+}
+
 bool Overlay::withinOpeningGesture() const {
   return opened_.isValid() && opened_.elapsed() <= QApplication::doubleClickInterval();
 }

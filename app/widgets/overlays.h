@@ -55,6 +55,7 @@ class Overlay : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   // The panel in front; a press outside it dismisses.
   virtual QWidget* panel() const = 0;
@@ -69,6 +70,7 @@ class Overlay : public QWidget {
   Answer done_;
   bool answered_ = false;
   bool sawPress_ = false;
+  bool shown_ = false;
   QElapsedTimer opened_;
 };
 

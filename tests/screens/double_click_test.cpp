@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QWindow>
 
@@ -124,6 +125,9 @@ TEST_F(DoubleClick, OnALockedNodeItsDialogStaysOpenAndNoGemIsSpent) {
 
 TEST_F(DoubleClick, OnTheMenuButtonTheSheetStaysOpenAndTheScrimDismissesOnlyAfterTheInterval) {
   HomeScreen* home = openHome();
+  // A long interval while the scrim is pressed inside it, so a slow machine cannot outlast it.
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(60'000);
   doubleClick(home->moreMenuButton());
   auto sheets = waiting<BottomSheet>(home);
   ASSERT_EQ(sheets.size(), 1u);
@@ -132,14 +136,40 @@ TEST_F(DoubleClick, OnTheMenuButtonTheSheetStaysOpenAndTheScrimDismissesOnlyAfte
 
   QWindow* window = shell.root->windowHandle();
   const QPoint scrim = window->mapFromGlobal(home->mapToGlobal(QPoint(20, 80)));
-  ASSERT_FALSE(sheet->answered());
+  QTest::mouseClick(window, Qt::LeftButton, {}, scrim);
+  QApplication::setDoubleClickInterval(interval);
+  ASSERT_TRUE(sheet && !sheet->answered()) << "a tap on the scrim inside the interval is ignored";
 
-  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  QTest::qWait(interval + 20);
   EXPECT_FALSE(sheet->withinOpeningGesture());
   QTest::mouseClick(window, Qt::LeftButton, {}, scrim);
   EXPECT_TRUE(!sheet || sheet->answered());
   EXPECT_TRUE(waiting<BottomSheet>(home).empty());
   EXPECT_EQ(shell.stack().top(), home);
+}
+
+// The second press arrives as a double click however long the dialog took to build; the
+// interval measured on the clock is long gone by then, and a single tap dismisses at once.
+TEST_F(DoubleClick, AfterASlowOpeningTheSecondPressIsStillSwallowedAndAThirdTapDismisses) {
+  auto* host = new QWidget;
+  shell.stack().push(host);
+  auto* opener = new QPushButton("Abrir", host);
+  opener->setGeometry(10, 10, 120, 40);
+  opener->show();
+  QPointer<ModalDialog> dialog;
+  QObject::connect(opener, &QPushButton::clicked, host, [&] {
+    dialog = ModalDialog::open(host, "Título", "Texto", {{"Cancelar"}, {"Aceptar"}}, [](std::optional<int>) {});
+    QThread::msleep(static_cast<unsigned long>(QApplication::doubleClickInterval()) + 100);
+  });
+
+  doubleClick(opener);
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->answered());
+  EXPECT_FALSE(dialog->withinOpeningGesture());
+  ASSERT_EQ(waiting<ModalDialog>(host).size(), 1u) << "the opener was not pressed again";
+
+  QTest::mouseClick(host->window()->windowHandle(), Qt::LeftButton, {}, inWindow(opener));
+  EXPECT_TRUE(!dialog || dialog->answered());
 }
 
 }  // namespace
