@@ -80,11 +80,21 @@ void TourPageView::animateTo(int page) {
   animation_->stop();
   animation_->setStartValue(position_);
   animation_->setEndValue(static_cast<double>(page));
-  if (reported_ != page) {
-    reported_ = page;
-    Q_EMIT pageChanged(page);
-  }
+  report(page);
   animation_->start();
+}
+
+void TourPageView::showPage(int page) {
+  page = std::clamp(page, 0, pageCount() - 1);
+  animation_->stop();
+  setPosition(page);
+  report(page);
+}
+
+void TourPageView::report(int page) {
+  if (reported_ == page) return;
+  reported_ = page;
+  Q_EMIT pageChanged(page);
 }
 
 bool TourPageView::settling() const { return animation_->state() == QAbstractAnimation::Running; }
@@ -124,11 +134,7 @@ void TourPageView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_ && std::abs(dx) < kDragThreshold) return;
   dragging_ = true;
   setPosition(pressPosition_ - dx / width());
-  const int nearest = static_cast<int>(std::lround(position_));
-  if (nearest != reported_) {
-    reported_ = nearest;
-    Q_EMIT pageChanged(nearest);
-  }
+  report(static_cast<int>(std::lround(position_)));
 }
 
 void TourPageView::mouseReleaseEvent(QMouseEvent* event) {
@@ -230,13 +236,21 @@ QWidget* OnboardingScreen::_buildPage(const _OnboardingPageData& page) {
   layout->addWidget(body);
   auto* panel = new PixelPanel(column, color, darkenColor(color), QMargins(24, 24, 24, 26), 20, 9);
   panel->setMaximumWidth(kMaxPageWidth);
+  panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-  // Centred, and scrollable when the window is too short for it.
+  // Centred, as wide as the page allows up to its widest, and scrollable when the window is
+  // too short for it. The panel sits in a row rather than under an alignment: an aligned item
+  // is given the height its text needs at the column's whole width, which cuts the wrapped
+  // body off once the panel is narrower than that.
   auto* holder = new QWidget;
   auto* centre = new QVBoxLayout(holder);
   centre->setContentsMargins(4, 4, 4, 4);
   centre->addStretch();
-  centre->addWidget(panel, 0, Qt::AlignHCenter);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(panel, 1);
+  row->addStretch();
+  centre->addLayout(row);
   centre->addStretch();
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
@@ -270,7 +284,10 @@ std::vector<QColor> OnboardingScreen::dotColors() const {
   return colors;
 }
 
-void OnboardingScreen::_goTo(int page) { pageView_->animateTo(page); }
+void OnboardingScreen::_goTo(int page, bool animated) {
+  if (animated) pageView_->animateTo(page);
+  else pageView_->showPage(page);
+}
 
 bool OnboardingScreen::shown() const {
   return isShown(QPointer<QWidget>(const_cast<OnboardingScreen*>(this)), root_.navigation());

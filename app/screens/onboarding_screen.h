@@ -57,6 +57,8 @@ class TourPageView : public QWidget {
   bool settling() const;
   // Animates to `page` with an ease-out curve.
   void animateTo(int page);
+  // Stands on `page` at once, without moving there.
+  void showPage(int page);
 
  Q_SIGNALS:
   // The page nearest to the strip's position changed, during a drag or when a move starts.
@@ -71,6 +73,7 @@ class TourPageView : public QWidget {
  private:
   void setPosition(double position);
   void placePages();
+  void report(int page);
 
   std::vector<QWidget*> pages_;
   QVariantAnimation* animation_;
@@ -96,7 +99,8 @@ class OnboardingScreen : public QWidget {
   // The dots' colours, one per page.
   std::vector<QColor> dotColors() const;
 
-  void _goTo(int page);
+  // Turns to `page`, moving the strip there unless `animated` is false.
+  void _goTo(int page, bool animated = true);
   void _skip();
   void _startLevelZero();
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 // The block tables read records with a member named `slots`, a Qt keyword macro.
@@ -172,6 +174,15 @@ TEST_F(HomeShell, TheMenuButtonOpensTheSheetOfTheSignedOutPlayer) {
   EXPECT_EQ(more->toolTip(), "Más");
   more->click();
   EXPECT_EQ(menuTitles(), (QStringList{"Perfil", "Tienda", "Sonido", "Modo libre", "¿Cómo se juega?"}));
+  // Its rows fit, so the sheet shows them whole and without a scroll bar, however wide the window.
+  for (const QSize size : {QSize(1280, 800), QSize(600, 700), QSize(390, 844)}) {
+    shell.root->resize(size);
+    QApplication::processEvents();
+    auto* scroll = sheet()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll && scroll->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << size.width() << "x" << size.height();
+    EXPECT_GE(scroll->viewport()->height(), sheet()->content()->height()) << size.width();
+  }
 }
 
 TEST_F(HomeShell, EveryEntryClosesTheSheetAndOpensItsScreen) {

@@ -33,15 +33,17 @@ struct Tour : ::testing::Test {
     shell.root->show();
   }
   bool shows(QPushButton* b) const { return b->isVisibleTo(tour); }
-  // The title of the page the strip shows.
+  // The titles on screen in the strip: those the strip's topmost widget at their middle is.
   QString shownTitle() const {
+    TourPageView* strip = tour->pageView();
     QStringList shown;
-    for (QLabel* title : tour->pageView()->findChildren<QLabel*>("tourPageTitle"))
-      if (title->isVisibleTo(tour) && tour->pageView()->rect().contains(
-                                          title->mapTo(tour->pageView(), title->rect().center())))
-        shown << title->text();
+    for (QLabel* title : strip->findChildren<QLabel*>("tourPageTitle")) {
+      const QPoint middle = title->mapTo(strip, title->rect().center());
+      if (strip->rect().contains(middle) && strip->childAt(middle) == title) shown << title->text();
+    }
     return shown.size() == 1 ? shown.front() : "(" + shown.join(", ") + ")";
   }
+  std::string titleOf(int page) const { return onboardingPages()[static_cast<std::size_t>(page)].title; }
   // Lets the strip's animation run to its end.
   void settle() {
     for (int waited = 0; tour->pageView()->settling() && waited < 5000; waited += 20) QTest::qWait(20);
@@ -77,6 +79,7 @@ TEST(TourPages, SixPagesInOrderTheLastOneDuzs) {
 
 TEST_F(Tour, TheButtonsWalkThePagesAndTheBottomRowFollows) {
   EXPECT_EQ(tour->currentPage(), 0);
+  EXPECT_EQ(shownTitle().toStdString(), titleOf(0));
   EXPECT_FALSE(shows(tour->backButton()));
   EXPECT_TRUE(shows(tour->nextButton()));
   EXPECT_FALSE(shows(tour->startButton()));
@@ -89,6 +92,8 @@ TEST_F(Tour, TheButtonsWalkThePagesAndTheBottomRowFollows) {
     const std::vector<QColor> dots = tour->dotColors();
     ASSERT_EQ(dots.size(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dots[i] == QColor(0xFF1E4A6E), i == page) << page << " dot " << i;
+    settle();
+    EXPECT_EQ(shownTitle().toStdString(), titleOf(page));
   }
   EXPECT_FALSE(shows(tour->nextButton()));
   ASSERT_TRUE(shows(tour->startButton()));
@@ -99,6 +104,32 @@ TEST_F(Tour, TheButtonsWalkThePagesAndTheBottomRowFollows) {
   // The strip settles on the page.
   settle();
   EXPECT_DOUBLE_EQ(tour->pageView()->position(), 4.0);
+  EXPECT_EQ(shownTitle().toStdString(), titleOf(4));
+
+  // Turned without moving, the page is there at once, with its dots and bottom row.
+  tour->_goTo(2, false);
+  EXPECT_FALSE(tour->pageView()->settling());
+  EXPECT_EQ(tour->currentPage(), 2);
+  EXPECT_EQ(shownTitle().toStdString(), titleOf(2));
+  EXPECT_EQ(tour->dotColors()[2], QColor(0xFF1E4A6E));
+  EXPECT_TRUE(shows(tour->nextButton()));
+}
+
+// Each page's panel is tall enough for its body at the window's width and at a narrow one.
+TEST_F(Tour, EachBodyHasTheHeightItsWrappedTextNeeds) {
+  for (const QSize size : {QSize(1280, 800), QSize(520, 900)}) {
+    shell.root->resize(size);
+    for (int page = 0; page < 6; ++page) {
+      tour->_goTo(page, false);
+      QApplication::processEvents();
+      QLabel* body = nullptr;
+      for (QLabel* b : tour->pageView()->findChildren<QLabel*>("tourPageBody"))
+        if (b->text().toStdString() == onboardingPages()[static_cast<std::size_t>(page)].body) body = b;
+      ASSERT_NE(body, nullptr) << page;
+      ASSERT_GT(body->width(), 0) << page;
+      EXPECT_GE(body->height(), body->heightForWidth(body->width())) << size.width() << " page " << page;
+    }
+  }
 }
 
 TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
@@ -114,7 +145,7 @@ TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
     settle();
     EXPECT_EQ(tour->currentPage(), page);
     EXPECT_DOUBLE_EQ(tour->pageView()->position(), page);
-    EXPECT_EQ(shownTitle().toStdString(), onboardingPages()[static_cast<std::size_t>(page)].title);
+    EXPECT_EQ(shownTitle().toStdString(), titleOf(page));
   }
   // Page 6 reached by dragging shows the same start button.
   EXPECT_TRUE(shows(tour->startButton()));

@@ -48,7 +48,7 @@ void withoutTour(AppRoot& root, HomeScreen* home, std::function<void(HomeScreen*
 QWidget* tourAt(AppRoot& root, int page) {
   try {
     auto* tour = new OnboardingScreen(root, ContentLoader::loadPack());
-    QTimer::singleShot(0, tour, [tour, page] { tour->_goTo(page); });
+    tour->_goTo(page, false);
     return tour;
   } catch (const ContentLoadError&) {
     return nullptr;
