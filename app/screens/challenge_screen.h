@@ -40,7 +40,6 @@ class TurtleSpeedRow;
 class TurtleView;
 class ChallengeGuidance;
 class HoleBox;
-class StatePaletteSource;
 class StateTerminalSource;
 class TerminalView;
 
@@ -124,10 +123,10 @@ class ChallengeScreen : public QWidget {
   // Declared ahead of the state, which must go first: its runs hold the driver.
   std::shared_ptr<mini_python::RunDriver> driver_;
   std::shared_ptr<platform::Scheduler> scheduler_;
+  AudioManager& audio_;
   std::function<void()> onLeave_;
   std::unique_ptr<ChallengeScreenState> state_;
   std::unique_ptr<ChallengeGuidance> guidance_;
-  std::unique_ptr<StatePaletteSource> paletteSource_;
   std::unique_ptr<StateTerminalSource> terminalSource_;
   bool redrawPending_ = false;
 

@@ -1,0 +1,16 @@
+// Saves a picture of a widget for a person to look at, when TREVALIN_SHOT_DIR names a folder
+// (run with QT_SCALE_FACTOR=2 for two image pixels per logical unit). Does nothing otherwise.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace trevalin::testing {
+
+inline void saveShotIfAsked(QWidget* widget, const char* name) {
+  const QString dir = qEnvironmentVariable("TREVALIN_SHOT_DIR");
+  if (dir.isEmpty()) return;
+  widget->grab().save(dir + "/" + name + ".png");
+}
+
+}  // namespace trevalin::testing
