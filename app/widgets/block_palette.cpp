@@ -219,6 +219,7 @@ void DragChip::mouseMoveEvent(QMouseEvent* event) {
   auto* faded = new QGraphicsOpacityEffect(this);
   faded->setOpacity(kLeftBehindOpacity);
   setGraphicsEffect(faded);
+  if (dragStarted) dragStarted(*this, *drag);
   QPointer<DragChip> self(this);
   drag->exec(Qt::CopyAction);
   if (self) setGraphicsEffect(nullptr);

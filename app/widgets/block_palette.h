@@ -25,6 +25,7 @@
 #include "app/engine/code_engine.h"
 #include "app/workspace/palette_rules.h"
 
+class QDrag;
 class QHBoxLayout;
 class QLabel;
 class QMimeData;
@@ -104,6 +105,9 @@ class DragChip : public QWidget {
   DragChip(std::function<QMimeData*()> payload, std::function<void()> onTap, QWidget* parent = nullptr);
   // The opacity the chip shows at: 1, or 0.4 while its copy is dragged.
   double shownOpacity() const;
+  // Called as a drag starts, with the chip faded and the drag's payload set (a test looks at
+  // both there: the platform's drag loop may end at once without a real pointer).
+  static inline std::function<void(DragChip&, QDrag&)> dragStarted;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,3 +1,6 @@
+// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
+#include "app/workspace/palette_rules.h"
+
 #include "app/widgets/function_reference_sheet.h"
 
 #include <QFrame>
@@ -14,7 +17,6 @@
 #include <algorithm>
 
 #include "app/theme.h"
-#include "app/workspace/palette_rules.h"
 
 namespace trevalin {
 namespace {

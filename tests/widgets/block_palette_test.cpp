@@ -4,12 +4,27 @@
 
 #include "app/workspace/palette_rules.h"
 
+namespace trevalin {
+namespace {
+// Written before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
+BlockDefPtr def(std::string templateText, std::string category, std::size_t holes = 0) {
+  auto d = std::make_shared<BlockDef>();
+  d->templateText = std::move(templateText);
+  d->category = std::move(category);
+  d->slots.assign(holes, SlotDef{});
+  return d;
+}
+
+}  // namespace
+}  // namespace trevalin
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -38,14 +53,6 @@ void pressEscape(QWidget* widget) {
   QApplication::sendEvent(widget, &escape);
 }
 
-BlockDefPtr def(std::string templateText, std::string category, std::size_t holes = 0) {
-  auto d = std::make_shared<BlockDef>();
-  d->templateText = std::move(templateText);
-  d->category = std::move(category);
-  d->slots.assign(holes, SlotDef{});
-  return d;
-}
-
 struct PaletteFixture {
   PaletteFixture() {
     BlockPalette::Actions actions;
@@ -56,10 +63,11 @@ struct PaletteFixture {
     palette->setGeometry(0, 200, 800, 500);
     host.show();
   }
+  // The header's tooltips in display order.
   QStringList tooltips() const {
     QStringList out;
-    for (QToolButton* b : palette->findChildren<QToolButton*>())
-      if (!b->toolTip().isEmpty() && b->isVisibleTo(palette)) out << b->toolTip();
+    for (int id = 0; id <= static_cast<int>(HeaderButtonId::canvasImage); ++id)
+      if (QToolButton* b = palette->headerButton(static_cast<HeaderButtonId>(id))) out << b->toolTip();
     return out;
   }
   QWidget host;
@@ -114,14 +122,11 @@ TEST(BlockPaletteView, ADraggedChipLeavesItsPictureBehindAtFortyPercent) {
   PaletteChip* chip = f.palette->chips()[0];
   double during = -1;
   QString carried;
-  // The drag runs its own loop; look at the chip from inside it, then cancel the drag.
-  QTimer::singleShot(50, [&] {
-    during = chip->shownOpacity();
-    if (QDrag* drag = chip->findChild<QDrag*>()) {
-      carried = QString::fromUtf8(drag->mimeData()->data(kPaletteBlockMime));
-      QDrag::cancel();
-    }
-  });
+  DragChip::dragStarted = [&](DragChip& dragged, QDrag& drag) {
+    during = dragged.shownOpacity();
+    carried = QString::fromUtf8(drag.mimeData()->data(kPaletteBlockMime));
+    QTimer::singleShot(0, [] { QDrag::cancel(); });
+  };
   const QPoint start = chip->rect().center();
   QMouseEvent press(QEvent::MouseButtonPress, start, chip->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -133,6 +138,7 @@ TEST(BlockPaletteView, ADraggedChipLeavesItsPictureBehindAtFortyPercent) {
   EXPECT_EQ(carried, "0");
   EXPECT_DOUBLE_EQ(chip->shownOpacity(), 1.0);  // back once the drag ended
   EXPECT_TRUE(f.appended.empty());              // a drag is not a tap
+  DragChip::dragStarted = nullptr;
 }
 
 TEST(BlockPaletteView, TheBookCopiesTheChosenEntryAndAlwaysCountsAsOpened) {

@@ -4,6 +4,33 @@
 #include <gtest/gtest.h>
 
 #include "services/services_fixture.h"
+#include "app/workspace/verdict.h"
+
+namespace trevalin::testing {
+namespace {
+// Written before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
+Challenge printChallenge() {
+  auto print = std::make_shared<BlockDef>();
+  print->templateText = "print({0})";
+  print->category = "salida";
+  print->slots = {SlotDef{}};
+  Challenge c;
+  c.id = "w1_c1";
+  c.points = 10;
+  c.palette = {print};
+  c.solution = {SolutionLine{"print({0})", {"\"hola\""}, 0}};
+  c.recap = "print muestra un texto en la terminal.";
+  return c;
+}
+
+BlockList printing(const Challenge& c, const std::string& text) {
+  auto block = PlacedBlock::create(c.palette.front());
+  block->values[0] = text;
+  return {block};
+}
+
+}  // namespace
+}  // namespace trevalin::testing
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,26 +57,6 @@ void click(QWidget* widget, QPoint at = {}) {
   QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
-}
-
-Challenge printChallenge() {
-  auto print = std::make_shared<BlockDef>();
-  print->templateText = "print({0})";
-  print->category = "salida";
-  print->slots = {SlotDef{}};
-  Challenge c;
-  c.id = "w1_c1";
-  c.points = 10;
-  c.palette = {print};
-  c.solution = {SolutionLine{"print({0})", {"\"hola\""}, 0}};
-  c.recap = "print muestra un texto en la terminal.";
-  return c;
-}
-
-BlockList printing(const Challenge& c, const std::string& text) {
-  auto block = PlacedBlock::create(c.palette.front());
-  block->values[0] = text;
-  return {block};
 }
 
 class ResultDialogTest : public ServicesTest {
