@@ -2,6 +2,7 @@
 // (run with QT_SCALE_FACTOR=2 for two image pixels per logical unit). Does nothing otherwise.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +11,8 @@ namespace trevalin::testing {
 inline void saveShotIfAsked(QWidget* widget, const char* name) {
   const QString dir = qEnvironmentVariable("TREVALIN_SHOT_DIR");
   if (dir.isEmpty()) return;
+  // Children added to a shown widget appear on the next turn of the event loop.
+  QApplication::processEvents();
   widget->grab().save(dir + "/" + name + ".png");
 }
 
