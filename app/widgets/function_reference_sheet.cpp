@@ -1,6 +1,3 @@
-// Before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
-#include "app/workspace/palette_rules.h"
-
 #include "app/widgets/function_reference_sheet.h"
 
 #include <QFrame>
@@ -17,6 +14,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "app/workspace/palette_rules.h"
 
 namespace trevalin {
 namespace {

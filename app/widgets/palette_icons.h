@@ -5,20 +5,10 @@
 // 48 px), like the panel icons.
 #pragma once
 
-// Qt's keyword macro would swallow BlockDef::slots in the records included here.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define TREVALIN_PALETTE_ICONS_RESTORES_SLOTS
-#endif
-#include "app/workspace/palette_rules.h"
-#ifdef TREVALIN_PALETTE_ICONS_RESTORES_SLOTS
-#pragma pop_macro("slots")
-#undef TREVALIN_PALETTE_ICONS_RESTORES_SLOTS
-#endif
-
 #include <QColor>
 #include <QIcon>
+
+#include "app/workspace/palette_rules.h"
 
 namespace trevalin::palette_icons {
 

@@ -2,22 +2,6 @@
 // and the book opening the function reference, whose choice lands on the clipboard.
 #include <gtest/gtest.h>
 
-#include "app/workspace/palette_rules.h"
-
-namespace trevalin {
-namespace {
-// Written before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
-BlockDefPtr def(std::string templateText, std::string category, std::size_t holes = 0) {
-  auto d = std::make_shared<BlockDef>();
-  d->templateText = std::move(templateText);
-  d->category = std::move(category);
-  d->slots.assign(holes, SlotDef{});
-  return d;
-}
-
-}  // namespace
-}  // namespace trevalin
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -33,10 +17,19 @@ BlockDefPtr def(std::string templateText, std::string category, std::size_t hole
 #include "app/widgets/block_palette.h"
 #include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
+#include "app/workspace/palette_rules.h"
 #include "widgets/shots.h"
 
 namespace trevalin {
 namespace {
+
+BlockDefPtr def(std::string templateText, std::string category, std::size_t holes = 0) {
+  auto d = std::make_shared<BlockDef>();
+  d->templateText = std::move(templateText);
+  d->category = std::move(category);
+  d->slots.assign(holes, SlotDef{});
+  return d;
+}
 
 void click(QWidget* widget) {
   const QPointF at = QRectF(widget->rect()).center();

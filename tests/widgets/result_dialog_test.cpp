@@ -3,12 +3,26 @@
 // their own tests); here the stores confirm it granted once.
 #include <gtest/gtest.h>
 
-#include "services/services_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/services/audio_manager.h"
+#include "app/services/experience_keeper.h"
+#include "app/services/key_keeper.h"
+#include "app/theme.h"
+#include "app/widgets/result_dialog.h"
 #include "app/workspace/verdict.h"
+#include "services/services_fixture.h"
+#include "widgets/shots.h"
 
 namespace trevalin::testing {
 namespace {
-// Written before any Qt header: Qt's keyword macro would swallow BlockDef::slots.
+
 Challenge printChallenge() {
   auto print = std::make_shared<BlockDef>();
   print->templateText = "print({0})";
@@ -29,25 +43,6 @@ BlockList printing(const Challenge& c, const std::string& text) {
   return {block};
 }
 
-}  // namespace
-}  // namespace trevalin::testing
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-
-#include "app/services/audio_manager.h"
-#include "app/services/experience_keeper.h"
-#include "app/services/key_keeper.h"
-#include "app/theme.h"
-#include "app/widgets/result_dialog.h"
-#include "widgets/shots.h"
-
-namespace trevalin::testing {
-namespace {
 
 void click(QWidget* widget, QPoint at = {}) {
   if (at.isNull()) at = widget->rect().center();
