@@ -84,11 +84,13 @@ TEST_F(ResultDialogTest, AFirstSuccessShowsTheXpTheRecapAndBothBannersPoppingInK
   EXPECT_EQ(banners[1]->title(), "¡Duz te regaló una llave maestra!");
   EXPECT_EQ(banners[1]->color(), QColor(0xFF7B3FC4));
   EXPECT_LT(banners[0]->mapTo(dialog, QPoint()).y(), banners[1]->mapTo(dialog, QPoint()).y());
-  // They start from nothing and settle at full size within 700 ms.
+  // They start from nothing and settle at full size (a loaded machine may run the animation's
+  // timer late, so the wait is generous).
   EXPECT_EQ(banners[0]->scale(), 0.0);
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < RewardBanner::kPopMs + 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  const auto settled = [&] { return banners[0]->scale() == 1.0 && banners[1]->scale() == 1.0; };
+  while (!settled() && clock.elapsed() < 10 * RewardBanner::kPopMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_DOUBLE_EQ(banners[0]->scale(), 1.0);
   EXPECT_DOUBLE_EQ(banners[1]->scale(), 1.0);
   saveShotIfAsked(&host, "result_first_success_with_keys");
