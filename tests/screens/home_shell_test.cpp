@@ -247,7 +247,7 @@ TEST_F(HomeShell, FreeModeOpensTheWorkspaceWithoutAChallengeAndWithEveryBlock) {
   testing::click(menuRow("Modo libre"));
   auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
   ASSERT_NE(screen, nullptr);
-  const ChallengeScreenArgs& args = screen->state().args;
+  const ChallengeScreenArgs& args = screen->state().args();
   EXPECT_FALSE(args.challenge.has_value());
   EXPECT_EQ(args.title, "Modo libre");
   EXPECT_EQ(screen->appBar()->title(), "Modo libre");

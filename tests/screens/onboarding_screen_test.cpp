@@ -130,7 +130,7 @@ TEST_F(Tour, EmpezarNivel0MarksOnlyTheTourAndOpensTheOneBlockTutorial) {
 
   auto* workspace = qobject_cast<ChallengeScreen*>(shell.stack().top());
   ASSERT_NE(workspace, nullptr);
-  const ChallengeScreenArgs& args = workspace->state().args;
+  const ChallengeScreenArgs& args = workspace->state().args();
   EXPECT_FALSE(args.challenge.has_value());
   EXPECT_TRUE(args.isTutorial);
   EXPECT_FALSE(args.grantsWorldKey || args.isSecretLevel);
@@ -154,14 +154,14 @@ TEST_F(Tour, EmpezarNivel0MarksOnlyTheTourAndOpensTheOneBlockTutorial) {
 TEST_F(Tour, EachStartBuildsAFreshTutorialBlock) {
   for (int i = 0; i < 5; ++i) tour->nextButton()->click();
   tour->startButton()->click();
-  const BlockDefPtr first = qobject_cast<ChallengeScreen*>(shell.stack().top())->state().args.palette.front();
+  const BlockDefPtr first = qobject_cast<ChallengeScreen*>(shell.stack().top())->state().args().palette.front();
   ASSERT_TRUE(shell.stack().pop());
   ShellRoot::flush();
   tour = new OnboardingScreen(*shell.root, ContentLoader::loadPack());
   shell.stack().push(tour);
   for (int i = 0; i < 5; ++i) tour->nextButton()->click();
   tour->startButton()->click();
-  const BlockDefPtr second = qobject_cast<ChallengeScreen*>(shell.stack().top())->state().args.palette.front();
+  const BlockDefPtr second = qobject_cast<ChallengeScreen*>(shell.stack().top())->state().args().palette.front();
   EXPECT_NE(first, second);
   EXPECT_EQ(*first, *second);
 }
