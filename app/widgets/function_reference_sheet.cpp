@@ -9,9 +9,13 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/theme.h"
 #include "app/workspace/palette_rules.h"
@@ -30,12 +34,32 @@ QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, bool
   return l;
 }
 
-// The sheet's panel: white with the top corners rounded (radius 24).
+// A finger dragging the sheet down further than this closes it.
+constexpr int kSwipeCloseDistance = 80;
+
+// The sheet's panel: white with the top corners rounded (radius 24). A press on the panel
+// itself (its handle, header and note; the chips and the list take their own presses) drags it:
+// `dragged` gets the distance pulled down while the button is held, `released` the last one.
 class SheetPanel : public QWidget {
  public:
-  using QWidget::QWidget;
+  SheetPanel(QWidget* parent, std::function<void(int)> dragged, std::function<void(int)> released)
+      : QWidget(parent), dragged_(std::move(dragged)), released_(std::move(released)) {}
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    pressedAtY_ = event->globalPosition().y();
+    tracking_ = true;
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (tracking_ && dragged_) dragged_(pulled(*event));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!tracking_ || event->button() != Qt::LeftButton) return;
+    tracking_ = false;
+    if (released_) released_(pulled(*event));
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -45,6 +69,36 @@ class SheetPanel : public QWidget {
     path.addRoundedRect(r, 24, 24);
     p.fillPath(path, Qt::white);
   }
+
+ private:
+  int pulled(const QMouseEvent& event) const {
+    return std::max(0, static_cast<int>(std::lround(event.globalPosition().y() - pressedAtY_)));
+  }
+
+  std::function<void(int)> dragged_;
+  std::function<void(int)> released_;
+  double pressedAtY_ = 0;
+  bool tracking_ = false;
+};
+
+// Turns the vertical wheel into sideways scrolling over the chip row, which has no scroll bar.
+class SidewaysWheel : public QObject {
+ public:
+  explicit SidewaysWheel(QScrollArea* area) : QObject(area), area_(area) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint delta = wheel->angleDelta();
+    const int steps = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    QScrollBar* bar = area_->horizontalScrollBar();
+    bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+    return true;
+  }
+
+ private:
+  QScrollArea* area_;
 };
 
 // One entry: the usage text in the code face, its explanation below; a tap chooses it.
@@ -103,7 +157,19 @@ FunctionReferenceSheet* FunctionReferenceSheet::open(QWidget* host, bool include
 }
 
 void FunctionReferenceSheet::build() {
-  sheet_ = new SheetPanel(this);
+  sheet_ = new SheetPanel(
+      this,
+      [this](int pulled) {
+        const QRect rest = panelRect();
+        sheet_->move(rest.x(), rest.y() + pulled);
+      },
+      [this](int pulled) {
+        if (pulled >= kSwipeCloseDistance) {
+          dismiss();
+        } else {
+          placePanel();
+        }
+      });
   auto* layout = new QVBoxLayout(sheet_);
   layout->setContentsMargins(0, 8, 0, 0);
   layout->setSpacing(0);
@@ -134,7 +200,9 @@ void FunctionReferenceSheet::build() {
   chipScroll->setFrameShape(QFrame::NoFrame);
   chipScroll->setFixedHeight(40 + 8);
   chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // No bar under the chips: they scroll sideways with the wheel or the trackpad.
+  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->viewport()->installEventFilter(new SidewaysWheel(chipScroll));
   chipScroll->setWidgetResizable(true);
   chipScroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   auto* chipRow = new QWidget;
@@ -210,11 +278,14 @@ void FunctionReferenceSheet::choose(const std::string& entry) {
   answer(0);
 }
 
-void FunctionReferenceSheet::placePanel() {
-  if (!sheet_) return;
+QRect FunctionReferenceSheet::panelRect() const {
   const int width = std::min(720, this->width());
   const int height = this->height() * 65 / 100;
-  sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+  return {(this->width() - width) / 2, this->height() - height, width, height};
+}
+
+void FunctionReferenceSheet::placePanel() {
+  if (sheet_) sheet_->setGeometry(panelRect());
 }
 
 FunctionReferenceSheet* showFunctionReferenceSheet(QWidget* context, bool includeTurtle,

@@ -3,12 +3,13 @@
 //
 // A row of category chips (scrolling sideways when it is wider than the sheet) picks the
 // category; the entries below scroll. Tapping an entry closes the sheet and answers the entry's
-// usage text exactly ("len(texto)"); a tap outside or Escape answers none. Each
+// usage text exactly ("len(texto)"); a tap outside, Escape or a swipe down answers none. Each
 // opening starts at the first category.
 #pragma once
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,8 @@ class FunctionReferenceSheet : public Overlay {
  private:
   FunctionReferenceSheet(QWidget* host, bool includeTurtle, Done done);
   void build();
+  // Where the panel rests: 65 % of the height at the bottom, at most 720 wide.
+  QRect panelRect() const;
   void fillEntries();
   void choose(const std::string& entry);
 

@@ -234,7 +234,12 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
     row->setSpacing(8);
     auto* bulb = label(QStringLiteral("💡"), TextStyle{kInterfaceFamily, 400, 18, QColor(0xFF2B2B2B)}, box, false);
     row->addWidget(bulb, 0, Qt::AlignTop);
-    recap_ = label(QString::fromStdString(*recap), TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF2B2B2B)}, box);
+    recapText_ = QString::fromStdString(*recap);
+    recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF2B2B2B)}, box);
+    // Rich text only for the line height of 1.35; the recap itself stays plain (escaped).
+    recap_->setTextFormat(Qt::RichText);
+    recap_->setText(QStringLiteral("<p style=\"line-height:135%; margin:0\">") + recapText_.toHtmlEscaped() +
+                    QStringLiteral("</p>"));
     recap_->setObjectName("recapText");
     row->addWidget(recap_, 1);
     column->addWidget(box);
@@ -290,7 +295,7 @@ void ResultDialog::keyPressEvent(QKeyEvent* event) {
 QString ResultDialog::emoji() const { return emoji_->text(); }
 QString ResultDialog::title() const { return title_->text(); }
 QString ResultDialog::body() const { return body_->text(); }
-QString ResultDialog::recapText() const { return recap_ ? recap_->text() : QString(); }
+QString ResultDialog::recapText() const { return recapText_; }
 
 QList<RewardBanner*> ResultDialog::banners() const {
   QList<RewardBanner*> out;

@@ -109,6 +109,7 @@ class ResultDialog : public Overlay {
   QLabel* title_ = nullptr;
   QLabel* body_ = nullptr;
   QLabel* recap_ = nullptr;
+  QString recapText_;
   QPushButton* button_ = nullptr;
 };
 

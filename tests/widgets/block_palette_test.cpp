@@ -17,7 +17,9 @@
 #include "app/widgets/block_palette.h"
 #include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
+#include "app/services/service_ports.h"
 #include "app/workspace/palette_rules.h"
+#include "screens/shell_fixture.h"
 #include "widgets/shots.h"
 
 namespace trevalin {
@@ -48,6 +50,10 @@ void pressEscape(QWidget* widget) {
 
 struct PaletteFixture {
   PaletteFixture() {
+    // The turtle button's picture comes from the real asset folder.
+    ServicePorts ports = saved;
+    ports.assets = std::make_shared<testing::SourceAssetBundle>();
+    Services::install(std::move(ports));
     BlockPalette::Actions actions;
     actions.append = [this](const BlockDefPtr& d) { appended.push_back(d); };
     actions.openedBook = [this] { ++booksOpened; };
@@ -63,6 +69,9 @@ struct PaletteFixture {
       if (QToolButton* b = palette->headerButton(static_cast<HeaderButtonId>(id))) out << b->toolTip();
     return out;
   }
+  ~PaletteFixture() { Services::install(saved); }
+
+  ServicePorts saved = Services::ports();
   QWidget host;
   BlockPalette* palette;
   std::vector<BlockDefPtr> appended;
@@ -187,6 +196,36 @@ TEST(FunctionReferenceSheetView, CategoriesChipsAndTheChosenEntryExactly) {
   click(sheet->entryRows().back());
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], third.entries.back().name);
+}
+
+TEST(FunctionReferenceSheetView, ASwipeDownOnTheHeaderClosesItAShortPullPutsItBack) {
+  QWidget host;
+  host.resize(800, 700);
+  host.show();
+  std::vector<std::optional<std::string>> answers;
+  FunctionReferenceSheet* sheet =
+      showFunctionReferenceSheet(&host, false, [&](std::optional<std::string> entry) { answers.push_back(entry); });
+  QWidget* panel = sheet->sheetPanel();
+  const QRect rest = panel->geometry();
+  const auto pull = [&](int distance) {
+    const QPoint at(panel->width() / 2, 10);  // on the drag handle
+    const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, local, panel->mapToGlobal(QPointF(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(panel, &e);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPoint(0, distance), Qt::LeftButton);
+    // The panel follows the finger, so the finger is over the handle again when it lifts.
+    EXPECT_EQ(panel->y(), rest.y() + distance);
+    send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  };
+  pull(30);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(panel->geometry(), rest);
+
+  pull(120);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::nullopt);
 }
 
 TEST(FunctionReferenceSheetView, TheTypingDialogGetsTheEntryAtItsCursor) {

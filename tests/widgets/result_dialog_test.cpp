@@ -17,6 +17,7 @@
 #include "app/theme.h"
 #include "app/widgets/result_dialog.h"
 #include "app/workspace/verdict.h"
+#include "screens/shell_fixture.h"
 #include "services/services_fixture.h"
 #include "widgets/shots.h"
 
@@ -58,6 +59,10 @@ class ResultDialogTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
+    // The banners' pictures come from the real asset folder.
+    ServicePorts ports = Services::ports();
+    ports.assets = std::make_shared<SourceAssetBundle>();
+    Services::install(std::move(ports));
     host.resize(800, 700);
     host.show();
   }
