@@ -263,8 +263,8 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   button_ = new QPushButton(QString::fromStdString(texts.button), card_);
   button_->setObjectName("resultButton");
   button_->setCursor(Qt::PointingHandCursor);
-  button_->setStyleSheet(secret_ ? "QPushButton { color: #00E5FF; font-weight: 700; border: none; padding: 6px 12px; }"
-                                 : "QPushButton { color: #306998; font-weight: 700; border: none; padding: 6px 12px; }");
+  button_->setStyleSheet(secret_ ? "QPushButton { color: #00E5FF; font-weight: 700; border: none; background: transparent; padding: 6px 12px; }"
+                                 : "QPushButton { color: #306998; font-weight: 700; border: none; background: transparent; padding: 6px 12px; }");
   connect(button_, &QPushButton::clicked, this, [this] { answer(0); });
   buttons->addWidget(button_);
   cardLayout->addLayout(buttons);
