@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-#include "app/workspace/verdict.h"
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/block_palette.h"
@@ -25,6 +24,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/program_view.h"
 #include "app/widgets/qt_run_driver.h"
+#include "app/widgets/result_dialog.h"
 #include "app/widgets/data_panel.h"
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/turtle_view_controls.h"
@@ -79,6 +79,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
     : QWidget(parent),
       driver_(clocks.driver ? std::move(clocks.driver) : std::make_shared<QtRunDriver>()),
       scheduler_(std::move(clocks.scheduler)),
+      audio_(audio),
       onLeave_(std::move(onLeave)) {
   setObjectName("challengeScreen");
   setAutoFillBackground(true);
@@ -156,17 +157,41 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   boxLayout->addWidget(programView_);
   connectProgramView();
 
-  paletteSource_ = std::make_unique<StatePaletteSource>(*state_);
-  palette_ = new BlockPalette(*paletteSource_,
-                              {[self](const BlockDefPtr& def) {
-                                 if (self) self->state_->_appendAtEnd(def);
-                               },
-                               [self] {
-                                 if (!self) return;
-                                 self->state_->_toggleConsole();
-                                 self->redrawNow();
-                               }},
-                              main_);
+  const auto later = [self] {
+    if (self) Notice::post(self, "Esta función todavía no está disponible en esta pantalla.");
+  };
+  const auto setViews = [self](WorldViewFlags (*toggle)(WorldViewFlags)) {
+    if (!self) return;
+    ChallengeScreenState& s = *self->state_;
+    const WorldViewFlags flags = toggle({s.consoleVisible(), s.turtleView(), s.dataView()});
+    if (flags.consoleVisible != s.consoleVisible()) s._toggleConsole();
+    s._showTurtleView(flags.turtleView);
+    s._showDataView(flags.dataView);
+    self->redrawNow();
+  };
+  BlockPalette::Actions paletteActions;
+  paletteActions.append = [self](const BlockDefPtr& def) {
+    if (self) self->state_->_appendAtEnd(def);
+  };
+  paletteActions.toggleConsole = [self] {
+    if (!self) return;
+    self->state_->_toggleConsole();
+    self->redrawNow();
+  };
+  paletteActions.toggleTurtle = [setViews] { setViews(&PaletteRules::toggleTurtleView); };
+  paletteActions.toggleData = [setViews] { setViews(&PaletteRules::toggleDataView); };
+  paletteActions.save = [self] {
+    if (self) self->saveProgram();
+  };
+  paletteActions.open = [self] {
+    if (self) self->openProgram();
+  };
+  paletteActions.canvasSettings = later;
+  paletteActions.canvasImage = later;
+  paletteActions.openedBook = [self] {
+    if (self) self->state_->_tutorialEvent(TutorialEvent::openedBook);
+  };
+  palette_ = new BlockPalette(std::move(paletteActions), this, main_);
 
   consolePanel_ = new QFrame(main_);
   consolePanel_->setObjectName("consolePanel");
@@ -293,7 +318,7 @@ void ChallengeScreen::scheduleRedraw() {
 void ChallengeScreen::redrawNow() {
   redrawPending_ = false;
   refreshProgram();
-  palette_->refresh();
+  palette_->refresh(paletteInputsOf(*state_));
   refreshConsole();
   rebuildBottomRow();
   guidance_->refresh();
@@ -616,14 +641,12 @@ void ChallengeScreen::onRowControl(RowControlId id) {
   scheduleRedraw();
 }
 
-// The verdict of a challenge run: the program's text against the challenge's solutions.
+// The verdict of a challenge run, with its rewards, in the result dialog.
 void ChallengeScreen::showResultDialog(std::function<void(std::optional<bool>)> done) {
-  const Challenge& challenge = *state_->challenge();
-  const Verdict verdict = judgeChallengeRun(*state_->placed(), challenge, state_->args().pack.indentSize);
-  recordVerdict(verdict, challenge);
-  ModalDialog::open(this, QString::fromStdString(verdict.title), QString::fromStdString(verdict.text),
-                    {{QString::fromStdString(verdict.buttonLabel)}},
-                    [solved = verdict.solved, done = std::move(done)](std::optional<int>) { done(solved); });
+  const ChallengeScreenArgs& args = state_->args();
+  ResultDialog::judgeAndOpen(this, *args.challenge, args.pack.indentSize, *state_->placed(), args.grantsWorldKey,
+                             args.isSecretLevel, audio_,
+                             [done = std::move(done)](bool solved) { done(solved); });
 }
 
 }  // namespace trevalin

@@ -45,7 +45,6 @@ class ConsoleLineModel;
 class ConsoleLinesView;
 class ProgramView;
 class SessionConsoleSource;
-class StatePaletteSource;
 
 // What drives the screen's time.
 struct ChallengeScreenClocks {
@@ -127,10 +126,10 @@ class ChallengeScreen : public QWidget {
   // Declared ahead of the state, which must go first: its runs hold the driver.
   std::shared_ptr<mini_python::RunDriver> driver_;
   std::shared_ptr<platform::Scheduler> scheduler_;
+  AudioManager& audio_;
   std::function<void()> onLeave_;
   std::unique_ptr<ChallengeScreenState> state_;
   std::unique_ptr<ChallengeGuidance> guidance_;
-  std::unique_ptr<StatePaletteSource> paletteSource_;
   std::unique_ptr<SessionConsoleSource> consoleSource_;
   std::unique_ptr<ConsoleLineModel> consoleModel_;
   bool redrawPending_ = false;

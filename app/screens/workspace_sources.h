@@ -43,17 +43,21 @@ class StateTerminalSource final : public TerminalSource {
   ChallengeScreenState& state_;
 };
 
-class StatePaletteSource final : public PaletteSource {
- public:
-  explicit StatePaletteSource(const ChallengeScreenState& state) : state_(state) {}
-  const std::vector<BlockDefPtr>& paletteBlocks() const override { return state_.args().palette; }
-  const BlockList& program() const override { return *state_.placed(); }
-  bool turtleView() const override { return state_.turtleView(); }
-  bool secretLevel() const override { return state_.args().isSecretLevel; }
-  bool consoleVisible() const override { return state_.consoleVisible(); }
-
- private:
-  const ChallengeScreenState& state_;
-};
+// What the palette draws, from the state.
+inline PaletteInputs paletteInputsOf(const ChallengeScreenState& s) {
+  PaletteInputs in;
+  in.palette = s.args().palette;
+  in.placed = s.placed();
+  in.hasChallenge = s.args().challenge.has_value();
+  in.isTutorial = s.args().isTutorial;
+  in.isSecretLevel = s.args().isSecretLevel;
+  in.consoleVisible = s.consoleVisible();
+  in.turtleView = s.turtleView();
+  in.dataView = s.dataView();
+  in.edgeModeX = s.session().edgeModeX();
+  in.edgeModeY = s.session().edgeModeY();
+  in.tutorialStep = s.guidance().tutorialStep();
+  return in;
+}
 
 }  // namespace trevalin

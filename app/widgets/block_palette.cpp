@@ -14,32 +14,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <array>
-#include <map>
-#include <regex>
-#include <set>
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/data/image_catalog.h"
 #include "app/theme.h"
 #include "app/widgets/block_label.h"
+#include "app/widgets/function_reference_sheet.h"
+#include "app/widgets/overlays.h"
+#include "app/widgets/palette_icons.h"
+#include "app/widgets/picture_view.h"
+#include "app/widgets/pixel_panel.h"
 #include "app/widgets/scratch_block.h"
 
 namespace trevalin {
 namespace {
 
-constexpr std::array<std::string_view, 7> kCategoryOrder = {"comentario", "entrada", "salida",  "variables",
-                                                            "control",    "tortuga", "sonido"};
-
 const TextStyle& holeTextStyle() {
   static const TextStyle style = monoStyle().withSize(12).withWeight(600).withColor(QColor(0xFF2B2B2B));
   return style;
-}
-
-std::string trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 QLabel* caption(const QString& text, const TextStyle& style) {
@@ -191,137 +189,190 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
   return y + rowHeight - rect.y();
 }
 
-// --- grouping and known names -------------------------------------------------------------
+// --- chips ------------------------------------------------------------------------------
 
-std::vector<std::pair<std::string, std::vector<BlockDefPtr>>> groupByCategory(
-    const std::vector<BlockDefPtr>& palette, bool turtleView) {
-  std::map<std::string, std::vector<BlockDefPtr>> byCategory;
-  for (const BlockDefPtr& def : palette) {
-    if (!turtleView && def->category == "tortuga") continue;
-    byCategory[def->category].push_back(def);
-  }
-  std::vector<std::pair<std::string, std::vector<BlockDefPtr>>> groups;
-  for (std::string_view name : kCategoryOrder) {
-    const auto found = byCategory.find(std::string(name));
-    if (found == byCategory.end()) continue;
-    groups.emplace_back(found->first, std::move(found->second));
-    byCategory.erase(found);
-  }
-  // std::map orders the rest by character code.
-  for (auto& [name, defs] : byCategory) groups.emplace_back(name, std::move(defs));
-  return groups;
-}
-
-QString categoryLabel(std::string_view category) {
-  static const std::map<std::string_view, QString> labels = {
-      {"comentario", "Comentarios"}, {"entrada", "Entrada"}, {"salida", "Salida"}, {"variables", "Variables"},
-      {"control", "Control"},        {"tortuga", "Tortuga"}, {"sonido", "Sonido"}};
-  if (const auto found = labels.find(category); found != labels.end()) return found->second;
-  QString label = QString::fromUtf8(category.data(), static_cast<qsizetype>(category.size()));
-  if (!label.isEmpty()) label[0] = label[0].toUpper();
-  return label;
-}
-
-std::vector<std::string> knownVariables(const BlockList& placed) {
-  static const std::regex assignsSlot0(R"(^\{0\}\s*(=|\+=|-=|\*=|//=|/=|%=)\s)");
-  std::set<std::string> names;
-  for (const PlacedBlockPtr& block : CodeEngine::flattenAll(placed)) {
-    const std::string& t = block->def->templateText;
-    std::size_t hole = 0;
-    if (t == "def {0}({1}):") {
-      hole = 1;
-    } else if (std::regex_search(t, assignsSlot0) || t.starts_with("for {0} in") || t == "except {0}:") {
-      hole = 0;
-    } else {
-      continue;
-    }
-    const RenderedValue value = block->renderedValue(hole);
-    if (!value) continue;
-    std::size_t start = 0;
-    while (start <= value->size()) {
-      const std::size_t comma = std::min(value->find(',', start), value->size());
-      const std::string name = trim(std::string_view(*value).substr(start, comma - start));
-      if (!name.empty()) names.insert(name);
-      start = comma + 1;
-    }
-  }
-  return {names.begin(), names.end()};
-}
-
-// --- palette chips ----------------------------------------------------------------------
-
-PaletteChip::PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
-                         QWidget* parent)
-    : QWidget(parent), def_(std::move(def)), paletteIndex_(paletteIndex), onTap_(std::move(onTap)) {
-  setObjectName("paletteChip");
-  auto* layout = new QHBoxLayout(this);
-  // Room for the tab above the face.
-  layout->setContentsMargins(0, static_cast<int>(ScratchBlockPainter::kTabHeight), 0, 0);
-  ScratchBlock* picture = makeBlockPicture(PlacedBlock::create(def_));
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(picture);
+DragChip::DragChip(std::function<QMimeData*()> payload, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), payload_(std::move(payload)), onTap_(std::move(onTap)) {
   setCursor(Qt::OpenHandCursor);
-  setToolTip(QStringLiteral("Toca para añadir al final, o arrástralo al programa"));
 }
 
-void PaletteChip::mousePressEvent(QMouseEvent* event) {
+double DragChip::shownOpacity() const {
+  const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+  return effect ? effect->opacity() : 1.0;
+}
+
+void DragChip::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   pressed_ = true;
   pressedAt_ = event->position().toPoint();
   event->accept();
 }
 
-void PaletteChip::mouseMoveEvent(QMouseEvent* event) {
+void DragChip::mouseMoveEvent(QMouseEvent* event) {
   if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
     return;
   pressed_ = false;
   auto* drag = new QDrag(this);
-  auto* mime = new QMimeData;
-  mime->setData(kPaletteBlockMime, QByteArray::number(paletteIndex_));
-  drag->setMimeData(mime);
+  drag->setMimeData(payload_());
   drag->setPixmap(grab());
   drag->setHotSpot(pressedAt_);
-  // The chip left behind shows faded while its copy travels.
   auto* faded = new QGraphicsOpacityEffect(this);
-  faded->setOpacity(0.4);
+  faded->setOpacity(kLeftBehindOpacity);
   setGraphicsEffect(faded);
-  QPointer<PaletteChip> self(this);
+  if (dragStarted) dragStarted(*this, *drag);
+  QPointer<DragChip> self(this);
   drag->exec(Qt::CopyAction);
   if (self) setGraphicsEffect(nullptr);
 }
 
-void PaletteChip::mouseReleaseEvent(QMouseEvent* event) {
+void DragChip::mouseReleaseEvent(QMouseEvent* event) {
   const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
-  if (tap && onTap_) onTap_(def_);
+  if (tap && onTap_) onTap_();
+}
+
+namespace {
+
+// A chip's picture: the fresh block's drawing, with room for the tab above its face.
+void addPicture(QWidget* chip, const BlockDefPtr& def) {
+  auto* layout = new QHBoxLayout(chip);
+  layout->setContentsMargins(0, static_cast<int>(ScratchBlockPainter::kTabHeight), 0, 0);
+  ScratchBlock* picture = makeBlockPicture(PlacedBlock::create(def));
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(picture);
+}
+
+}  // namespace
+
+PaletteChip::PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
+                         QWidget* parent)
+    : DragChip(
+          [paletteIndex] {
+            auto* mime = new QMimeData;
+            mime->setData(kPaletteBlockMime, QByteArray::number(paletteIndex));
+            return mime;
+          },
+          [def, onTap = std::move(onTap)] {
+            if (onTap) onTap(def);
+          },
+          parent),
+      def_(std::move(def)) {
+  setObjectName("paletteChip");
+  addPicture(this, def_);
+  setToolTip(QStringLiteral("Toca para añadir al final, o arrástralo al programa"));
+}
+
+ReporterChip::ReporterChip(BlockDefPtr def, QWidget* parent)
+    : DragChip(
+          [def] {
+            auto* mime = new QMimeData;
+            mime->setData(kReporterDragMime, QByteArray::fromStdString(def->toJson().dump()));
+            return mime;
+          },
+          {}, parent),
+      def_(std::move(def)) {
+  setObjectName("reporterChip");
+  addPicture(this, def_);
+  setToolTip(QStringLiteral("Arrástralo a un hueco"));
+}
+
+BlockDefPtr ReporterChip::reporterFrom(const QMimeData& mime) {
+  if (!mime.hasFormat(kReporterDragMime)) return nullptr;
+  try {
+    return std::make_shared<BlockDef>(BlockDef::fromJson(Json::parse(mime.data(kReporterDragMime).toStdString())));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+VariableChip::VariableChip(const QString& name, QWidget* parent)
+    : DragChip(
+          [name] {
+            auto* mime = new QMimeData;
+            mime->setData(kVariableDragMime, name.toUtf8());
+            mime->setText(name);
+            return mime;
+          },
+          {}, parent),
+      name_(name) {
+  setObjectName("variableChip");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* text = caption(name, monoStyle().withSize(12.5).withWeight(700).withColor(Qt::white));
+  auto* pill = new PixelPanel(text, categoryColor("referencia"), categoryColorDark("referencia"), QMargins(12, 7, 12, 7),
+                              999, 3);
+  pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(pill);
+  setToolTip(QStringLiteral("Arrástrala a un hueco"));
 }
 
 // --- the palette ------------------------------------------------------------------------
 
-BlockPalette::BlockPalette(const PaletteSource& source, Actions actions, QWidget* parent)
-    : QFrame(parent), source_(source), actions_(std::move(actions)) {
+namespace {
+
+constexpr int kHeartbeatCycleMs = 1300;
+
+// The tutorial's heartbeat over one cycle: two beats (to 1.22, then to 1.12), then rest.
+double heartbeatScale(double t) {
+  const auto easeOut = [](double x) { return 1 - (1 - x) * (1 - x); };
+  const auto easeIn = [](double x) { return x * x; };
+  if (t < 0.12) return 1 + 0.22 * easeOut(t / 0.12);
+  if (t < 0.24) return 1.22 - 0.22 * easeIn((t - 0.12) / 0.12);
+  if (t < 0.34) return 1 + 0.12 * easeOut((t - 0.24) / 0.10);
+  if (t < 0.44) return 1.12 - 0.12 * easeIn((t - 0.34) / 0.10);
+  return 1;
+}
+
+QIcon headerIcon(HeaderButtonId id, const QColor& color) {
+  switch (id) {
+    case HeaderButtonId::terminal: return palette_icons::terminal(color);
+    case HeaderButtonId::save: return palette_icons::save(color);
+    case HeaderButtonId::open: return palette_icons::open(color);
+    case HeaderButtonId::turtle: return {};
+    case HeaderButtonId::data: return palette_icons::chart(color);
+    case HeaderButtonId::book: return palette_icons::book(color);
+    case HeaderButtonId::canvasSettings: return palette_icons::gear(color);
+    case HeaderButtonId::canvasImage: return palette_icons::picture(color);
+  }
+  return {};
+}
+
+// The turtle picture at an opacity, as an icon.
+QIcon turtleIcon(double opacity) {
+  const QPixmap picture = loadPicture(images::kTortugaIcono);
+  if (picture.isNull()) return {};
+  QPixmap faded(picture.size());
+  faded.fill(Qt::transparent);
+  QPainter p(&faded);
+  p.setOpacity(opacity);
+  p.drawPixmap(0, 0, picture);
+  p.end();
+  return QIcon(faded);
+}
+
+}  // namespace
+
+BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* parent)
+    : QFrame(parent), actions_(std::move(actions)), overlayHost_(overlayHost) {
   setObjectName("blockPalette");
-  setStyleSheet("QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 8, 12, 0);
   layout->setSpacing(6);
 
   auto* header = new QHBoxLayout;
-  auto* title = caption("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
-  title->setMinimumWidth(0);
-  header->addWidget(title, 1);
-  terminal_ = new QToolButton;
-  terminal_->setObjectName("terminalToggle");
-  terminal_->setAutoRaise(true);
-  terminal_->setText(QStringLiteral(">_"));
-  terminal_->setFont(monoStyle().withSize(13).withWeight(700).font());
-  connect(terminal_, &QToolButton::clicked, this, [this] {
-    if (actions_.toggleConsole) actions_.toggleConsole();
-  });
-  header->addWidget(terminal_);
+  header->setSpacing(2);
+  title_ = caption("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
+  title_->setObjectName("paletteTitle");
+  title_->setMinimumWidth(0);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  header->addWidget(title_, 1);
+  buttonsLayout_ = new QHBoxLayout;
+  buttonsLayout_->setSpacing(2);
+  header->addLayout(buttonsLayout_);
   layout->addLayout(header);
 
   auto* scroll = new QScrollArea;
+  scroll->setObjectName("paletteScroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -332,14 +383,80 @@ BlockPalette::BlockPalette(const PaletteSource& source, Actions actions, QWidget
   bodyLayout_->setSpacing(0);
   scroll->setWidget(body_);
   layout->addWidget(scroll, 1);
-  refresh();
+
+  pulse_ = new QTimer(this);
+  pulse_->setInterval(33);
+  connect(pulse_, &QTimer::timeout, this, [this] {
+    QToolButton* book = headerButton(HeaderButtonId::book);
+    if (!book || !isVisible()) return;
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - pulseStarted_;
+    const double beat = heartbeatScale(static_cast<double>(elapsed % kHeartbeatCycleMs) / kHeartbeatCycleMs);
+    const int size = static_cast<int>(std::lround(24 * (1 + (beat - 1) * 1.6)));
+    book->setIconSize(QSize(size, size));
+  });
+  refresh(inputs_);
 }
 
-void BlockPalette::refresh() {
-  const bool shown = source_.consoleVisible();
-  terminal_->setToolTip(shown ? QStringLiteral("Ocultar terminal") : QStringLiteral("Mostrar terminal"));
-  terminal_->setStyleSheet(shown ? "color: #306998;" : "color: #757575;");
+void BlockPalette::refresh(const PaletteInputs& inputs) {
+  inputs_ = inputs;
+  layout_ = PaletteRules::layout(inputs_);
+  const bool secret = inputs_.isSecretLevel;
+  setStyleSheet(secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
+                       : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }");
+  QPalette p = title_->palette();
+  p.setColor(QPalette::WindowText, secret ? QColor(Qt::white) : QColor(0xFF2B2B2B));
+  title_->setPalette(p);
+  rebuildHeader();
+  rebuildBody();
+}
 
+void BlockPalette::rebuildHeader() {
+  for (auto& [id, button] : buttons_) {
+    button->hide();
+    button->deleteLater();
+  }
+  buttons_.clear();
+  const bool secret = inputs_.isSecretLevel;
+  const QColor plain = secret ? QColor(255, 255, 255, 178) : QColor(0xFF757575);
+  bool pulses = false;
+  for (const HeaderButton& spec : layout_.buttons) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(QString::fromStdString(spec.tooltip));
+    button->setFixedSize(36, 36);
+    const QColor color = spec.color ? QColor::fromRgba(*spec.color) : plain;
+    button->setIcon(spec.id == HeaderButtonId::turtle ? turtleIcon(spec.opacity) : headerIcon(spec.id, color));
+    button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    button->setProperty("iconColor", color);
+    const HeaderButtonId id = spec.id;
+    connect(button, &QToolButton::clicked, this, [this, id] {
+      std::function<void()> action;
+      switch (id) {
+        case HeaderButtonId::terminal: action = actions_.toggleConsole; break;
+        case HeaderButtonId::save: action = actions_.save; break;
+        case HeaderButtonId::open: action = actions_.open; break;
+        case HeaderButtonId::turtle: action = actions_.toggleTurtle; break;
+        case HeaderButtonId::data: action = actions_.toggleData; break;
+        case HeaderButtonId::book: openFunctionReference(); return;
+        case HeaderButtonId::canvasSettings: action = actions_.canvasSettings; break;
+        case HeaderButtonId::canvasImage: action = actions_.canvasImage; break;
+      }
+      if (action) action();
+    });
+    buttonsLayout_->addWidget(button);
+    buttons_[id] = button;
+    pulses = pulses || spec.pulses;
+  }
+  if (pulses && !pulse_->isActive()) {
+    pulseStarted_ = QDateTime::currentMSecsSinceEpoch();
+    pulse_->start();
+  } else if (!pulses) {
+    pulse_->stop();
+  }
+}
+
+void BlockPalette::clearBody() {
   while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       // Out of the tree at once (the lookups below see only the new picture), freed later.
@@ -349,71 +466,139 @@ void BlockPalette::refresh() {
     }
     delete item;
   }
+  pointed_.clear();
+}
 
-  const std::vector<std::string> variables = knownVariables(source_.program());
-  if (!variables.empty()) {
-    bodyLayout_->addWidget(caption("Arrastra una variable a un hueco",
-                                   TextStyle{kInterfaceFamily, 600, 11, QColor(0xFF757575)}));
-    bodyLayout_->addSpacing(6);
-    auto* strip = new QWidget;
-    strip->setObjectName("variablesStrip");
-    auto* flow = new FlowLayout(8, strip);
-    for (const std::string& name : variables) {
-      auto* chip = caption(QString::fromStdString(name), monoStyle().withSize(12.5).withColor(Qt::white));
-      chip->setObjectName("variableChip");
-      chip->setStyleSheet("QLabel { background: #FF8C1A; border-radius: 13px; padding: 7px 12px; color: white; }");
-      flow->addWidget(chip);
-    }
-    bodyLayout_->addWidget(strip);
-    bodyLayout_->addSpacing(12);
+void BlockPalette::rebuildBody() {
+  clearBody();
+  for (const PaletteStrip& strip : layout_.strips) {
+    bodyLayout_->addWidget(stripWidget(strip));
+    bodyLayout_->addSpacing(strip.spaceBelow);
   }
-
-  const auto& palette = source_.paletteBlocks();
-  for (const auto& [category, defs] : groupByCategory(palette, source_.turtleView())) {
-    auto* headerRow = new QWidget;
-    headerRow->setObjectName("categoryHeader");
-    auto* h = new QHBoxLayout(headerRow);
-    h->setContentsMargins(0, 0, 0, 6);
-    h->setSpacing(6);
-    h->addWidget(new CategoryDot(categoryColor(category, source_.secretLevel())));
-    QLabel* label = caption(categoryLabel(category), TextStyle{kInterfaceFamily, 700, 12, QColor(0xFF616161)});
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    label->setFont(font);
-    label->setObjectName("categoryLabel");
-    h->addWidget(label);
-    h->addStretch();
-    bodyLayout_->addWidget(headerRow);
-
-    auto* group = new QWidget;
-    auto* flow = new FlowLayout(10, group);
-    for (const BlockDefPtr& def : defs) {
-      const auto index = static_cast<int>(std::find(palette.begin(), palette.end(), def) - palette.begin());
-      flow->addWidget(new PaletteChip(def, index, actions_.append));
-    }
-    bodyLayout_->addWidget(group);
+  for (const CategoryGroup& group : layout_.groups) {
+    bodyLayout_->addWidget(groupWidget(group));
     bodyLayout_->addSpacing(14);
   }
   bodyLayout_->addStretch();
 }
 
-QList<PaletteChip*> BlockPalette::chips() const {
-  QList<PaletteChip*> out;
-  for (PaletteChip* chip : body_->findChildren<PaletteChip*>()) out << chip;
-  return out;
+QWidget* BlockPalette::stripWidget(const PaletteStrip& strip) {
+  const bool secret = inputs_.isSecretLevel;
+  auto* box = new QWidget;
+  box->setObjectName("paletteStrip");
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  QLabel* label = caption(QString::fromStdString(strip.caption),
+                          TextStyle{kInterfaceFamily, 600, 11, secret ? QColor(255, 255, 255, 178) : QColor(0xFF757575)});
+  label->setObjectName("stripCaption");
+  label->setWordWrap(true);
+  column->addWidget(label);
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(8, chips);
+  for (const std::string& name : strip.variables) flow->addWidget(new VariableChip(QString::fromStdString(name)));
+  for (const BlockDefPtr& def : strip.reporters) flow->addWidget(new ReporterChip(def));
+  column->addWidget(chips);
+  return box;
 }
+
+QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
+  const bool secret = inputs_.isSecretLevel;
+  auto* box = new QWidget;
+  box->setObjectName("categoryGroup");
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+
+  auto* headerRow = new QWidget;
+  headerRow->setObjectName("categoryHeader");
+  auto* h = new QHBoxLayout(headerRow);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  h->addWidget(new CategoryDot(categoryColor(group.category, secret)));
+  h->addSpacing(6);
+  auto* icon = new QLabel;
+  const QColor iconColor = secret ? QColor(255, 255, 255, 138) : QColor(0xFF757575);
+  icon->setPixmap(palette_icons::category(PaletteRules::categoryIcon(group.category), iconColor).pixmap(14, 14));
+  icon->setFixedSize(14, 14);
+  h->addWidget(icon);
+  h->addSpacing(4);
+  QLabel* label = caption(QString::fromStdString(PaletteRules::categoryLabel(group.category)),
+                          TextStyle{kInterfaceFamily, 700, 12, secret ? QColor(255, 255, 255, 178) : QColor(0xFF616161)});
+  QFont font = label->font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  label->setFont(font);
+  label->setObjectName("categoryLabel");
+  h->addWidget(label);
+  h->addStretch();
+  column->addWidget(headerRow);
+
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(10, chips);
+  const int maxWidth = window() ? std::max(120, window()->width() - 48) : QWIDGETSIZE_MAX;
+  const std::vector<BlockDefPtr>& palette = inputs_.palette;
+  for (const BlockDefPtr& def : group.blocks) {
+    const auto index = static_cast<int>(std::find(palette.begin(), palette.end(), def) - palette.begin());
+    auto* chip = new PaletteChip(def, index, actions_.append);
+    chip->setMaximumWidth(maxWidth);
+    if (def == layout_.pointedBlock && !pointed_) {
+      pointed_ = chip;
+      chip->setProperty("pointingHand", true);
+      auto* hand = new QLabel(QStringLiteral("👉"), chip);
+      hand->setObjectName("pointingHand");
+      hand->setAttribute(Qt::WA_TransparentForMouseEvents);
+      hand->setFont(TextStyle{kInterfaceFamily, 400, 20, QColor(Qt::black)}.font());
+      hand->adjustSize();
+      hand->move(0, 0);
+      hand->raise();
+    }
+    flow->addWidget(chip);
+  }
+  for (const BlockDefPtr& def : group.reporters) flow->addWidget(new ReporterChip(def));
+  column->addWidget(chips);
+  return box;
+}
+
+void BlockPalette::openFunctionReference() {
+  QWidget* host = overlayHost_ ? overlayHost_.data() : window();
+  QPointer<BlockPalette> self(this);
+  QPointer<QWidget> shownOn(host);
+  showFunctionReferenceSheet(host, inputs_.turtleView, [self, shownOn](std::optional<std::string> entry) {
+    if (!self) return;
+    if (self->actions_.openedBook) self->actions_.openedBook();
+    if (!entry || !self || !shownOn) return;
+    const QString text = QString::fromStdString(*entry);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    Notice::post(shownOn, QStringLiteral("Copiado: ") + text);
+  });
+}
+
+QList<PaletteChip*> BlockPalette::chips() const { return body_->findChildren<PaletteChip*>(); }
+QList<ReporterChip*> BlockPalette::reporterChips() const { return body_->findChildren<ReporterChip*>(); }
 
 QStringList BlockPalette::groupLabels() const {
   QStringList out;
-  for (QWidget* header : body_->findChildren<QWidget*>("categoryHeader", Qt::FindDirectChildrenOnly))
-    if (auto* label = header->findChild<QLabel*>("categoryLabel")) out << label->text();
+  for (QWidget* group : body_->findChildren<QWidget*>("categoryGroup", Qt::FindDirectChildrenOnly))
+    if (auto* label = group->findChild<QLabel*>("categoryLabel")) out << label->text();
+  return out;
+}
+
+QStringList BlockPalette::stripCaptions() const {
+  QStringList out;
+  for (QWidget* strip : body_->findChildren<QWidget*>("paletteStrip", Qt::FindDirectChildrenOnly))
+    if (auto* label = strip->findChild<QLabel*>("stripCaption")) out << label->text();
   return out;
 }
 
 QStringList BlockPalette::variableNames() const {
   QStringList out;
-  for (QLabel* chip : body_->findChildren<QLabel*>("variableChip")) out << chip->text();
+  for (VariableChip* chip : body_->findChildren<VariableChip*>()) out << chip->name();
   return out;
+}
+
+QToolButton* BlockPalette::headerButton(HeaderButtonId id) const {
+  const auto found = buttons_.find(id);
+  return found == buttons_.end() ? nullptr : found->second;
 }
 
 }  // namespace trevalin

@@ -2,46 +2,40 @@
 //
 // `makeBlockPicture` draws one placed block from its template: the text pieces in the
 // category's block style and a hole box per "{n}" (its rendered value, or blank while empty).
-// The palette is drawn from its `PaletteSource` on every refresh and keeps nothing of its
-// own: a header with the console toggle, the strip of variables the program assigns, and the
-// screen's blocks grouped by category. A tap on a palette block appends it to the program; a
-// drag carries it to a seam of the program.
+// The palette is drawn from plain values of the workspace on every refresh (what to show is
+// PaletteRules' answer): a header row of view toggles and tools, the strips of value blocks and
+// variables, and the screen's blocks grouped by category. A tap on a palette block appends it
+// to the program; a drag carries it to a seam of the program, and strip chips to holes.
 #pragma once
 
 #include <QFrame>
 #include <QLayout>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/engine/code_engine.h"
+#include "app/workspace/palette_rules.h"
 
+class QDrag;
+class QHBoxLayout;
+class QLabel;
+class QMimeData;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace trevalin {
 
 class ScratchBlock;
-
-// What the palette draws, read on every refresh.
-class PaletteSource {
- public:
-  virtual ~PaletteSource() = default;
-  // The blocks the palette offers, in the screen's order.
-  virtual const std::vector<BlockDefPtr>& paletteBlocks() const = 0;
-  // The program, for the variables it assigns.
-  virtual const BlockList& program() const = 0;
-  // The console panel shows the turtle view (turtle blocks come first then).
-  virtual bool turtleView() const = 0;
-  virtual bool secretLevel() const = 0;
-  virtual bool consoleVisible() const = 0;
-};
 
 // The MIME type of a palette block being dragged; the data is the block's index in the
 // palette list, as decimal text.
@@ -100,24 +94,20 @@ class FlowLayout : public QLayout {
   int gap_;
 };
 
-// The palette's groups: the blocks offered (without "tortuga" ones unless the turtle view is
-// on), grouped by category in list order within a group; the fixed categories first in their
-// order, then the others by name.
-std::vector<std::pair<std::string, std::vector<BlockDefPtr>>> groupByCategory(
-    const std::vector<BlockDefPtr>& palette, bool turtleView);
-// The header label of a category ("salida" → "Salida", an unknown one capitalised).
-QString categoryLabel(std::string_view category);
-// The distinct names the program assigns (definitions' parameters, assignments, loop
-// variables, exception names), sorted by character code.
-std::vector<std::string> knownVariables(const BlockList& placed);
-
-// A palette block: a tap appends it, a drag carries its palette index.
-class PaletteChip : public QWidget {
+// A chip that can be dragged out of the palette: the dragged picture is the chip itself,
+// anchored where the pointer took it, and the chip left behind shows at 40 % opacity until the
+// drag ends. A tap (press and release without moving) calls `onTap`, when there is one.
+class DragChip : public QWidget {
   Q_OBJECT
  public:
-  PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
-              QWidget* parent = nullptr);
-  const BlockDefPtr& def() const { return def_; }
+  static constexpr double kLeftBehindOpacity = 0.4;
+
+  DragChip(std::function<QMimeData*()> payload, std::function<void()> onTap, QWidget* parent = nullptr);
+  // The opacity the chip shows at: 1, or 0.4 while its copy is dragged.
+  double shownOpacity() const;
+  // Called as a drag starts, with the chip faded and the drag's payload set (a test looks at
+  // both there: the platform's drag loop may end at once without a real pointer).
+  static inline std::function<void(DragChip&, QDrag&)> dragStarted;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -125,38 +115,111 @@ class PaletteChip : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  BlockDefPtr def_;
-  int paletteIndex_;
-  std::function<void(const BlockDefPtr&)> onTap_;
+  std::function<QMimeData*()> payload_;
+  std::function<void()> onTap_;
   QPoint pressedAt_;
   bool pressed_ = false;
 };
 
+// A palette block: a tap appends it, a drag carries its palette index.
+class PaletteChip : public DragChip {
+  Q_OBJECT
+ public:
+  PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
+              QWidget* parent = nullptr);
+  const BlockDefPtr& def() const { return def_; }
+
+ private:
+  BlockDefPtr def_;
+};
+
+// The MIME types of a reporter chip (the data is the reporter's BlockDef JSON) and of a
+// variable chip (the name as UTF-8 text).
+inline constexpr const char* kReporterDragMime = "application/x-trevalin-reporter";
+inline constexpr const char* kVariableDragMime = "application/x-trevalin-variable";
+
+// A value block of a strip or of the turtle group: drag only.
+class ReporterChip : public DragChip {
+  Q_OBJECT
+ public:
+  explicit ReporterChip(BlockDefPtr def, QWidget* parent = nullptr);
+  const BlockDefPtr& def() const { return def_; }
+  // The reporter a drop of `mime` carries, or null.
+  static BlockDefPtr reporterFrom(const QMimeData& mime);
+
+ private:
+  BlockDefPtr def_;
+};
+
+// A variable name in a pill: drag only.
+class VariableChip : public DragChip {
+  Q_OBJECT
+ public:
+  explicit VariableChip(const QString& name, QWidget* parent = nullptr);
+  QString name() const { return name_; }
+
+ private:
+  QString name_;
+};
+
+// The palette panel, drawn from `PaletteInputs` on every refresh; it keeps nothing of the
+// workspace. What the buttons do goes back to the screen through `Actions` (any may be empty).
+// The book opens the function reference over `overlayHost` and copies the chosen entry.
 class BlockPalette : public QFrame {
   Q_OBJECT
  public:
   struct Actions {
     std::function<void(const BlockDefPtr&)> append;
     std::function<void()> toggleConsole;
+    std::function<void()> save;
+    std::function<void()> open;
+    std::function<void()> toggleTurtle;
+    std::function<void()> toggleData;
+    std::function<void()> canvasSettings;
+    std::function<void()> canvasImage;
+    // The reference sheet closed (with or without a choice): the tutorial's "opened_book".
+    std::function<void()> openedBook;
   };
-  BlockPalette(const PaletteSource& source, Actions actions, QWidget* parent = nullptr);
+  BlockPalette(Actions actions, QWidget* overlayHost, QWidget* parent = nullptr);
 
-  // Draws the palette again from the source.
-  void refresh();
+  // Draws the palette again from `inputs`.
+  void refresh(const PaletteInputs& inputs);
+  const PaletteLayout& layoutShown() const { return layout_; }
 
   QList<PaletteChip*> chips() const;
+  QList<ReporterChip*> reporterChips() const;
   // The category headers as shown, top to bottom.
   QStringList groupLabels() const;
+  QStringList stripCaptions() const;
   // The variable chips' names, as shown.
   QStringList variableNames() const;
-  QToolButton* terminalButton() const { return terminal_; }
+  // The header button of `id`, when the mode shows it.
+  QToolButton* headerButton(HeaderButtonId id) const;
+  QToolButton* terminalButton() const { return headerButton(HeaderButtonId::terminal); }
+  // The chip with the tutorial's pointing hand, when there is one.
+  PaletteChip* pointedChip() const { return pointed_; }
+  // The book's action: the reference sheet, then the clipboard and the notice.
+  void openFunctionReference();
 
  private:
-  const PaletteSource& source_;
+  void rebuildHeader();
+  void rebuildBody();
+  void clearBody();
+  QWidget* stripWidget(const PaletteStrip& strip);
+  QWidget* groupWidget(const CategoryGroup& group);
+
   Actions actions_;
-  QToolButton* terminal_;
-  QWidget* body_;
-  QVBoxLayout* bodyLayout_;
+  QPointer<QWidget> overlayHost_;
+  PaletteInputs inputs_;
+  PaletteLayout layout_;
+  QLabel* title_ = nullptr;
+  QHBoxLayout* buttonsLayout_ = nullptr;
+  std::map<HeaderButtonId, QToolButton*> buttons_;
+  QWidget* body_ = nullptr;
+  QVBoxLayout* bodyLayout_ = nullptr;
+  QPointer<PaletteChip> pointed_;
+  QTimer* pulse_ = nullptr;
+  qint64 pulseStarted_ = 0;
 };
 
 }  // namespace trevalin

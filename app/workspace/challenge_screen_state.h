@@ -167,6 +167,7 @@ class ChallengeScreenState final : private ProgramEditorObserver,
   bool consoleVisible() const { return _consoleVisible; }
   bool showTerminal() const { return _showTerminal; }
   bool turtleView() const { return _turtleView; }
+  bool dataView() const { return _dataView; }
   ConsoleView _consoleView() const;
   static const char* consoleViewName(ConsoleView view);
   // The header link of the console panel, when it has one.

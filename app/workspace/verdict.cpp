@@ -1,27 +1,44 @@
 #include "app/workspace/verdict.h"
 
-#include "app/engine/code_engine.h"
+#include "app/services/experience_keeper.h"
+#include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
 
 namespace trevalin {
 
-Verdict judgeChallengeRun(const BlockList& program, const Challenge& challenge, std::int64_t indentSize) {
-  Verdict verdict;
-  verdict.solved = CodeEngine::validate(program, challenge, indentSize);
-  if (verdict.solved) {
-    verdict.title = "¡Reto superado!";
-    verdict.text = challenge.recap.value_or("¡Tu programa es correcto!");
-    verdict.buttonLabel = "Genial";
-  } else {
-    verdict.title = "Todavía no";
-    verdict.text = CodeEngine::diagnose(program, challenge);
-    verdict.buttonLabel = "Seguir intentando";
+Verdict VerdictRules::judgeAndReward(const Challenge& challenge, std::int64_t indentSize, const BlockList& blocks,
+                                     bool grantsWorldKey, const std::function<void()>& playVictoryMusic) {
+  Verdict v;
+  // Only the program's text is judged: what the run printed, drew or raised plays no part.
+  v.correct = CodeEngine::validate(blocks, challenge, indentSize);
+  // Read before any grant, so the first correct run counts as a first completion.
+  v.repeat = ScoreKeeper::isCompleted(challenge.id);
+  v.xp = v.repeat ? ExperienceKeeper::repeatXp(challenge.points) : challenge.points;
+  if (!v.correct) {
+    std::string hint = CodeEngine::diagnose(blocks, challenge);
+    if (!hint.empty()) v.hint = std::move(hint);
+    return v;
   }
-  return verdict;
+  const std::int64_t masterKeysBefore = KeyKeeper::masterKeys().value();
+  ScoreKeeper::award(challenge.id, challenge.points);
+  ExperienceKeeper::awardForChallenge(v.xp);
+  KeyKeeper::rollMasterKeyDrop();
+  if (playVictoryMusic) playVictoryMusic();
+  v.masterKeyDropped = KeyKeeper::masterKeys().value() > masterKeysBefore;
+  if (grantsWorldKey && !KeyKeeper::hasClaimedKeyFor(challenge.id)) v.keyEarned = KeyKeeper::earnKey(challenge.id);
+  return v;
 }
 
-void recordVerdict(const Verdict& verdict, const Challenge& challenge) {
-  if (verdict.solved) ScoreKeeper::award(challenge.id, challenge.points);
+std::string VerdictRules::xpLine(const Verdict& verdict) {
+  const std::string xp = std::to_string(verdict.xp);
+  if (verdict.repeat) return "Ya habías completado este reto — ganaste " + xp + " XP (experiencia) por repetirlo.";
+  return "Ganaste " + xp + " XP (experiencia).";
+}
+
+VerdictTexts VerdictRules::texts(const Verdict& verdict, bool isSecretLevel) {
+  if (!verdict.correct) return {"🤔", "Aún no", verdict.hint.value_or(kNoHintText), "Seguir intentando"};
+  if (isSecretLevel) return {"⚡", "¡Nivel secreto superado!", xpLine(verdict), "Aceptar"};
+  return {"🎉", "¡Correcto!", xpLine(verdict), "Aceptar"};
 }
 
 }  // namespace trevalin

@@ -28,8 +28,12 @@ inline BlockDefPtr dropdownAssignDef() {
 
 #include "app/screens/challenge_screen.h"
 #include "app/widgets/block_palette.h"
+#include "app/services/experience_keeper.h"
+#include "app/services/score_keeper.h"
+#include "app/services/service_ports.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/data_panel.h"
+#include "app/widgets/result_dialog.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/widgets/console_lines_view.h"
 #include "app/widgets/program_view.h"
@@ -248,6 +252,7 @@ TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
 }
 
 TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
+  Services::install({});  // empty stores, in memory
   ChallengeScreenArgs args;
   Challenge c;
   c.id = "c1";
@@ -265,21 +270,24 @@ TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
   typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'adiós'");
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
-  ModalDialog* dialog = f.screen->findChild<ModalDialog*>();
+  auto* dialog = f.screen->findChild<ResultDialog*>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->title(), "Todavía no");
-  ASSERT_TRUE(dialog->press("Seguir intentando"));
+  EXPECT_EQ(dialog->title(), "Aún no");
+  click(dialog->button());
   EXPECT_FALSE(f.state().solved());
   ShellRoot::flush();
 
   typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'hola'");
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
-  dialog = f.screen->findChild<ModalDialog*>();
+  dialog = f.screen->findChild<ResultDialog*>();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->title(), "¡Reto superado!");
-  ASSERT_TRUE(dialog->press("Genial"));
+  EXPECT_EQ(dialog->title(), "¡Correcto!");
+  // The reward is in the stores as soon as the verdict shows.
+  EXPECT_EQ(ExperienceKeeper::xp().value(), 10);
+  EXPECT_TRUE(ScoreKeeper::isCompleted("c1"));
+  click(dialog->button());
   EXPECT_TRUE(f.state().solved());
   f.screen->redrawNow();
   ASSERT_NE(f.screen->rowButton(RowControlId::run), nullptr);
@@ -488,44 +496,12 @@ TEST(BlockPalette, GroupsFollowTheFixedCategoryOrderThenTheRestByName) {
   const std::vector<BlockDefPtr> palette = {def("while {0}:", 1, false, "control"), def("print({0})", 1, false, "salida"),
                                             def("pass", 0, false, "general"),      def("t.forward({0})", 1, false, "tortuga"),
                                             def("{0} and {1}", 2, false, "booleano"), def("break", 0, false, "control")};
-  std::vector<std::string> names;
-  for (const auto& [name, defs] : groupByCategory(palette, false)) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"salida", "control", "booleano", "general"}));
-  const auto withTurtle = groupByCategory(palette, true);
-  ASSERT_EQ(withTurtle.size(), 5u);
-  EXPECT_EQ(withTurtle[2].first, "tortuga");
-  // Within a group, list order.
-  EXPECT_EQ(withTurtle[1].second, (std::vector<BlockDefPtr>{palette[0], palette[5]}));
-
-  EXPECT_EQ(categoryLabel("comentario"), "Comentarios");
-  EXPECT_EQ(categoryLabel("booleano"), "Booleano");
-  EXPECT_EQ(categoryLabel("única"), "Única");
-
   ScreenFixture f(freeArgs(palette));
   EXPECT_EQ(f.screen->blockPalette()->groupLabels(), (QStringList{"Salida", "Control", "Booleano", "General"}));
   EXPECT_EQ(f.screen->blockPalette()->chips().size(), 5);
 }
 
-TEST(BlockPalette, KnownVariablesComeFromAssignmentsLoopsAndParameters) {
-  const struct {
-    const char* name;
-    BlockList program;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"assignments", {block("{0} = {1}", {"x", "1"}), block("{0} += {1}", {"total", "x"}),
-                       block("{0} = input({1})", {"Nombre", "''"})}, {"Nombre", "total", "x"}},
-      {"comma group", {block("{0} = {1}", {"a, b", "1, 2"})}, {"a", "b"}},
-      {"item assignment adds nothing", {block("{0}[{1}] = {2}", {"l", "0", "1"})}, {}},
-      {"parameters, not the function", {block("def {0}({1}):", {"area", "b, h"})}, {"b", "h"}},
-      {"loop in a body, blank skipped",
-       {block("if {0}:", {"True"}, {block("for {0} in range({1}):", {"i", "3"})}), block("{0} = {1}", {" ", "1"})},
-       {"i"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(knownVariables(c.program), c.expected);
-  }
-
+TEST(BlockPalette, TheVariablesStripFollowsTheProgram) {
   ScreenFixture f(freeArgs({def("{0} = {1}", 2, false, "variables")}));
   EXPECT_TRUE(f.screen->blockPalette()->variableNames().isEmpty());
   f.state().placed()->push_back(block("{0} = {1}", {"edad", "12"}));

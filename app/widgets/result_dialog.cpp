@@ -1,0 +1,312 @@
+#include "app/widgets/result_dialog.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/data/image_catalog.h"
+#include "app/services/audio_manager.h"
+#include "app/theme.h"
+#include "app/widgets/picture_view.h"
+
+namespace trevalin {
+namespace {
+
+constexpr int kBannerPadding = 12;
+constexpr int kBannerImage = 56;
+
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(static_cast<float>(alpha));
+  return color;
+}
+
+QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = true) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(wrap);
+  l->setFont(style.font());
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  l->setPalette(p);
+  return l;
+}
+
+TextStyle bannerTitleStyle() { return TextStyle{kInterfaceFamily, 800, 15, QColor(0xFF2B2B2B)}; }
+TextStyle bannerTextStyle() { return TextStyle{kInterfaceFamily, 400, 12, QColor(0xFF424242)}; }
+
+// The height of `text` wrapped into `width` in `font`.
+int wrappedHeight(const QString& text, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  return metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap | Qt::AlignHCenter, text)
+      .height();
+}
+
+// The dialog's card: a rounded panel in the dialog colour.
+class DialogCard : public QWidget {
+ public:
+  DialogCard(QColor color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(path, color_);
+  }
+
+ private:
+  QColor color_;
+};
+
+// The recap's panel: yellow at 18 % with a border at 50 %.
+class RecapBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlpha(QColor(0xFFE8B900), 0.5), 1));
+    p.setBrush(withAlpha(QColor(0xFFFFD43B), 0.18));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  }
+};
+
+}  // namespace
+
+// --- reward banner ---------------------------------------------------------------------------
+
+RewardBanner::RewardBanner(const char* assetPath, const QString& title, const QString& text, QColor color,
+                           QWidget* parent)
+    : QWidget(parent), assetPath_(assetPath), title_(title), text_(text), color_(std::move(color)) {
+  setObjectName("rewardBanner");
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+int RewardBanner::heightForWidth(int width) const {
+  const int inner = width - 2 * kBannerPadding;
+  return kBannerPadding + kBannerImage + 6 + wrappedHeight(title_, bannerTitleStyle().font(), inner) + 2 +
+         wrappedHeight(text_, bannerTextStyle().font(), inner) + kBannerPadding;
+}
+
+QSize RewardBanner::sizeHint() const { return QSize(360, heightForWidth(360)); }
+
+void RewardBanner::popIn() {
+  if (animation_) animation_->stop();
+  scale_ = 0;
+  auto* animation = new QVariantAnimation(this);
+  animation->setStartValue(0.0);
+  animation->setEndValue(1.0);
+  animation->setDuration(kPopMs);
+  animation->setEasingCurve(QEasingCurve::OutElastic);
+  connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    scale_ = value.toDouble();
+    update();
+  });
+  animation_ = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  update();
+}
+
+void RewardBanner::paintEvent(QPaintEvent*) {
+  if (scale_ <= 0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QPointF centre = QRectF(rect()).center();
+  p.translate(centre);
+  p.scale(scale_, scale_);
+  p.translate(-centre);
+
+  const QRectF panel = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  p.setPen(QPen(color_, 1.5));
+  p.setBrush(withAlpha(color_, 0.18));
+  p.drawRoundedRect(panel, 12, 12);
+
+  const int inner = width() - 2 * kBannerPadding;
+  double y = kBannerPadding;
+  const QPixmap picture = loadPicture(std::string_view(assetPath_.toUtf8().constData()));
+  if (!picture.isNull()) {
+    const QSizeF fitted = QSizeF(picture.size()).scaled(kBannerImage, kBannerImage, Qt::KeepAspectRatio);
+    const QRectF box((width() - fitted.width()) / 2, y + (kBannerImage - fitted.height()) / 2, fitted.width(),
+                     fitted.height());
+    p.drawPixmap(box, picture, QRectF(picture.rect()));
+  }
+  y += kBannerImage + 6;
+  const TextStyle titleStyle = bannerTitleStyle();
+  const int titleHeight = wrappedHeight(title_, titleStyle.font(), inner);
+  p.setFont(titleStyle.font());
+  p.setPen(titleStyle.color);
+  p.drawText(QRectF(kBannerPadding, y, inner, titleHeight), Qt::TextWordWrap | Qt::AlignHCenter, title_);
+  y += titleHeight + 2;
+  const TextStyle textStyle = bannerTextStyle();
+  p.setFont(textStyle.font());
+  p.setPen(textStyle.color);
+  p.drawText(QRectF(kBannerPadding, y, inner, height() - y), Qt::TextWordWrap | Qt::AlignHCenter, text_);
+}
+
+// --- dialog ------------------------------------------------------------------------------------
+
+ResultDialog::ResultDialog(QWidget* host, const Verdict& verdict, bool secret, Done done)
+    : Overlay(host,
+              [done = std::move(done), correct = verdict.correct](std::optional<int> index) {
+                if (done) done(index.has_value() && correct);
+              }),
+      verdict_(verdict),
+      secret_(secret) {
+  setObjectName("resultDialog");
+}
+
+ResultDialog* ResultDialog::judgeAndOpen(QWidget* host, const Challenge& challenge, std::int64_t indentSize,
+                                         const BlockList& blocks, bool grantsWorldKey, bool isSecretLevel,
+                                         AudioManager& audio, Done done) {
+  const Verdict verdict = VerdictRules::judgeAndReward(challenge, indentSize, blocks, grantsWorldKey,
+                                                       [&audio] { audio.playMusicOnce(); });
+  return open(host, verdict, challenge.recap, isSecretLevel, std::move(done));
+}
+
+ResultDialog* ResultDialog::open(QWidget* host, const Verdict& verdict, std::optional<std::string> recap,
+                                 bool isSecretLevel, Done done) {
+  auto* dialog = new ResultDialog(host, verdict, isSecretLevel, std::move(done));
+  dialog->build(recap);
+  dialog->placePanel();
+  dialog->show();
+  dialog->raise();
+  dialog->setFocus();
+  for (RewardBanner* banner : dialog->banners()) banner->popIn();
+  return dialog;
+}
+
+void ResultDialog::build(const std::optional<std::string>& recap) {
+  const Theme theme = buildTheme();
+  const VerdictTexts texts = VerdictRules::texts(verdict_, secret_);
+  const QColor ink = secret_ ? QColor(Qt::white) : theme.colors.onSurface;
+  card_ = new DialogCard(background(), this);
+  auto* cardLayout = new QVBoxLayout(card_);
+  cardLayout->setContentsMargins(24, 22, 24, 16);
+  cardLayout->setSpacing(12);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(8);
+  emoji_ = label(QString::fromStdString(texts.emoji), TextStyle{kInterfaceFamily, 400, 22, ink}, card_, false);
+  emoji_->setObjectName("resultEmoji");
+  title_ = label(QString::fromStdString(texts.title), theme.text.headlineSmall.withWeight(700).withColor(ink), card_);
+  title_->setObjectName("resultTitle");
+  titleRow->addWidget(emoji_);
+  titleRow->addWidget(title_, 1);
+  cardLayout->addLayout(titleRow);
+
+  // Everything below the title scrolls when the dialog is taller than the window allows.
+  auto* scroll = new QScrollArea(card_);
+  scroll->setObjectName("resultScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  content_ = new QWidget;
+  auto* column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const TextStyle bodyStyle = TextStyle{kInterfaceFamily, verdict_.correct ? 700 : 600, 14,
+                                        secret_ ? QColor(Qt::white) : theme.colors.onSurfaceVariant};
+  body_ = label(QString::fromStdString(texts.body), bodyStyle, content_);
+  body_->setObjectName("resultBody");
+  column->addWidget(body_);
+
+  if (verdict_.correct && recap) {
+    column->addSpacing(12);
+    auto* box = new RecapBox(content_);
+    box->setObjectName("recapBox");
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    auto* bulb = label(QStringLiteral("💡"), TextStyle{kInterfaceFamily, 400, 18, QColor(0xFF2B2B2B)}, box, false);
+    row->addWidget(bulb, 0, Qt::AlignTop);
+    recapText_ = QString::fromStdString(*recap);
+    recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF2B2B2B)}, box);
+    // Rich text only for the line height of 1.35; the recap itself stays plain (escaped).
+    recap_->setTextFormat(Qt::RichText);
+    recap_->setText(QStringLiteral("<p style=\"line-height:135%; margin:0\">") + recapText_.toHtmlEscaped() +
+                    QStringLiteral("</p>"));
+    recap_->setObjectName("recapText");
+    row->addWidget(recap_, 1);
+    column->addWidget(box);
+  }
+  if (verdict_.keyEarned) {
+    column->addSpacing(12);
+    column->addWidget(new RewardBanner(images::kLlaveAbrirCofre.data(), kKeyBannerTitle, kKeyBannerText,
+                                       QColor(kKeyColor), content_));
+  }
+  if (verdict_.masterKeyDropped) {
+    column->addSpacing(12);
+    column->addWidget(new RewardBanner(images::kLlaveMaestraAbrirCofre.data(), kMasterKeyBannerTitle,
+                                       kMasterKeyBannerText, QColor(kMasterKeyColor), content_));
+  }
+  column->addStretch();
+  scroll->setWidget(content_);
+  cardLayout->addWidget(scroll, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  button_ = new QPushButton(QString::fromStdString(texts.button), card_);
+  button_->setObjectName("resultButton");
+  button_->setCursor(Qt::PointingHandCursor);
+  button_->setStyleSheet(secret_ ? "QPushButton { color: #00E5FF; font-weight: 700; border: none; background: transparent; padding: 6px 12px; }"
+                                 : "QPushButton { color: #306998; font-weight: 700; border: none; background: transparent; padding: 6px 12px; }");
+  connect(button_, &QPushButton::clicked, this, [this] { answer(0); });
+  buttons->addWidget(button_);
+  cardLayout->addLayout(buttons);
+}
+
+void ResultDialog::placePanel() {
+  if (!card_) return;
+  const int width = std::min(480, std::max(0, this->width() - 48));
+  const int inner = width - 48;
+  content_->setFixedWidth(std::max(0, inner));
+  const int contentHeight = content_->layout()->heightForWidth(inner) > 0 ? content_->layout()->heightForWidth(inner)
+                                                                          : content_->sizeHint().height();
+  const int chrome = 22 + 16 + 12 + 12 + title_->heightForWidth(inner - 40) + button_->sizeHint().height();
+  const int height = std::min(chrome + contentHeight + 4, std::max(0, this->height() - 48));
+  card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void ResultDialog::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void ResultDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+QString ResultDialog::emoji() const { return emoji_->text(); }
+QString ResultDialog::title() const { return title_->text(); }
+QString ResultDialog::body() const { return body_->text(); }
+QString ResultDialog::recapText() const { return recapText_; }
+
+QList<RewardBanner*> ResultDialog::banners() const {
+  QList<RewardBanner*> out;
+  // Top to bottom, in the order they were added.
+  for (QObject* child : content_->children())
+    if (auto* banner = qobject_cast<RewardBanner*>(child)) out << banner;
+  return out;
+}
+
+QColor ResultDialog::background() const {
+  return secret_ ? QColor(kSecretBackground) : buildTheme().cardColor;
+}
+
+}  // namespace trevalin
