@@ -18,6 +18,7 @@
 #endif
 #endif
 #ifdef TREVALIN_ASAN_FIBERS
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -104,7 +105,15 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
       core->fiberStack = {static_cast<char*>(stack.sp) - stack.size, stack.size};
       return stack;
     }
-    void deallocate(ctx::stack_context& stack) noexcept { inner.deallocate(stack); }
+    void deallocate(ctx::stack_context& stack) noexcept {
+#ifdef TREVALIN_ASAN_FIBERS
+      // Frames that never returned (an abandoned run) leave their red zones poisoned in the
+      // sanitizer's shadow; the next mapping at these addresses (a font file, say) would then
+      // read as a stack overflow. The stack's memory goes back clean.
+      __asan_unpoison_memory_region(static_cast<char*>(stack.sp) - stack.size, stack.size);
+#endif
+      inner.deallocate(stack);
+    }
   };
 
   void create() {
