@@ -301,7 +301,7 @@ void ChallengeScreen::setTurtlePictures(std::shared_ptr<const TurtlePictures> pi
   auto* layout = static_cast<QVBoxLayout*>(turtlePage_->layout());
   TurtleView* old = turtleView_;
   turtleView_ = _turtleCanvasWithInput(state_->world(), std::move(pictures), std::nullopt, nullptr);
-  layout->replaceWidget(old, turtleView_);
+  delete layout->replaceWidget(old, turtleView_);
   old->hide();
   old->deleteLater();
 }
