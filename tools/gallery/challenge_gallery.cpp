@@ -1,5 +1,8 @@
 #include "tools/gallery/challenge_gallery.h"
 
+#include "app/platform/asset_bundle.h"
+#include "app/widgets/turtle_canvas.h"
+
 #include <algorithm>
 
 #include "app/app_root.h"
@@ -12,7 +15,7 @@
 
 namespace trevalin {
 
-QWidget* makeChallengeGalleryScreen(AppRoot& root) {
+QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex) {
   ContentPack pack;
   try {
     pack = ContentLoader::loadPack();
@@ -21,8 +24,9 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root) {
   }
   const Challenge* chosen = nullptr;
   BlockList program;
-  for (const World& world : pack.worlds) {
-    for (const Challenge& c : world.challenges) {
+  for (std::size_t w = 0; w < pack.worlds.size(); ++w) {
+    if (worldIndex != kAnyWorld && w != worldIndex) continue;
+    for (const Challenge& c : pack.worlds[w].challenges) {
       const bool hasBody = std::any_of(c.solution.begin(), c.solution.end(), [](const SolutionLine& l) { return l.indent > 0; });
       if (!hasBody) continue;
       try {
@@ -45,13 +49,21 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root) {
   NavigationStack* stack = &root.navigation();
   auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
                                      {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
-  // One hole left empty, so the picture shows filled and empty holes side by side.
-  for (const PlacedBlockPtr& block : CodeEngine::flattenAll(program))
-    if (!block->def->isContainer && !block->values.empty()) {
-      block->values.back() = std::monostate{};
-      break;
-    }
+  if (worldIndex == kAnyWorld) {
+    // One hole left empty, so the picture shows filled and empty holes side by side.
+    for (const PlacedBlockPtr& block : CodeEngine::flattenAll(program))
+      if (!block->def->isContainer && !block->values.empty()) {
+        block->values.back() = std::monostate{};
+        break;
+      }
+  }
   screen->state()._loadWorkspaceFromBlocks(CodeEngine::workspaceToJson(program));
+  if (worldIndex != kAnyWorld) {
+    // The console open on the view the challenge's blocks need, with the turtle pictures.
+    screen->setTurtlePictures(
+        TurtlePictures::load(root.registry().get<platform::AssetBundle>(platform::kAssetsPlugin).get()));
+    screen->state()._toggleConsole();
+  }
   screen->state()._runFree();
   screen->redrawNow();
   return screen;

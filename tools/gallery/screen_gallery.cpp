@@ -79,6 +79,8 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
       {"challenge", [](AppRoot& root) { return makeChallengeGalleryScreen(root); }},
+      {"challenge-world-6", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 5); }},
+      {"challenge-world-7", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 6); }},
       {"data", [](AppRoot&) { return makeDataPanelSample(); }},
       {"experiments", [](AppRoot&) { return makeExperimentPanelSample(true); }},
       {"experiments-form", [](AppRoot&) { return makeExperimentPanelSample(false); }},
