@@ -7,11 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,10 +24,12 @@
 #include "app/widgets/console_lines_view.h"
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/pictograms.h"
 #include "app/widgets/program_view.h"
 #include "app/widgets/qt_run_driver.h"
 #include "app/widgets/result_dialog.h"
 #include "app/widgets/data_panel.h"
+#include "app/widgets/experiment_panel.h"
 #include "app/widgets/turtle_canvas.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/workspace/world_views.h"
@@ -71,6 +75,24 @@ QLabel* plainLabel(const QString& text, const TextStyle& style) {
 const SlotDef* slotDefOf(const PlacedBlock& block, std::size_t hole) {
   return hole < block.def->slots.size() ? &block.def->slots[hole] : nullptr;
 }
+
+// The console panel's three window dots: red, amber and green, 10 px each, 6 and 6 apart.
+class WindowDots : public QWidget {
+ public:
+  WindowDots() { setFixedSize(10 * 3 + 6 * 2, 10); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRgb colors[] = {0xFFFF5F56, 0xFFFFBD2E, 0xFF27C93F};
+    for (int i = 0; i < 3; ++i) {
+      p.setBrush(QColor::fromRgba(colors[i]));
+      p.drawEllipse(QRectF(i * 16, 0, 10, 10));
+    }
+  }
+};
 
 }  // namespace
 
@@ -157,9 +179,6 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   boxLayout->addWidget(programView_);
   connectProgramView();
 
-  const auto later = [self] {
-    if (self) Notice::post(self, "Esta función todavía no está disponible en esta pantalla.");
-  };
   const auto setViews = [self](WorldViewFlags (*toggle)(WorldViewFlags)) {
     if (!self) return;
     ChallengeScreenState& s = *self->state_;
@@ -186,8 +205,12 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   paletteActions.open = [self] {
     if (self) self->openProgram();
   };
-  paletteActions.canvasSettings = later;
-  paletteActions.canvasImage = later;
+  paletteActions.canvasSettings = [self] {
+    if (self) self->showTurtleWorldSheet();
+  };
+  paletteActions.canvasImage = [self] {
+    if (self) self->exportTurtleAsImage();
+  };
   paletteActions.openedBook = [self] {
     if (self) self->state_->_tutorialEvent(TutorialEvent::openedBook);
   };
@@ -195,28 +218,34 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 
   consolePanel_ = new QFrame(main_);
   consolePanel_->setObjectName("consolePanel");
-  consolePanel_->setStyleSheet("QFrame#consolePanel { background: #1E1E1E; border-radius: 12px; }");
+  consolePanel_->setStyleSheet("QFrame#consolePanel { background: #272822; border-radius: 16px; }");
   auto* consoleLayout = new QVBoxLayout(consolePanel_);
-  consoleLayout->setContentsMargins(12, 8, 12, 12);
-  consoleLayout->setSpacing(6);
+  consoleLayout->setContentsMargins(kConsolePadding, kConsolePadding, kConsolePadding, kConsolePadding);
+  consoleLayout->setSpacing(kConsoleHeaderGap);
   auto* consoleHeader = new QHBoxLayout;
-  consoleTitle_ = plainLabel({}, monoStyle().withSize(12).withWeight(700).withColor(QColor(0xFFB0BEC5)));
+  consoleHeader->setSpacing(0);
+  consoleHeader->addWidget(new WindowDots);
+  consoleHeader->addSpacing(10);
+  consoleTitle_ = plainLabel({}, monoStyle().withSize(12).withColor(QColor(255, 255, 255, 138)));
+  consoleTitle_->setObjectName("consoleTitle");
   consoleHeader->addWidget(consoleTitle_, 1);
   consoleLink_ = new QPushButton;
   consoleLink_->setObjectName("consoleLink");
   consoleLink_->setFlat(true);
   consoleLink_->setCursor(Qt::PointingHandCursor);
-  consoleLink_->setStyleSheet("QPushButton { color: #64B5F6; border: none; text-decoration: underline; }");
+  consoleLink_->setFont(monoStyle().withSize(12).font());
+  consoleLink_->setStyleSheet("QPushButton { color: #FFD43B; border: none; text-decoration: underline; padding: 0; }");
   connect(consoleLink_, &QPushButton::clicked, this, [this] { state_->_toggleTerminal(); });
   consoleHeader->addWidget(consoleLink_);
   turtleCount_ = plainLabel({}, monoStyle().withSize(12).withColor(QColor(255, 255, 255, 178)));
   turtleCount_->setToolTip(QStringLiteral("Tortugas activas (máximo 10000)"));
   consoleHeader->addWidget(turtleCount_);
+  consoleHeader->addSpacing(6);
   turtleReset_ = new QPushButton;
   turtleReset_->setObjectName("turtleReset");
   turtleReset_->setFlat(true);
   turtleReset_->setCursor(Qt::PointingHandCursor);
-  turtleReset_->setStyleSheet("QPushButton { color: white; border: none; font-size: 14px; }");
+  turtleReset_->setStyleSheet("QPushButton { color: white; border: none; font-size: 14px; padding: 0 4px; }");
   connect(turtleReset_, &QPushButton::clicked, this, [this] { state_->_resetTurtles(); });
   consoleHeader->addWidget(turtleReset_);
   consoleLayout->addLayout(consoleHeader);
@@ -264,7 +293,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   turtlePage_ = new QWidget;
   auto* turtleLayout = new QVBoxLayout(turtlePage_);
   turtleLayout->setContentsMargins(0, 0, 0, 0);
-  turtleLayout->setSpacing(10);
+  turtleLayout->setSpacing(kSpeedRowGap);
   speedRow_ = _turtleSpeedRow(state_->session().stepDelayMs(), [self](double delayMs) {
     if (self) self->state_->_setStepDelayMs(delayMs);
   });
@@ -290,9 +319,23 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   bottomLayout_->setSpacing(8);
   layout->addWidget(bottomRow_);
 
+  if (state_->args().isSecretLevel) applySecretLook();
   state_->open();
   redrawNow();
   guidance_->opened();
+}
+
+// A secret level's dark neon: the app bar on the screen's night blue with cyan icons and a
+// large white title, the workspace box night blue inside a half-cyan border.
+void ChallengeScreen::applySecretLook() {
+  appBar_->setStyleSheet(QStringLiteral("QWidget[themeRole=\"titleBar\"] { background: #0B0E1A; color: #00E5FF; }"
+                                        "QLabel[themeRole=\"title\"] { color: white; font-size: 24px; font-weight: 700; }"
+                                        "QToolButton { color: #00E5FF; }"));
+  if (QToolButton* back = appBar_->backButton())
+    back->setIcon(pictograms::tinted(pictograms::back(), QColor(0xFF00E5FF)));
+  workspaceBox_->setStyleSheet(QStringLiteral("QFrame#workspaceBox { background: #141B2E;"
+                                              " border: 2px solid rgba(0, 229, 255, 128); border-radius: 18px; }"));
+  programView_->setBackground(QColor(0xFF141B2E));
 }
 
 ChallengeScreen::~ChallengeScreen() { state_->close(); }
@@ -351,13 +394,32 @@ void ChallengeScreen::layoutMain() {
     layoutGuidance();
     return;
   }
-  const int consoleHeight = console ? kNarrowConsoleHeight + 24 : 0;
+  const int panelHeight = console ? narrowConsoleHeight() : 0;
+  const int consoleHeight = console ? panelHeight + 24 : 0;
   const int rest = std::max(0, area.height() - consoleHeight);
+  // Workspace and palette share the rest 5 : 3.
   const int programHeight = rest * 5 / 8;
   workspaceBox_->setGeometry(0, 0, area.width(), programHeight);
-  if (console) consolePanel_->setGeometry(12, programHeight + 12, area.width() - 24, kNarrowConsoleHeight);
+  if (console) consolePanel_->setGeometry(12, programHeight + 12, area.width() - 24, panelHeight);
   palette_->setGeometry(0, programHeight + consoleHeight, area.width(), rest - programHeight);
   layoutGuidance();
+}
+
+int ChallengeScreen::narrowViewHeight(ConsoleView view) {
+  switch (view) {
+    case ConsoleView::turtle: return kNarrowCanvasHeight + TurtleSpeedRow::kHeight + kSpeedRowGap;
+    case ConsoleView::data: return kNarrowDataHeight;
+    case ConsoleView::terminal: return kNarrowTerminalHeight;
+    case ConsoleView::code: return kNarrowCodeHeight;
+  }
+  return kNarrowTerminalHeight;
+}
+
+// The panel's natural height in the narrow layout: its padding, the header row, the gap and
+// the view at its narrow height.
+int ChallengeScreen::narrowConsoleHeight() const {
+  const int header = consolePanel_->layout()->itemAt(0)->sizeHint().height();
+  return 2 * kConsolePadding + header + kConsoleHeaderGap + narrowViewHeight(state_->_consoleView());
 }
 
 // The tutorial's ghost covers the workspace box and the palette; its hand points at the
@@ -371,6 +433,39 @@ void ChallengeScreen::layoutGuidance() {
   if (!chips.isEmpty()) chip = QRect(chips.front()->mapTo(this, QPoint(0, 0)), chips.front()->size());
   guidance_->layoutOverlays(box.united(palette), chip);
 }
+
+// --- the console panel's actions -------------------------------------------------------
+
+NoticeTarget ChallengeScreen::noticeTarget() {
+  QPointer<ChallengeScreen> self(this);
+  return {[self] { return self && self->state_->shown(); },
+          [self](const std::string& text) {
+            if (self) Notice::post(self, QString::fromStdString(text));
+          }};
+}
+
+// The sweep runs the live program on the screen's driver; the dialog is the screen's child,
+// so closing the screen ends the sweep with it.
+void ChallengeScreen::openExperiment() {
+  if (state_->placed()->empty() || state_->session().running()) return;
+  if (experiment_) return;
+  experiment_ = ExperimentDialog::open(this, state_->placed(), *driver_, noticeTarget());
+}
+
+ExperimentDialog* ChallengeScreen::experimentDialog() const { return qobject_cast<ExperimentDialog*>(experiment_.data()); }
+
+void ChallengeScreen::showTurtleWorldSheet() {
+  QPointer<ChallengeScreen> self(this);
+  _showTurtleWorldSheet(this, state_->session().edgeModeX(), state_->session().edgeModeY(),
+                        [self](EdgeAxis axis, TurtleWorldEdgeMode mode) {
+                          if (!self) return;
+                          self->state_->_setEdgeMode(axis == EdgeAxis::horizontal, mode);
+                          // The palette's gear turns green while either axis is not free.
+                          self->redrawNow();
+                        });
+}
+
+void ChallengeScreen::exportTurtleAsImage() { _exportTurtleAsImage(turtleView_, noticeTarget()); }
 
 void ChallengeScreen::saveProgram() { guidance_->files()._saveProgram(); }
 void ChallengeScreen::openProgram() { guidance_->files()._openProgram(); }
@@ -608,7 +703,7 @@ void ChallengeScreen::onRowControl(RowControlId id) {
       guidance_->files()._shareToCommunity();
       break;
     case RowControlId::experiment:
-      Notice::post(this, "Esta función todavía no está disponible en esta pantalla.");
+      openExperiment();
       break;
     case RowControlId::copyCode:
       s._copyCode(s.programText());

@@ -23,6 +23,7 @@
 
 #include "app/engine/mini_python/run_driver.h"
 #include "app/platform/scheduler.h"
+#include "app/services/export_saving.h"
 #include "app/workspace/challenge_screen_state.h"
 
 class QLabel;
@@ -37,6 +38,7 @@ namespace trevalin {
 class AppBar;
 class BlockPalette;
 class DataPanel;
+class ExperimentDialog;
 class TurtlePictures;
 class TurtleSpeedRow;
 class TurtleView;
@@ -58,8 +60,17 @@ class ChallengeScreen : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kWideFrom = 760;
-  // Height of the console panel's views in the narrow layout.
-  static constexpr int kNarrowConsoleHeight = 220;
+  // The console panel: its padding and the gap below its header row.
+  static constexpr int kConsolePadding = 14;
+  static constexpr int kConsoleHeaderGap = 10;
+  static constexpr int kSpeedRowGap = 10;
+  // Heights of the console panel's views in the narrow layout (the wide one fills the panel).
+  static constexpr int kNarrowCanvasHeight = 130;
+  static constexpr int kNarrowDataHeight = 260;
+  static constexpr int kNarrowTerminalHeight = 180;
+  static constexpr int kNarrowCodeHeight = 120;
+  // The height of `view` in the narrow layout (the turtle view with its speed row).
+  static int narrowViewHeight(ConsoleView view);
 
   // `onLeave` closes the screen (the back button, "Continuar").
   ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
@@ -106,6 +117,12 @@ class ChallengeScreen : public QWidget {
   // The palette's "Guardar programa" and "Abrir programa guardado".
   void saveProgram();
   void openProgram();
+  // "Experimento": the experiment dialog over the placed program (not while a run is going).
+  void openExperiment();
+  ExperimentDialog* experimentDialog() const;
+  // The palette's "Configurar el lienzo" and "Guardar imagen del lienzo".
+  void showTurtleWorldSheet();
+  void exportTurtleAsImage();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -113,6 +130,8 @@ class ChallengeScreen : public QWidget {
  private:
   void scheduleRedraw();
   void layoutMain();
+  void applySecretLook();
+  int narrowConsoleHeight() const;
   void layoutGuidance();
   void connectProgramView();
   void refreshProgram();
@@ -122,6 +141,7 @@ class ChallengeScreen : public QWidget {
   void onRowControl(RowControlId id);
   void showResultDialog(std::function<void(std::optional<bool>)> done);
   void closeHoleEditor();
+  NoticeTarget noticeTarget();
 
   // Declared ahead of the state, which must go first: its runs hold the driver.
   std::shared_ptr<mini_python::RunDriver> driver_;
@@ -163,6 +183,8 @@ class ChallengeScreen : public QWidget {
   std::map<RowControlId, QPushButton*> rowButtons_;
   std::vector<RowControl> rowShown_;
   QPointer<QFrame> holeEditor_;
+  // The open experiment dialog (an ExperimentDialog).
+  QPointer<QWidget> experiment_;
 };
 
 }  // namespace trevalin

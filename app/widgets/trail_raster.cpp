@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/widgets/line_raster.h"
 #include "app/widgets/turtle_canvas.h"
 
 namespace trevalin {
@@ -57,16 +58,31 @@ std::size_t runEnd(const std::deque<TurtleSegment>& trail, std::size_t begin, st
 }
 
 // A fading trail: each segment alone, its opacity replaced by its age, the newest opaque.
+// The segments are composited one over the other into a layer of the trail's reach, pixel by
+// pixel, and the layer is laid on once: compositing is associative, so this is the picture
+// of stroking them in turn, at the cost of the pixels they cover.
 void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail) {
+  QRectF bounds;
+  for (const TurtleSegment& s : trail) bounds |= reach(to, s);
+  bounds &= QRectF(QPointF(0, 0), QSizeF(to.width(), to.height()));
+  if (bounds.isEmpty()) return;
+  const double scale = deviceScale(p);
+  bounds.setTopLeft(QPointF(std::floor(bounds.left() * scale) / scale, std::floor(bounds.top() * scale) / scale));
+  QImage layer(static_cast<int>(std::ceil(bounds.width() * scale)) + 1,
+               static_cast<int>(std::ceil(bounds.height() * scale)) + 1, QImage::Format_ARGB32_Premultiplied);
+  if (layer.isNull()) return;
+  layer.fill(Qt::transparent);
+  const auto device = [&](const TurtlePoint& point) { return (at(to, point) - bounds.topLeft()) * scale; };
   const double n = static_cast<double>(trail.size());
   for (std::size_t i = 0; i < trail.size(); ++i) {
     const TurtleSegment& s = trail[i];
     if (!finite(s)) continue;
-    QColor color = argb(s.colorHex);
-    color.setAlphaF(static_cast<float>((static_cast<double>(i) + 1) / n));
-    p.setPen(trailPen(color, s.width));
-    p.drawLine(at(to, s.from), at(to, s.to));
+    const int alpha = static_cast<int>(std::lround((static_cast<double>(i) + 1) / n * 255));
+    const QRgb color = (s.colorHex & 0x00FFFFFFu) | (static_cast<QRgb>(alpha) << 24);
+    line_raster::blendLine(layer, device(s.from), device(s.to), s.width * TurtleCanvas::kPenWidthFactor * scale, color);
   }
+  layer.setDevicePixelRatio(scale);
+  p.drawImage(bounds.topLeft(), layer);
 }
 
 }  // namespace
