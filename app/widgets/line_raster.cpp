@@ -27,13 +27,43 @@ bool makeCapsule(QPointF from, QPointF to, double width, Capsule& c) {
 // Calls `visit(x, y, coverage)` for every pixel of the image the capsule reaches. Each row
 // only walks the stretch of the line whose band (half width and half a pixel of edge) reaches
 // the row's centre.
+// A pixel index from a coordinate, limited to [lo, hi] before the conversion.
+int pixelIndex(double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); }
+
+// Cuts the line down to the part within `margin` of the image (Liang–Barsky), so lines from
+// far outside are walked with exact, small numbers; false when none of it is that close.
+bool clipToImage(const QImage& image, Capsule& c, double margin) {
+  const double dx = c.bx - c.ax, dy = c.by - c.ay;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {c.ax + margin, image.width() + margin - c.ax, c.ay + margin, image.height() + margin - c.ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const double ax = c.ax, ay = c.ay;
+  c.ax = ax + t0 * dx;
+  c.ay = ay + t0 * dy;
+  c.bx = ax + t1 * dx;
+  c.by = ay + t1 * dy;
+  return true;
+}
+
 template <class Visit>
-void forEachCovered(const QImage& image, const Capsule& c, Visit visit) {
+void forEachCovered(const QImage& image, Capsule c, Visit visit) {
   const double reach = c.half + 0.5;
+  if (!clipToImage(image, c, reach + 1)) return;
   const double dx = c.bx - c.ax, dy = c.by - c.ay;
   const double length2 = dx * dx + dy * dy;
-  const int top = std::max(0, static_cast<int>(std::floor(std::min(c.ay, c.by) - reach)));
-  const int bottom = std::min(image.height() - 1, static_cast<int>(std::ceil(std::max(c.ay, c.by) + reach)));
+  const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), 0, image.height());
+  const int bottom = pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, image.height() - 1);
   for (int y = top; y <= bottom; ++y) {
     const double cy = y + 0.5;
     // The part of the line within `reach` of this row, as a stretch of x.
@@ -49,8 +79,8 @@ void forEachCovered(const QImage& image, const Capsule& c, Visit visit) {
       continue;
     }
     const double xa = c.ax + t0 * dx, xb = c.ax + t1 * dx;
-    const int left = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - reach)));
-    const int right = std::min(image.width() - 1, static_cast<int>(std::ceil(std::max(xa, xb) + reach)));
+    const int left = pixelIndex(std::floor(std::min(xa, xb) - reach), 0, image.width());
+    const int right = pixelIndex(std::ceil(std::max(xa, xb) + reach), -1, image.width() - 1);
     for (int x = left; x <= right; ++x) {
       const double px = x + 0.5 - c.ax, py = cy - c.ay;
       const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;

@@ -76,7 +76,8 @@ void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<T
   const double n = static_cast<double>(trail.size());
   for (std::size_t i = 0; i < trail.size(); ++i) {
     const TurtleSegment& s = trail[i];
-    if (!finite(s)) continue;
+    // A stroke of no length leaves no mark, as everywhere else on the canvas.
+    if (!finite(s) || s.from == s.to) continue;
     const int alpha = static_cast<int>(std::lround((static_cast<double>(i) + 1) / n * 255));
     const QRgb color = (s.colorHex & 0x00FFFFFFu) | (static_cast<QRgb>(alpha) << 24);
     line_raster::blendLine(layer, device(s.from), device(s.to), s.width * TurtleCanvas::kPenWidthFactor * scale, color);
