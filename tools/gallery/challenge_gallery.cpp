@@ -3,6 +3,8 @@
 #include "app/platform/asset_bundle.h"
 #include "app/widgets/turtle_canvas.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/app_root.h"
@@ -15,7 +17,7 @@
 
 namespace trevalin {
 
-QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex) {
+QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex, const ChallengeGalleryOptions& options) {
   ContentPack pack;
   try {
     pack = ContentLoader::loadPack();
@@ -27,6 +29,7 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex) {
   for (std::size_t w = 0; w < pack.worlds.size(); ++w) {
     if (worldIndex != kAnyWorld && w != worldIndex) continue;
     for (const Challenge& c : pack.worlds[w].challenges) {
+      if (!options.challengeId.empty() && c.id != options.challengeId) continue;
       const bool hasBody = std::any_of(c.solution.begin(), c.solution.end(), [](const SolutionLine& l) { return l.indent > 0; });
       if (!hasBody) continue;
       try {
@@ -46,6 +49,11 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex) {
   args.palette = chosen->palette;
   args.title = chosen->title;
   args.pack = std::move(pack);
+  args.isSecretLevel = options.secretLevel;
+  if (options.freeMode) {
+    args.challenge.reset();
+    args.title = "Modo libre";
+  }
   NavigationStack* stack = &root.navigation();
   auto* screen = new ChallengeScreen(std::move(args), AudioManager::instance(),
                                      {std::make_shared<QtRunDriver>(), nullptr}, [stack] { stack->pop(); });
@@ -66,6 +74,13 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex) {
   }
   screen->state()._runFree();
   screen->redrawNow();
+  if (options.then) {
+    // Once the screen is shown at its size and its run has ended.
+    QPointer<ChallengeScreen> shown(screen);
+    QTimer::singleShot(300, screen, [shown, then = options.then] {
+      if (shown) then(*shown);
+    });
+  }
   return screen;
 }
 

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 #include <QWidget>
 
 namespace trevalin {
 
 class AppRoot;
+class ChallengeScreen;
 
 // A challenge of the content pack whose program has a loop body, placed already and run once
 // (null when the pack does not load).
@@ -15,6 +18,16 @@ inline constexpr std::size_t kAnyWorld = static_cast<std::size_t>(-1);
 // The first challenge with a loop of the world at `worldIndex` (from 0), its solution placed
 // and running; of any world when kAnyWorld (then one hole is left empty). A chosen world's screen opens
 // its console with its whole solution.
-QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex = kAnyWorld);
+struct ChallengeGalleryOptions {
+  // Only the challenge with this id (any, when empty).
+  std::string challengeId;
+  bool secretLevel = false;
+  // The challenge's blocks in free mode (no verdict; the bottom row of free mode).
+  bool freeMode = false;
+  // Called once the screen is shown: opens a dialog or a sheet for the picture.
+  std::function<void(ChallengeScreen&)> then;
+};
+QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex = kAnyWorld,
+                                    const ChallengeGalleryOptions& options = {});
 
 }  // namespace trevalin

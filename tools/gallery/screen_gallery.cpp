@@ -29,6 +29,11 @@
 #include "tools/gallery/data_panel_samples.h"
 #include "tools/gallery/turtle_canvas_gallery.h"
 #include "app/widgets/navigation_stack.h"
+#include "app/screens/challenge_screen.h"
+#include "app/widgets/experiment_panel.h"
+#include "app/widgets/turtle_view_controls.h"
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace trevalin {
 namespace {
@@ -75,12 +80,50 @@ void sampleProgress(AppRoot& root) {
   KeyKeeper::addKeys(3);
 }
 
+// The boss challenge of world 7 with its experiment dialog sweeping the growth slider: a long
+// sweep caught running, or a short one finished.
+QWidget* challengeExperiment(AppRoot& root, bool finished) {
+  ChallengeGalleryOptions options;
+  options.challengeId = "m7_jefe";
+  options.freeMode = true;
+  options.then = [finished](ChallengeScreen& screen) {
+    screen.openExperiment();
+    ExperimentDialog* dialog = screen.experimentDialog();
+    if (!dialog) return;
+    ExperimentPanel& panel = *dialog->panelWidget();
+    const QString texts[] = {"crecimiento", "1", "3", finished ? "5" : "10", finished ? "2" : "1000", "20000"};
+    for (int i = 0; i < 6; ++i) panel.field(i)->setText(texts[i]);
+    panel.startButton()->click();
+  };
+  return makeChallengeGalleryScreen(root, 6, options);
+}
+
 const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
       {"challenge", [](AppRoot& root) { return makeChallengeGalleryScreen(root); }},
       {"challenge-world-6", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 5); }},
       {"challenge-world-7", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 6); }},
+      {"challenge-world-6-edges",
+       [](AppRoot& root) {
+         ChallengeGalleryOptions options;
+         options.then = [](ChallengeScreen& screen) {
+           screen.showTurtleWorldSheet();
+           if (auto* sheet = screen.findChild<TurtleWorldSheet*>()) {
+             sheet->choose(EdgeAxis::horizontal, TurtleWorldEdgeMode::bounce);
+             sheet->choose(EdgeAxis::vertical, TurtleWorldEdgeMode::wall);
+           }
+         };
+         return makeChallengeGalleryScreen(root, 5, options);
+       }},
+      {"challenge-world-7-experiment", [](AppRoot& root) { return challengeExperiment(root, false); }},
+      {"challenge-world-7-experiment-done", [](AppRoot& root) { return challengeExperiment(root, true); }},
+      {"challenge-secret",
+       [](AppRoot& root) {
+         ChallengeGalleryOptions options;
+         options.secretLevel = true;
+         return makeChallengeGalleryScreen(root, 5, options);
+       }},
       {"data", [](AppRoot&) { return makeDataPanelSample(); }},
       {"experiments", [](AppRoot&) { return makeExperimentPanelSample(true); }},
       {"experiments-form", [](AppRoot&) { return makeExperimentPanelSample(false); }},
