@@ -1,7 +1,8 @@
 // Repainting the data panel's chart area when a series holds 100,000 values: the line chart,
 // an x-y chart of a phase curve (a slowly widening spiral, as a predator-prey plot draws), the
 // x-y chart of a random walk (the worst case: every step moves a pixel or more, so nothing
-// merges) and a histogram, each alone, at two device pixels per unit.
+// merges) and a histogram, each alone, at two device pixels per unit. The growing walk gains a
+// point before every repaint, as during a run, so no kept picture of the line can serve.
 //
 // The target: each repaint under 16 ms (a frame), whatever the number of values.
 #include <QApplication>
@@ -21,7 +22,7 @@ namespace {
 using namespace trevalin;
 using mini_python::RunWorld;
 
-enum class Chart { line, spiral, walk, histogram };
+enum class Chart { line, spiral, walk, histogram, walkGrowing };
 
 void repaint(benchmark::State& state, Chart chart) {
   auto world = std::make_shared<RunWorld>();
@@ -43,6 +44,7 @@ void repaint(benchmark::State& state, Chart chart) {
     case Chart::line: world->plotSeries.set(u"poblacion", values); break;
     case Chart::spiral: world->plotXY.set(u"fase", spiral); break;
     case Chart::walk: world->plotXY.set(u"paseo", walk); break;
+    case Chart::walkGrowing: world->plotXY.set(u"paseo", walk); break;
     case Chart::histogram: world->histograms.set(u"alturas", values); break;
   }
   DataPanel panel(world, [](const std::u16string&, double) {});
@@ -52,7 +54,10 @@ void repaint(benchmark::State& state, Chart chart) {
   QWidget* area = panel.chartArea();
   QImage image(area->width() * 2, area->height() * 2, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(2);
+  auto* growing = chart == Chart::walkGrowing ? world->plotXY.find(u"paseo") : nullptr;
   for (auto _ : state) {
+    // As during a run: one more point since the last frame, so nothing kept can be reused.
+    if (growing) growing->push_back({x += unit(), y += unit()});
     QPainter p(&image);
     area->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
   }
@@ -62,11 +67,13 @@ void BM_LineChart(benchmark::State& state) { repaint(state, Chart::line); }
 void BM_XYPhaseCurve(benchmark::State& state) { repaint(state, Chart::spiral); }
 void BM_XYRandomWalk(benchmark::State& state) { repaint(state, Chart::walk); }
 void BM_Histogram(benchmark::State& state) { repaint(state, Chart::histogram); }
+void BM_XYRandomWalkGrowing(benchmark::State& state) { repaint(state, Chart::walkGrowing); }
 
 BENCHMARK(BM_LineChart)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XYPhaseCurve)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XYRandomWalk)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Histogram)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XYRandomWalkGrowing)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -132,19 +132,24 @@ std::vector<SeriesShape> lineChartShapes(const std::vector<const std::vector<dou
 
 XYChartShape xyChartShape(const std::vector<mini_python::XYPoint>& points, double width, double height) {
   XYChartShape shape;
-  std::vector<double> xs, ys;
-  xs.reserve(points.size());
-  ys.reserve(points.size());
+  // The extremes of the finite points, in one pass and without a copy of them.
+  bool any = false;
+  double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
   for (const auto& p : points) {
     if (!finitePoint(p)) continue;
-    xs.push_back(p.x);
-    ys.push_back(p.y);
+    if (!any) {
+      xlo = xhi = p.x;
+      ylo = yhi = p.y;
+      any = true;
+      continue;
+    }
+    xlo = std::min(xlo, p.x);
+    xhi = std::max(xhi, p.x);
+    ylo = std::min(ylo, p.y);
+    yhi = std::max(yhi, p.y);
   }
-  const auto xe = finiteExtremes(xs), ye = finiteExtremes(ys);
-  if (!xe || !ye) return shape;
+  if (!any) return shape;
   shape.empty = false;
-  const auto [xlo, xhi] = *xe;
-  const auto [ylo, yhi] = *ye;
   const ValueScale xscale(xlo, xhi), yscale(ylo, yhi);
   const double h = height - kAxisMargin, w = width - kAxisMargin;
   shape.axes = {QLineF(kAxisMargin, 0, kAxisMargin, h), QLineF(kAxisMargin, h, width, h)};

@@ -18,6 +18,7 @@
 #include "app/theme.h"
 #include "app/widgets/chart_layout.h"
 #include "app/widgets/data_export.h"
+#include "app/widgets/line_raster.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/panel_icons.h"
 #include "app/widgets/plain_text_block.h"
@@ -115,7 +116,9 @@ class ChartArea : public QWidget {
       const double cw = chart.area.width(), ch = chart.area.height();
       switch (chart.kind) {
         case ChartAreaPlan::Chart::Kind::line: paintLine(p, cw, ch); break;
-        case ChartAreaPlan::Chart::Kind::xy: paintXY(p, w.plotXY.entries()[chart.index].second, cw, ch, labelFont); break;
+        case ChartAreaPlan::Chart::Kind::xy:
+          paintXY(p, chart.index, w.plotXY.entries()[chart.index].second, cw, ch, labelFont);
+          break;
         case ChartAreaPlan::Chart::Kind::histogram:
           paintHistogram(p, w.histograms.entries()[chart.index].second, cw, ch, labelFont);
           break;
@@ -202,65 +205,36 @@ class ChartArea : public QWidget {
   // cost far more than the pixels it touches.
   static constexpr std::size_t kDensePoints = 1000;
 
-  // A dense line walked pixel by pixel at device resolution with a square brush as wide as
-  // the pen, into a layer laid on at the pen's opacity: the cost is the line's length in
-  // pixels, not its number of points.
-  static void rasterPolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
-                              const QSizeF& area) {
-    const QTransform& t = p.deviceTransform();
-    const double scale = std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
-    const int w = static_cast<int>(std::ceil(area.width() * scale)), h = static_cast<int>(std::ceil(area.height() * scale));
-    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) return;
+  // A dense line stamped into a layer at device resolution (a round antialiased brush, no
+  // darkening where it crosses itself), which is laid on at the pen's opacity: the cost is the
+  // line's length in pixels, not a stroke per point.
+  static QImage denseLayer(const std::vector<std::vector<QPointF>>& pieces, const QPen& pen, const QSizeF& area,
+                           double scale) {
+    QImage layer(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return layer;
     layer.fill(Qt::transparent);
-    QColor color = pen.color();
-    color.setAlphaF(1.0f);
-    const QRgb ink = color.rgba();
-    const int r = std::max(0, static_cast<int>(std::floor(pen.widthF() * scale / 2)));
-    uchar* const bits = layer.bits();
-    const qsizetype stride = layer.bytesPerLine();
-    const auto brush = [&](int x, int y) {
-      const int x0 = std::max(0, x - r), x1 = std::min(w - 1, x + r);
-      for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
-        auto* line = reinterpret_cast<QRgb*>(bits + yy * stride);
-        for (int xx = x0; xx <= x1; ++xx) line[xx] = ink;
-      }
-    };
-    const auto cell = [&](const QPointF& q) {
-      return QPoint(static_cast<int>(std::lround(std::clamp(q.x() * scale, -1.0, w + 1.0))),
-                    static_cast<int>(std::lround(std::clamp(q.y() * scale, -1.0, h + 1.0))));
-    };
-    for (const auto& piece : pieces) {
-      if (piece.empty()) continue;
-      QPoint a = cell(piece[0]);
-      brush(a.x(), a.y());
-      for (std::size_t i = 1; i < piece.size(); ++i) {
-        const QPoint b = cell(piece[i]);
-        // Bresenham from a to b.
-        int x = a.x(), y = a.y();
-        const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-        const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-        int err = dx + dy;
-        while (x != b.x() || y != b.y()) {
-          const int e2 = 2 * err;
-          if (e2 >= dy) {
-            err += dy;
-            x += sx;
-          }
-          if (e2 <= dx) {
-            err += dx;
-            y += sy;
-          }
-          brush(x, y);
-        }
-        a = b;
-      }
-    }
+    line_raster::stampPolylines(layer, pieces, scale, pen.widthF() * scale, pen.color().rgba());
     layer.setDevicePixelRatio(scale);
+    return layer;
+  }
+
+  static double deviceScale(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    return std::max(1.0, std::sqrt(t.m11() * t.m11() + t.m12() * t.m12()));
+  }
+
+  static void layOn(QPainter& p, const QImage& layer, double opacity) {
+    if (layer.isNull()) return;
     p.save();
-    p.setOpacity(p.opacity() * pen.color().alphaF());
+    p.setOpacity(p.opacity() * opacity);
     p.drawImage(QPointF(0, 0), layer);
     p.restore();
+  }
+
+  static void rasterPolylines(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen,
+                              const QSizeF& area) {
+    layOn(p, denseLayer(pieces, pen, area, deviceScale(p)), pen.color().alphaF());
   }
 
   static void strokeSegments(QPainter& p, const std::vector<std::vector<QPointF>>& pieces, const QPen& pen) {
@@ -279,9 +253,39 @@ class ChartArea : public QWidget {
       p.drawText(QRectF(label.topLeft, QSizeF(200, 40)), Qt::AlignLeft | Qt::AlignTop, label.text);
   }
 
-  static void paintXY(QPainter& p, const std::vector<mini_python::XYPoint>& points, double w, double h,
-                      const QFont& font) {
-    const charts::XYChartShape shape = charts::xyChartShape(points, w, h);
+  // An x-y chart, kept between paints while its points are the same (the list only grows
+  // during a run and is emptied by the next, so its length and its two ends tell) and the area
+  // and the device scale are too: a repaint then lays the kept line on again.
+  struct XYKept {
+    std::size_t count = 0;
+    mini_python::XYPoint first{}, last{};
+    QSizeF area;
+    double scale = 0;
+    charts::XYChartShape shape;  // without the polylines once they are in `line`
+    QImage line;                 // the dense line, when the line is dense
+  };
+
+  void paintXY(QPainter& p, std::size_t index, const std::vector<mini_python::XYPoint>& points, double w, double h,
+               const QFont& font) const {
+    if (xyKept_.size() <= index) xyKept_.resize(index + 1);
+    XYKept& kept = xyKept_[index];
+    const double scale = deviceScale(p);
+    const bool same = !points.empty() && kept.count == points.size() && kept.area == QSizeF(w, h) &&
+                      kept.scale == scale && kept.first.x == points.front().x && kept.first.y == points.front().y &&
+                      kept.last.x == points.back().x && kept.last.y == points.back().y;
+    if (!same) {
+      kept = XYKept{points.size(), points.empty() ? mini_python::XYPoint{} : points.front(),
+                    points.empty() ? mini_python::XYPoint{} : points.back(), QSizeF(w, h), scale,
+                    charts::xyChartShape(points, w, h), QImage()};
+      std::size_t drawn = 0;
+      for (const auto& piece : kept.shape.polylines) drawn += piece.size();
+      if (drawn > kDensePoints) {
+        kept.line = denseLayer(kept.shape.polylines, QPen(charts::kXYColor, 1.5), QSizeF(w, h), scale);
+        kept.shape.polylines.clear();
+        kept.shape.polylines.shrink_to_fit();
+      }
+    }
+    const charts::XYChartShape& shape = kept.shape;
     if (shape.empty) return;
     p.setPen(QPen(white(0.24), 1));
     for (const QLineF& axis : shape.axes) p.drawLine(axis);
@@ -295,7 +299,11 @@ class ChartArea : public QWidget {
     }
     QColor faded = color;
     faded.setAlphaF(0.7f);
-    strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
+    if (!kept.line.isNull()) {
+      layOn(p, kept.line, 0.7);
+    } else {
+      strokePolylines(p, shape.polylines, QPen(faded, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), QSizeF(w, h));
+    }
     if (!shape.lastDot) return;
     p.setPen(Qt::NoPen);
     p.setBrush(color);
@@ -312,6 +320,8 @@ class ChartArea : public QWidget {
   }
 
   std::shared_ptr<const RunWorld> world_;
+  // By x-y chart, in the order of the series.
+  mutable std::vector<XYKept> xyKept_;
 };
 
 // ---- monitor chips -----------------------------------------------------------------------

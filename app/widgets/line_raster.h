@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRgb>
+#include <vector>
 
 namespace trevalin::line_raster {
 
@@ -25,5 +26,13 @@ void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color
 // coverage and the line's, in `color` at full opacity, so a path of many lines looks like one
 // stroke (no darkening where it crosses itself). Lay the layer on at the pen's opacity.
 void coverLine(QImage& layer, QPointF from, QPointF to, double width, QRgb color);
+
+// Many short lines at once: the polylines `pieces` (in logical units, times `scale` for device
+// pixels) stamped with a round, antialiased brush at every pixel step along each line, into a
+// coverage layer of one colour as coverLine makes. A brush stamp costs a few integer
+// comparisons, so a line of 100,000 points that keeps crossing the same pixels costs what its
+// length in pixels does; positions are rounded to whole pixels, which dense data never shows.
+void stampPolylines(QImage& layer, const std::vector<std::vector<QPointF>>& pieces, double scale, double width,
+                    QRgb color);
 
 }  // namespace trevalin::line_raster

@@ -136,6 +136,56 @@ TEST_F(DataPanelTest, NonFiniteDataPaintsOnlyTheFiniteLinesAndBars) {
   EXPECT_LT(painted, image.width() * 40);
 }
 
+// A line of more points than its pixels is stamped into a layer that later repaints reuse:
+// each run's new points must still show, even when a run leaves as many points as the last.
+TEST_F(DataPanelTest, ADenseXYLineShowsAtItsOpacityAndEveryNewRunRepaintsIt) {
+  const auto line = [](bool rising) {
+    std::vector<mini_python::XYPoint> points;
+    for (int k = 0; k <= 5000; ++k) points.push_back({k / 50.0, rising ? k / 50.0 : 100 - k / 50.0});
+    return points;
+  };
+  auto world = std::make_shared<RunWorld>();
+  world->plotXY.set(u"xy", line(true));
+  auto shown = panel(world);
+  QWidget* area = shown->chartArea();
+  const double areaWidth = testing::renderWidget(*area, 1.0).width();
+  const ChartAreaPlan plan = planChartArea(areaWidth, {}, 1, 0, QFontMetricsF(makeFont(kCodeFamily, 500, 11)).height());
+  ASSERT_EQ(plan.charts.size(), 1u);
+  const QRectF chart = plan.charts[0].area;
+  const double w = chart.width() - charts::kAxisMargin, h = chart.height() - charts::kAxisMargin;
+  // The point at 30 % of both ranges: on the rising line, off the falling one.
+  const QPointF rising(chart.left() + charts::kAxisMargin + 0.3 * w, chart.top() + h - 0.3 * h);
+  const QPointF falling(chart.left() + charts::kAxisMargin + 0.3 * w, chart.top() + 0.3 * h);
+  const QColor background = QColor::fromRgba(0xFF272822);
+  const auto expected = [&](double a) {
+    const QColor c = charts::kXYColor;
+    return QColor(qRound(c.red() * a + background.red() * (1 - a)), qRound(c.green() * a + background.green() * (1 - a)),
+                  qRound(c.blue() * a + background.blue() * (1 - a)));
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const QImage image = testing::renderWidget(*area, 2.0);
+    const QColor on = testing::pixelAt(image, rising.x(), rising.y());
+    EXPECT_NEAR(on.green(), expected(0.7).green(), 3) << pass;
+    EXPECT_NEAR(on.red(), expected(0.7).red(), 3) << pass;
+    EXPECT_EQ(testing::pixelAt(image, falling.x(), falling.y()), background) << pass;
+  }
+  // The next run: as many points, the other way.
+  const std::vector<mini_python::XYPoint> fallingLine = line(false);
+  world->plotXY.find(u"xy")->assign(fallingLine.begin(), fallingLine.end());
+  shown->refresh();
+  const QImage again = testing::renderWidget(*area, 2.0);
+  EXPECT_EQ(testing::pixelAt(again, rising.x(), rising.y()), background);
+  EXPECT_NEAR(testing::pixelAt(again, falling.x(), falling.y()).green(), expected(0.7).green(), 3);
+  // One more point, as the next frame of a run brings: the line goes on from (100, 0) to it,
+  // crossing the middle height at three quarters of the width.
+  world->plotXY.find(u"xy")->push_back({200, 100});
+  const QPointF onNewPart(chart.left() + charts::kAxisMargin + 0.75 * w, chart.top() + 0.5 * h);
+  EXPECT_EQ(testing::pixelAt(again, onNewPart.x(), onNewPart.y()), background);
+  shown->refresh();
+  const QImage grown = testing::renderWidget(*area, 2.0);
+  EXPECT_GT(testing::pixelAt(grown, onNewPart.x(), onNewPart.y()).green(), background.green() + 40);
+}
+
 TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
   auto world = std::make_shared<RunWorld>();
   world->sliderRanges.set(u"velocidad", {0, 10});
