@@ -122,6 +122,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   };
   view.programChanged = [self](const ProgramChange& change) {
     if (!self || !self->programView_) return;
+    // The palette's variable strip follows the program.
+    self->paletteStale_ = true;
     // Picking a block up or letting it go fades it or not: a repaint, not a new layout.
     if (change.kind == ProgramChange::Kind::dragStarted || change.kind == ProgramChange::Kind::dragEnded) {
       self->programView_->setDraggingBlock(self->state_->editor().draggingBlock());
@@ -361,7 +363,7 @@ void ChallengeScreen::scheduleRedraw() {
 void ChallengeScreen::redrawNow() {
   redrawPending_ = false;
   refreshProgram();
-  palette_->refresh(paletteInputsOf(*state_));
+  refreshPalette();
   refreshConsole();
   rebuildBottomRow();
   guidance_->refresh();
@@ -372,6 +374,22 @@ void ChallengeScreen::redrawNow() {
   QTimer::singleShot(0, this, [self] {
     if (self) self->layoutGuidance();
   });
+}
+
+// The palette is rebuilt only when what it shows changed: most redraws come from the run
+// (a console line, a turtle move) and a rebuild of every chip would cost each of them a frame.
+void ChallengeScreen::refreshPalette() {
+  PaletteInputs inputs = paletteInputsOf(*state_);
+  const bool same = !paletteStale_ && paletteShown_ && paletteShown_->palette == inputs.palette &&
+                    paletteShown_->placed == inputs.placed && paletteShown_->hasChallenge == inputs.hasChallenge &&
+                    paletteShown_->isTutorial == inputs.isTutorial && paletteShown_->isSecretLevel == inputs.isSecretLevel &&
+                    paletteShown_->consoleVisible == inputs.consoleVisible && paletteShown_->turtleView == inputs.turtleView &&
+                    paletteShown_->dataView == inputs.dataView && paletteShown_->edgeModeX == inputs.edgeModeX &&
+                    paletteShown_->edgeModeY == inputs.edgeModeY && paletteShown_->tutorialStep == inputs.tutorialStep;
+  if (same) return;
+  paletteStale_ = false;
+  palette_->refresh(inputs);
+  paletteShown_ = std::move(inputs);
 }
 
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,7 @@
 #include "app/platform/scheduler.h"
 #include "app/services/export_saving.h"
 #include "app/workspace/challenge_screen_state.h"
+#include "app/workspace/palette_rules.h"
 
 class QLabel;
 class QLineEdit;
@@ -130,6 +131,7 @@ class ChallengeScreen : public QWidget {
  private:
   void scheduleRedraw();
   void layoutMain();
+  void refreshPalette();
   void applySecretLook();
   int narrowConsoleHeight() const;
   void layoutGuidance();
@@ -183,6 +185,9 @@ class ChallengeScreen : public QWidget {
   std::map<RowControlId, QPushButton*> rowButtons_;
   std::vector<RowControl> rowShown_;
   QPointer<QFrame> holeEditor_;
+  // What the palette was last drawn from, and whether the program changed since.
+  std::optional<PaletteInputs> paletteShown_;
+  bool paletteStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;
 };
