@@ -380,7 +380,9 @@ void ChallengeScreen::redrawNow() {
 // (a console line, a turtle move) and a rebuild of every chip would cost each of them a frame.
 void ChallengeScreen::refreshPalette() {
   PaletteInputs inputs = paletteInputsOf(*state_);
-  const bool same = !paletteStale_ && paletteShown_ && paletteShown_->palette == inputs.palette &&
+  // The program's text stands for its variables and functions, however the program changed.
+  std::string program = state_->programText();
+  const bool same = !paletteStale_ && paletteShown_ && program == paletteProgram_ && paletteShown_->palette == inputs.palette &&
                     paletteShown_->placed == inputs.placed && paletteShown_->hasChallenge == inputs.hasChallenge &&
                     paletteShown_->isTutorial == inputs.isTutorial && paletteShown_->isSecretLevel == inputs.isSecretLevel &&
                     paletteShown_->consoleVisible == inputs.consoleVisible && paletteShown_->turtleView == inputs.turtleView &&
@@ -390,6 +392,7 @@ void ChallengeScreen::refreshPalette() {
   paletteStale_ = false;
   palette_->refresh(inputs);
   paletteShown_ = std::move(inputs);
+  paletteProgram_ = std::move(program);
 }
 
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {

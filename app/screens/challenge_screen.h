@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/engine/mini_python/run_driver.h"
@@ -187,6 +188,7 @@ class ChallengeScreen : public QWidget {
   QPointer<QFrame> holeEditor_;
   // What the palette was last drawn from, and whether the program changed since.
   std::optional<PaletteInputs> paletteShown_;
+  std::string paletteProgram_;
   bool paletteStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -285,6 +286,26 @@ TEST(WorkspaceConsoleLayout, NarrowViewsTakeTheirHeightsAndWideOnesFillThePanel)
     f.screen->redrawNow();
     EXPECT_GT(shown->height(), c.height + 150);
   }
+}
+
+TEST(WorkspaceConsoleLayout, ARunsLinesLeaveThePaletteAsItWasUntilTheProgramChanges) {
+  Screen f(freeArgs({def("print({0})", 1, false, "salida"), def("{0} = {1}", 2, false, "variables")}));
+  f.place({block("for {0} in range({1}):", {"i", "300"}, {block("print({0})", {"i"})})});
+  click(f.screen->blockPalette()->terminalButton());
+  ASSERT_FALSE(f.screen->blockPalette()->chips().isEmpty());
+  QPointer<PaletteChip> chip = f.screen->blockPalette()->chips().front();
+  f.state()._runFree();
+  while (f.state().session().running()) {
+    f.driver->runNext();
+    pump();
+  }
+  ShellRoot::flush();
+  EXPECT_EQ(f.state().session().console().size(), 301u);
+  EXPECT_FALSE(chip.isNull());  // the same chip: never rebuilt for a line
+  // A program change shows at once, whichever way it came in.
+  f.state().placed()->push_back(block("{0} = {1}", {"total", "0"}));
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->blockPalette()->variableNames(), (QStringList{"i", "total"}));
 }
 
 TEST(WorkspaceShell, ASecretLevelWearsTheNeonAppBarAndANightWorkspace) {
