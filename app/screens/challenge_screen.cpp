@@ -310,7 +310,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   consoleLayout->addWidget(consoleViews_, 1);
 
   // A challenge whose palette draws or charts opens its console on that view.
-  const WorldViews views = worldViewsFor(state_->args().palette, !state_->args().challenge && !state_->args().isTutorial);
+  const WorldViews views = worldViewsFor(state_->args().palette, state_->args().challenge.has_value());
   if (views.opensOn == ConsoleView::turtle) state_->_showTurtleView(true);
   else if (views.opensOn == ConsoleView::data) state_->_showDataView(true);
 

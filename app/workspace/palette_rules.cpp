@@ -7,6 +7,7 @@
 
 #include "app/engine/reporters.h"
 #include "app/engine/turtle_blocks.h"
+#include "app/workspace/world_views.h"
 
 namespace trevalin {
 namespace {
@@ -41,28 +42,15 @@ std::optional<std::size_t> namingHole(const std::string& templateText) {
   return std::nullopt;
 }
 
-bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-  return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); });
-}
-
 void appendAll(std::vector<BlockDefPtr>& to, const std::vector<BlockDefPtr>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
 
-bool PaletteRules::holdsTurtleBlocks(const std::vector<BlockDefPtr>& palette) {
-  return std::any_of(palette.begin(), palette.end(), [](const BlockDefPtr& d) { return d->category == "tortuga"; });
-}
-
-bool PaletteRules::holdsDataBlocks(const std::vector<BlockDefPtr>& palette) {
-  return std::any_of(palette.begin(), palette.end(), [](const BlockDefPtr& d) {
-    return startsWithAny(d->templateText, {"plot(", "plot_xy(", "histogram(", "monitor(", "slider("});
-  });
-}
-
 bool PaletteRules::offersWorldViews(const PaletteInputs& in) {
-  return !in.hasChallenge || holdsTurtleBlocks(in.palette) || holdsDataBlocks(in.palette);
+  const WorldViews views = worldViewsFor(in.palette, in.hasChallenge);
+  return views.turtle || views.data;
 }
 
 WorldViewFlags PaletteRules::toggleTurtleView(WorldViewFlags flags) {

@@ -112,12 +112,9 @@ class PaletteRules {
   // Free mode: neither a challenge nor the tutorial.
   static bool isFreeMode(const PaletteInputs& in) { return !in.hasChallenge && !in.isTutorial; }
   // Whether the turtle and data view toggles show: always without a challenge, and in a
-  // challenge whose palette holds turtle or data blocks (the worlds that teach them).
+  // challenge whose palette holds turtle or data blocks (the worlds that teach them), as
+  // `worldViewsFor` answers it.
   static bool offersWorldViews(const PaletteInputs& in);
-  // Whether a palette list holds a block that draws with turtles or patches, or one that
-  // plots, monitors or reads a slider.
-  static bool holdsTurtleBlocks(const std::vector<BlockDefPtr>& palette);
-  static bool holdsDataBlocks(const std::vector<BlockDefPtr>& palette);
 
   static PaletteLayout layout(const PaletteInputs& in);
   // The header toggles: switching one world view on also shows the console and switches the

@@ -11,8 +11,8 @@ bool isDataBlock(const BlockDef& def) {
   return text.find("slider(") != std::string_view::npos;
 }
 
-WorldViews worldViewsFor(const std::vector<BlockDefPtr>& palette, bool freeMode) {
-  if (freeMode) return {true, true, std::nullopt};
+WorldViews worldViewsFor(const std::vector<BlockDefPtr>& palette, bool hasChallenge) {
+  if (!hasChallenge) return {true, true, std::nullopt};
   WorldViews views;
   for (const BlockDefPtr& def : palette) {
     if (!def) continue;

@@ -1,7 +1,8 @@
 // Which views of the program's world a workspace offers beside the terminal and the code, and
 // which one its console opens on.
 //
-// Free mode offers both the turtle and the data view and opens on neither. A challenge offers
+// Without a challenge (free mode and the tutorial) both the turtle and the data view are offered
+// and the console opens on neither. A challenge offers
 // the turtle view when its palette holds blocks of the "tortuga" category (turtles and patch
 // grids) and the data view when it holds the data blocks (plot, plot_xy, histogram, monitor,
 // slider); it opens on the turtle view when it has one, else on the data view, so a drawing
@@ -26,7 +27,8 @@ struct WorldViews {
 // A block the data view shows what it records.
 bool isDataBlock(const BlockDef& def);
 
-// `freeMode`: no challenge and no tutorial.
-WorldViews worldViewsFor(const std::vector<BlockDefPtr>& palette, bool freeMode);
+// The one answer for the whole screen: the palette's header toggles and the view the console
+// opens on both come from here.
+WorldViews worldViewsFor(const std::vector<BlockDefPtr>& palette, bool hasChallenge);
 
 }  // namespace trevalin

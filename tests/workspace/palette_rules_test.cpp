@@ -112,6 +112,10 @@ TEST(PaletteHeader, ButtonsByMode) {
   turtleChallenge.palette.push_back(def("{0}.forward({1})", "tortuga", 2));
   PaletteInputs dataChallenge = challengeMode();
   dataChallenge.palette.push_back(def("plot({0}, {1})", "salida", 2));
+  // A statement that reads a slider is a data block wherever the call stands in it, as the
+  // console's opening view counts it.
+  PaletteInputs sliderChallenge = challengeMode();
+  sliderChallenge.palette.push_back(def("{0} = slider({1}, {2}, {3}, {4})", "variables", 5));
 
   const struct {
     const char* name;
@@ -125,6 +129,7 @@ TEST(PaletteHeader, ButtonsByMode) {
       {"turtle view on", turtleOn, {terminal, save, open, turtle, data, book, canvasSettings, canvasImage}},
       {"challenge with turtle blocks", turtleChallenge, {terminal, turtle, data, book}},
       {"challenge with data blocks", dataChallenge, {terminal, turtle, data, book}},
+      {"challenge reading a slider", sliderChallenge, {terminal, turtle, data, book}},
   };
   for (const auto& c : cases) {
     std::vector<HeaderButtonId> ids;

@@ -28,18 +28,18 @@ TEST(WorldViews, FollowTheModeAndThePalettesTurtleAndDataBlocks) {
   const struct {
     const char* what;
     std::vector<BlockDefPtr> palette;
-    bool freeMode;
+    bool hasChallenge;
     WorldViews views;
   } cases[] = {
-      {"free mode offers both and opens on neither", {print}, true, {true, true, std::nullopt}},
-      {"a plain challenge is as before", {print, loop}, false, {false, false, std::nullopt}},
-      {"a drawing challenge opens on the turtle", {turtle, loop}, false, {true, false, ConsoleView::turtle}},
-      {"a chart challenge opens on the data", {loop, plot, monitor}, false, {false, true, ConsoleView::data}},
-      {"a slider alone is a data block", {slider}, false, {false, true, ConsoleView::data}},
-      {"a grid with a plot opens on the grid", {grid, plot}, false, {true, true, ConsoleView::turtle}},
-      {"a histogram", {histogram, print}, false, {false, true, ConsoleView::data}},
+      {"no challenge offers both and opens on neither", {print}, false, {true, true, std::nullopt}},
+      {"a plain challenge is as before", {print, loop}, true, {false, false, std::nullopt}},
+      {"a drawing challenge opens on the turtle", {turtle, loop}, true, {true, false, ConsoleView::turtle}},
+      {"a chart challenge opens on the data", {loop, plot, monitor}, true, {false, true, ConsoleView::data}},
+      {"a slider alone is a data block", {slider}, true, {false, true, ConsoleView::data}},
+      {"a grid with a plot opens on the grid", {grid, plot}, true, {true, true, ConsoleView::turtle}},
+      {"a histogram", {histogram, print}, true, {false, true, ConsoleView::data}},
   };
-  for (const auto& c : cases) EXPECT_EQ(worldViewsFor(c.palette, c.freeMode), c.views) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(worldViewsFor(c.palette, c.hasChallenge), c.views) << c.what;
 }
 
 }  // namespace
