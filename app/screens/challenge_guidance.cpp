@@ -1,7 +1,6 @@
 #include "app/screens/challenge_guidance.h"
 
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/services/seen_flags.h"
@@ -31,14 +30,14 @@ ChallengeGuidance::ChallengeGuidance(QWidget* screen, ChallengeScreenState& stat
       ghost_ = new DragGhost(state_.args().palette.front(), screen);
       hand_ = new PointingHand(screen);
     }
+  } else {
+    const Challenge* challenge = state_.challenge() ? &*state_.challenge() : nullptr;
+    intro_ = new IntroCard(QString::fromStdString(_introFullText(challenge)),
+                           QString::fromStdString(_introLabel(challenge)), !challenge, state_.args().isSecretLevel);
+    column->insertWidget(bannerIndex++, intro_);
   }
   if (state_.challenge()) {
-    hintButton_ = new QToolButton;
-    hintButton_->setObjectName("hintButton");
-    hintButton_->setText("💡");
-    hintButton_->setToolTip("Pedir una pista (15 💎)");
-    hintButton_->setAutoRaise(true);
-    hintButton_->setCursor(Qt::PointingHandCursor);
+    hintButton_ = new HintButton;
     QObject::connect(hintButton_, &QToolButton::clicked, screen, [this] { hints_->_showHint(); });
     appBar->addAction(hintButton_);
   }
@@ -64,12 +63,7 @@ void ChallengeGuidance::refresh() {
     if (ghost_) ghost_->setVisible(ghostShown);
     if (hand_) hand_->setVisible(ghostShown);
   }
-  if (hintButton_) {
-    const bool pulses = hints_->hintButtonPulses();
-    hintButton_->setProperty("pulsing", pulses);
-    hintButton_->setStyleSheet(pulses ? "QToolButton { font-size: 24px; background: #FFF59D; border-radius: 18px; }"
-                                      : "QToolButton { font-size: 20px; }");
-  }
+  if (hintButton_) hintButton_->setPulsing(hints_->hintButtonPulses());
 }
 
 void ChallengeGuidance::layoutOverlays(const QRect& area, const QRect& firstChip) {

@@ -1,5 +1,5 @@
 // The guidance and program-file parts of the workspace screen: the countdown banner, the
-// tutorial's banner, ghost and pointing hand, the hint button with Duz's dialogs, and the
+// tutorial's banner, ghost and pointing hand (or, outside the tutorial, the intro card), the hint button with Duz's dialogs, and the
 // saved-programs sheet with its name and confirmation dialogs. It owns `ProgramFiles` and
 // `Hints` and answers their dialog requests with the overlays of the screen; the screen only
 // creates it, forwards its redraws and lays it out.
@@ -15,7 +15,6 @@
 #include "app/workspace/hints.h"
 #include "app/workspace/program_files.h"
 
-class QToolButton;
 class QVBoxLayout;
 
 namespace trevalin {
@@ -46,7 +45,8 @@ class ChallengeGuidance final : private ProgramFilesDialogs, private HintDialogs
   TutorialBanner* tutorialBanner() const { return tutorial_; }
   DragGhost* dragGhost() const { return ghost_; }
   PointingHand* pointingHand() const { return hand_; }
-  QToolButton* hintButton() const { return hintButton_; }
+  HintButton* hintButton() const { return hintButton_; }
+  IntroCard* introCard() const { return intro_; }
   SavedProgramsSheet* openSheet() const;
 
  private:
@@ -74,7 +74,8 @@ class ChallengeGuidance final : private ProgramFilesDialogs, private HintDialogs
   TutorialBanner* tutorial_ = nullptr;
   QPointer<DragGhost> ghost_;
   QPointer<PointingHand> hand_;
-  QToolButton* hintButton_ = nullptr;
+  HintButton* hintButton_ = nullptr;
+  IntroCard* intro_ = nullptr;
   QPointer<QWidget> sheet_;
 };
 

@@ -155,18 +155,6 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
     if (self && self->onLeave_) self->onLeave_();
   });
 
-  // What the challenge asks for, above the main area. (The collapsible intro card with its
-  // hints and banners is not part of this screen yet.)
-  if (state_->challenge() && !state_->challenge()->prompt.empty()) {
-    auto* prompt = plainLabel(QString::fromStdString(state_->challenge()->prompt),
-                              TextStyle{kInterfaceFamily, 600, 14, QColor(0xFF37474F)});
-    prompt->setObjectName("challengePrompt");
-    prompt->setWordWrap(true);
-    prompt->setContentsMargins(16, 10, 16, 10);
-    prompt->setStyleSheet("QLabel#challengePrompt { background: #FFF3D6; border-bottom: 1px solid #EAD9AE; }");
-    layout->addWidget(prompt);
-  }
-
   main_ = new QWidget;
   layout->addWidget(main_, 1);
 

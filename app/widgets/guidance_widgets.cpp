@@ -4,16 +4,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
 
 #include "app/theme.h"
+#include "app/data/image_catalog.h"
 #include "app/widgets/block_palette.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
@@ -268,6 +272,273 @@ void DragGhost::paintEvent(QPaintEvent*) {
     const double h = w * hand_.height() / std::max(1, hand_.width());
     p.drawPixmap(QRectF(at + QPointF(30, 26), QSizeF(w, h)), hand_, hand_.rect());
   }
+}
+
+// --- intro card --------------------------------------------------------------------------------
+
+namespace {
+
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(static_cast<float>(alpha));
+  return color;
+}
+
+// A flag on a pole, in `color`, `size` px square.
+QPixmap flagMark(const QColor& color, int size) {
+  QPixmap pixmap(size * 2, size * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double u = size / 24.0;
+  p.setPen(QPen(color, 2 * u, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(5 * u, 3 * u), QPointF(5 * u, 21 * u));
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  QPainterPath cloth;
+  cloth.moveTo(6 * u, 4 * u);
+  cloth.cubicTo(10 * u, 2 * u, 13 * u, 6 * u, 19 * u, 4 * u);
+  cloth.lineTo(19 * u, 13 * u);
+  cloth.cubicTo(13 * u, 15 * u, 10 * u, 11 * u, 6 * u, 13 * u);
+  cloth.closeSubpath();
+  p.drawPath(cloth);
+  return pixmap;
+}
+
+// The card's panel: its fill and border, and the chevron in the top-right corner.
+class IntroPanel : public QWidget {
+ public:
+  IntroPanel(QColor fill, QColor border, QColor accent, QWidget* parent)
+      : QWidget(parent), fill_(fill), border_(border), accent_(accent) {}
+  void setLook(bool collapsed) {
+    collapsed_ = collapsed;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double radius = collapsed_ ? 14 : 18;
+    p.setPen(QPen(border_, 1));
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    // 18 px, pointing down while collapsed and up while open.
+    const double top = collapsed_ ? (height() - 18) / 2.0 : 12;
+    const QRectF box(width() - 12 - 18, top, 18, 18);
+    const QPointF c = box.center();
+    const double dy = collapsed_ ? 2.5 : -2.5;
+    p.setPen(QPen(accent_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({c + QPointF(-5, -dy), c + QPointF(0, dy), c + QPointF(5, -dy)}));
+  }
+
+ private:
+  QColor fill_, border_, accent_;
+  bool collapsed_ = false;
+};
+
+// One line of text cut with an ellipsis at whatever width the layout gives it.
+class ElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+  }
+};
+
+}  // namespace
+
+IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMode, bool secret, QWidget* parent)
+    : QWidget(parent), fullText_(fullText), label_(label), freeMode_(freeMode), secret_(secret) {
+  setObjectName("introCard");
+  setCursor(Qt::PointingHandCursor);
+  accent_ = QColor::fromRgba(secret ? kSecretAccent : kAccent);
+  const QColor text = secret ? QColor(Qt::white) : QColor(0xFF1B1B1B);
+  const QColor fill = secret ? QColor::fromRgba(kSecretFill) : withAlpha(accent_, 0.14);
+  const QColor border = withAlpha(accent_, secret ? 0.6 : 0.4);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(12, 4, 12, 8);
+  outer->setSpacing(0);
+  panel_ = new IntroPanel(fill, border, accent_, this);
+  panel_->setObjectName("introPanel");
+  outer->addWidget(panel_);
+
+  auto* row = new QHBoxLayout(panel_);
+  row->setSpacing(10);
+  mark_ = new QLabel(panel_);
+  mark_->setObjectName("introMark");
+  row->addWidget(mark_);
+
+  text_ = textLabel(QString(), TextStyle{kInterfaceFamily, 600, 14, text});
+  text_->setObjectName("introText");
+  // Rich text only for the line height of 1.3; the prompt itself stays plain (escaped).
+  text_->setTextFormat(Qt::RichText);
+  text_->setText(QStringLiteral("<p style=\"line-height:130%; margin:0\">") + fullText_.toHtmlEscaped() +
+                 QStringLiteral("</p>"));
+  textScroll_ = new QScrollArea(panel_);
+  textScroll_->setObjectName("introScroll");
+  textScroll_->setFrameShape(QFrame::NoFrame);
+  textScroll_->setWidgetResizable(true);
+  textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textScroll_->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  textScroll_->setWidget(text_);
+  row->addWidget(textScroll_, 1);
+
+  line_ = new ElidedLabel(label_, panel_);
+  line_->setObjectName("introLabel");
+  line_->setTextFormat(Qt::PlainText);
+  line_->setFont(TextStyle{kInterfaceFamily, 600, 13, text}.font());
+  QPalette linePalette = line_->palette();
+  linePalette.setColor(QPalette::WindowText, text);
+  line_->setPalette(linePalette);
+  line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(line_, 1);
+  // Room for the chevron at the right.
+  row->addSpacing(18);
+
+  resize_.setDuration(kResizeMs);
+  resize_.setEasingCurve(QEasingCurve::InOutCubic);
+  connect(&resize_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    setFixedHeight(value.toInt());
+  });
+  connect(&resize_, &QVariantAnimation::finished, this, [this] {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    fitText();
+  });
+  applyState();
+}
+
+QString IntroCard::shownText() const { return collapsed_ ? label_ : fullText_; }
+
+void IntroCard::setCollapsed(bool collapsed) {
+  if (collapsed == collapsed_) return;
+  const int from = height();
+  collapsed_ = collapsed;
+  applyState();
+  const int to = naturalHeight();
+  resize_.stop();
+  if (!isVisible() || from <= 0 || from == to) {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  resize_.setStartValue(from);
+  resize_.setEndValue(to);
+  setFixedHeight(from);
+  resize_.start();
+}
+
+void IntroCard::applyState() {
+  const int markSize = collapsed_ ? 18 : 24;
+  QPixmap mark = freeMode_ ? pictureAtWidth(images::kIconoModoLibre.data(), markSize) : flagMark(accent_, markSize);
+  mark.setDevicePixelRatio(2);
+  mark_->setPixmap(mark);
+  mark_->setFixedSize(markSize, markSize);
+  auto* row = static_cast<QHBoxLayout*>(panel_->layout());
+  row->setAlignment(mark_, collapsed_ ? Qt::AlignVCenter : Qt::AlignTop);
+  if (collapsed_) {
+    row->setContentsMargins(12, 8, 12, 8);
+  } else {
+    row->setContentsMargins(14, 14, 14, 14);
+  }
+  static_cast<IntroPanel*>(panel_)->setLook(collapsed_);
+  textScroll_->setVisible(!collapsed_);
+  line_->setVisible(collapsed_);
+  fitText();
+  updateGeometry();
+}
+
+// The open text scrolls inside at most 90 px (the label cuts itself with an ellipsis).
+void IntroCard::fitText() {
+  if (collapsed_) return;
+  // The card's width less its margins (12 + 12), padding (14 + 14), the mark (24), the chevron's
+  // room (18) and the two gaps of 10 between them.
+  const int width = std::max(40, this->width() - 24 - 28 - 24 - 18 - 20);
+  const int height = std::min(kMaxTextHeight, text_->heightForWidth(width));
+  if (height == textScroll_->maximumHeight()) return;
+  textScroll_->setFixedHeight(height);
+  updateGeometry();
+}
+
+// Margins 4 above and 8 below, the panel's padding, and the taller of the mark and the text.
+int IntroCard::naturalHeight() const {
+  if (collapsed_) return 4 + 8 + 2 * 8 + std::max(18, line_->sizeHint().height());
+  return 4 + 8 + 2 * 14 + std::max(24, textScroll_->maximumHeight());
+}
+
+QSize IntroCard::sizeHint() const { return QSize(QWidget::sizeHint().width(), naturalHeight()); }
+
+void IntroCard::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!resizing()) fitText();
+}
+
+void IntroCard::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void IntroCard::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (tap) setCollapsed(!collapsed_);
+}
+
+// --- hint button -----------------------------------------------------------------------------
+
+HintButton::HintButton(QWidget* parent) : QToolButton(parent) {
+  setObjectName("hintButton");
+  setText("💡");
+  setToolTip("Pedir una pista (15 💎)");
+  setAutoRaise(true);
+  setCursor(Qt::PointingHandCursor);
+  QFont font(kEmojiFamily);
+  font.setPixelSize(20);
+  setFont(font);
+  // Room for the beat's peak (1.352) around the 20 px glyph.
+  setFixedSize(44, 44);
+  pulse_.setStartValue(0.0);
+  pulse_.setEndValue(1.0);
+  pulse_.setDuration(1300);
+  pulse_.setLoopCount(-1);
+  connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    scale_ = pulseScale(heartbeatScale(value.toDouble()));
+    update();
+  });
+}
+
+void HintButton::setPulsing(bool pulsing) {
+  setProperty("pulsing", pulsing);
+  if (pulsing == this->pulsing()) return;
+  if (pulsing) {
+    pulse_.start();
+  } else {
+    pulse_.stop();
+    scale_ = 1;
+    update();
+  }
+}
+
+void HintButton::paintEvent(QPaintEvent* event) {
+  if (scale_ == 1) return QToolButton::paintEvent(event);
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QPointF centre = QRectF(rect()).center();
+  p.translate(centre);
+  p.scale(scale_, scale_);
+  p.translate(-centre);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  style()->drawComplexControl(QStyle::CC_ToolButton, &option, &p, this);
 }
 
 PointingHand::PointingHand(QWidget* parent) : QWidget(parent), hand_(pictureAtWidth(kHandPicture, 56)) {

@@ -1,13 +1,15 @@
 // The workspace's guidance on screen: the countdown banner of a boss or a secret level, the
-// tutorial's banners, the drag ghost with its pointing hand, the saved-programs sheet and
-// Duz's dialogs. Each takes plain values and reports taps through signals or callbacks; the
+// tutorial's banners, the intro card, the drag ghost with its pointing hand, the hint button's
+// pulse, the saved-programs sheet and Duz's dialogs. Each takes plain values and reports taps through signals or callbacks; the
 // rules behind them live in app/workspace/ (guidance_looks, hints, program_files).
 #pragma once
 
 #include <QPointer>
+#include <QToolButton>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace trevalin {
 
@@ -65,6 +68,77 @@ class TutorialBanner : public QWidget {
   QLabel* title_ = nullptr;
   QLabel* text_ = nullptr;
   QPushButton* finish_ = nullptr;
+};
+
+// The card above the work area: the challenge's prompt (or the free-mode text) with its mark,
+// or, collapsed, a one-line label. A tap anywhere on it toggles it; the change of height takes
+// 150 ms. The flag lives here: the card is made once per screen and never rebuilt.
+class IntroCard : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxTextHeight = 90;
+  static constexpr int kResizeMs = 150;
+  static constexpr std::uint32_t kAccent = 0xFF4B8BBE;
+  static constexpr std::uint32_t kSecretAccent = 0xFF00E5FF;
+  static constexpr std::uint32_t kSecretFill = 0xFF141B2E;
+
+  // `freeMode`: the free-mode picture as the mark, else a flag in the accent colour.
+  IntroCard(const QString& fullText, const QString& label, bool freeMode, bool secret, QWidget* parent = nullptr);
+  bool collapsed() const { return collapsed_; }
+  void setCollapsed(bool collapsed);
+  // What the card shows now: the full text, or the label while collapsed.
+  QString shownText() const;
+  QColor accent() const { return accent_; }
+  // The card's panel inside the outer margins.
+  QWidget* panel() const { return panel_; }
+  // Whether the height is still moving towards the new state.
+  bool resizing() const { return resize_.state() == QAbstractAnimation::Running; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void applyState();
+  void fitText();
+  int naturalHeight() const;
+
+  QString fullText_;
+  QString label_;
+  bool freeMode_;
+  bool secret_;
+  bool collapsed_ = false;
+  bool pressed_ = false;
+  QColor accent_;
+  QWidget* panel_ = nullptr;
+  QLabel* mark_ = nullptr;
+  QScrollArea* textScroll_ = nullptr;
+  QLabel* text_ = nullptr;
+  QLabel* line_ = nullptr;
+  QVariantAnimation resize_;
+};
+
+// The light-bulb button of the app bar. While it pulses it beats with the heartbeat (1,300 ms),
+// drawn scaled about its centre by 1 + (beat − 1) × 1.6; its box keeps its size, so nothing
+// around it moves.
+class HintButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit HintButton(QWidget* parent = nullptr);
+  void setPulsing(bool pulsing);
+  bool pulsing() const { return pulse_.state() == QAbstractAnimation::Running; }
+  // The scale the button is drawn at now (1 while it does not pulse).
+  double scale() const { return scale_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double scale_ = 1;
+  QVariantAnimation pulse_;
 };
 
 // The ghost of the first drag over the workspace and the palette: the block's picture glides

@@ -1,5 +1,6 @@
 // The workspace screen's guidance and program files with real taps: the saved-programs sheet
-// and its dialogs, the countdown banner, the tutorial's banner and ghost, Duz's hint dialogs.
+// and its dialogs reached through the palette's buttons, the countdown banner, the tutorial's
+// banner, ghost and book step, the intro card, Duz's hint dialogs and the bulb's pulse.
 // With TREVALIN_SHOT_DIR set, each scene is also written there as a PNG at two pixels per unit.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/service_ports.h"
 #include "app/widgets/block_palette.h"
+#include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/guidance_widgets.h"
 #include "app/widgets/overlays.h"
 #include "tests/fakes/fake_host_ports.h"
@@ -86,6 +89,22 @@ struct GuidanceScreen {
 
 BlockDefPtr printDef() { return def("print({0})", 1, false, "salida"); }
 
+// A real press and release in the middle of `widget`.
+void tap(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Overlays ignore presses during the double-click interval after they open.
+void waitOutDoubleClick() { QTest::qWait(QApplication::doubleClickInterval() + 20); }
+
+ChallengeScreenArgs freeModeArgs() {
+  ChallengeScreenArgs args;
+  args.palette = {printDef()};
+  args.title = "Modo libre";
+  return args;
+}
+
 TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTheSheet) {
   ChallengeScreenArgs args;
   args.palette = {printDef()};
@@ -125,6 +144,60 @@ TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTh
   click(sheet->importRow());
   EXPECT_EQ(f.notice(), "Ese archivo no es un programa válido de Trevalin.");
   EXPECT_EQ(f.screen->state().placed()->size(), 1u);
+}
+
+TEST(ProgramFilesOnScreen, ThePalettesSaveAndOpenButtonsKeepAProgramAndBringItBack) {
+  GuidanceScreen f(freeModeArgs());
+  BlockPalette& palette = *f.screen->blockPalette();
+  // Nothing to save yet.
+  tap(palette.headerButton(HeaderButtonId::save));
+  EXPECT_EQ(f.notice(), "Todavía no hay nada armado para guardar.");
+  EXPECT_EQ(f.dialog("programNameDialog"), nullptr);
+
+  tap(palette.chips().front());
+  f.screen->state()._fillHole(f.screen->state().placed()->at(0), 0, "'hola'");
+  f.screen->redrawNow();
+  tap(palette.headerButton(HeaderButtonId::save));
+  ModalDialog* name = f.dialog("programNameDialog");
+  ASSERT_NE(name, nullptr);
+  auto* field = name->findChild<QLineEdit*>("programName");
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "saludo");
+  waitOutDoubleClick();
+  tap(name->button("Guardar"));
+  EXPECT_EQ(f.notice(), "Guardado: saludo");
+  ASSERT_EQ(SavedProgramKeeper::list().programs.size(), 1u);
+  ShellRoot::flush();
+
+  // Emptied, then opened again from the sheet: no question while the workspace is empty.
+  tap(f.screen->rowButton(RowControlId::clearOrTrash));
+  ASSERT_TRUE(f.screen->state().placed()->empty());
+  tap(palette.headerButton(HeaderButtonId::open));
+  SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  waitOutDoubleClick();
+  tap(sheet->programRow(0));
+  EXPECT_EQ(f.notice(), "Cargado: saludo");
+  ASSERT_EQ(f.screen->state().placed()->size(), 1u);
+  EXPECT_EQ(f.screen->state().placed()->at(0)->renderedValue(0), "'hola'");
+  ShellRoot::flush();
+
+  // Over a program, opening asks first; "Cancelar" keeps what is there.
+  tap(palette.chips().front());
+  ASSERT_EQ(f.screen->state().placed()->size(), 2u);
+  tap(palette.headerButton(HeaderButtonId::open));
+  sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  waitOutDoubleClick();
+  tap(sheet->programRow(0));
+  ModalDialog* replace = nullptr;
+  for (ModalDialog* d : f.screen->findChildren<ModalDialog*>())
+    if (d->isVisible() && d->title() == "¿Reemplazar el lienzo?") replace = d;
+  ASSERT_NE(replace, nullptr);
+  EXPECT_EQ(replace->text(), "Vas a cargar \"saludo\" — el lienzo actual se perderá si no lo guardaste.");
+  waitOutDoubleClick();
+  tap(replace->button("Cancelar"));
+  EXPECT_EQ(f.screen->state().placed()->size(), 2u);
 }
 
 Challenge bossChallenge(std::int64_t seconds) {
@@ -216,6 +289,103 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
   EXPECT_EQ(f.leaves, 1);
 }
 
+TEST(TutorialOnScreen, OnlyStepThreeEndsWhenTheBookClosesAndTheBookPulsesThere) {
+  ChallengeScreenArgs args;
+  args.isTutorial = true;
+  args.palette = {printDef()};
+  args.title = "Nivel 0 · Aprende a jugar";
+  GuidanceScreen f(args);
+  ChallengeGuidance& g = f.screen->guidance();
+  EXPECT_EQ(g.introCard(), nullptr);  // the tutorial banner stands in its place
+  BlockPalette& palette = *f.screen->blockPalette();
+  const auto closeBook = [&] {
+    palette.headerButton(HeaderButtonId::book)->click();
+    auto* sheet = f.screen->findChild<FunctionReferenceSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ShellRoot::flush();
+    f.screen->redrawNow();
+  };
+
+  tap(palette.chips().front());
+  f.screen->state()._fillHole(f.screen->state().placed()->at(0), 0, "'hola'");
+  f.screen->redrawNow();
+  ASSERT_EQ(f.screen->state().guidance().tutorialStep(), 2);
+  closeBook();  // too early: the book does not count before the run
+  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 2);
+  EXPECT_EQ(palette.headerButton(HeaderButtonId::book)->iconSize(), QSize(18, 18));
+
+  tap(f.screen->rowButton(RowControlId::run));
+  f.driver->runUntilIdle(50'000'000);
+  f.screen->redrawNow();
+  ASSERT_EQ(f.screen->state().guidance().tutorialStep(), 3);
+  EXPECT_TRUE(g.tutorialBanner()->text().contains("toca el ícono 📖 que está latiendo en verde"));
+  // The book grows to 24 px and beats: its icon is larger than 24 at some moment of a cycle.
+  QToolButton* book = palette.headerButton(HeaderButtonId::book);
+  int largest = 0;
+  for (int i = 0; i < 30 && largest <= 26; ++i) {
+    QTest::qWait(50);
+    largest = std::max(largest, palette.headerButton(HeaderButtonId::book)->iconSize().width());
+  }
+  EXPECT_GT(largest, 26);
+  EXPECT_EQ(book->property("iconColor").value<QColor>(), QColor(0xFF6FA96F));
+  shot(f.screen.get(), "tutorial_book_step");
+
+  closeBook();  // closed without a choice still counts
+  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 4);
+  ASSERT_TRUE(g.tutorialBanner()->finishButton()->isVisible());
+  EXPECT_EQ(palette.headerButton(HeaderButtonId::book)->iconSize(), QSize(18, 18));
+}
+
+TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  c.prompt = "Py quiere saludar: usa el bloque print para mostrar \"hola\" en la terminal.";
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  IntroCard* card = f.screen->guidance().introCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->collapsed());
+  EXPECT_EQ(card->shownText().toStdString(), c.prompt);
+  EXPECT_EQ(card->accent(), QColor(0xFF4B8BBE));
+  // It stands above the work area.
+  EXPECT_LT(card->mapTo(f.screen.get(), QPoint(0, card->height())).y(),
+            f.screen->workspaceBox()->mapTo(f.screen.get(), QPoint(0, 0)).y() + 1);
+  const int open = card->height();
+  shot(f.screen.get(), "intro_card_open");
+
+  tap(card->panel());
+  EXPECT_TRUE(card->collapsed());
+  EXPECT_EQ(card->shownText(), "Ver objetivo del reto");
+  EXPECT_TRUE(card->resizing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 1000));
+  QApplication::processEvents();
+  EXPECT_LT(card->height(), open);
+  EXPECT_TRUE(card->findChild<QLabel*>("introLabel")->isVisible());
+  EXPECT_FALSE(card->findChild<QWidget*>("introScroll")->isVisible());
+  shot(f.screen.get(), "intro_card_collapsed");
+
+  tap(card->panel());
+  EXPECT_FALSE(card->collapsed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 1000));
+  QApplication::processEvents();
+  EXPECT_EQ(card->height(), open);
+
+  // Free mode has its own text and label; a secret level its neon accent.
+  GuidanceScreen free(freeModeArgs());
+  IntroCard* freeCard = free.screen->guidance().introCard();
+  ASSERT_NE(freeCard, nullptr);
+  EXPECT_EQ(freeCard->shownText(), "Arma lo que quieras con los bloques que ya conoces. Aquí no hay puntos ni reto "
+                                   "fijo: es tu espacio para experimentar.");
+  tap(freeCard);
+  EXPECT_EQ(freeCard->shownText(), "Ver descripción de Modo libre");
+  args.isSecretLevel = true;
+  GuidanceScreen secret(args);
+  EXPECT_EQ(secret.screen->guidance().introCard()->accent(), QColor(0xFF00E5FF));
+}
+
 TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems) {
   ChallengeScreenArgs args;
   Challenge c = bossChallenge(120);
@@ -257,7 +427,25 @@ TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems
   ASSERT_NE(guide, nullptr);
   EXPECT_EQ(guide->title(), "¡Ya tienes gemas!");
   again.screen->redrawNow();
-  EXPECT_TRUE(again.screen->guidance().hintButton()->property("pulsing").toBool());
+  HintButton* pulsing = again.screen->guidance().hintButton();
+  EXPECT_TRUE(pulsing->pulsing());
+  // It beats: drawn larger than 1.3 at the first beat's peak, its box unchanged.
+  const QSize box = pulsing->size();
+  double largest = 1;
+  for (int i = 0; i < 40 && largest <= 1.3; ++i) {
+    QTest::qWait(30);
+    largest = std::max(largest, pulsing->scale());
+  }
+  EXPECT_GT(largest, 1.3);
+  EXPECT_LE(largest, 1.36);
+  EXPECT_EQ(pulsing->size(), box);
+  // Asking for a hint ends the guide's pulse.
+  waitOutDoubleClick();
+  guide->press("Entendido");
+  tap(pulsing);
+  again.screen->redrawNow();
+  EXPECT_FALSE(pulsing->pulsing());
+  EXPECT_EQ(pulsing->scale(), 1.0);
 }
 
 TEST(HintsOnScreen, TheRepairHintNamesTheLine) {
