@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -379,11 +381,24 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   ASSERT_NE(freeCard, nullptr);
   EXPECT_EQ(freeCard->shownText(), "Arma lo que quieras con los bloques que ya conoces. Aquí no hay puntos ni reto "
                                    "fijo: es tu espacio para experimentar.");
+  shot(free.screen.get(), "intro_card_free_mode");
   tap(freeCard);
   EXPECT_EQ(freeCard->shownText(), "Ver descripción de Modo libre");
+
+  // A long prompt scrolls inside 90 px instead of pushing the work area down.
   args.isSecretLevel = true;
+  c.prompt.clear();
+  for (int i = 0; i < 30; ++i) c.prompt += "Un reto con muchas instrucciones que ocupan varias líneas. ";
+  args.challenge = c;
   GuidanceScreen secret(args);
-  EXPECT_EQ(secret.screen->guidance().introCard()->accent(), QColor(0xFF00E5FF));
+  IntroCard* dark = secret.screen->guidance().introCard();
+  EXPECT_EQ(dark->accent(), QColor(0xFF00E5FF));
+  QApplication::processEvents();
+  const auto* scroll = dark->findChild<QScrollArea*>("introScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->height(), IntroCard::kMaxTextHeight);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  shot(secret.screen.get(), "intro_card_secret_long");
 }
 
 TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems) {
