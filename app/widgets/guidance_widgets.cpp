@@ -381,6 +381,8 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
   text_->setObjectName("introText");
   // Rich text only for the line height of 1.3; the prompt itself stays plain (escaped).
   text_->setTextFormat(Qt::RichText);
+  // Rich text would take the pointer for its links; the card's tap must get through.
+  text_->setTextInteractionFlags(Qt::NoTextInteraction);
   text_->setText(QStringLiteral("<p style=\"line-height:130%; margin:0\">") + fullText_.toHtmlEscaped() +
                  QStringLiteral("</p>"));
   textScroll_ = new QScrollArea(panel_);

@@ -358,7 +358,8 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   const int open = card->height();
   shot(f.screen.get(), "intro_card_open");
 
-  tap(card->panel());
+  // A tap on the text itself reaches the card too.
+  tap(card->findChild<QLabel*>("introText"));
   EXPECT_TRUE(card->collapsed());
   EXPECT_EQ(card->shownText(), "Ver objetivo del reto");
   EXPECT_TRUE(card->resizing());
