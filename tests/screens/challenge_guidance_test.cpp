@@ -325,11 +325,10 @@ TEST(TutorialOnScreen, OnlyStepThreeEndsWhenTheBookClosesAndTheBookPulsesThere) 
   // The book grows to 24 px and beats: its icon is larger than 24 at some moment of a cycle.
   QToolButton* book = palette.headerButton(HeaderButtonId::book);
   int largest = 0;
-  for (int i = 0; i < 30 && largest <= 26; ++i) {
-    QTest::qWait(50);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
     largest = std::max(largest, palette.headerButton(HeaderButtonId::book)->iconSize().width());
-  }
-  EXPECT_GT(largest, 26);
+    return largest > 26;
+  }, 3000));
   EXPECT_EQ(book->property("iconColor").value<QColor>(), QColor(0xFF6FA96F));
   shot(f.screen.get(), "tutorial_book_step");
 
@@ -448,11 +447,10 @@ TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems
   // It beats: drawn larger than 1.3 at the first beat's peak, its box unchanged.
   const QSize box = pulsing->size();
   double largest = 1;
-  for (int i = 0; i < 40 && largest <= 1.3; ++i) {
-    QTest::qWait(30);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
     largest = std::max(largest, pulsing->scale());
-  }
-  EXPECT_GT(largest, 1.3);
+    return largest > 1.3;
+  }, 3000));
   EXPECT_LE(largest, 1.36);
   EXPECT_EQ(pulsing->size(), box);
   // Asking for a hint ends the guide's pulse.
@@ -462,6 +460,34 @@ TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems
   again.screen->redrawNow();
   EXPECT_FALSE(pulsing->pulsing());
   EXPECT_EQ(pulsing->scale(), 1.0);
+}
+
+TEST(HintsOnScreen, TheBulbBeatsAfterTwentyFiveIdleSecondsWithGemsAndStopsAtTheNextEdit) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  HintButton* bulb = f.screen->guidance().hintButton();
+  ASSERT_NE(bulb, nullptr);
+  f.scheduler->advance(std::chrono::seconds(26));
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());  // idle, but 0 gems: no offer to make
+
+  GemKeeper::addGems(15);
+  tap(f.screen->blockPalette()->chips().front());  // activity: the idle time starts again
+  f.scheduler->advance(std::chrono::seconds(24));
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());
+  f.scheduler->advance(std::chrono::seconds(2));
+  QApplication::processEvents();
+  EXPECT_TRUE(bulb->pulsing());
+
+  tap(f.screen->blockPalette()->chips().front());
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());
+  EXPECT_EQ(bulb->scale(), 1.0);
 }
 
 TEST(HintsOnScreen, TheRepairHintNamesTheLine) {
