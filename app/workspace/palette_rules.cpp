@@ -154,7 +154,9 @@ PaletteLayout PaletteRules::layout(const PaletteInputs& in) {
   PaletteLayout out;
   out.buttons = headerButtons(in);
   out.strips = strips(in);
-  out.groups = _groupByCategory(in.palette, in.turtleView);
+  // A challenge's palette is exactly what solving it takes: the worlds that teach turtles keep
+  // their turtle blocks in reach from every view, not only while the canvas shows.
+  out.groups = _groupByCategory(in.palette, in.turtleView || in.hasChallenge);
   if (isFreeMode(in)) {
     for (CategoryGroup& group : out.groups) {
       if (group.category != "tortuga") continue;

@@ -129,7 +129,8 @@ class PaletteRules {
   static std::vector<HeaderButton> headerButtons(const PaletteInputs& in);
   static std::vector<PaletteStrip> strips(const PaletteInputs& in);
 
-  // The groups of the blocks offered: "tortuga" blocks only while the turtle view is on.
+  // The groups of the blocks offered: "tortuga" blocks only while `turtleView` (the turtle view
+  // is on, or a challenge offers them).
   static std::vector<CategoryGroup> _groupByCategory(const std::vector<BlockDefPtr>& palette, bool turtleView);
   // The header label of a category: the fixed ones by name, any other with its first letter
   // in capitals.

@@ -147,6 +147,10 @@ TEST(PaletteOnScreen, ATurtleChallengeOffersTheViewsAndASecretLevelDrawsItsIcons
                                                    "Configurar el lienzo", "Guardar imagen del lienzo"}));
   EXPECT_EQ(turtle.palette().groupLabels(), (QStringList{"Salida", "Tortuga"}));
   EXPECT_TRUE(turtle.palette().reporterChips().isEmpty());  // the turtle queries are free mode's
+  // Back on the code, the challenge's turtle blocks stay in reach.
+  turtle.press(HeaderButtonId::turtle);
+  EXPECT_FALSE(turtle.screen->state().turtleView());
+  EXPECT_EQ(turtle.palette().groupLabels(), (QStringList{"Salida", "Tortuga"}));
 
   PaletteScreen secret(challengeWith({printDef()}, true));
   EXPECT_EQ(secret.iconColor(HeaderButtonId::book), QColor(255, 255, 255, 178));

@@ -246,6 +246,10 @@ TEST(PaletteStrips, TheTurtleGroupCarriesTheTurtleReportersInFreeModeOnly) {
   ASSERT_EQ(inChallenge.groups.size(), 2u);
   EXPECT_EQ(inChallenge.groups[1].category, "tortuga");
   EXPECT_THAT(inChallenge.groups[1].reporters, IsEmpty());
+  // A challenge that teaches turtles keeps its turtle blocks while the learner reads the code.
+  challenge.turtleView = false;
+  ASSERT_EQ(PaletteRules::layout(challenge).groups.size(), 2u);
+  EXPECT_EQ(PaletteRules::layout(challenge).groups[1].category, "tortuga");
 }
 
 TEST(KnownNames, VariablesComeFromTheNamingHoleOfEachKindOfBlock) {
