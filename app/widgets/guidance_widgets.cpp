@@ -379,12 +379,13 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
 
   text_ = textLabel(QString(), TextStyle{kInterfaceFamily, 600, 14, text});
   text_->setObjectName("introText");
-  // Rich text only for the line height of 1.3; the prompt itself stays plain (escaped).
+  // Rich text only for the line height of 1.3 times the 14 px font (a fixed pitch: a percentage
+  // would scale the face's own, much taller, line); the prompt itself stays plain (escaped).
   text_->setTextFormat(Qt::RichText);
   // Rich text would take the pointer for its links; the card's tap must get through.
   text_->setTextInteractionFlags(Qt::NoTextInteraction);
-  text_->setText(QStringLiteral("<p style=\"line-height:130%; margin:0\">") + fullText_.toHtmlEscaped() +
-                 QStringLiteral("</p>"));
+  text_->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0\">").arg(std::lround(14 * 1.3)) +
+                 fullText_.toHtmlEscaped() + QStringLiteral("</p>"));
   textScroll_ = new QScrollArea(panel_);
   textScroll_->setObjectName("introScroll");
   textScroll_->setFrameShape(QFrame::NoFrame);

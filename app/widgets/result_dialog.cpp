@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/data/image_catalog.h"
 #include "app/services/audio_manager.h"
@@ -236,10 +237,11 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
     row->addWidget(bulb, 0, Qt::AlignTop);
     recapText_ = QString::fromStdString(*recap);
     recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF2B2B2B)}, box);
-    // Rich text only for the line height of 1.35; the recap itself stays plain (escaped).
+    // Rich text only for the line height of 1.35 times the 13 px font (a fixed pitch: a
+    // percentage would scale the face's own, much taller, line); the recap stays plain (escaped).
     recap_->setTextFormat(Qt::RichText);
-    recap_->setText(QStringLiteral("<p style=\"line-height:135%; margin:0\">") + recapText_.toHtmlEscaped() +
-                    QStringLiteral("</p>"));
+    recap_->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0\">").arg(std::lround(13 * 1.35)) +
+                    recapText_.toHtmlEscaped() + QStringLiteral("</p>"));
     recap_->setObjectName("recapText");
     row->addWidget(recap_, 1);
     column->addWidget(box);
