@@ -57,11 +57,21 @@ int depthAbove(const std::vector<EvaluatorPtr>& items, int otherDepth = -1) {
   return deepest + 1;
 }
 
+// Whether every child is read-only (Evaluator::readOnly); absent children are.
+template <typename... Children>
+bool allReadOnly(const Children&... children) {
+  return ((!children || children->readOnly()) && ...);
+}
+bool allReadOnly(const std::vector<EvaluatorPtr>& items) {
+  return std::all_of(items.begin(), items.end(),
+                     [](const EvaluatorPtr& item) { return item->readOnly(); });
+}
+
 // --- leaves ---------------------------------------------------------------------------------
 
 class Constant final : public Evaluator {
  public:
-  explicit Constant(Value value) : Evaluator(0), value_(std::move(value)) {}
+  explicit Constant(Value value) : Evaluator(0, true), value_(std::move(value)) {}
   Value eval(EvalContext&) const override { return value_; }
   const Value& value() const noexcept { return value_; }
 
@@ -76,7 +86,7 @@ class Constant final : public Evaluator {
 class Variable final : public Evaluator {
  public:
   Variable(std::u16string name, SymbolId symbol)
-      : Evaluator(0), name_(std::move(name)), symbol_(symbol) {}
+      : Evaluator(0, true), name_(std::move(name)), symbol_(symbol) {}
   Value eval(EvalContext& context) const override {
     const Value* value = context.findSymbol(symbol_);
     if (value == nullptr) [[unlikely]] return evalByName(context);
@@ -92,12 +102,15 @@ class Variable final : public Evaluator {
 
   std::u16string name_;
   SymbolId symbol_;
+
+ public:
+  SymbolId symbol() const noexcept { return symbol_; }
 };
 
 class MathConstant final : public Evaluator {
  public:
   MathConstant(std::u16string name, SymbolId symbol, double fallback)
-      : Evaluator(0), name_(std::move(name)), symbol_(symbol), fallback_(fallback) {}
+      : Evaluator(0, true), name_(std::move(name)), symbol_(symbol), fallback_(fallback) {}
   Value eval(EvalContext& context) const override {
     if (const Value* value = context.findResolved(symbol_, name_)) return *value;
     return Value::real(fallback_);
@@ -121,7 +134,7 @@ std::vector<Value> evalAll(const std::vector<EvaluatorPtr>& items, EvalContext& 
 class ListDisplay final : public Evaluator {
  public:
   explicit ListDisplay(std::vector<EvaluatorPtr> items)
-      : Evaluator(depthAbove(items)), items_(std::move(items)) {}
+      : Evaluator(depthAbove(items), allReadOnly(items)), items_(std::move(items)) {}
   Value eval(EvalContext& context) const override {
     return Value::list(evalAll(items_, context));
   }
@@ -133,7 +146,7 @@ class ListDisplay final : public Evaluator {
 class TupleDisplay final : public Evaluator {
  public:
   explicit TupleDisplay(std::vector<EvaluatorPtr> items)
-      : Evaluator(depthAbove(items)), items_(std::move(items)) {}
+      : Evaluator(depthAbove(items), allReadOnly(items)), items_(std::move(items)) {}
   Value eval(EvalContext& context) const override {
     return Value::tuple(evalAll(items_, context));
   }
@@ -145,7 +158,8 @@ class TupleDisplay final : public Evaluator {
 class DictDisplay final : public Evaluator {
  public:
   DictDisplay(std::vector<EvaluatorPtr> keys, std::vector<EvaluatorPtr> values)
-      : Evaluator(std::max(depthAbove(keys), depthAbove(values))),
+      : Evaluator(std::max(depthAbove(keys), depthAbove(values)),
+                  allReadOnly(keys) && allReadOnly(values)),
         keys_(std::move(keys)),
         values_(std::move(values)) {}
   Value eval(EvalContext& context) const override {
@@ -203,7 +217,8 @@ class Comprehension final : public Evaluator {
 class Ternary final : public Evaluator {
  public:
   Ternary(EvaluatorPtr value, EvaluatorPtr condition, EvaluatorPtr alternative)
-      : Evaluator(depthAbove(value, condition, alternative)),
+      : Evaluator(depthAbove(value, condition, alternative),
+                  allReadOnly(value, condition, alternative)),
         value_(std::move(value)),
         condition_(std::move(condition)),
         alternative_(std::move(alternative)) {}
@@ -225,7 +240,9 @@ class Ternary final : public Evaluator {
 class LogicalOr final : public Evaluator {
  public:
   LogicalOr(EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+      : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     Value left = left_->eval(context);
     if (_truthy(left)) return left;
@@ -240,7 +257,9 @@ class LogicalOr final : public Evaluator {
 class LogicalAnd final : public Evaluator {
  public:
   LogicalAnd(EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+      : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     Value left = left_->eval(context);
     if (!_truthy(left)) return left;
@@ -255,7 +274,7 @@ class LogicalAnd final : public Evaluator {
 class LogicalNot final : public Evaluator {
  public:
   explicit LogicalNot(EvaluatorPtr operand)
-      : Evaluator(depthAbove(operand)), operand_(std::move(operand)) {}
+      : Evaluator(depthAbove(operand), allReadOnly(operand)), operand_(std::move(operand)) {}
   Value eval(EvalContext& context) const override {
     return Value::boolean(!_truthy(operand_->eval(context)));
   }
@@ -283,7 +302,9 @@ template <CompareOp op>
 class Comparison final : public Evaluator {
  public:
   Comparison(EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+      : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
@@ -301,7 +322,7 @@ class Comparison final : public Evaluator {
 class Membership final : public Evaluator {
  public:
   Membership(EvaluatorPtr needle, EvaluatorPtr container, bool negated)
-      : Evaluator(depthAbove(needle, container)),
+      : Evaluator(depthAbove(needle, container), allReadOnly(needle, container)),
         negated_(negated),
         needle_(std::move(needle)),
         container_(std::move(container)) {}
@@ -321,7 +342,9 @@ template <ArithOp op>
 class Arithmetic final : public Evaluator {
  public:
   Arithmetic(EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+      : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
@@ -339,7 +362,7 @@ template <ArithOp op>
 class ArithmeticWithInt final : public Evaluator {
  public:
   ArithmeticWithInt(EvaluatorPtr left, std::int64_t right)
-      : Evaluator(depthAbove(left)), left_(std::move(left)), right_(right) {}
+      : Evaluator(depthAbove(left), allReadOnly(left)), left_(std::move(left)), right_(right) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     if (left.isInt()) [[likely]] {
@@ -359,7 +382,7 @@ template <CompareOp op>
 class ComparisonWithInt final : public Evaluator {
  public:
   ComparisonWithInt(EvaluatorPtr left, std::int64_t right)
-      : Evaluator(depthAbove(left)), left_(std::move(left)), right_(right) {}
+      : Evaluator(depthAbove(left), allReadOnly(left)), left_(std::move(left)), right_(right) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     if (left.isInt()) [[likely]] return Value::boolean(compareInts(op, left.asInt(), right_));
@@ -422,7 +445,7 @@ EvaluatorPtr makeArithmetic(ArithOp op, EvaluatorPtr left, EvaluatorPtr right) {
 class Negation final : public Evaluator {
  public:
   explicit Negation(EvaluatorPtr operand)
-      : Evaluator(depthAbove(operand)), operand_(std::move(operand)) {}
+      : Evaluator(depthAbove(operand), allReadOnly(operand)), operand_(std::move(operand)) {}
   Value eval(EvalContext& context) const override { return _negate(operand_->eval(context)); }
 
  private:
@@ -435,7 +458,9 @@ template <Value (*operation)(const Value&, const Value&)>
 class BinaryOperation final : public Evaluator {
  public:
   BinaryOperation(EvaluatorPtr left, EvaluatorPtr right)
-      : Evaluator(depthAbove(left, right)), left_(std::move(left)), right_(std::move(right)) {}
+      : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
     const Value right = right_->eval(context);
@@ -456,12 +481,23 @@ using Power = BinaryOperation<_powValue>;
 class Index final : public Evaluator {
  public:
   Index(EvaluatorPtr object, EvaluatorPtr position)
-      : Evaluator(depthAbove(object, position)),
+      : Evaluator(depthAbove(object, position), allReadOnly(object, position)),
         object_(std::move(object)),
         position_(std::move(position)) {}
   Value eval(EvalContext& context) const override {
+    if (objectSymbol_ != kNoSymbol) {
+      // variable[position] with a position that cannot rebind the variable: the container
+      // is read where the variable holds it, not copied.
+      if (const Value* object = context.findSymbol(objectSymbol_)) [[likely]] {
+        return at(*object, position_->eval(context));
+      }
+    }
     const Value object = object_->eval(context);
-    const Value position = position_->eval(context);
+    return at(object, position_->eval(context));
+  }
+
+ private:
+  static Value at(const Value& object, const Value& position) {
     if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
       const std::vector<Value>& items =
           object.isList() ? object.asList().items : object.asTuple().items;
@@ -470,10 +506,14 @@ class Index final : public Evaluator {
     }
     return _index(object, position);
   }
+  static SymbolId symbolReadInPlace(const EvaluatorPtr& object, const EvaluatorPtr& position) {
+    const auto* variable = dynamic_cast<const Variable*>(object.get());
+    return variable != nullptr && position->readOnly() ? variable->symbol() : kNoSymbol;
+  }
 
- private:
   EvaluatorPtr object_;
   EvaluatorPtr position_;
+  SymbolId objectSymbol_ = symbolReadInPlace(object_, position_);
 };
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
@@ -486,7 +526,7 @@ std::optional<std::int64_t> _asOptionalInt(const std::optional<Value>& bound) {
 class Slice final : public Evaluator {
  public:
   Slice(EvaluatorPtr object, EvaluatorPtr start, EvaluatorPtr end)
-      : Evaluator(depthAbove(object, start, end)),
+      : Evaluator(depthAbove(object, start, end), allReadOnly(object, start, end)),
         object_(std::move(object)),
         start_(std::move(start)),
         end_(std::move(end)) {}
@@ -529,10 +569,17 @@ class MethodCall final : public Evaluator {
 
 // --- calls ----------------------------------------------------------------------------------
 
+// map, filter and count call the program's function back; no other built-in does.
+bool callsBack(const BuiltinFunction& function) {
+  return function.name == u"map" || function.name == u"filter" || function.name == u"count";
+}
+
 class BuiltinCall final : public Evaluator {
  public:
   BuiltinCall(const BuiltinFunction& function, std::vector<EvaluatorPtr> args)
-      : Evaluator(depthAbove(args)), function_(function), args_(std::move(args)) {}
+      : Evaluator(depthAbove(args), !callsBack(function) && allReadOnly(args)),
+        function_(function),
+        args_(std::move(args)) {}
   Value eval(EvalContext& context) const override {
     if (args_.size() <= kInlineArgs) [[likely]] {
       InlineArgs<kInlineArgs> args;

@@ -32,11 +32,19 @@ class Evaluator {
   // nor destruction can recurse without limit.
   int depth() const noexcept { return depth_; }
 
+  // Evaluating this node never assigns a variable and never runs the program's code (no
+  // user call, no comprehension, no callback of a built-in): the bindings that held before
+  // still hold after, so a caller may read a variable in place around it instead of
+  // copying its value first. It may still fail.
+  bool readOnly() const noexcept { return readOnly_; }
+
  protected:
-  explicit Evaluator(int depth) noexcept : depth_(depth) {}
+  explicit Evaluator(int depth, bool readOnly = false) noexcept
+      : depth_(depth), readOnly_(readOnly) {}
 
  private:
   int depth_;
+  bool readOnly_;
 };
 
 using EvaluatorPtr = std::unique_ptr<const Evaluator>;

@@ -171,9 +171,13 @@ const std::string& MiniPython::holeText(Statement& statement, std::size_t k) {
 }
 
 Value MiniPython::evalHoleAfresh(Statement& statement, std::size_t k) {
+  return holeExpressionAfresh(statement, k).eval(*this);
+}
+
+const Evaluator& MiniPython::holeExpressionAfresh(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
   if (!cache.expression) cache.expression = &caches_.expression(cache.text);
-  return cache.expression->eval(*this);
+  return *cache.expression;
 }
 
 Value MiniPython::evalHoleStatement(Statement& statement, std::size_t k) {

@@ -217,6 +217,17 @@ class MiniPython final : public EvalContext {
     }
     return evalHoleAfresh(statement, k);
   }
+  // The compiled expression of hole k (compiled on first need; a text that does not compile
+  // throws its syntax error, as evaluating it would).
+  const Evaluator& holeExpression(Statement& statement, std::size_t k) {
+    if (k < statement.holes.size()) [[likely]] {
+      const HoleCache& cache = statement.holes[k];
+      if (cache.checkedIn == treeEpoch_ && cache.expression != nullptr) [[likely]] {
+        return *cache.expression;
+      }
+    }
+    return holeExpressionAfresh(statement, k);
+  }
   std::vector<Value> evalHoleList(Statement& statement, std::size_t k);
   PrintArgs evalHolePrint(Statement& statement, std::size_t k);
   Value evalHoleStatement(Statement& statement, std::size_t k);
@@ -242,6 +253,11 @@ class MiniPython final : public EvalContext {
   Value _eval(std::string_view text) { return caches_.eval(text, *this); }
   Value _lookup(const std::u16string& name) { return lookup(name); }
   Value lookupSymbol(SymbolId symbol);
+  // The innermost binding of the symbol over the whole call stack, read in place, or null
+  // when unbound; valid until the next assignment, call or return.
+  const Value* findSymbolValue(SymbolId symbol) const noexcept { return scopes_.find(symbol); }
+  // The binding of the symbol in the running scope itself, or null.
+  Value* ownBinding(SymbolId symbol) noexcept { return scopes_.innermostBinding(symbol); }
   void _assign(const std::u16string& name, const Value& value) { assign(name, value); }
   void assignSymbol(SymbolId symbol, Value&& value) { scopes_.assign(symbol, std::move(value)); }
   void assignSymbol(SymbolId symbol, const Value& value) { scopes_.assign(symbol, value); }
@@ -310,6 +326,7 @@ class MiniPython final : public EvalContext {
   HoleCache& hole(Statement& statement, std::size_t k);
   [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
   Value evalHoleAfresh(Statement& statement, std::size_t k);
+  const Evaluator& holeExpressionAfresh(Statement& statement, std::size_t k);
   SymbolId holeSymbolAfresh(Statement& statement, std::size_t k);
   const std::vector<SymbolId>& holeTargetsAfresh(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);

@@ -69,15 +69,36 @@ class ScopeStack {
     return &cell.value;
   }
 
-  // Binds the name in the innermost scope.
+  // Binds the name in the innermost scope. Inline when the innermost scope already binds
+  // it (a loop variable, a running total); a first binding in a call goes out of line.
   [[gnu::always_inline]] void assign(SymbolId symbol, Value&& value) {
-    cellFor(symbol).value = std::move(value);
+    if (Cell* cell = ownCell(symbol)) [[likely]] {
+      cell->value = std::move(value);
+      return;
+    }
+    coveringCell(symbol).value = std::move(value);
   }
   [[gnu::always_inline]] void assign(SymbolId symbol, const Value& value) {
-    cellFor(symbol).value = value;
+    if (Cell* cell = ownCell(symbol)) [[likely]] {
+      cell->value = value;
+      return;
+    }
+    coveringCell(symbol).value = value;
   }
   // The same for a call's argument, which never lives in this stack itself.
-  void bindArgument(SymbolId symbol, const Value& argument) { cellFor(symbol).value = argument; }
+  // Almost always a first binding in the call, so the covering is inline here.
+  [[gnu::always_inline]] void bindArgument(SymbolId symbol, const Value& argument) {
+    if (symbol < cells_.size()) [[likely]] {
+      Cell& cell = cells_[symbol];
+      if (cell.depth != depth_) [[likely]] {
+        saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
+        cell.depth = depth_;
+        new (&cell.value) Value(argument);
+        return;
+      }
+    }
+    coveringCell(symbol).value = argument;
+  }
 
   // A new, empty innermost scope (a call); the mark is for its pop.
   std::size_t push() {
@@ -113,8 +134,14 @@ class ScopeStack {
     std::uint32_t depth;
     Value value;
   };
+  // The symbol's cell when it already holds a binding of the innermost scope, else null.
+  [[gnu::always_inline]] Cell* ownCell(SymbolId symbol) noexcept {
+    if (symbol >= cells_.size()) [[unlikely]] return nullptr;
+    Cell& cell = cells_[symbol];
+    return cell.depth == depth_ ? &cell : nullptr;
+  }
   // The symbol's cell, made to hold a binding of the innermost scope.
-  [[gnu::always_inline]] Cell& cellFor(SymbolId symbol) {
+  [[gnu::noinline]] Cell& coveringCell(SymbolId symbol) {
     if (symbol >= cells_.size()) [[unlikely]] cells_.resize(symbol + 1);
     Cell& cell = cells_[symbol];
     if (cell.depth != depth_) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/engine/mini_python/builtins.h"
+#include "app/engine/mini_python/evaluator.h"
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/number_reader.h"
 #include "app/engine/mini_python/operators.h"
@@ -126,6 +127,24 @@ Flow runAssign(MiniPython& run, StatementSite& site) {
 template <ArithOp op>
 Flow runAugmented(MiniPython& run, StatementSite& site) {
   const SymbolId target = run.holeSymbol(site.statement, 0);
+  if (run.findSymbolValue(target) != nullptr) [[likely]] {
+    const Evaluator& expression = run.holeExpression(site.statement, 1);
+    // A value that cannot rebind anything leaves the variable where it was: it is read in
+    // place, not copied, and a text the variable alone holds grows where it is.
+    if (expression.readOnly()) {
+      const Value value = expression.eval(run);
+      const Value* old = run.findSymbolValue(target);
+      if constexpr (op == ArithOp::add) {
+        Value* own = run.ownBinding(target);
+        if (own == old && own->isText() && value.isText() && own->shareCount() == 1) {
+          const_cast<std::u16string&>(own->asText()).append(value.asText());
+          return Flow::next;
+        }
+      }
+      run.assignSymbol(target, _arithStep(*old, op, value));
+      return Flow::next;
+    }
+  }
   Value old = run.lookupSymbol(target);
   const Value value = run.evalHole(site.statement, 1);
   if constexpr (op == ArithOp::add) {
@@ -239,6 +258,16 @@ void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
                       std::size_t valueHole) {
   switch (kind) {
     case ListStatement::append: {
+      const Value* found = run.findSymbolValue(run.holeSymbol(statement, 0));
+      if (found != nullptr && found->isList()) [[likely]] {
+        const Evaluator& expression = run.holeExpression(statement, valueHole);
+        // An item that cannot rebind the variable: the list is reached in place.
+        if (expression.readOnly()) {
+          Value item = expression.eval(run);
+          found->asList().items.push_back(std::move(item));
+          return;
+        }
+      }
       const Value held = listNamed(run, statement, u"append"sv);
       Value item = run.evalHole(statement, valueHole);
       held.asList().items.push_back(std::move(item));

@@ -15,6 +15,28 @@ namespace trevalin::mini_python {
 
 // ---- Construction -------------------------------------------------------------------------
 
+void Value::releaseObject() noexcept { object_.~shared_ptr<void>(); }
+
+Value& Value::copyAssignObject(const Value& other) noexcept {
+  if (this != &other) {
+    Value copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Value& Value::moveAssignObject(Value&& other) noexcept {
+  if (this != &other) {
+    // Take the source first: it may live inside the container this value is about to
+    // release (v = std::move(v.asList().items[0])), which would free it under our feet.
+    Value taken(std::move(other));
+    destroy();
+    kind_ = taken.kind_;
+    movePayload(std::move(taken));
+  }
+  return *this;
+}
+
 Value Value::text(std::u16string value) {
   return holding(ValueKind::text, std::make_shared<std::u16string>(std::move(value)));
 }

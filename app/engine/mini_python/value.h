@@ -86,25 +86,15 @@ class Value {
   Value() noexcept : kind_(ValueKind::nothing), integer_(0) {}
   Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
   Value(Value&& other) noexcept : kind_(other.kind_) { movePayload(std::move(other)); }
+  // Numbers over numbers inline; anything that shares or releases an object out of line,
+  // so that the callers' hot paths stay small.
   Value& operator=(const Value& other) noexcept {
     if (!holdsObject() && !other.holdsObject()) return assignPlain(other);
-    if (this != &other) {
-      Value copy(other);
-      *this = std::move(copy);
-    }
-    return *this;
+    return copyAssignObject(other);
   }
   Value& operator=(Value&& other) noexcept {
     if (!holdsObject() && !other.holdsObject()) return assignPlain(other);
-    if (this != &other) {
-      // Take the source first: it may live inside the container this value is about to
-      // release (v = std::move(v.asList().items[0])), which would free it under our feet.
-      Value taken(std::move(other));
-      destroy();
-      kind_ = taken.kind_;
-      movePayload(std::move(taken));
-    }
-    return *this;
+    return moveAssignObject(std::move(other));
   }
   ~Value() { destroy(); }
 
@@ -198,6 +188,9 @@ class Value {
   std::shared_ptr<PyPatches> patchesPtr() const;
   std::shared_ptr<PyPatchRow> patchRowPtr() const;
 
+  // How many values share the object (0 for numbers, bools and nothing): 1 means that
+  // nobody else can see a change made to it.
+  long shareCount() const noexcept { return holdsObject() ? object_.use_count() : 0; }
   // The address of the shared object (identity), or null for numbers, bools and nothing.
   const void* identity() const noexcept { return holdsObject() ? object_.get() : nullptr; }
 
@@ -227,8 +220,11 @@ class Value {
     }
   }
   void destroy() noexcept {
-    if (holdsObject()) object_.~shared_ptr<void>();
+    if (holdsObject()) releaseObject();
   }
+  [[gnu::noinline]] void releaseObject() noexcept;
+  [[gnu::noinline]] Value& copyAssignObject(const Value& other) noexcept;
+  [[gnu::noinline]] Value& moveAssignObject(Value&& other) noexcept;
   static Value holding(ValueKind kind, std::shared_ptr<void> object) noexcept {
     Value v;
     v.kind_ = kind;
