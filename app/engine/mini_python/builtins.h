@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/engine/mini_python/call_context.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/value.h"
 
 namespace trevalin::mini_python {
@@ -48,7 +49,7 @@ const BuiltinFunction* findBuiltin(std::u16string_view name) noexcept;
 std::span<const BuiltinFunction> builtinFunctions() noexcept;
 
 // Builds at most this many items in one range(...).
-inline constexpr std::uint64_t kMaxRangeItems = 10'000'000;
+inline constexpr std::uint64_t kMaxRangeItems = limits::kMaxRangeItems;
 
 // A checked range(...): the first value, the step and how many values there are. A for loop
 // over range iterates this lazily, without building a list.

@@ -4,6 +4,7 @@
 
 #include "app/engine/mini_python/eval_context.h"
 #include "app/engine/mini_python/syntax_error.h"
+#include "app/engine/mini_python/syntax_messages.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/tokenizer.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<Tok> tokensOfHole(std::u16string_view text) {
   std::vector<Tok> tokens = _tokenize(text);
-  if (tokens.empty()) throwSyntaxError(u"falta un valor en un hueco.");
+  if (tokens.empty()) throwSyntaxError(messages::kEmptyHole);
   return tokens;
 }
 

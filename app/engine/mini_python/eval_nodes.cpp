@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include <boost/container/small_vector.hpp>
@@ -692,6 +693,37 @@ class UserCall final : public Evaluator {
   std::vector<EvaluatorPtr> args_;
 };
 
+// The same for a call of a name no reporter has, with N arguments (1 to 4): the arguments
+// are evaluated, in order, straight into an array of their own, and go to the interpreter.
+template <std::size_t N>
+class UserCallOf final : public Evaluator {
+ public:
+  UserCallOf(std::u16string name, SymbolId symbol, std::vector<EvaluatorPtr> args)
+      : Evaluator(depthAbove(args)), name_(std::move(name)), symbol_(symbol) {
+    for (std::size_t i = 0; i < N; ++i) args_[i] = std::move(args[i]);
+  }
+  Value eval(EvalContext& context) const override {
+    return call(context, false, std::make_index_sequence<N>());
+  }
+  Value evalAsStatement(EvalContext& context) const override {
+    return call(context, true, std::make_index_sequence<N>());
+  }
+
+ private:
+  template <std::size_t... I>
+  [[gnu::always_inline]] Value call(EvalContext& context, bool resultMayBeDiscarded,
+                                    std::index_sequence<I...>) const {
+    // A braced list is evaluated left to right.
+    const Value values[N] = {args_[I]->eval(context)...};
+    return context.callResolved(symbol_, name_, std::span<const Value>(values, N),
+                                resultMayBeDiscarded);
+  }
+
+  std::u16string name_;
+  SymbolId symbol_;
+  EvaluatorPtr args_[N];
+};
+
 }  // namespace
 
 EvaluatorPtr constantInt(std::int64_t value) {
@@ -781,6 +813,15 @@ EvaluatorPtr builtinCall(const BuiltinFunction& function, std::vector<EvaluatorP
 }
 EvaluatorPtr userCall(std::u16string name, SymbolId symbol, bool mayBeReporter,
                       std::vector<EvaluatorPtr> args) {
+  if (!mayBeReporter) {
+    switch (args.size()) {
+      case 1: return std::make_unique<UserCallOf<1>>(std::move(name), symbol, std::move(args));
+      case 2: return std::make_unique<UserCallOf<2>>(std::move(name), symbol, std::move(args));
+      case 3: return std::make_unique<UserCallOf<3>>(std::move(name), symbol, std::move(args));
+      case 4: return std::make_unique<UserCallOf<4>>(std::move(name), symbol, std::move(args));
+      default: break;
+    }
+  }
   return std::make_unique<UserCall>(std::move(name), symbol, mayBeReporter, std::move(args));
 }
 

@@ -39,8 +39,12 @@ Flow failWithoutRow(const Statement& statement) {
 
 Flow MiniPython::_execList(const BlockList& blocks, StatementHints* hints) {
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    if (!blocks[index]) continue;
-    Statement& statement = statementAt(blocks, index, hints);
+    Statement* hinted = hintAt(blocks, index, hints);
+    if (hinted == nullptr) [[unlikely]] {
+      if (!blocks[index]) continue;
+      hinted = &statementMissed(blocks, index, hints);
+    }
+    Statement& statement = *hinted;
     currentStatement_ = &statement;
     _tick();
     StatementSite site{statement, blocks, index, hints};
@@ -337,11 +341,6 @@ Value MiniPython::invokeValue(const Value& function, std::vector<Value> args) {
   const std::u16string_view display =
       held.isFunction() ? std::u16string_view(held.asFunction().name) : messages::kAnyFunction;
   return _invoke(held, args, display, false);
-}
-
-void MiniPython::bindParams(std::span<const SymbolId> symbols, std::span<const Value> args) {
-  // In order, so that a repeated name keeps the later argument.
-  for (std::size_t i = 0; i < symbols.size(); ++i) scopes_.bindArgument(symbols[i], args[i]);
 }
 
 Value MiniPython::_invoke(const Value& function, std::span<const Value> args,

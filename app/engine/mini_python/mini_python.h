@@ -33,6 +33,7 @@
 #include "app/engine/mini_python/eval_context.h"
 #include "app/engine/mini_python/fiber.h"
 #include "app/engine/mini_python/run_driver.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/scopes.h"
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/term_line.h"
@@ -44,13 +45,13 @@ namespace trevalin::mini_python {
 // The limits and settings of a run; the defaults are the sweep's (the workspace passes its
 // own, larger limits).
 struct MiniPythonOptions {
-  std::int64_t maxSteps = 20'000'000;
+  std::int64_t maxSteps = limits::kDefaultMaxSteps;
   // Wait after each turtle move or turn.
   std::chrono::microseconds stepDelay{0};
-  std::int64_t maxTurtles = 150;
-  std::int64_t maxPatchCells = 2500;
-  std::int64_t maxPlotPoints = 2000;
-  std::int64_t maxHistogramValues = 5000;
+  std::int64_t maxTurtles = limits::kDefaultMaxTurtles;
+  std::int64_t maxPatchCells = limits::kDefaultMaxPatchCells;
+  std::int64_t maxPlotPoints = limits::kDefaultMaxPlotPoints;
+  std::int64_t maxHistogramValues = limits::kDefaultMaxHistogramValues;
   TurtleWorldEdgeMode worldEdgeModeX = TurtleWorldEdgeMode::free;
   TurtleWorldEdgeMode worldEdgeModeY = TurtleWorldEdgeMode::free;
   // The world the run draws into, shared with whoever shows it. A run without one has no
@@ -128,13 +129,11 @@ struct LoopSignal {
 
 class MiniPython final : public EvalContext {
  public:
-  // Scopes that may exist at once: the globals and 39 calls.
-  static constexpr std::size_t kMaxScopes = 40;
-  // Ticks between two moments of giving way to the loop, and between two 1 ms sleeps.
-  static constexpr std::int64_t kYieldEvery = 100;
-  static constexpr std::int64_t kSleepEvery = 2000;
-  // Steps stepUntilVisibleChange takes at most.
-  static constexpr int kMaxStepsToVisibleChange = 2000;
+  // The limits of run_limits.h that the interpreter itself enforces.
+  static constexpr std::size_t kMaxScopes = limits::kMaxScopes;
+  static constexpr std::int64_t kYieldEvery = limits::kYieldEvery;
+  static constexpr std::int64_t kSleepEvery = limits::kSleepEvery;
+  static constexpr int kMaxStepsToVisibleChange = limits::kMaxStepsToVisibleChange;
 
   MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOptions options);
   ~MiniPython() override;
@@ -166,6 +165,8 @@ class MiniPython final : public EvalContext {
   bool paused() const noexcept { return pauseGate_ != nullptr; }
   std::int64_t stepCount() const noexcept { return stepCount_; }
   std::int64_t visibleChangeCount() const noexcept { return visibleChangeCount_; }
+  // Counts the moments the workspace may have edited the program (see treeEpoch_).
+  std::uint64_t treeEpoch() const noexcept { return treeEpoch_; }
 
   const MiniPythonOptions& options() const noexcept { return options_; }
   // The run's world (turtles, grids, data maps, input) and the bindings of its statements;
@@ -197,11 +198,18 @@ class MiniPython final : public EvalContext {
   Statement& statementFor(const PlacedBlockPtr& block);
   // The statement of list[index] (not null), through the list's hints when it has them.
   Statement& statementAt(const BlockList& list, std::size_t index, StatementHints* hints) {
+    if (Statement* hinted = hintAt(list, index, hints)) [[likely]] return *hinted;
+    return statementMissed(list, index, hints);
+  }
+  // The hinted statement of list[index] when the hint still holds, else null. A statement's
+  // block is never null, so a hint that holds also says that list[index] is a block.
+  static Statement* hintAt(const BlockList& list, std::size_t index,
+                           StatementHints* hints) noexcept {
     if (hints != nullptr && index < hints->size()) [[likely]] {
       Statement* hinted = (*hints)[index];
-      if (hinted != nullptr && hinted->block == list[index]) [[likely]] return *hinted;
+      if (hinted != nullptr && hinted->block == list[index]) [[likely]] return hinted;
     }
-    return statementMissed(list, index, hints);
+    return nullptr;
   }
 
   // Hole k of a statement: its current text, evaluated, as a list, as print arguments, as a
@@ -330,7 +338,11 @@ class MiniPython final : public EvalContext {
   SymbolId holeSymbolAfresh(Statement& statement, std::size_t k);
   const std::vector<SymbolId>& holeTargetsAfresh(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);
-  void bindParams(std::span<const SymbolId> symbols, std::span<const Value> args);
+  [[gnu::always_inline]] void bindParams(std::span<const SymbolId> symbols,
+                                         std::span<const Value> args) {
+    // In order, so that a repeated name keeps the later argument.
+    for (std::size_t i = 0; i < symbols.size(); ++i) scopes_.bindArgument(symbols[i], args[i]);
+  }
   // The argument count and the depth limit of a call, before its scope is pushed.
   void checkCall(std::size_t paramCount, std::size_t argCount,
                  std::u16string_view displayName) const {

@@ -9,14 +9,12 @@
 #include "app/engine/mini_python/eval_nodes.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/syntax_error.h"
+#include "app/engine/mini_python/syntax_messages.h"
+#include "app/engine/mini_python/text.h"
 
 namespace trevalin::mini_python {
 
 namespace {
-
-constexpr std::u16string_view kTooDeep =
-    u"la expresión tiene demasiados niveles anidados (más de 200); divídela en partes más "
-    u"pequeñas, por ejemplo con variables.";
 
 std::string asciiOf(std::u16string_view digits) {
   std::string out;
@@ -30,8 +28,7 @@ int64_t intLiteral(const std::u16string& digits) {
   int64_t value = 0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
   if (error != std::errc() || end != ascii.data() + ascii.size()) {
-    throwSyntaxError(u"el número " + digits +
-                     u" es demasiado grande (el máximo es 9223372036854775807).");
+    throwSyntaxError(formatMessage(messages::kNumberTooLarge, {digits}));
   }
   return value;
 }
@@ -62,7 +59,7 @@ class NestingLevel {
   explicit NestingLevel(ExprParser& parser) : parser_(parser) {
     if (++parser_.levels_ > ExprParser::kMaxNesting + 1) {
       --parser_.levels_;
-      throwSyntaxError(kTooDeep);
+      throwSyntaxError(messages::kTooDeep);
     }
   }
   ~NestingLevel() { --parser_.levels_; }
@@ -118,7 +115,7 @@ CompiledPrintArgs ExprParser::parsePrintArgs() {
 }
 
 void ExprParser::_failLeftover() const {
-  throwSyntaxError(u"sobra algo después de " + quoted(tokens[pos].text) + u".");
+  throwSyntaxError(formatMessage(messages::kLeftover, {quoted(tokens[pos].text)}));
 }
 
 // --- precedence levels ----------------------------------------------------------------------
@@ -130,7 +127,7 @@ EvaluatorPtr ExprParser::_ternary() {
   _advance();
   EvaluatorPtr condition = _or();
   if (!_peekKeyword(u"else")) {
-    throwSyntaxError(u"a este \"if\" dentro de una expresión le falta su \"else\".");
+    throwSyntaxError(messages::kTernaryWithoutElse);
   }
   _advance();
   EvaluatorPtr alternative = _ternary();
@@ -228,21 +225,21 @@ EvaluatorPtr ExprParser::_postfix() {
         _advance();
         EvaluatorPtr end;
         if (!_peekKind(TokKind::rbracket)) end = _ternary();
-        _expect(TokKind::rbracket, u"falta cerrar \"]\".");
+        _expect(TokKind::rbracket, messages::kUnclosedBracket);
         object = _checked(nodes::slice(std::move(object), std::move(start), std::move(end)));
       } else {
-        if (!start) throwSyntaxError(u"falta cerrar \"]\".");
-        _expect(TokKind::rbracket, u"falta cerrar \"]\".");
+        if (!start) throwSyntaxError(messages::kUnclosedBracket);
+        _expect(TokKind::rbracket, messages::kUnclosedBracket);
         object = _checked(nodes::index(std::move(object), std::move(start)));
       }
     } else if (_peekKind(TokKind::dot)) {
       _advance();
       if (!_peekKind(TokKind::ident)) {
-        throwSyntaxError(u"se esperaba el nombre de un método después de \".\".");
+        throwSyntaxError(messages::kMethodNameMissing);
       }
       const std::u16string name = _advance().text;
       if (!_peekKind(TokKind::lparen)) {
-        throwSyntaxError(u"a \"." + name + u"\" le falta \"(...)\".");
+        throwSyntaxError(formatMessage(messages::kMethodWithoutParentheses, {name}));
       }
       _advance();
       std::vector<EvaluatorPtr> args = _parseArgs();
@@ -256,7 +253,7 @@ EvaluatorPtr ExprParser::_postfix() {
 // --- primaries ------------------------------------------------------------------------------
 
 EvaluatorPtr ExprParser::_primary() {
-  if (_atEnd()) throwSyntaxError(u"falta un valor.");
+  if (_atEnd()) throwSyntaxError(messages::kMissingValue);
   const Tok& token = _advance();
   switch (token.kind) {
     case TokKind::strLit: return nodes::constantText(token.text);
@@ -266,7 +263,7 @@ EvaluatorPtr ExprParser::_primary() {
     case TokKind::lparen: return _parenthesised();
     case TokKind::lbracket: return _bracketed();
     case TokKind::lbrace: return _braced();
-    default: throwSyntaxError(u"no esperaba " + quoted(token.text) + u" ahí.");
+    default: throwSyntaxError(formatMessage(messages::kUnexpectedToken, {quoted(token.text)}));
   }
 }
 
@@ -296,8 +293,7 @@ EvaluatorPtr ExprParser::_builtinCall(const BuiltinFunction& def) {
   std::vector<EvaluatorPtr> args;
   if (def.args == BuiltinArgs::one) {
     args.push_back(_ternary());
-    _expect(TokKind::rparen,
-            u"falta cerrar paréntesis de " + std::u16string(def.name) + u"(...).");
+    _expect(TokKind::rparen, formatMessage(messages::kUnclosedBuiltinCall, {def.name}));
   } else {
     args = _parseArgs();
     const int count = static_cast<int>(args.size());
@@ -317,7 +313,7 @@ std::vector<EvaluatorPtr> ExprParser::_parseArgs() {
       args.push_back(_ternary());
     }
   }
-  _expect(TokKind::rparen, u"falta cerrar paréntesis de la llamada.");
+  _expect(TokKind::rparen, messages::kUnclosedCall);
   return args;
 }
 
@@ -329,7 +325,7 @@ EvaluatorPtr ExprParser::_parenthesised() {
   }
   EvaluatorPtr first = _ternary();
   if (!_peekKind(TokKind::comma)) {
-    _expect(TokKind::rparen, u"falta cerrar paréntesis.");
+    _expect(TokKind::rparen, messages::kUnclosedParenthesis);
     return first;
   }
   std::vector<EvaluatorPtr> items;
@@ -339,7 +335,7 @@ EvaluatorPtr ExprParser::_parenthesised() {
     if (_peekKind(TokKind::rparen)) break;
     items.push_back(_ternary());
   }
-  _expect(TokKind::rparen, u"falta cerrar paréntesis de la tupla.");
+  _expect(TokKind::rparen, messages::kUnclosedTuple);
   return _checked(nodes::tupleDisplay(std::move(items)));
 }
 
@@ -353,14 +349,11 @@ EvaluatorPtr ExprParser::_bracketed() {
   if (_peekKeyword(u"for")) {
     _advance();
     if (!_peekKind(TokKind::ident)) {
-      throwSyntaxError(
-          u"se esperaba el nombre de una variable después de \"for\" en la comprensión de "
-          u"lista.");
+      throwSyntaxError(messages::kComprehensionVariableMissing);
     }
     const std::u16string variable = _advance().text;
     if (!_peekKeyword(u"in")) {
-      throwSyntaxError(
-          u"se esperaba \"in\" después de la variable en la comprensión de lista.");
+      throwSyntaxError(messages::kComprehensionInMissing);
     }
     _advance();
     EvaluatorPtr iterable = _or();
@@ -369,7 +362,7 @@ EvaluatorPtr ExprParser::_bracketed() {
       _advance();
       filter = _ternary();
     }
-    _expect(TokKind::rbracket, u"falta cerrar \"]\" de la comprensión de lista.");
+    _expect(TokKind::rbracket, messages::kUnclosedComprehension);
     return _checked(nodes::comprehension(std::move(first), variable, _symbolOf(variable),
                                          std::move(iterable), std::move(filter)));
   }
@@ -379,7 +372,7 @@ EvaluatorPtr ExprParser::_bracketed() {
     _advance();
     items.push_back(_ternary());
   }
-  _expect(TokKind::rbracket, u"falta cerrar \"]\" de la lista.");
+  _expect(TokKind::rbracket, messages::kUnclosedList);
   return _checked(nodes::listDisplay(std::move(items)));
 }
 
@@ -394,7 +387,7 @@ EvaluatorPtr ExprParser::_braced() {
       _advance();
     }
   }
-  _expect(TokKind::rbrace, u"falta cerrar \"}\" del diccionario.");
+  _expect(TokKind::rbrace, messages::kUnclosedDict);
   return _checked(nodes::dictDisplay(std::move(keys), std::move(values)));
 }
 
@@ -402,7 +395,7 @@ EvaluatorPtr ExprParser::_braced() {
 void ExprParser::_parseDictEntry(std::vector<EvaluatorPtr>& keys,
                                  std::vector<EvaluatorPtr>& values) {
   keys.push_back(_ternary());
-  _expect(TokKind::colon, u"falta \":\" entre la clave y el valor del diccionario.");
+  _expect(TokKind::colon, messages::kDictColonMissing);
   values.push_back(_ternary());
 }
 
@@ -442,7 +435,7 @@ void ExprParser::_expect(TokKind kind, std::u16string_view messageWhenMissing) {
 }
 
 EvaluatorPtr ExprParser::_checked(EvaluatorPtr node) const {
-  if (node->depth() > kMaxNesting) throwSyntaxError(kTooDeep);
+  if (node->depth() > kMaxNesting) throwSyntaxError(messages::kTooDeep);
   return node;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/engine/mini_python/builtins.h"
 #include "app/engine/mini_python/evaluator.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/scopes.h"
 #include "app/engine/mini_python/tokenizer.h"
 
@@ -41,7 +42,7 @@ struct CompileEnvironment {
 class ExprParser {
  public:
   // Deepest nesting a hole text may have: brackets, prefixes and operator chains all count.
-  static constexpr int kMaxNesting = 200;
+  static constexpr int kMaxNesting = limits::kMaxExpressionNesting;
 
   explicit ExprParser(std::vector<Tok> tokens, CompileEnvironment environment = {});
 

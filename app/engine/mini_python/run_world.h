@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "app/engine/input_state.h"
-#include "app/engine/patch_grid.h"
-#include "app/engine/turtle_state.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/value.h"
 #include "app/engine/mini_python/world_values.h"
+#include "app/engine/patch_grid.h"
+#include "app/engine/turtle_state.h"
 
 namespace trevalin::mini_python {
 
@@ -80,18 +81,17 @@ struct SliderRange {
 // The limits of one run. The first four come with the interpreter (the workspace raises
 // them); the others are fixed.
 struct WorldLimits {
-  std::int64_t maxTurtles = 150;
-  std::int64_t maxPatchCells = 2500;
-  std::int64_t maxPlotPoints = 2000;
-  std::int64_t maxHistogramValues = 5000;
+  std::int64_t maxTurtles = limits::kDefaultMaxTurtles;
+  std::int64_t maxPatchCells = limits::kDefaultMaxPatchCells;
+  std::int64_t maxPlotPoints = limits::kDefaultMaxPlotPoints;
+  std::int64_t maxHistogramValues = limits::kDefaultMaxHistogramValues;
 
-  static constexpr std::size_t kMaxPlotSeries = 20;
-  static constexpr std::size_t kMaxPlotXYSeries = 20;
-  static constexpr std::size_t kMaxHistograms = 20;
-  static constexpr std::size_t kMaxMonitors = 40;
-  static constexpr std::size_t kMaxSliders = 20;
-  // Segments, stamps, dots, writings and fill corners held by all turtles of a run.
-  static constexpr std::int64_t kMaxDrawingRecords = 1'000'000;
+  static constexpr std::size_t kMaxPlotSeries = limits::kMaxPlotSeries;
+  static constexpr std::size_t kMaxPlotXYSeries = limits::kMaxPlotXYSeries;
+  static constexpr std::size_t kMaxHistograms = limits::kMaxHistograms;
+  static constexpr std::size_t kMaxMonitors = limits::kMaxMonitors;
+  static constexpr std::size_t kMaxSliders = limits::kMaxSliders;
+  static constexpr std::int64_t kMaxDrawingRecords = limits::kMaxDrawingRecords;
 };
 
 class RunWorld {

@@ -9,15 +9,19 @@
 //   cells_[symbol]   value + depth of the innermost binding    ◀─ reads, and writes when the
 //                    (depth 0: the globals)                       innermost scope binds it
 //   saved_           what each call's new bindings covered up, in order; a call's part
-//                    starts at the mark push() gave it and is put back by pop(mark)
+//                    starts at the mark push() gave it and is put back by pop(mark).
+//                    Only the first savedCount_ slots are in use; the rest hold nothing
+//                    and are reused, so a call allocates nothing once the stack has grown.
 //
 // A global holding nothing is unbound; a local holding nothing (a void call's result passed
 // as an argument) is bound. Pointers to values are valid until the next assignment, push or
 // pop: read them at once.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,19 +55,23 @@ class NameTable {
 
 class ScopeStack {
  public:
+  ScopeStack() = default;
+  ScopeStack(const ScopeStack&) = delete;
+  ScopeStack& operator=(const ScopeStack&) = delete;
+
   // Scopes that exist now, the globals included.
   std::size_t scopeCount() const noexcept { return depth_ + 1; }
 
   // The value of the innermost binding, or null when the name is bound nowhere.
   const Value* find(SymbolId symbol) const noexcept {
-    if (symbol >= cells_.size()) return nullptr;
+    if (symbol >= cellCount_) return nullptr;
     const Cell& cell = cells_[symbol];
     return cell.depth != 0 || !cell.value.isNothing() ? &cell.value : nullptr;
   }
 
   // The binding of the name in the innermost scope itself (not in a caller's), or null.
   Value* innermostBinding(SymbolId symbol) noexcept {
-    if (symbol >= cells_.size()) return nullptr;
+    if (symbol >= cellCount_) return nullptr;
     Cell& cell = cells_[symbol];
     if (cell.depth != depth_ || (depth_ == 0 && cell.value.isNothing())) return nullptr;
     return &cell.value;
@@ -85,14 +93,14 @@ class ScopeStack {
     }
     coveringCell(symbol).value = value;
   }
-  // The same for a call's argument, which never lives in this stack itself.
-  // Almost always a first binding in the call, so the covering is inline here.
+  // The same for a call's argument, which never lives in this stack itself. Almost always
+  // a first binding in the call, so the covering is inline here.
   [[gnu::always_inline]] void bindArgument(SymbolId symbol, const Value& argument) {
-    if (symbol < cells_.size()) [[likely]] {
+    if (symbol < cellCount_ && savedCount_ < savedCapacity_) [[likely]] {
       Cell& cell = cells_[symbol];
       if (cell.depth != depth_) [[likely]] {
-        saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
-        cell.depth = depth_;
+        cover(cell, symbol);
+        // The cell holds nothing now: construct over it.
         new (&cell.value) Value(argument);
         return;
       }
@@ -101,27 +109,28 @@ class ScopeStack {
   }
 
   // A new, empty innermost scope (a call); the mark is for its pop.
-  std::size_t push() {
+  std::size_t push() noexcept {
     ++depth_;
-    return saved_.size();
+    return savedCount_;
   }
   // Drops the innermost call scope and its values, putting back what they covered.
   void pop(std::size_t mark) noexcept {
-    while (saved_.size() > mark) {
-      Saved& saved = saved_.back();
+    while (savedCount_ > mark) {
+      Saved& saved = saved_[--savedCount_];
       Cell& cell = cells_[saved.symbol];
       cell.value = std::move(saved.value);
       cell.depth = saved.depth;
-      saved_.pop_back();
     }
     --depth_;
   }
 
   // Back to empty globals and no call scope.
   void clear() noexcept {
-    saved_.clear();
-    cells_.clear();
+    savedStore_.clear();
+    cellStore_.clear();
+    savedCount_ = 0;
     depth_ = 0;
+    mirror();
   }
 
  private:
@@ -130,31 +139,55 @@ class ScopeStack {
     std::uint32_t depth = 0;
   };
   struct Saved {
-    SymbolId symbol;
-    std::uint32_t depth;
+    SymbolId symbol = 0;
+    std::uint32_t depth = 0;
     Value value;
   };
   // The symbol's cell when it already holds a binding of the innermost scope, else null.
   [[gnu::always_inline]] Cell* ownCell(SymbolId symbol) noexcept {
-    if (symbol >= cells_.size()) [[unlikely]] return nullptr;
+    if (symbol >= cellCount_) [[unlikely]] return nullptr;
     Cell& cell = cells_[symbol];
     return cell.depth == depth_ ? &cell : nullptr;
   }
   // The symbol's cell, made to hold a binding of the innermost scope.
   [[gnu::noinline]] Cell& coveringCell(SymbolId symbol) {
-    if (symbol >= cells_.size()) [[unlikely]] cells_.resize(symbol + 1);
-    Cell& cell = cells_[symbol];
-    if (cell.depth != depth_) {
-      // A first binding in this call: it covers the caller's (or the global) until the call
-      // ends. The cell's depth is never above depth_: deeper bindings are put back at pop.
-      saved_.push_back(Saved{symbol, cell.depth, std::move(cell.value)});
-      cell.depth = depth_;
+    if (symbol >= cellCount_) cellStore_.resize(symbol + 1);
+    if (savedCount_ == savedCapacity_) {
+      savedStore_.resize(std::max<std::size_t>(64, savedStore_.size() * 2));
     }
+    mirror();
+    Cell& cell = cells_[symbol];
+    if (cell.depth != depth_) cover(cell, symbol);
     return cell;
   }
+  // A first binding in this call: it covers the caller's (or the global) until the call
+  // ends. The cell's depth is never above depth_: deeper bindings are put back at pop.
+  // A slot is free (savedCount_ < savedCapacity_), and holds nothing.
+  [[gnu::always_inline]] void cover(Cell& cell, SymbolId symbol) noexcept {
+    Saved& saved = saved_[savedCount_++];
+    saved.symbol = symbol;
+    saved.depth = cell.depth;
+    new (&saved.value) Value(std::move(cell.value));
+    cell.depth = depth_;
+  }
+  // Takes the stores' addresses and sizes after they changed.
+  void mirror() noexcept {
+    cells_ = cellStore_.data();
+    cellCount_ = cellStore_.size();
+    saved_ = savedStore_.data();
+    savedCapacity_ = savedStore_.size();
+  }
 
-  std::vector<Cell> cells_;
-  std::vector<Saved> saved_;
+  // The cells by symbol, and the covered bindings (a slot past savedCount_ holds nothing).
+  // The hot paths read the plain pointers and counts below, which mirror the stores: a
+  // vector's own size would be recomputed after every write through a value.
+  std::vector<Cell> cellStore_;
+  std::vector<Saved> savedStore_;
+  Cell* cells_ = nullptr;
+  std::size_t cellCount_ = 0;
+  Saved* saved_ = nullptr;
+  std::size_t savedCapacity_ = 0;
+  std::size_t savedCount_ = 0;
   std::uint32_t depth_ = 0;
 };
 

@@ -89,6 +89,9 @@ struct Statement {
   // Lists the block held before the workspace gave it a new one: a run of the old list may
   // still be under way further up the stack.
   std::vector<BlockListPtr> formerBodies;
+  // The tree epoch (MiniPython) in which an if was last found with neither elif nor else
+  // after it: until the tree may have changed, the chain need not be looked for again.
+  std::uint64_t aloneIn = 0;
 };
 
 // Where a row runs: its statement and its place in the list being executed. Rows that take

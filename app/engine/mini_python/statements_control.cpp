@@ -78,7 +78,12 @@ Flow runIf(MiniPython& run, StatementSite& site) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
+  if (site.statement.aloneIn == run.treeEpoch()) return Flow::next;
   Statement* next = statementAfter(run, site);
+  if (next == nullptr || (next->row->run != runElif && next->row->run != runElse)) {
+    site.statement.aloneIn = run.treeEpoch();
+    return Flow::next;
+  }
   while (next != nullptr && next->row->run == runElif) {
     ++site.index;
     if (!taken && isTrue(run.evalHole(*next, 0))) {

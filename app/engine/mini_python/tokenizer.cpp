@@ -1,6 +1,8 @@
 #include "app/engine/mini_python/tokenizer.h"
 
 #include "app/engine/mini_python/syntax_error.h"
+#include "app/engine/mini_python/syntax_messages.h"
+#include "app/engine/mini_python/text.h"
 
 namespace trevalin::mini_python {
 namespace {
@@ -47,7 +49,7 @@ size_t scanString(std::u16string_view text, size_t start, std::vector<Tok>& out)
     content += c;
     ++i;
   }
-  throwSyntaxError(u"falta cerrar comillas en \"" + std::u16string(text) + u"\".");
+  throwSyntaxError(formatMessage(messages::kUnclosedQuotes, {text}));
 }
 
 size_t scanNumber(std::u16string_view text, size_t start, std::vector<Tok>& out) {
@@ -93,8 +95,7 @@ size_t scanSymbol(std::u16string_view text, size_t start, std::vector<Tok>& out)
   // Name the whole character: a surrogate pair (an emoji, say) stays together.
   size_t length = 1;
   if (isHighSurrogate(c) && start + 1 < text.size() && isLowSurrogate(text[start + 1])) length = 2;
-  throwSyntaxError(u"no entiendo el símbolo \"" + std::u16string(text.substr(start, length)) +
-                   u"\" en \"" + std::u16string(text) + u"\".");
+  throwSyntaxError(formatMessage(messages::kUnknownSymbol, {text.substr(start, length), text}));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// Every limit of a run, in one place: the step budget and its pacing, the call depth, the
+// size of what one statement may build, the nesting of a hole text and the world's bounds.
+//
+// The classes that enforce a limit name it after the constant here (MiniPython::kMaxScopes,
+// ExprParser::kMaxNesting, WorldLimits...); the messages that report them live with their
+// family's messages. The budget and the world's counts are defaults a run may raise
+// (MiniPythonOptions); the rest are fixed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trevalin::mini_python::limits {
+
+// --- steps and pacing ---
+// Ticks a run may take (the workspace passes a larger budget of its own).
+inline constexpr std::int64_t kDefaultMaxSteps = 20'000'000;
+// Ticks between two moments of giving way to the loop, and between two 1 ms sleeps.
+inline constexpr std::int64_t kYieldEvery = 100;
+inline constexpr std::int64_t kSleepEvery = 2000;
+// Steps a "step until something visible changes" takes at most.
+inline constexpr int kMaxStepsToVisibleChange = 2000;
+
+// --- calls and values ---
+// Scopes that may exist at once: the globals and 39 calls.
+inline constexpr std::size_t kMaxScopes = 40;
+// Items one range(...) may build.
+inline constexpr std::uint64_t kMaxRangeItems = 10'000'000;
+// Levels of brackets, prefixes and operator chains a hole text may nest.
+inline constexpr int kMaxExpressionNesting = 200;
+
+// --- the world (the first four are defaults a run may raise) ---
+inline constexpr std::int64_t kDefaultMaxTurtles = 150;
+inline constexpr std::int64_t kDefaultMaxPatchCells = 2500;
+inline constexpr std::int64_t kDefaultMaxPlotPoints = 2000;
+inline constexpr std::int64_t kDefaultMaxHistogramValues = 5000;
+inline constexpr std::size_t kMaxPlotSeries = 20;
+inline constexpr std::size_t kMaxPlotXYSeries = 20;
+inline constexpr std::size_t kMaxHistograms = 20;
+inline constexpr std::size_t kMaxMonitors = 40;
+inline constexpr std::size_t kMaxSliders = 20;
+// Segments, stamps, dots, writings and fill corners held by all turtles of a run.
+inline constexpr std::int64_t kMaxDrawingRecords = 1'000'000;
+
+}  // namespace trevalin::mini_python::limits
