@@ -206,11 +206,11 @@ Value dictMethod(const Value& receiver, std::u16string_view name, std::span<cons
 Value _callMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   if (receiver.isText()) return textMethod(receiver, name, args);
   if (receiver.isTurtle()) {
-    if (const auto hook = worldValueHooks().callTurtleMethod) return hook(receiver, name, args);
+    if (const auto hook = worldHooksOf(receiver).callTurtleMethod) return hook(receiver, name, args);
     noSuchMethod(receiver, name);
   }
   if (receiver.isPatches()) {
-    if (const auto hook = worldValueHooks().callPatchesMethod) return hook(receiver, name, args);
+    if (const auto hook = worldHooksOf(receiver).callPatchesMethod) return hook(receiver, name, args);
     noSuchMethod(receiver, name);
   }
   if (receiver.isDict()) return dictMethod(receiver, name, args);

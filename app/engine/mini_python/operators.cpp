@@ -84,14 +84,14 @@ void requireIntIndex(const Value& index) {
   }
 }
 
-std::int64_t patchColumns(const PyPatchRow& row) {
-  const auto hook = worldValueHooks().patchColumnCount;
-  return hook ? hook(row) : 0;
+std::int64_t patchColumns(const Value& row) {
+  const auto hook = worldHooksOf(row).patchColumnCount;
+  return hook ? hook(row.asPatchRow()) : 0;
 }
 
 void requirePatchColumn(const Value& row, const Value& index) {
   requireIntIndex(index);
-  const std::int64_t columns = patchColumns(row.asPatchRow());
+  const std::int64_t columns = patchColumns(row);
   if (index.asInt() < 0 || index.asInt() >= columns) {
     fail(messages::kPatchColumnOutOfRange,
          {intToText(index.asInt()), intToText(columns)});
@@ -285,7 +285,7 @@ Value _index(const Value& container, const Value& index) {
     if (!index.isText()) {
       fail(messages::kTurtleAttributeReadNeedsText);
     }
-    const auto hook = worldValueHooks().turtleAttr;
+    const auto hook = worldHooksOf(container).turtleAttr;
     if (const Value* found = hook ? hook(container.asTurtle(), index.asText()) : nullptr) return *found;
     fail(messages::kTurtleAttributeMissing,
          {index.asText()});
@@ -305,7 +305,7 @@ Value _index(const Value& container, const Value& index) {
     return Value::textOfUnit(text[*at]);
   }
   if (container.isPatches()) {
-    const auto& hooks = worldValueHooks();
+    const auto& hooks = worldHooksOf(container);
     const std::int64_t rows = hooks.patchRowCount ? hooks.patchRowCount(container.asPatches()) : 0;
     if (i < 0 || i >= rows || hooks.makePatchRow == nullptr) {
       fail(messages::kPatchRowOutOfRange,
@@ -315,7 +315,7 @@ Value _index(const Value& container, const Value& index) {
   }
   if (container.isPatchRow()) {
     requirePatchColumn(container, index);
-    const auto hook = worldValueHooks().patchColour;
+    const auto hook = worldHooksOf(container).patchColour;
     return hook ? hook(container.asPatchRow(), i) : Value::tuple(std::vector<Value>{});
   }
   fail(messages::kNotIndexable, {_typeName(container)});
@@ -333,7 +333,7 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
     if (!index.isText()) {
       fail(messages::kTurtleAttributeWriteNeedsText);
     }
-    if (const auto hook = worldValueHooks().setTurtleAttr) hook(container.asTurtle(), index.asText(), value);
+    if (const auto hook = worldHooksOf(container).setTurtleAttr) hook(container.asTurtle(), index.asText(), value);
     return;
   }
   if (container.isList()) {
@@ -351,7 +351,7 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
     fail(messages::kNotIndexAssignable, {_typeName(container)});
   }
   requirePatchColumn(container, index);
-  if (const auto hook = worldValueHooks().setPatchColour) hook(container.asPatchRow(), index.asInt(), value);
+  if (const auto hook = worldHooksOf(container).setPatchColour) hook(container.asPatchRow(), index.asInt(), value);
 }
 
 Value _slice(const Value& container, std::optional<std::int64_t> start,

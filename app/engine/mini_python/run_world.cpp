@@ -8,13 +8,15 @@ Value RunWorld::addTurtle(std::shared_ptr<TurtleState> state) {
   auto attrs = std::make_shared<TurtleAttributes>();
   turtleAttributes_.push_back(attrs);
   turtles.push_back(state);
-  return Value::turtle(std::make_shared<PyTurtle>(PyTurtle{std::move(state), std::move(attrs)}));
+  return Value::turtle(std::make_shared<PyTurtle>(
+      PyTurtle{{&worldObjectHooks()}, std::move(state), std::move(attrs)}));
 }
 
 Value RunWorld::addPatchGrid(std::shared_ptr<PatchGrid> grid) {
   patchCells_ += static_cast<std::int64_t>(grid->rows()) * grid->cols();
   patchGrids.push_back(grid);
-  return Value::patches(std::make_shared<PyPatches>(PyPatches{std::move(grid)}));
+  return Value::patches(
+      std::make_shared<PyPatches>(PyPatches{{&worldObjectHooks()}, std::move(grid)}));
 }
 
 void RunWorld::clearDrawing() {

@@ -77,15 +77,6 @@ Value Value::function(std::shared_ptr<const PyFunction> value) {
 Value Value::lambda(std::shared_ptr<const PyLambda> value) {
   return holding(ValueKind::lambda, std::const_pointer_cast<PyLambda>(std::move(value)));
 }
-Value Value::turtle(std::shared_ptr<PyTurtle> value) {
-  return holding(ValueKind::turtle, std::move(value));
-}
-Value Value::patches(std::shared_ptr<PyPatches> value) {
-  return holding(ValueKind::patches, std::move(value));
-}
-Value Value::patchRow(std::shared_ptr<PyPatchRow> value) {
-  return holding(ValueKind::patchRow, std::move(value));
-}
 
 std::shared_ptr<const std::u16string> Value::textPtr() const {
   return std::static_pointer_cast<const std::u16string>(object_);
@@ -100,15 +91,6 @@ std::shared_ptr<const PyFunction> Value::functionPtr() const {
 }
 std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
   return std::static_pointer_cast<const PyLambda>(object_);
-}
-std::shared_ptr<PyTurtle> Value::turtlePtr() const {
-  return std::static_pointer_cast<PyTurtle>(object_);
-}
-std::shared_ptr<PyPatches> Value::patchesPtr() const {
-  return std::static_pointer_cast<PyPatches>(object_);
-}
-std::shared_ptr<PyPatchRow> Value::patchRowPtr() const {
-  return std::static_pointer_cast<PyPatchRow>(object_);
 }
 
 // ---- Destruction without recursion ----------------------------------------------------------
@@ -296,17 +278,17 @@ class ReprWriter {
         return;
       case ValueKind::lambda: out_ += u"<función lambda>"; return;
       case ValueKind::turtle: {
-        const auto hook = worldValueHooks().turtleText;
+        const auto hook = worldHooksOf(value).turtleText;
         out_ += hook ? hook(value.asTurtle()) : u"<tortuga>";
         return;
       }
       case ValueKind::patches: {
-        const auto hook = worldValueHooks().patchesText;
+        const auto hook = worldHooksOf(value).patchesText;
         out_ += hook ? hook(value.asPatches()) : u"<cuadrícula de parches>";
         return;
       }
       case ValueKind::patchRow: {
-        const auto hook = worldValueHooks().patchRowText;
+        const auto hook = worldHooksOf(value).patchRowText;
         out_ += hook ? hook(value.asPatchRow()) : u"<fila de parches>";
         return;
       }

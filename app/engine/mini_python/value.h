@@ -10,7 +10,8 @@
 // passing a text around copies a pointer, not the characters.
 //
 // The world objects (PyTurtle, PyPatches, PyPatchRow) are defined by the world bindings; this
-// layer only holds them and reaches them through the hooks of world_hooks.h.
+// layer only holds them (as the WorldObject each begins with) and reaches them through the
+// table of world_hooks.h that each object carries.
 // PyFunction's body is opaque here (FunctionBody): the statement executor defines it.
 #pragma once
 
@@ -30,6 +31,7 @@ class PyDict;
 struct PyTurtle;
 struct PyPatches;
 struct PyPatchRow;
+struct WorldObject;
 struct FunctionBody;
 
 // The kinds of value. Their order matters only to Value itself: every kind from `text` on
@@ -173,9 +175,16 @@ class Value {
   const PyLambda& asLambda() const noexcept {
     return *static_cast<const PyLambda*>(object_.get());
   }
-  PyTurtle& asTurtle() const noexcept { return *static_cast<PyTurtle*>(object_.get()); }
-  PyPatches& asPatches() const noexcept { return *static_cast<PyPatches*>(object_.get()); }
-  PyPatchRow& asPatchRow() const noexcept { return *static_cast<PyPatchRow*>(object_.get()); }
+  // The world objects (defined, with these accessors, by world_values).
+  PyTurtle& asTurtle() const noexcept;
+  PyPatches& asPatches() const noexcept;
+  PyPatchRow& asPatchRow() const noexcept;
+  // What every world object begins with (world_hooks.h), or null for any other kind.
+  const WorldObject* worldObject() const noexcept {
+    return isTurtle() || isPatches() || isPatchRow()
+               ? static_cast<const WorldObject*>(object_.get())
+               : nullptr;
+  }
 
   // Shared handles, for keeping an object alive across a call into the program.
   std::shared_ptr<const std::u16string> textPtr() const;

@@ -149,9 +149,7 @@ std::optional<WorldRow> findWorldStatement(std::string_view templateText) noexce
 }
 
 WorldBindings::WorldBindings(RunWorldPtr world, WorldSettings settings, WorldHost& host)
-    : world_(std::move(world)), settings_(settings), host_(host) {
-  installWorldValueHooks();
-}
+    : world_(std::move(world)), settings_(settings), host_(host) {}
 
 bool WorldBindings::isReporter(std::u16string_view name) noexcept {
   return findReporter(name).has_value();

@@ -172,7 +172,7 @@ struct WorldSettings {
 
 class WorldBindings {
  public:
-  // `host` must outlive the bindings. Installs the value layer's world hooks.
+  // `host` must outlive the bindings.
   WorldBindings(RunWorldPtr world, WorldSettings settings, WorldHost& host);
 
   RunWorld& world() noexcept { return *world_; }

@@ -2,17 +2,10 @@
 
 namespace trevalin::mini_python {
 
-namespace {
-
-WorldValueHooks& registeredHooks() {
-  static WorldValueHooks hooks;
-  return hooks;
+const WorldValueHooks& worldHooksOf(const Value& value) noexcept {
+  static constexpr WorldValueHooks kNone{};
+  const WorldObject* object = value.worldObject();
+  return object != nullptr && object->hooks != nullptr ? *object->hooks : kNone;
 }
-
-}  // namespace
-
-void setWorldValueHooks(const WorldValueHooks& hooks) { registeredHooks() = hooks; }
-
-const WorldValueHooks& worldValueHooks() noexcept { return registeredHooks(); }
 
 }  // namespace trevalin::mini_python

@@ -1,10 +1,12 @@
 // How the value layer reaches the world objects it only holds (turtles, patch grids, rows).
 //
-// The world bindings define PyTurtle, PyPatches and PyPatchRow and register one table of
-// plain functions at start-up with setWorldValueHooks(). The value layer calls them for the
-// print text, t["attr"], grid[row], row[column] and the methods of turtles and grids. A hook
-// left null gives a neutral fallback (a generic text, an AttributeError), so the value layer
-// works, and is testable, before the world is linked in.
+// Every world object begins with a WorldObject: the table of plain functions of the world that
+// made it (RunWorld stamps its objects with the world's table). The value layer calls them
+// for the print text, t["attr"], grid[row], row[column] and the methods of turtles and grids.
+// Nothing is registered process-wide: two runs with two worlds never share a table by accident,
+// and a test hands its own table to the objects it makes. A hook left null (or an object
+// without a table) gives a neutral fallback (a generic text, an AttributeError), so the value
+// layer works, and is testable, without the world.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,14 @@ struct WorldValueHooks {
                              std::span<const Value> args) = nullptr;
 };
 
-// Registers the world's table (replacing an earlier one). Call once at start-up, before runs.
-void setWorldValueHooks(const WorldValueHooks& hooks);
-const WorldValueHooks& worldValueHooks() noexcept;
+// The head of PyTurtle, PyPatches and PyPatchRow (world_values.h).
+struct WorldObject {
+  // The table of the world that made the object; null for none.
+  const WorldValueHooks* hooks = nullptr;
+};
+
+// The table of a turtle, grid or row value; an empty table for an object without one (and
+// for any other value).
+const WorldValueHooks& worldHooksOf(const Value& value) noexcept;
 
 }  // namespace trevalin::mini_python

@@ -228,7 +228,7 @@ std::int64_t patchRowCountHook(const PyPatches& grid) { return grid.grid->rows()
 std::int64_t patchColumnCountHook(const PyPatchRow& row) { return row.grid->cols(); }
 
 Value makePatchRowHook(const std::shared_ptr<PyPatches>& grid, std::int64_t row) {
-  return Value::patchRow(std::make_shared<PyPatchRow>(PyPatchRow{grid->grid, row}));
+  return Value::patchRow(std::make_shared<PyPatchRow>(PyPatchRow{{grid->hooks}, grid->grid, row}));
 }
 
 Value patchColourHook(const PyPatchRow& row, std::int64_t column) {
@@ -405,21 +405,58 @@ std::u16string patchRowText(const PyPatchRow& row) {
          intToText(row.row) + u"]";
 }
 
-void installWorldValueHooks() {
-  WorldValueHooks hooks;
-  hooks.turtleText = &turtleText;
-  hooks.patchesText = &patchesText;
-  hooks.patchRowText = &patchRowText;
-  hooks.turtleAttr = &turtleAttrHook;
-  hooks.setTurtleAttr = &setTurtleAttrHook;
-  hooks.patchRowCount = &patchRowCountHook;
-  hooks.patchColumnCount = &patchColumnCountHook;
-  hooks.makePatchRow = &makePatchRowHook;
-  hooks.patchColour = &patchColourHook;
-  hooks.setPatchColour = &setPatchColourHook;
-  hooks.callTurtleMethod = &callTurtleMethod;
-  hooks.callPatchesMethod = &callPatchesMethod;
-  setWorldValueHooks(hooks);
+const WorldValueHooks& worldObjectHooks() noexcept {
+  static constexpr WorldValueHooks kHooks{
+      .turtleText = &turtleText,
+      .patchesText = &patchesText,
+      .patchRowText = &patchRowText,
+      .turtleAttr = &turtleAttrHook,
+      .setTurtleAttr = &setTurtleAttrHook,
+      .patchRowCount = &patchRowCountHook,
+      .patchColumnCount = &patchColumnCountHook,
+      .makePatchRow = &makePatchRowHook,
+      .patchColour = &patchColourHook,
+      .setPatchColour = &setPatchColourHook,
+      .callTurtleMethod = &callTurtleMethod,
+      .callPatchesMethod = &callPatchesMethod,
+  };
+  return kHooks;
+}
+
+// --- the world objects in values ------------------------------------------------------------
+// A value holds a world object by the WorldObject it begins with (Value::worldObject).
+
+Value Value::turtle(std::shared_ptr<PyTurtle> value) {
+  return holding(ValueKind::turtle, std::shared_ptr<WorldObject>(std::move(value)));
+}
+Value Value::patches(std::shared_ptr<PyPatches> value) {
+  return holding(ValueKind::patches, std::shared_ptr<WorldObject>(std::move(value)));
+}
+Value Value::patchRow(std::shared_ptr<PyPatchRow> value) {
+  return holding(ValueKind::patchRow, std::shared_ptr<WorldObject>(std::move(value)));
+}
+
+namespace {
+WorldObject* objectOf(const std::shared_ptr<void>& object) noexcept {
+  return static_cast<WorldObject*>(object.get());
+}
+template <typename T>
+std::shared_ptr<T> sharedObjectOf(const std::shared_ptr<void>& object) noexcept {
+  return std::static_pointer_cast<T>(std::static_pointer_cast<WorldObject>(object));
+}
+}  // namespace
+
+PyTurtle& Value::asTurtle() const noexcept { return static_cast<PyTurtle&>(*objectOf(object_)); }
+PyPatches& Value::asPatches() const noexcept {
+  return static_cast<PyPatches&>(*objectOf(object_));
+}
+PyPatchRow& Value::asPatchRow() const noexcept {
+  return static_cast<PyPatchRow&>(*objectOf(object_));
+}
+std::shared_ptr<PyTurtle> Value::turtlePtr() const { return sharedObjectOf<PyTurtle>(object_); }
+std::shared_ptr<PyPatches> Value::patchesPtr() const { return sharedObjectOf<PyPatches>(object_); }
+std::shared_ptr<PyPatchRow> Value::patchRowPtr() const {
+  return sharedObjectOf<PyPatchRow>(object_);
 }
 
 }  // namespace trevalin::mini_python

@@ -5,8 +5,9 @@
 // the program moves; its attribute map is shared with the world too, which empties it when the
 // world is cleared: an attribute that holds the turtle itself would otherwise keep both alive.
 // A PyPatchRow is a view of one row of a grid, made afresh by every grid[row].
-// installWorldValueHooks() hands these objects to the value layer (print texts, t["x"],
-// grid[r][c], and the methods of turtles and grids inside expressions).
+// Each begins with the WorldObject of world_hooks.h, whose table (worldObjectHooks()) hands
+// the object to the value layer (print texts, t["x"], grid[r][c], and the methods of turtles
+// and grids inside expressions); RunWorld stamps the objects it makes with it.
 #pragma once
 
 #include <cstdint>
@@ -19,28 +20,29 @@
 #include "app/engine/patch_grid.h"
 #include "app/engine/turtle_state.h"
 #include "app/engine/mini_python/value.h"
+#include "app/engine/mini_python/world_hooks.h"
 
 namespace trevalin::mini_python {
 
 using TurtleAttributes = std::map<std::u16string, Value>;
 
-struct PyTurtle {
+struct PyTurtle : WorldObject {
   std::shared_ptr<TurtleState> state;
   // t["energia"]; never null.
   std::shared_ptr<TurtleAttributes> attrs;
 };
 
-struct PyPatches {
+struct PyPatches : WorldObject {
   std::shared_ptr<PatchGrid> grid;
 };
 
-struct PyPatchRow {
+struct PyPatchRow : WorldObject {
   std::shared_ptr<PatchGrid> grid;
   std::int64_t row = 0;
 };
 
-// Registers the world's table with the value layer. Idempotent; every interpreter calls it.
-void installWorldValueHooks();
+// The world's table of the value layer's hooks, for the objects a world makes.
+const WorldValueHooks& worldObjectHooks() noexcept;
 
 // ---- Reading values into world settings ----------------------------------------------------
 

@@ -43,6 +43,20 @@ TEST(LiveEdits, AFunctionBodyIsTheDefBlocksLiveList) {
   EXPECT_EQ(h.out, u"dentro\n1\n");
 }
 
+TEST(LiveEdits, AnElseAddedAfterAnIfThatRanAloneIsTaken) {
+  RunHarness h;
+  const BlockListPtr program = blocks({line("for {0} in range({1}):", {"i", "2"},
+                                            {line("if {0}:", {"i > 5"}, {print("'si'")}), ask()})});
+  h.start(program);
+  h.settle();
+  // The if has run once with nothing after it; now it gets an else.
+  const BlockListPtr& loopBody = (*program)[0]->children;
+  loopBody->insert(loopBody->begin() + 1, line("else:", {}, {print("'no'")}));
+  h.answer(u"");
+  h.answer(u"");
+  EXPECT_EQ(h.out, u"no\n");
+}
+
 TEST(LiveEdits, DeletingTheRunningContainerIsSafe) {
   RunHarness h;
   PlacedBlockPtr loop = line("for {0} in range({1}):", {"i", "3"}, {ask(), print("i")});

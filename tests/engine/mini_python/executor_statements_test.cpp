@@ -57,6 +57,17 @@ TEST(Calls, ThirtyNineNestedCallsWorkAndTheFortiethFails) {
             u"misma sin un caso que la detenga.");
 }
 
+TEST(Calls, DeepCallsWithManyArgumentsPutEveryCoveredBindingBack) {
+  // 39 calls of four arguments cover far more bindings than the scope stack starts with;
+  // lists and texts among them must come back intact, as must the globals they covered.
+  EXPECT_EQ(runProgram({set("a", "'global'"), set("b", "[1]"),
+                        def("f", "n, a, b, c",
+                            {line("if {0}:", {"n == 0"}, {ret("len(a) + len(b) + c")}),
+                             ret("f(n - 1, a + 'x', b, c) + n")}),
+                        print("f(38, 'a', [0], 100)"), print("a"), print("b")}),
+            ended(u"881\nglobal\n[1]\n"));
+}
+
 TEST(Calls, ArgumentCountsNonFunctionsAndFunctionsWithoutReturn) {
   const struct {
     std::vector<PlacedBlockPtr> program;
@@ -163,6 +174,32 @@ TEST(Loops, ForFormsUnpackAndWalkListsLive) {
             ended(u"5\n8\n11\n"));
   EXPECT_EQ(runProgram({line("for {0} in range({1}):", {"i", "'x'"})}),
             runProgram({print("range('x')")}));
+}
+
+TEST(Statements, AVariableIsReadBeforeAValueThatRebindsIt) {
+  // A comprehension assigns its variable in the running scope: the list, the old total or
+  // the indexed list is the one the variable held before the value was evaluated.
+  const struct {
+    std::vector<PlacedBlockPtr> program;
+    std::u16string printed;
+  } cases[] = {
+      {{set("a", "[]"), set("items", "a"),
+        line("{0}.append({1})", {"items", "len([items for items in range(3)])"}), print("a"),
+        print("items")},
+       u"[3]\n2\n"},
+      {{set("total", "10"), line("{0} += {1}", {"total", "sum([total for total in range(3)])"}),
+        print("total")},
+       u"13\n"},
+      {{set("items", "[5, 6, 7]"), print("items[len([items for items in range(2)])]"),
+        print("items")},
+       u"7\n1\n"},
+      // Values that rebind nothing read the variable where it is.
+      {{set("items", "[1]"), set("n", "10"),
+        line("{0}.append({1})", {"items", "items[0] + len(items)"}),
+        line("{0} += {1}", {"n", "items[-1]"}), print("items, n")},
+       u"[1, 2] 12\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runProgram(c.program), ended(c.printed));
 }
 
 TEST(Statements, UnknownTemplatesAndEmptyHoles) {

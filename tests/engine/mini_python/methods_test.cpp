@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/world_values.h"
 #include "tests/engine/mini_python/value_test_support.h"
 
 namespace trevalin::mini_python {
@@ -152,7 +153,7 @@ TEST(Methods, OtherReceiversHaveNoMethods) {
   for (const auto& c : cases) EXPECT_EQ(method(c.receiver, c.name, {I(1)}), c.result);
 }
 
-TEST(Methods, TurtleAndGridReceiversGoToTheWorldsTable) {
+TEST(Methods, TurtleAndGridReceiversGoToTheTableOfTheWorldThatMadeThem) {
   static std::vector<std::string> calls;
   WorldValueHooks hooks;
   hooks.callTurtleMethod = [](const Value& turtle, std::u16string_view name, std::span<const Value> args) {
@@ -163,20 +164,23 @@ TEST(Methods, TurtleAndGridReceiversGoToTheWorldsTable) {
     calls.push_back("grid." + utf16ToUtf8(name));
     return Value::integer(7);
   };
-  const WorldValueHooks saved = worldValueHooks();
-  setWorldValueHooks(hooks);
-  // Opaque world objects: the value layer never looks inside them.
-  const Value turtle = Value::turtle(std::shared_ptr<PyTurtle>(reinterpret_cast<PyTurtle*>(new int(0)),
-                                                              [](PyTurtle* p) { delete reinterpret_cast<int*>(p); }));
-  const Value grid = Value::patches(std::shared_ptr<PyPatches>(reinterpret_cast<PyPatches*>(new int(0)),
-                                                               [](PyPatches* p) { delete reinterpret_cast<int*>(p); }));
+  WorldValueHooks other;
+  other.callTurtleMethod = [](const Value&, std::u16string_view, std::span<const Value>) {
+    calls.push_back("other");
+    return Value::integer(0);
+  };
+  // World objects with nothing inside: the value layer never looks past their table.
+  const auto turtleOf = [](const WorldValueHooks* table) {
+    return Value::turtle(std::make_shared<PyTurtle>(PyTurtle{{table}, nullptr, nullptr}));
+  };
+  const Value turtle = turtleOf(&hooks);
+  const Value grid = Value::patches(std::make_shared<PyPatches>(PyPatches{{&hooks}, nullptr}));
   EXPECT_EQ(method(turtle, u"xcor"), "1.5");
   EXPECT_EQ(method(grid, u"value", {I(0), I(0)}), "7");
-  EXPECT_EQ(calls, (std::vector<std::string>{"turtle.xcor/0", "grid.value"}));
-  // With no world table at all, a turtle method is unknown (and the fake object is never read).
-  setWorldValueHooks(WorldValueHooks{});
-  EXPECT_EQ(method(turtle, u"xcor"), "AttributeError: una tortuga no tiene .xcor().");
-  setWorldValueHooks(saved);
+  EXPECT_EQ(method(turtleOf(&other), u"xcor"), "0");
+  EXPECT_EQ(calls, (std::vector<std::string>{"turtle.xcor/0", "grid.value", "other"}));
+  // An object without a table: its methods are unknown.
+  EXPECT_EQ(method(turtleOf(nullptr), u"xcor"), "AttributeError: una tortuga no tiene .xcor().");
 }
 
 }  // namespace

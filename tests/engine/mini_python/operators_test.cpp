@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/engine/mini_python/world_hooks.h"
+#include "app/engine/mini_python/world_values.h"
 
 #include "tests/engine/mini_python/value_test_support.h"
 
@@ -335,20 +336,18 @@ namespace {
 
 using namespace testing;
 
-// A stand-in world: objects are opaque cells, the hooks keep their state in this fixture.
+// A stand-in world: objects without a turtle or grid inside, whose table is this fixture's
+// (the hooks keep their state here).
 class WorldIndexing : public ::testing::Test {
  protected:
-  struct Cell {
-    int tag;
-  };
   static inline std::map<std::u16string, Value> attrs;
   static inline std::vector<std::string> log;
+  static inline WorldValueHooks hooks;
 
   void SetUp() override {
-    saved_ = worldValueHooks();
     attrs.clear();
     log.clear();
-    WorldValueHooks hooks;
+    hooks = WorldValueHooks{};
     hooks.turtleText = [](const PyTurtle&) { return std::u16string(u"Turtle(x=0.0, y=0.0)"); };
     hooks.turtleAttr = [](const PyTurtle&, const std::u16string& name) -> const Value* {
       const auto it = attrs.find(name);
@@ -359,7 +358,7 @@ class WorldIndexing : public ::testing::Test {
     hooks.patchColumnCount = [](const PyPatchRow&) -> std::int64_t { return 4; };
     hooks.makePatchRow = [](const std::shared_ptr<PyPatches>&, std::int64_t row) {
       log.push_back("row " + std::to_string(row));
-      return opaque<PyPatchRow>(&Value::patchRow);
+      return Value::patchRow(std::make_shared<PyPatchRow>(PyPatchRow{{&hooks}, nullptr, row}));
     };
     hooks.patchColour = [](const PyPatchRow&, std::int64_t column) {
       return Tu({I(column), I(0), I(0)});
@@ -367,21 +366,18 @@ class WorldIndexing : public ::testing::Test {
     hooks.setPatchColour = [](const PyPatchRow&, std::int64_t column, const Value& colour) {
       log.push_back("set " + std::to_string(column) + " " + repr(colour));
     };
-    setWorldValueHooks(hooks);
-  }
-  void TearDown() override { setWorldValueHooks(saved_); }
-
-  template <typename T>
-  static Value opaque(Value (*make)(std::shared_ptr<T>)) {
-    return make(std::shared_ptr<T>(reinterpret_cast<T*>(new Cell{0}),
-                                   [](T* p) { delete reinterpret_cast<Cell*>(p); }));
   }
 
-  WorldValueHooks saved_;
+  static Value turtle() {
+    return Value::turtle(std::make_shared<PyTurtle>(PyTurtle{{&hooks}, nullptr, nullptr}));
+  }
+  static Value grid() {
+    return Value::patches(std::make_shared<PyPatches>(PyPatches{{&hooks}, nullptr}));
+  }
 };
 
 TEST_F(WorldIndexing, TurtleAttributesAreReadAndSetWithTexts) {
-  const Value t = opaque<PyTurtle>(&Value::turtle);
+  const Value t = turtle();
   EXPECT_EQ(str(L({t})), "[Turtle(x=0.0, y=0.0)]");
   EXPECT_EQ(outcome([&] { return _index(t, S("energia")); }),
             "KeyError: la tortuga no tiene el atributo \"energia\" todavía — asignalo primero con "
@@ -396,7 +392,7 @@ TEST_F(WorldIndexing, TurtleAttributesAreReadAndSetWithTexts) {
 }
 
 TEST_F(WorldIndexing, GridRowsAndRowColumnsAreCheckedWithoutCountingFromTheEnd) {
-  const Value grid = opaque<PyPatches>(&Value::patches);
+  const Value grid = WorldIndexing::grid();
   EXPECT_EQ(outcome([&] { return _index(grid, I(-1)); }),
             "IndexError: la fila -1 está fuera de rango (la cuadrícula de parches tiene 3 filas).");
   EXPECT_EQ(outcome([&] { return _index(grid, I(3)); }),

@@ -32,13 +32,12 @@ struct Stmt {
 class WorldRig : public EvalContext, public WorldHost {
  public:
   explicit WorldRig(WorldSettings settings = {}, RunWorldPtr shared = std::make_shared<RunWorld>())
-      : saved_(worldValueHooks()), world(std::move(shared)), bindings(world, settings, *this) {
+      : world(std::move(shared)), bindings(world, settings, *this) {
     bindings.startRun();
   }
   ~WorldRig() override {
     variables.clear();
     world->clearRun();
-    setWorldValueHooks(saved_);
   }
 
   // Runs the statements in order; "" when all ran, else the message of the first failure.
@@ -74,10 +73,6 @@ class WorldRig : public EvalContext, public WorldHost {
   std::unordered_map<std::u16string, Value> variables;
   CompileCaches caches;
 
- private:
-  WorldValueHooks saved_;
-
- public:
   RunWorldPtr world;
   WorldBindings bindings;
 
