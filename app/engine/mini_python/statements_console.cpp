@@ -134,11 +134,20 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
     if (expression.readOnly()) {
       const Value value = expression.eval(run);
       const Value* old = run.findSymbolValue(target);
-      if constexpr (op == ArithOp::add) {
-        Value* own = run.ownBinding(target);
-        if (own == old && own->isText() && value.isText() && own->shareCount() == 1) {
-          const_cast<std::u16string&>(own->asText()).append(value.asText());
-          return Flow::next;
+      if (Value* own = run.ownBinding(target); own == old) {
+        // The running scope's own variable: two ints, or a text it alone holds, change in
+        // place.
+        if (own->isInt() && value.isInt()) {
+          if (const auto result = _intArithFast(op, own->asInt(), value.asInt())) {
+            *own = Value::integer(*result);
+            return Flow::next;
+          }
+        }
+        if constexpr (op == ArithOp::add) {
+          if (own->isText() && value.isText() && own->shareCount() == 1) {
+            const_cast<std::u16string&>(own->asText()).append(value.asText());
+            return Flow::next;
+          }
         }
       }
       run.assignSymbol(target, _arithStep(*old, op, value));
