@@ -89,9 +89,12 @@ struct Statement {
   // Lists the block held before the workspace gave it a new one: a run of the old list may
   // still be under way further up the stack.
   std::vector<BlockListPtr> formerBodies;
-  // The tree epoch (MiniPython) in which an if was last found with neither elif nor else
-  // after it: until the tree may have changed, the chain need not be looked for again.
+  // Where and in which tree epoch (MiniPython) an if was last found with neither elif nor
+  // else after it: in the same list, until the tree may have changed, the chain need not be
+  // looked for again. (A block may sit in a list the workspace has replaced, still running
+  // further up the stack, and in its replacement.)
   std::uint64_t aloneIn = 0;
+  const BlockList* aloneInList = nullptr;
 };
 
 // Where a row runs: its statement and its place in the list being executed. Rows that take

@@ -78,10 +78,14 @@ Flow runIf(MiniPython& run, StatementSite& site) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
-  if (site.statement.aloneIn == run.treeEpoch()) return Flow::next;
+  Statement& statement = site.statement;
+  if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
+    return Flow::next;
+  }
   Statement* next = statementAfter(run, site);
   if (next == nullptr || (next->row->run != runElif && next->row->run != runElse)) {
-    site.statement.aloneIn = run.treeEpoch();
+    statement.aloneIn = run.treeEpoch();
+    statement.aloneInList = &site.list;
     return Flow::next;
   }
   while (next != nullptr && next->row->run == runElif) {
