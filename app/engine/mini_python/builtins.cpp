@@ -270,7 +270,7 @@ double _stdev(const Value& value) {
 }
 
 Value _enumerate(const Value& value) {
-  const auto items = _iterableItems(value, u"enumerate(...) no funciona con");
+  const auto items = _iterableItems(value, messages::kEnumeratePhrase);
   std::vector<Value> pairs;
   pairs.reserve(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) {
@@ -294,7 +294,7 @@ Value _zip(const Value& a, const Value& b) {
 
 Value _mapValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
-  forEachItem(value, u"map(...) no funciona con", [&](Value item) {
+  forEachItem(value, messages::kMapPhrase, [&](Value item) {
     result->items.push_back(context.invokeValue(function, {std::move(item)}));
   });
   return Value::list(std::move(result));
@@ -302,7 +302,7 @@ Value _mapValues(CallContext& context, const Value& function, const Value& value
 
 Value _filterValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
-  forEachItem(value, u"filter(...) no funciona con", [&](Value item) {
+  forEachItem(value, messages::kFilterPhrase, [&](Value item) {
     if (_truthy(context.invokeValue(function, {item}))) result->items.push_back(std::move(item));
   });
   return Value::list(std::move(result));
@@ -310,7 +310,7 @@ Value _filterValues(CallContext& context, const Value& function, const Value& va
 
 std::int64_t _countValues(CallContext& context, const Value& function, const Value& value) {
   std::int64_t count = 0;
-  forEachItem(value, u"count(...) no funciona con", [&](Value item) {
+  forEachItem(value, messages::kCountPhrase, [&](Value item) {
     const bool hit = function.isNothing() ? _truthy(item) : _truthy(context.invokeValue(function, {std::move(item)}));
     if (hit) ++count;
   });
@@ -347,12 +347,12 @@ void _sortList(PyList& list) {
 }
 
 bool _allValues(const Value& value) {
-  const auto items = _iterableItems(value, u"all(...) no funciona con");
+  const auto items = _iterableItems(value, messages::kAllPhrase);
   return std::all_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
 }
 
 bool _anyValues(const Value& value) {
-  const auto items = _iterableItems(value, u"any(...) no funciona con");
+  const auto items = _iterableItems(value, messages::kAnyPhrase);
   return std::any_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
 }
 
@@ -384,7 +384,7 @@ std::int64_t _toInt(const Value& value) {
 }
 
 Value _toList(const Value& value) {
-  const auto items = _iterableItems(value, u"list(...) no funciona con");
+  const auto items = _iterableItems(value, messages::kListPhrase);
   return Value::list(std::vector<Value>(*items));
 }
 

@@ -10,6 +10,7 @@
 #include "app/engine/mini_python/eval_context.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
+#include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/value_messages.h"
 
@@ -192,7 +193,7 @@ class Comprehension final : public Evaluator {
   Value eval(EvalContext& context) const override {
     const Value source = iterable_->eval(context);
     const std::shared_ptr<const std::vector<Value>> items =
-        _iterableItems(source, u"no se puede recorrer con for algo que es");
+        _iterableItems(source, messages::kForPhrase);
     std::vector<Value> result;
     // A list is walked in place and the element may call into the program, which can change
     // the list meanwhile: index afresh and re-read the size on every turn.

@@ -165,6 +165,14 @@ inline constexpr std::u16string_view kTooDeepToCompare =
     u"comparar.";
 // {0}: what was tried ("no se puede recorrer con for algo que es"), {1}: the kind of value.
 inline constexpr std::u16string_view kNotIterable = u"TypeError: {0} {1}.";
+// The {0} of kNotIterable for the built-ins that walk their argument.
+inline constexpr std::u16string_view kEnumeratePhrase = u"enumerate(...) no funciona con";
+inline constexpr std::u16string_view kMapPhrase = u"map(...) no funciona con";
+inline constexpr std::u16string_view kFilterPhrase = u"filter(...) no funciona con";
+inline constexpr std::u16string_view kCountPhrase = u"count(...) no funciona con";
+inline constexpr std::u16string_view kAllPhrase = u"all(...) no funciona con";
+inline constexpr std::u16string_view kAnyPhrase = u"any(...) no funciona con";
+inline constexpr std::u16string_view kListPhrase = u"list(...) no funciona con";
 inline constexpr std::u16string_view kSliceBoundsNotNumbers =
     u"TypeError: los límites de [inicio:fin] deben ser números, no {0}.";
 
