@@ -1,57 +1,10 @@
 // A learner's first session, start to end, through the window: the splash, the chapter welcome,
 // the tour, the level-0 tutorial, the first challenge solved, its rewards on the home screen,
 // and a second start of the game on the same folder that keeps all of it.
-#include <QLabel>
-
-#include "app/screens/home_screen.h"
-#include "app/screens/level_path_view.h"
-#include "app/widgets/isometric_level_node.h"
-#include "journeys/journey_app.h"
+#include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {
 namespace {
-
-// The number a counter chip of the home screen shows.
-QString chipText(QWidget* chip) {
-  if (!chip) return "(no chip)";
-  for (QLabel* label : chip->findChildren<QLabel*>())
-    if (label->isVisible() && !label->text().isEmpty()) return label->text();
-  return "(empty)";
-}
-
-// Taps the tile of the home path's challenge node titled `title`.
-bool tapNode(JourneyApp& app, const QString& title) {
-  QWidget* label = app.findText(title);
-  for (QWidget* w = label; w; w = w->parentWidget())
-    if (auto* node = qobject_cast<ChallengeNodeView*>(w)) return app.tap(node->tile());
-  ADD_FAILURE() << "no node titled " << title.toStdString() << " on screen";
-  return false;
-}
-
-HomeScreen* home(const JourneyApp& app) { return qobject_cast<HomeScreen*>(app.topScreen()); }
-
-// Puts print(…) into the program by dragging it from the palette, opens its hole and types
-// `answer` into it, as the learner does.
-void writePrint(JourneyApp& app, const QString& answer) {
-  QWidget* block = app.paletteBlock("print({0})");
-  ASSERT_NE(block, nullptr) << "no print block in the palette";
-  app.dragAndDrop(block, app.programArea()->mapTo(app.window(), QPoint(60, 30)));
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, 3000)) << "the block did not land";
-  EXPECT_TRUE(app.programHoleText(0).isNull()) << "a fresh hole is empty";
-  app.tapAt(app.programHole(0)->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "the hole's editor did not open";
-  app.typeText(answer);
-  app.key(Qt::Key_Return);
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
-      << "the hole shows '" << app.programHoleText(0).toStdString() << "'";
-}
-
-// Taps "Ejecutar" and waits until the run has printed its end.
-void run(JourneyApp& app) {
-  ASSERT_TRUE(app.tapText("Ejecutar"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, 10000))
-      << app.consoleLines().join(" | ").toStdString();
-}
 
 TEST(FirstRun, FromTheSplashToTheFirstSolvedChallengeAndBackOnTheNextStart) {
   ConfigFolder folder;

@@ -324,3 +324,19 @@ nlohmann::json readPreferences(const ConfigFolder& folder) {
 }
 
 }  // namespace trevalin::journeys
+
+namespace trevalin::journeys {
+
+void writePreferences(const ConfigFolder& folder, const nlohmann::json& values) {
+  std::ofstream out(folder.preferenceFile(), std::ios::binary | std::ios::trunc);
+  out << values.dump();
+}
+
+nlohmann::json returningPlayer() {
+  return {{"trevalin_seen_story_intro", true},
+          {"trevalin_seen_onboarding_tour", true},
+          {"trevalin_seen_onboarding_level_zero", true},
+          {"trevalin_seen_duz_hint_guide", true}};
+}
+
+}  // namespace trevalin::journeys

@@ -136,6 +136,11 @@ class JourneyApp {
   QWidget* root_ = nullptr;
 };
 
+// Writes `values` as the preference file, as an earlier session would have left it.
+void writePreferences(const ConfigFolder& folder, const nlohmann::json& values);
+// The flags of a player who has seen the welcome, the tour and the tutorial.
+nlohmann::json returningPlayer();
+
 // The preference file as it is on disk now; null when it is missing or does not parse.
 nlohmann::json readPreferences(const ConfigFolder& folder);
 

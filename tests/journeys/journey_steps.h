@@ -1,0 +1,62 @@
+// Steps many journeys share: reaching the home screen, opening a node, writing print(…) into
+// the program with the pointer and the keyboard, running it.
+#pragma once
+
+#include <QLabel>
+
+#include "app/screens/home_screen.h"
+#include "app/screens/level_path_view.h"
+#include "app/widgets/isometric_level_node.h"
+#include "journeys/journey_app.h"
+
+namespace trevalin::journeys {
+
+// The number a counter chip of the home screen shows.
+inline QString chipText(QWidget* chip) {
+  if (!chip) return "(no chip)";
+  for (QLabel* label : chip->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) return label->text();
+  return "(empty)";
+}
+
+// Taps the tile of the home path's challenge node titled `title`.
+inline bool tapNode(JourneyApp& app, const QString& title) {
+  QWidget* label = app.findText(title);
+  for (QWidget* w = label; w; w = w->parentWidget())
+    if (auto* node = qobject_cast<ChallengeNodeView*>(w)) return app.tap(node->tile());
+  ADD_FAILURE() << "no node titled " << title.toStdString() << " on screen";
+  return false;
+}
+
+inline HomeScreen* home(const JourneyApp& app) { return qobject_cast<HomeScreen*>(app.topScreen()); }
+
+// Puts print(…) into the program by dragging it from the palette, opens its hole and types
+// `answer` into it, as the learner does.
+inline void writePrint(JourneyApp& app, const QString& answer) {
+  QWidget* block = app.paletteBlock("print({0})");
+  ASSERT_NE(block, nullptr) << "no print block in the palette";
+  app.dragAndDrop(block, app.programArea()->mapTo(app.window(), QPoint(60, 30)));
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, 3000)) << "the block did not land";
+  EXPECT_TRUE(app.programHoleText(0).isNull()) << "a fresh hole is empty";
+  app.tapAt(app.programHole(0)->center());
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "the hole's editor did not open";
+  app.typeText(answer);
+  app.key(Qt::Key_Return);
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
+      << "the hole shows '" << app.programHoleText(0).toStdString() << "'";
+}
+
+// Taps "Ejecutar" and waits until the run has printed its end.
+inline void run(JourneyApp& app) {
+  ASSERT_TRUE(app.tapText("Ejecutar"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, 10000))
+      << app.consoleLines().join(" | ").toStdString();
+}
+
+// From the splash to the home screen of a returning player (one tap on the logo).
+inline void goHome(JourneyApp& app) {
+  app.tapAt({JourneyApp::kWidth / 2, JourneyApp::kHeight / 2});
+  ASSERT_TRUE(app.waitUntil([&] { return home(app) != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+}  // namespace trevalin::journeys
