@@ -132,17 +132,31 @@ void JourneyApp::drag(QPoint from, QPoint to, int steps) {
 }
 
 void JourneyApp::wheel(QPoint at, QPoint angle) {
+  // The platform's wheel event goes to the widget under the pointer and then up its parents
+  // until one takes it; an event made here is not passed up by the application, so this walks
+  // up the same way.
   QWindow* handle = window_->windowHandle();
   QWidget* hit = window_->childAt(at);
-  if (!hit) hit = window_.get();
-  QWheelEvent local(hit->mapFrom(window_.get(), QPointF(at)), handle->mapToGlobal(QPointF(at)), QPoint(), angle,
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(hit, &local);
+  for (QWidget* w = hit ? hit : window_.get(); w; w = w->parentWidget()) {
+    QWheelEvent event(w->mapFrom(window_.get(), QPointF(at)), handle->mapToGlobal(QPointF(at)), QPoint(), angle,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setAccepted(false);
+    QApplication::sendEvent(w, &event);
+    if (event.isAccepted()) break;
+  }
+  QCoreApplication::processEvents();
 }
 
 void JourneyApp::typeText(const QString& text) {
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClicks(focus ? focus : window_.get(), text);
+  for (const QChar c : text) {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus ? focus : window_.get();
+    // Letters beyond ASCII come as text with no key of their own, as an input method sends them.
+    if (c.unicode() < 128)
+      QTest::keyClick(target, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
 }
 
 void JourneyApp::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
@@ -209,11 +223,27 @@ QString JourneyApp::textStartingWith(const QString& prefix) const {
 
 ChallengeScreen* JourneyApp::challenge() const { return qobject_cast<ChallengeScreen*>(topScreen()); }
 
-QWidget* JourneyApp::paletteBlock(const std::string& templateText) const {
+bool JourneyApp::reachable(QWidget* widget) const {
+  if (!widget || !onScreen(widget, window_.get())) return false;
+  QWidget* hit = window_->childAt(widget->mapTo(window_.get(), widget->rect().center()));
+  return hit == widget || widget->isAncestorOf(hit);
+}
+
+QWidget* JourneyApp::paletteBlock(const std::string& templateText) {
   ChallengeScreen* screen = challenge();
   if (!screen) return nullptr;
-  for (PaletteChip* chip : screen->blockPalette()->chips())
-    if (chip->def()->templateText == templateText && onScreen(chip, window_.get())) return chip;
+  QWidget* palette = screen->blockPalette();
+  for (PaletteChip* chip : screen->blockPalette()->chips()) {
+    if (chip->def()->templateText != templateText || !chip->isVisibleTo(palette)) continue;
+    // The wheel over the palette's middle, down until the chip shows, then up if it went by.
+    const QPoint over = palette->mapTo(window_.get(), palette->rect().center());
+    for (int turn = 0; turn < 60 && !reachable(chip); ++turn) {
+      const bool below = chip->mapTo(window_.get(), chip->rect().center()).y() > over.y();
+      wheel(over, QPoint(0, below ? -120 : 120));
+      QCoreApplication::processEvents();
+    }
+    return chip;
+  }
   return nullptr;
 }
 

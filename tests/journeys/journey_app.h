@@ -104,8 +104,11 @@ class JourneyApp {
   // ---- where things are (found through the screens, acted on only through the window) ------
   // The challenge screen on top, or null.
   ChallengeScreen* challenge() const;
-  // The palette block whose template is `templateText`, or null.
-  QWidget* paletteBlock(const std::string& templateText) const;
+  // The palette block whose template is `templateText`, scrolled into sight with the wheel over
+  // the palette when it is below (or above) what shows; null when the palette has none.
+  QWidget* paletteBlock(const std::string& templateText);
+  // Whether a tap at the middle of `widget` reaches it.
+  bool reachable(QWidget* widget) const;
   // Where hole `index` (in reading order) of the program is drawn, in window coordinates.
   std::optional<QRect> programHole(std::size_t index) const;
   // The text drawn in hole `index`; null while it is empty.

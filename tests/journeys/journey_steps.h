@@ -53,6 +53,31 @@ inline void run(JourneyApp& app) {
       << app.consoleLines().join(" | ").toStdString();
 }
 
+// Taps hole `index` of the program and fills it: with the option button titled `value` when
+// its editor offers one, else by typing `value` and Return.
+inline void fillHole(JourneyApp& app, std::size_t index, const QString& value) {
+  const std::optional<QRect> hole = app.programHole(index);
+  ASSERT_TRUE(hole.has_value()) << "no hole " << index;
+  app.tapAt(hole->center());
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "hole " << index << " did not open";
+  if (QWidget* option = app.findText(value); option && qobject_cast<QAbstractButton*>(option)) {
+    ASSERT_TRUE(app.tap(option));
+  } else {
+    app.key(Qt::Key_A, Qt::ControlModifier);
+    app.typeText(value);
+    app.key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(index) == value; }, 3000))
+      << "hole " << index << " shows '" << app.programHoleText(index).toStdString() << "'";
+}
+
+// Taps the palette block `templateText`, which appends it to the program.
+inline void tapBlock(JourneyApp& app, const std::string& templateText) {
+  QWidget* block = app.paletteBlock(templateText);
+  ASSERT_NE(block, nullptr) << "no " << templateText << " in the palette";
+  ASSERT_TRUE(app.tap(block));
+}
+
 // From the splash to the home screen of a returning player (one tap on the logo).
 inline void goHome(JourneyApp& app) {
   app.tapAt({JourneyApp::kWidth / 2, JourneyApp::kHeight / 2});
