@@ -20,11 +20,23 @@ inline QString chipText(QWidget* chip) {
 }
 
 // Taps the tile of the home path's challenge node titled `title`.
+// The path is scrolled with the wheel until the node shows.
 inline bool tapNode(JourneyApp& app, const QString& title) {
-  QWidget* label = app.findText(title);
-  for (QWidget* w = label; w; w = w->parentWidget())
-    if (auto* node = qobject_cast<ChallengeNodeView*>(w)) return app.tap(node->tile());
-  ADD_FAILURE() << "no node titled " << title.toStdString() << " on screen";
+  for (ChallengeNodeView* node : app.topScreen()->findChildren<ChallengeNodeView*>()) {
+    bool titled = false;
+    // A long title wraps onto two lines, and the full title is the label's tool tip.
+    for (QLabel* label : node->findChildren<QLabel*>())
+      titled = titled || label->text().simplified() == title || label->toolTip() == title;
+    if (!titled) continue;
+    const QPoint middle(JourneyApp::kWidth / 2, JourneyApp::kHeight / 2);
+    for (int turn = 0; turn < 80 && !app.reachable(node->tile()); ++turn) {
+      const bool below = node->tile()->mapTo(app.window(), node->tile()->rect().center()).y() > middle.y();
+      app.wheel(middle, QPoint(0, below ? -120 : 120));
+      app.pump(20);
+    }
+    return app.tap(node->tile());
+  }
+  ADD_FAILURE() << "no node titled " << title.toStdString();
   return false;
 }
 
