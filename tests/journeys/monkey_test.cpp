@@ -1,6 +1,7 @@
 // A seeded random walker over the whole game: taps on controls and anywhere, drags, wheel turns
 // and keys, delivered through the window, from four starting places (a first run, the home of
-// a player with progress, a challenge, free mode). After every event the preference file must
+// a player with progress, a challenge, free mode), each a suite of its own so they run in
+// parallel. After every event the preference file must
 // parse, no challenge already completed may be forgotten and no seen-flag cleared; no dialog may
 // block the event loop; at the end every overlay must still close. The sanitizers of the test
 // build catch the rest.
@@ -200,15 +201,15 @@ nlohmann::json playerWithProgress() {
   return prefs;
 }
 
-TEST(Monkey, FromAFirstRun) {
+TEST(MonkeyFromAFirstRun, StaysSound) {
   walk("first-run", nullptr, [](JourneyApp&) {});
 }
 
-TEST(Monkey, FromTheHomeOfAPlayerWithProgress) {
+TEST(MonkeyFromTheHome, StaysSound) {
   walk("home", playerWithProgress(), [](JourneyApp& app) { goHome(app); });
 }
 
-TEST(Monkey, InsideAChallenge) {
+TEST(MonkeyInAChallenge, StaysSound) {
   walk("challenge", playerWithProgress(), [](JourneyApp& app) {
     goHome(app);
     ASSERT_TRUE(tapNode(app, "La tienda de Duz"));
@@ -216,7 +217,7 @@ TEST(Monkey, InsideAChallenge) {
   });
 }
 
-TEST(Monkey, InFreeMode) {
+TEST(MonkeyInFreeMode, StaysSound) {
   walk("free-mode", playerWithProgress(), [](JourneyApp& app) {
     goHome(app);
     ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
