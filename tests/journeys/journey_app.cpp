@@ -91,9 +91,10 @@ QString JourneyApp::topScreenClass() const {
   return top ? QString(top->metaObject()->className()) : QString();
 }
 
-void JourneyApp::tapAt(QPoint at) {
+void JourneyApp::tapAt(QPoint at, int holdMs) {
   QWindow* handle = window_->windowHandle();
   QTest::mousePress(handle, Qt::LeftButton, {}, at);
+  if (holdMs > 0) QTest::qWait(holdMs);
   QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
   QCoreApplication::processEvents();
 }

@@ -71,8 +71,9 @@ class JourneyApp {
   QString topScreenClass() const;
 
   // ---- acting -------------------------------------------------------------------------------
-  // A press and release at `at` (window coordinates), delivered through the window.
-  void tapAt(QPoint at);
+  // A press and release at `at` (window coordinates), delivered through the window, the button
+  // held down for `holdMs` as a finger or a mouse click holds it (the monkey taps at once).
+  void tapAt(QPoint at, int holdMs = 40);
   // Taps the middle of `widget` after checking that it is what a pointer there reaches (the
   // widget or one of its children). Fails the test, naming what covers it, otherwise.
   bool tap(QWidget* widget);

@@ -94,7 +94,7 @@ class Monkey {
     if (kind < 55)
       tapControl();
     else if (kind < 72)
-      app_.tapAt(anywhere());
+      app_.tapAt(anywhere(), 0);
     else if (kind < 80)
       app_.drag(anywhere(), anywhere(), 1 + pick(6));
     else if (kind < 90)
@@ -125,11 +125,11 @@ class Monkey {
         target = w;
         break;
       }
-    if (!target) return app_.tapAt(anywhere());
+    if (!target) return app_.tapAt(anywhere(), 0);
     // Anywhere inside it, not only its middle.
     const QPoint inside(pick(std::max(1, target->width())), pick(std::max(1, target->height())));
     const QPoint at = target->mapTo(app_.window(), inside);
-    app_.tapAt({std::clamp(at.x(), 0, JourneyApp::kWidth - 1), std::clamp(at.y(), 0, JourneyApp::kHeight - 1)});
+    app_.tapAt({std::clamp(at.x(), 0, JourneyApp::kWidth - 1), std::clamp(at.y(), 0, JourneyApp::kHeight - 1)}, 0);
   }
 
   void pressKey() {
