@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in CI; locally they are warnings.
 CONFIGURE_FLAGS := $(if $(CI),-DTREVALIN_WERROR=ON,)
 
-.PHONY: setup run test release dev bench screenshot clean
+.PHONY: setup run test release dev bench screenshot monkey idle clean
 
 setup:
 	@scripts/setup
@@ -24,6 +24,15 @@ test: dev
 	@ctest --preset dev -j$(JOBS)
 	@scripts/play-xvfb build/dev/trevalin build/play
 	@scripts/fuzz-smoke
+
+# The UI monkey's long walk: TREVALIN_MONKEY_EVENTS events from each of its four starting
+# places (default 50,000: 200,000 in all), under the sanitizers; TREVALIN_MONKEY_SEED replays one.
+monkey: dev
+	@TREVALIN_MONKEY_EVENTS=$${TREVALIN_MONKEY_EVENTS:-50000} build/dev/tests/journey_tests --gtest_filter='Monkey*'
+
+# What the idle splash and home cost in the real window.
+idle: release
+	@scripts/idle-cpu build/release/trevalin
 
 bench: release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

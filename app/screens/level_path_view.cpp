@@ -1,7 +1,6 @@
 #include "app/screens/level_path_view.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -175,11 +174,7 @@ ChallengeNodeView::ChallengeNodeView(const home::PathNode& node, const QColor& w
                             : QString();
   tile_ = new IsometricLevelNode(look.topColor, look.outlineColor, icon, look.iconColor, look.secondColor, kTileSize, emoji);
   tile_->setCursor(Qt::PointingHandCursor);
-  if (look.opacity < 1) {
-    auto* effect = new QGraphicsOpacityEffect(tile_);
-    effect->setOpacity(look.opacity);
-    tile_->setGraphicsEffect(effect);
-  }
+  tile_->setOpacity(look.opacity);
   tile_->installEventFilter(this);
   auto* lifted = new WaveNode(wave, node.row, tile_, this);
   lifted->move(kTileLeft, 0);

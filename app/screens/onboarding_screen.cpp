@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -119,27 +120,50 @@ void TourPageView::resizeEvent(QResizeEvent* event) {
   placePages();
 }
 
+// The scroll area of the page the strip stands nearest to, when that page scrolls.
+QAbstractScrollArea* TourPageView::currentScroll() const {
+  if (pages_.empty()) return nullptr;
+  const auto index = static_cast<std::size_t>(std::clamp<long>(std::lround(position_), 0, pageCount() - 1));
+  return qobject_cast<QAbstractScrollArea*>(pages_[index]);
+}
+
 void TourPageView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   animation_->stop();
   pressed_ = true;
   dragging_ = false;
+  scrolling_ = false;
   pressAt_ = event->position();
   pressPosition_ = position_;
+  QAbstractScrollArea* scroll = currentScroll();
+  pressScroll_ = scroll ? scroll->verticalScrollBar()->value() : 0;
 }
 
 void TourPageView::mouseMoveEvent(QMouseEvent* event) {
   if (!pressed_ || width() <= 0) return;
-  const double dx = event->position().x() - pressAt_.x();
-  if (!dragging_ && std::abs(dx) < kDragThreshold) return;
-  dragging_ = true;
-  setPosition(pressPosition_ - dx / width());
+  const QPointF moved = event->position() - pressAt_;
+  if (!dragging_ && !scrolling_) {
+    if (std::max(std::abs(moved.x()), std::abs(moved.y())) < kDragThreshold) return;
+    // The first clear movement picks the gesture for good: sideways turns pages, up or down
+    // scrolls the page, so a swipe that drifts never scrolls and a scroll that drifts never turns.
+    if (std::abs(moved.x()) >= std::abs(moved.y()))
+      dragging_ = true;
+    else
+      scrolling_ = true;
+  }
+  if (scrolling_) {
+    if (QAbstractScrollArea* scroll = currentScroll())
+      scroll->verticalScrollBar()->setValue(pressScroll_ - static_cast<int>(std::lround(moved.y())));
+    return;
+  }
+  setPosition(pressPosition_ - moved.x() / width());
   report(static_cast<int>(std::lround(position_)));
 }
 
 void TourPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   pressed_ = false;
+  scrolling_ = false;
   if (!dragging_) return;
   dragging_ = false;
   // A fifth of a page is enough to turn it; less springs back.

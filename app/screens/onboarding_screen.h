@@ -21,6 +21,7 @@
 #include "app/models/models.h"
 #pragma pop_macro("slots")
 
+class QAbstractScrollArea;
 class QPushButton;
 class QVariantAnimation;
 
@@ -42,7 +43,9 @@ struct _OnboardingPageData {
 const std::vector<_OnboardingPageData>& onboardingPages();
 
 // The strip of pages: shows the page at `position()` (in pages, fractional while moving) and
-// follows a sideways drag of the pointer, settling on the nearest page when it ends.
+// follows a sideways drag of the pointer, settling on the nearest page when it ends. A drag up
+// or down scrolls the page in sight instead (a page taller than the strip scrolls); which of
+// the two a drag does is fixed by its first movement beyond the threshold.
 class TourPageView : public QWidget {
   Q_OBJECT
  public:
@@ -74,6 +77,7 @@ class TourPageView : public QWidget {
   void setPosition(double position);
   void placePages();
   void report(int page);
+  QAbstractScrollArea* currentScroll() const;
 
   std::vector<QWidget*> pages_;
   QVariantAnimation* animation_;
@@ -81,8 +85,10 @@ class TourPageView : public QWidget {
   int reported_ = 0;
   bool pressed_ = false;
   bool dragging_ = false;
+  bool scrolling_ = false;
   QPointF pressAt_;
   double pressPosition_ = 0;
+  int pressScroll_ = 0;
 };
 
 class OnboardingScreen : public QWidget {

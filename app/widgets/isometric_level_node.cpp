@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 
 #include "app/theme.h"
@@ -145,11 +146,33 @@ void IsometricLevelNode::paintSymbol(QPainter& painter) const {
   painter.drawPixmap(rect, tinted, QRectF(tinted.rect()));
 }
 
+void IsometricLevelNode::setOpacity(double opacity) {
+  opacity_ = std::clamp(opacity, 0.0, 1.0);
+  faded_ = QPixmap();
+  update();
+}
+
 void IsometricLevelNode::paintEvent(QPaintEvent*) {
-  QPainter p(this);
   const QSizeF tile(size_, size_);
-  background_.draw(p, painter_.cacheKey(), size(), [this, tile](QPainter& bp) { painter_.paint(bp, tile); });
-  paintSymbol(p);
+  const auto paintWhole = [&](QPainter& p) {
+    background_.draw(p, painter_.cacheKey(), size(), [this, tile](QPainter& bp) { painter_.paint(bp, tile); });
+    paintSymbol(p);
+  };
+  QPainter p(this);
+  if (opacity_ >= 1) return paintWhole(p);
+  // Faded as one picture, so the symbol does not let the face show through it.
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (faded_.size() != pixels || faded_.devicePixelRatio() != ratio) {
+    faded_ = QPixmap(pixels);
+    faded_.setDevicePixelRatio(ratio);
+    faded_.fill(Qt::transparent);
+    QPainter whole(&faded_);
+    whole.setRenderHints(p.renderHints());
+    paintWhole(whole);
+  }
+  p.setOpacity(opacity_);
+  p.drawPixmap(0, 0, faded_);
 }
 
 }  // namespace trevalin

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QPainterPath>
 #include <QString>
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -61,6 +62,12 @@ class IsometricLevelNode : public QWidget {
   // The rectangle the symbol is drawn in: centred, 30 % of the free height from the top.
   QRectF symbolRect() const;
 
+  // The whole tile (face and symbol together) drawn at `opacity`, as a locked node shows. The
+  // faded tile is drawn once into a picture and that picture is drawn at the opacity, so a
+  // tile the home's wave moves costs one picture copy rather than an offscreen render.
+  void setOpacity(double opacity);
+  double opacity() const { return opacity_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -73,6 +80,8 @@ class IsometricLevelNode : public QWidget {
   double size_;
   QString emoji_;
   BackgroundCache background_;
+  double opacity_ = 1;
+  QPixmap faded_;  // face and symbol at full strength, for a tile drawn below it
 };
 
 }  // namespace trevalin

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include "app/screens/challenge_screen.h"
 #include "app/screens/home_screen.h"
@@ -154,6 +157,50 @@ TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
   EXPECT_EQ(tour->currentPage(), 5);
   drag(w / 2);
   EXPECT_EQ(tour->currentPage(), 4);
+}
+
+// A press in the middle of `on` and a move through the window, as the pointer gives them (the
+// press lands on whatever the page shows there).
+void dragThroughWindow(QWidget* on, QPoint by) {
+  QWindow* window = on->window()->windowHandle();
+  const QPoint from = on->mapTo(on->window(), on->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from + by * step / 6);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
+}
+
+// On a window too short for Duz's page, dragging up and down scrolls the page; a sideways
+// drag still turns it, whichever way either drifts, and neither disturbs the other.
+TEST_F(Tour, DraggingUpOrDownScrollsATallPageAndSidewaysStillTurnsIt) {
+  shell.root->resize(600, 380);
+  tour->_goTo(5, false);
+  QApplication::processEvents();
+  QLabel* body = nullptr;
+  for (QLabel* b : tour->pageView()->findChildren<QLabel*>("tourPageBody"))
+    if (b->text().toStdString() == onboardingPages()[5].body) body = b;
+  ASSERT_NE(body, nullptr);
+  QScrollArea* page = nullptr;
+  for (QWidget* w = body; w && !page; w = w->parentWidget()) page = qobject_cast<QScrollArea*>(w);
+  ASSERT_NE(page, nullptr);
+  QScrollBar* bar = page->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 60) << "the page must be taller than the strip here";
+
+  QWidget* sight = page->viewport();
+  dragThroughWindow(sight, QPoint(-14, -60));  // up, drifting sideways a little
+  EXPECT_EQ(bar->value(), 60);
+  settle();
+  EXPECT_EQ(tour->currentPage(), 5);
+  EXPECT_DOUBLE_EQ(tour->pageView()->position(), 5.0);
+
+  dragThroughWindow(sight, QPoint(10, 40));  // back down part of the way
+  EXPECT_EQ(bar->value(), 20);
+  EXPECT_EQ(tour->currentPage(), 5);
+
+  const int w = tour->pageView()->width();
+  dragThroughWindow(sight, QPoint(w / 2, 30));  // sideways, drifting down
+  settle();
+  EXPECT_EQ(tour->currentPage(), 4);
+  EXPECT_EQ(bar->value(), 20) << "a swipe must not scroll the page it leaves";
 }
 
 TEST_F(Tour, SaltarMarksBothFlagsAndCloses) {

@@ -1,0 +1,99 @@
+// Steps many journeys share: reaching the home screen, opening a node, writing print(…) into
+// the program with the pointer and the keyboard, running it.
+#pragma once
+
+#include <QLabel>
+
+#include "app/screens/home_screen.h"
+#include "app/screens/level_path_view.h"
+#include "app/widgets/isometric_level_node.h"
+#include "journeys/journey_app.h"
+
+namespace trevalin::journeys {
+
+// The number a counter chip of the home screen shows.
+inline QString chipText(QWidget* chip) {
+  if (!chip) return "(no chip)";
+  for (QLabel* label : chip->findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) return label->text();
+  return "(empty)";
+}
+
+// Taps the tile of the home path's challenge node titled `title`.
+// The path is scrolled with the wheel until the node shows.
+inline bool tapNode(JourneyApp& app, const QString& title) {
+  for (ChallengeNodeView* node : app.topScreen()->findChildren<ChallengeNodeView*>()) {
+    bool titled = false;
+    // A long title wraps onto two lines, and the full title is the label's tool tip.
+    for (QLabel* label : node->findChildren<QLabel*>())
+      titled = titled || label->text().simplified() == title || label->toolTip() == title;
+    if (!titled) continue;
+    const QPoint middle(JourneyApp::kWidth / 2, JourneyApp::kHeight / 2);
+    for (int turn = 0; turn < 80 && !app.reachable(node->tile()); ++turn) {
+      const bool below = node->tile()->mapTo(app.window(), node->tile()->rect().center()).y() > middle.y();
+      app.wheel(middle, QPoint(0, below ? -120 : 120));
+      app.pump(20);
+    }
+    return app.tap(node->tile());
+  }
+  ADD_FAILURE() << "no node titled " << title.toStdString();
+  return false;
+}
+
+inline HomeScreen* home(const JourneyApp& app) { return qobject_cast<HomeScreen*>(app.topScreen()); }
+
+// Puts print(…) into the program by dragging it from the palette, opens its hole and types
+// `answer` into it, as the learner does.
+inline void writePrint(JourneyApp& app, const QString& answer) {
+  QWidget* block = app.paletteBlock("print({0})");
+  ASSERT_NE(block, nullptr) << "no print block in the palette";
+  app.dragAndDrop(block, app.programArea()->mapTo(app.window(), QPoint(60, 30)));
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, 3000)) << "the block did not land";
+  EXPECT_TRUE(app.programHoleText(0).isNull()) << "a fresh hole is empty";
+  app.tapAt(app.programHole(0)->center());
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "the hole's editor did not open";
+  app.typeText(answer);
+  app.key(Qt::Key_Return);
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
+      << "the hole shows '" << app.programHoleText(0).toStdString() << "'";
+}
+
+// Taps "Ejecutar" and waits until the run has printed its end.
+inline void run(JourneyApp& app) {
+  ASSERT_TRUE(app.tapText("Ejecutar"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, 10000))
+      << app.consoleLines().join(" | ").toStdString();
+}
+
+// Taps hole `index` of the program and fills it: with the option button titled `value` when
+// its editor offers one, else by typing `value` and Return.
+inline void fillHole(JourneyApp& app, std::size_t index, const QString& value) {
+  const std::optional<QRect> hole = app.programHole(index);
+  ASSERT_TRUE(hole.has_value()) << "no hole " << index;
+  app.tapAt(hole->center());
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "hole " << index << " did not open";
+  if (QWidget* option = app.findText(value); option && qobject_cast<QAbstractButton*>(option)) {
+    ASSERT_TRUE(app.tap(option));
+  } else {
+    app.key(Qt::Key_A, Qt::ControlModifier);
+    app.typeText(value);
+    app.key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(index) == value; }, 3000))
+      << "hole " << index << " shows '" << app.programHoleText(index).toStdString() << "'";
+}
+
+// Taps the palette block `templateText`, which appends it to the program.
+inline void tapBlock(JourneyApp& app, const std::string& templateText) {
+  QWidget* block = app.paletteBlock(templateText);
+  ASSERT_NE(block, nullptr) << "no " << templateText << " in the palette";
+  ASSERT_TRUE(app.tap(block));
+}
+
+// From the splash to the home screen of a returning player (one tap on the logo).
+inline void goHome(JourneyApp& app) {
+  app.tapAt({JourneyApp::kWidth / 2, JourneyApp::kHeight / 2});
+  ASSERT_TRUE(app.waitUntil([&] { return home(app) != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+}  // namespace trevalin::journeys
