@@ -6,11 +6,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +24,7 @@
 #include "app/widgets/console_lines_view.h"
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/program_view.h"
 #include "app/widgets/qt_run_driver.h"
@@ -31,7 +32,10 @@
 #include "app/widgets/data_panel.h"
 #include "app/widgets/experiment_panel.h"
 #include "app/widgets/turtle_canvas.h"
+#include "app/widgets/trash_target.h"
 #include "app/widgets/turtle_view_controls.h"
+#include "app/widgets/value_picker.h"
+#include "app/widgets/workspace_box.h"
 #include "app/workspace/world_views.h"
 #include "app/widgets/guidance_widgets.h"
 #include "app/screens/challenge_guidance.h"
@@ -39,23 +43,6 @@
 
 namespace trevalin {
 namespace {
-
-// A button of the bottom row. The program view marks the trash with the dynamic property
-// "hovering" while a dragged block is over it; the style sheet reads it, so a change of it
-// polishes the button again.
-class RowButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::DynamicPropertyChange) {
-      style()->unpolish(this);
-      style()->polish(this);
-    }
-    return QPushButton::event(event);
-  }
-};
 
 QString toQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -93,6 +80,17 @@ class WindowDots : public QWidget {
     }
   }
 };
+
+// The waste bin of "Limpiar", in the grey of the row's labels.
+QIcon wasteBinIcon() {
+  QPixmap bin(QSize(36, 36));
+  bin.setDevicePixelRatio(2);
+  bin.fill(Qt::transparent);
+  QPainter p(&bin);
+  TrashTarget::paintBin(p, QRectF(0, 0, 18, 18), QColor(0xFF616161));
+  p.end();
+  return QIcon(bin);
+}
 
 }  // namespace
 
@@ -158,15 +156,11 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   main_ = new QWidget;
   layout->addWidget(main_, 1);
 
-  workspaceBox_ = new QFrame(main_);
-  workspaceBox_->setObjectName("workspaceBox");
-  workspaceBox_->setStyleSheet("QFrame#workspaceBox { background: #FFFDF8; }");
-  auto* boxLayout = new QVBoxLayout(workspaceBox_);
-  boxLayout->setContentsMargins(0, 0, 0, 0);
   programView_ = new ProgramView;
-  programView_->setFrameShape(QFrame::NoFrame);
   programView_->setProgram(state_->placed());
-  boxLayout->addWidget(programView_);
+  workspaceBox_ = new WorkspaceBox(programView_, main_);
+  workspaceBox_->setObjectName("workspaceBox");
+  workspaceBox_->setSecretLevel(state_->args().isSecretLevel);
   connectProgramView();
 
   const auto setViews = [self](WorldViewFlags (*toggle)(WorldViewFlags)) {
@@ -205,6 +199,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
     if (self) self->state_->_tutorialEvent(TutorialEvent::openedBook);
   };
   palette_ = new BlockPalette(std::move(paletteActions), this, main_);
+  palette_->setChipDragSink(programView_, programView_);
 
   consolePanel_ = new QFrame(main_);
   consolePanel_->setObjectName("consolePanel");
@@ -485,16 +480,15 @@ void ChallengeScreen::connectProgramView() {
   ProgramView* view = programView_;
   connect(view, &ProgramView::holeTapped, this,
           [this](const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t>, QRect rect) {
-            openHoleEditor(block, hole, QRect(programView_->mapTo(this, rect.topLeft()), rect.size()));
+            pickSlot(block, hole, QRect(programView_->mapTo(this, rect.topLeft()), rect.size()));
           });
   connect(view, &ProgramView::paletteBlockDropped, this,
-          [this](int index, const BlockListPtr& list, std::size_t at) {
-            const auto& palette = state_->args().palette;
-            if (index < 0 || index >= static_cast<int>(palette.size())) return;
-            state_->_insertNew(list, at, palette[static_cast<std::size_t>(index)]);
+          [this](const BlockDefPtr& def, const BlockListPtr& list, std::size_t at) { state_->_insertNew(list, at, def); });
+  connect(view, &ProgramView::valueDroppedInHole, this,
+          [this](const DropPayload& payload, const PlacedBlockPtr& target, std::size_t hole) {
+            state_->_dropInHole(target, hole, payload);
           });
   connect(view, &ProgramView::dragStarted, this, [this](const PlacedBlockPtr& block) {
-    closeHoleEditor();
     state_->_startDrag(block);
     // "Limpiar" becomes the trash at once, before the pointer moves on.
     rebuildBottomRow();
@@ -520,82 +514,52 @@ void ChallengeScreen::connectProgramView() {
 // both painted over the retained layout.
 void ChallengeScreen::refreshProgram() {
   programView_->setStepBlock(state_->session().stepBlock());
+  workspaceBox_->setPaused(state_->session().running() && state_->session().paused());
   if (!programView_->isDragging()) programView_->setDraggingBlock(state_->editor().draggingBlock());
 }
 
 // --- holes -------------------------------------------------------------------------------
 
-void ChallengeScreen::openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QRect anchor) {
-  closeHoleEditor();
-  const SlotDef* slotDef = slotDefOf(*block, hole);
-  if (hole >= block->values.size() || !slotDef) return;
-  const SlotDef& slot = *slotDef;
-  auto* frame = new QFrame(this);
-  frame->setObjectName("holeEditorFrame");
-  frame->setStyleSheet("QFrame#holeEditorFrame { background: white; border: 1px solid #BDBDBD; border-radius: 10px; }"
-                       "QPushButton { padding: 4px 10px; }");
-  auto* layout = new QVBoxLayout(frame);
-  layout->setContentsMargins(10, 8, 10, 8);
-  layout->setSpacing(6);
+// A tap on a hole: the menu of a fixed choice, else the picker sheet (the hole's options, the
+// program's variables, "Escribirlo yo"). What it answers is applied only while the screen is
+// still shown. A template hole without a definition has nothing to offer.
+void ChallengeScreen::pickSlot(const PlacedBlockPtr& block, std::size_t hole, QRect anchor) {
+  const SlotDef* slot = slotDefOf(*block, hole);
+  if (!slot || hole >= block->values.size()) return;
+  const auto* text = std::get_if<std::string>(&block->values[hole]);
   QPointer<ChallengeScreen> self(this);
-  if (!slot.dropdown) {
-    auto* field = new QLineEdit;
-    field->setObjectName("holeEditor");
-    field->setFont(monoStyle().withSize(13).font());
-    field->setPlaceholderText("Escribe un valor y pulsa Intro");
-    if (const RenderedValue value = block->renderedValue(hole); value && std::holds_alternative<std::string>(block->values[hole]))
-      field->setText(QString::fromStdString(*value));
-    field->setMinimumWidth(220);
-    connect(field, &QLineEdit::returnPressed, this, [self, block, hole, field] {
-      if (self) self->setHoleText(block, hole, field->text());
+  const auto shown = [self] { return self && self->state_->shown(); };
+  if (slot->dropdown) {
+    const std::vector<std::string> options = slot->options;
+    const std::string current = text ? *text : (options.empty() ? std::string() : options.front());
+    ChoiceMenu::open(this, anchor, options, current, [self, shown, block, hole, options](std::optional<std::size_t> row) {
+      if (!shown() || !row || *row >= options.size()) return;
+      self->state_->_chooseOption(block, hole, options[*row]);
+      self->redrawNow();
     });
-    layout->addWidget(field);
+    return;
   }
-  if (!slot.options.empty()) {
-    auto* options = new QWidget;
-    auto* flow = new FlowLayout(6, options);
-    for (const std::string& option : slot.options) {
-      auto* button = new QPushButton(QString::fromStdString(option));
-      button->setObjectName("holeOption");
-      connect(button, &QPushButton::clicked, this, [self, block, hole, option] {
-        if (self) self->setHoleText(block, hole, QString::fromStdString(option));
-      });
-      flow->addWidget(button);
-    }
-    layout->addWidget(options);
-  }
-  auto* close = new QPushButton("Cancelar");
-  connect(close, &QPushButton::clicked, this, [self] {
-    if (self) self->closeHoleEditor();
-  });
-  layout->addWidget(close, 0, Qt::AlignRight);
-  frame->adjustSize();
-  frame->resize(std::min(frame->sizeHint().width() + 40, width() - 24), frame->sizeHint().height());
-  QPoint at = anchor.isValid() ? QPoint(anchor.left(), anchor.bottom() + 1 + 4) : QPoint(12, 12);
-  at.setX(std::clamp(at.x(), 12, std::max(12, width() - frame->width() - 12)));
-  at.setY(std::clamp(at.y(), 12, std::max(12, height() - frame->height() - 12)));
-  frame->move(at);
-  frame->show();
-  frame->raise();
-  if (auto* field = frame->findChild<QLineEdit*>("holeEditor")) field->setFocus();
-  holeEditor_ = frame;
-}
-
-void ChallengeScreen::setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text) {
-  closeHoleEditor();
-  state_->_fillHole(block, hole, text.toStdString());
-  redrawNow();
-}
-
-void ChallengeScreen::closeHoleEditor() {
-  if (!holeEditor_) return;
-  holeEditor_->hide();
-  holeEditor_->deleteLater();
-  holeEditor_.clear();
-}
-
-QLineEdit* ChallengeScreen::holeEditor() const {
-  return holeEditor_ ? holeEditor_->findChild<QLineEdit*>("holeEditor") : nullptr;
+  // The typing dialog's way into the function reference, with the turtle's entries while the
+  // turtle view is on.
+  ReferencePicker reference = [self](QWidget* host, std::function<void(std::optional<QString>)> done) {
+    showFunctionReferenceSheet(host, self && self->state_->turtleView(),
+                               [done = std::move(done)](std::optional<std::string> entry) {
+                                 done(entry ? std::optional<QString>(QString::fromStdString(*entry)) : std::nullopt);
+                               });
+  };
+  pickValue(
+      this, slot->options, PaletteRules::_knownVariables(*state_->placed()),
+      text ? std::optional<std::string>(*text) : std::nullopt,
+      [self, shown, block, hole](std::optional<ValuePick> pick) {
+        if (!shown() || !pick) return;
+        if (pick->kind == ValuePick::Kind::variable) {
+          self->state_->_fillSlotWithVariable(block, hole, pick->value);
+        } else {
+          self->state_->_fillHole(block, hole, pick->value);
+        }
+        self->redrawNow();
+      },
+      std::move(reference));
 }
 
 // --- console and bottom row -------------------------------------------------------------
@@ -646,6 +610,9 @@ void ChallengeScreen::refreshInputRow() {
   if (wanted && inputField_->isVisible() && !inputField_->hasFocus()) inputField_->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget* ChallengeScreen::workspaceBox() const { return workspaceBox_; }
+TrashTarget* ChallengeScreen::trashTarget() const { return trash_.data(); }
+
 QLineEdit* ChallengeScreen::inputField() const { return inputRow_->isVisible() ? inputField_ : nullptr; }
 
 void ChallengeScreen::rebuildBottomRow() {
@@ -661,24 +628,28 @@ void ChallengeScreen::rebuildBottomRow() {
     delete item;
   }
   rowButtons_.clear();
+  trash_ = nullptr;
   bool stretched = false;
   for (const RowControl& control : rowShown_) {
     if (control.id != RowControlId::clearOrTrash && !stretched) {
       bottomLayout_->addStretch();
       stretched = true;
     }
-    auto* button = new RowButton(control.label.empty() ? QStringLiteral("🗑") : QString::fromStdString(control.label));
+    if (control.id == RowControlId::clearOrTrash && control.label.empty()) {
+      // While a block is dragged the first control is the trash, a drop target only.
+      trash_ = new TrashTarget;
+      trash_->setMinimumWidth(120);
+      bottomLayout_->addWidget(trash_);
+      continue;
+    }
+    auto* button = new QPushButton(QString::fromStdString(control.label));
     button->setEnabled(control.enabled);
     // A narrow window squeezes the labels rather than growing the screen past the window.
     button->setMinimumSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
-    if (control.id == RowControlId::clearOrTrash && control.label.empty()) {
-      // The trash, while a block is dragged: red, filled while the block is over it.
-      button->setObjectName("trash");
-      button->setStyleSheet("QPushButton { border: 1.5px solid #FF4B4B; background: rgba(255, 75, 75, 38);"
-                            " border-radius: 16px; padding: 0 18px; color: #FF4B4B; }"
-                            " QPushButton[hovering=\"true\"] { border: 2px solid #FF4B4B; background: #FF4B4B;"
-                            " color: white; }");
+    if (control.id == RowControlId::clearOrTrash) {
+      button->setObjectName("clearButton");
+      button->setIcon(wasteBinIcon());
     }
     if (control.id == RowControlId::run) {
       button->setObjectName("runButton");
@@ -690,7 +661,7 @@ void ChallengeScreen::rebuildBottomRow() {
     bottomLayout_->addWidget(button);
     rowButtons_[id] = button;
   }
-  programView_->setTrashTarget(rowButton(RowControlId::clearOrTrash));
+  programView_->setTrashTarget(trash_);
 }
 
 QPushButton* ChallengeScreen::rowButton(RowControlId id) const {

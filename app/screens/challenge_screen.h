@@ -48,6 +48,8 @@ class ChallengeGuidance;
 class ConsoleLineModel;
 class ConsoleLinesView;
 class ProgramView;
+class TrashTarget;
+class WorkspaceBox;
 class SessionConsoleSource;
 
 // What drives the screen's time.
@@ -86,7 +88,7 @@ class ChallengeScreen : public QWidget {
 
   AppBar* appBar() const { return appBar_; }
   BlockPalette* blockPalette() const { return palette_; }
-  QWidget* workspaceBox() const { return workspaceBox_; }
+  QWidget* workspaceBox() const;
   ProgramView* programView() const { return programView_; }
   QWidget* consolePanel() const { return consolePanel_; }
   // The terminal page of the console panel: the lines, and the input row below them.
@@ -105,14 +107,8 @@ class ChallengeScreen : public QWidget {
   void setTurtlePictures(std::shared_ptr<const TurtlePictures> pictures);
   // The bottom row's button for `id`, when the row shows it.
   QPushButton* rowButton(RowControlId id) const;
-  // The text field of the open hole editor, when one is open.
-  QLineEdit* holeEditor() const;
-
-  // Opens the small editor of a hole below `anchor` (where the hole is drawn, in the screen's
-  // coordinates): a text field (not for a fixed choice) and a button per option.
-  void openHoleEditor(const PlacedBlockPtr& block, std::size_t hole, QRect anchor);
-  // Puts `text` into the hole; a blank text empties it.
-  void setHoleText(const PlacedBlockPtr& block, std::size_t hole, const QString& text);
+  // The trash that stands in for "Limpiar" while a placed block is dragged; null otherwise.
+  TrashTarget* trashTarget() const;
 
   // The banners, hints and program files of the screen.
   ChallengeGuidance& guidance() { return *guidance_; }
@@ -143,8 +139,9 @@ class ChallengeScreen : public QWidget {
   void refreshInputRow();
   void onRowControl(RowControlId id);
   void showResultDialog(std::function<void(std::optional<bool>)> done);
-  void closeHoleEditor();
   NoticeTarget noticeTarget();
+  // A tap on hole `hole` of `block`, drawn at `anchor` (in the screen's coordinates).
+  void pickSlot(const PlacedBlockPtr& block, std::size_t hole, QRect anchor);
 
   // Declared ahead of the state, which must go first: its runs hold the driver.
   std::shared_ptr<mini_python::RunDriver> driver_;
@@ -159,7 +156,7 @@ class ChallengeScreen : public QWidget {
 
   AppBar* appBar_ = nullptr;
   QWidget* main_ = nullptr;
-  QFrame* workspaceBox_ = nullptr;
+  WorkspaceBox* workspaceBox_ = nullptr;
   ProgramView* programView_ = nullptr;
   BlockPalette* palette_ = nullptr;
   QFrame* consolePanel_ = nullptr;
@@ -185,13 +182,13 @@ class ChallengeScreen : public QWidget {
   QHBoxLayout* bottomLayout_ = nullptr;
   std::map<RowControlId, QPushButton*> rowButtons_;
   std::vector<RowControl> rowShown_;
-  QPointer<QFrame> holeEditor_;
   // What the palette was last drawn from, and whether the program changed since.
   std::optional<PaletteInputs> paletteShown_;
   std::string paletteProgram_;
   bool paletteStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;
+  QPointer<TrashTarget> trash_;
 };
 
 }  // namespace trevalin

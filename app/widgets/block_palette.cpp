@@ -1,11 +1,9 @@
 #include "app/widgets/block_palette.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -191,7 +189,7 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
 
 // --- chips ------------------------------------------------------------------------------
 
-DragChip::DragChip(std::function<QMimeData*()> payload, std::function<void()> onTap, QWidget* parent)
+DragChip::DragChip(std::function<DropPayload()> payload, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), payload_(std::move(payload)), onTap_(std::move(onTap)) {
   setCursor(Qt::OpenHandCursor);
 }
@@ -201,31 +199,57 @@ double DragChip::shownOpacity() const {
   return effect ? effect->opacity() : 1.0;
 }
 
+ChipDragSink* DragChip::sink() const {
+  for (QObject* up = parent(); up; up = up->parent())
+    if (auto* palette = qobject_cast<BlockPalette*>(up)) return palette->chipDragSink();
+  return nullptr;
+}
+
 void DragChip::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || dragged_) return QWidget::mousePressEvent(event);
   pressed_ = true;
   pressedAt_ = event->position().toPoint();
   event->accept();
 }
 
-void DragChip::mouseMoveEvent(QMouseEvent* event) {
-  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-    return;
+void DragChip::startDrag(QPoint global) {
+  ChipDragSink* target = sink();
+  if (!target) return;
   pressed_ = false;
-  auto* drag = new QDrag(this);
-  drag->setMimeData(payload_());
-  drag->setPixmap(grab());
-  drag->setHotSpot(pressedAt_);
+  dragged_ = true;
+  // The picture is taken before the chip fades.
+  const QPixmap picture = grab();
   auto* faded = new QGraphicsOpacityEffect(this);
   faded->setOpacity(kLeftBehindOpacity);
   setGraphicsEffect(faded);
-  if (dragStarted) dragStarted(*this, *drag);
   QPointer<DragChip> self(this);
-  drag->exec(Qt::CopyAction);
-  if (self) setGraphicsEffect(nullptr);
+  target->beginChipDrag(ChipDrag{payload_(), picture, pressedAt_,
+                                 [self] {
+                                   if (!self) return;
+                                   self->dragged_ = false;
+                                   self->setGraphicsEffect(nullptr);
+                                 }},
+                        global);
+}
+
+// Once the sink has the drag it holds the pointer itself; moves and the release that still
+// reach the chip (it held the press) go on to it.
+void DragChip::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  if (dragged_) {
+    if (ChipDragSink* target = sink()) target->moveChipDrag(global);
+    return;
+  }
+  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  startDrag(global);
 }
 
 void DragChip::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragged_) {
+    if (ChipDragSink* target = sink()) target->endChipDrag(event->globalPosition().toPoint());
+    return;
+  }
   const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (tap && onTap_) onTap_();
@@ -244,18 +268,12 @@ void addPicture(QWidget* chip, const BlockDefPtr& def) {
 
 }  // namespace
 
-PaletteChip::PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
-                         QWidget* parent)
-    : DragChip(
-          [paletteIndex] {
-            auto* mime = new QMimeData;
-            mime->setData(kPaletteBlockMime, QByteArray::number(paletteIndex));
-            return mime;
-          },
-          [def, onTap = std::move(onTap)] {
-            if (onTap) onTap(def);
-          },
-          parent),
+PaletteChip::PaletteChip(BlockDefPtr def, int, std::function<void(const BlockDefPtr&)> onTap, QWidget* parent)
+    : DragChip([def] { return DropPayload(def); },
+               [def, onTap = std::move(onTap)] {
+                 if (onTap) onTap(def);
+               },
+               parent),
       def_(std::move(def)) {
   setObjectName("paletteChip");
   addPicture(this, def_);
@@ -263,37 +281,14 @@ PaletteChip::PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(c
 }
 
 ReporterChip::ReporterChip(BlockDefPtr def, QWidget* parent)
-    : DragChip(
-          [def] {
-            auto* mime = new QMimeData;
-            mime->setData(kReporterDragMime, QByteArray::fromStdString(def->toJson().dump()));
-            return mime;
-          },
-          {}, parent),
-      def_(std::move(def)) {
+    : DragChip([def] { return DropPayload(ReporterDrag{def}); }, {}, parent), def_(std::move(def)) {
   setObjectName("reporterChip");
   addPicture(this, def_);
   setToolTip(QStringLiteral("Arrástralo a un hueco"));
 }
 
-BlockDefPtr ReporterChip::reporterFrom(const QMimeData& mime) {
-  if (!mime.hasFormat(kReporterDragMime)) return nullptr;
-  try {
-    return std::make_shared<BlockDef>(BlockDef::fromJson(Json::parse(mime.data(kReporterDragMime).toStdString())));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 VariableChip::VariableChip(const QString& name, QWidget* parent)
-    : DragChip(
-          [name] {
-            auto* mime = new QMimeData;
-            mime->setData(kVariableDragMime, name.toUtf8());
-            mime->setText(name);
-            return mime;
-          },
-          {}, parent),
+    : DragChip([name] { return DropPayload(name.toStdString()); }, {}, parent),
       name_(name) {
   setObjectName("variableChip");
   auto* layout = new QHBoxLayout(this);
@@ -557,6 +552,11 @@ QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
   for (const BlockDefPtr& def : group.reporters) flow->addWidget(new ReporterChip(def));
   column->addWidget(chips);
   return box;
+}
+
+void BlockPalette::setChipDragSink(ChipDragSink* sink, QWidget* owner) {
+  sink_ = sink;
+  sinkOwner_ = owner;
 }
 
 void BlockPalette::openFunctionReference() {

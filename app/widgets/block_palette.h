@@ -23,12 +23,11 @@
 #include <vector>
 
 #include "app/engine/code_engine.h"
+#include "app/widgets/chip_drag.h"
 #include "app/workspace/palette_rules.h"
 
-class QDrag;
 class QHBoxLayout;
 class QLabel;
-class QMimeData;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -36,10 +35,6 @@ class QVBoxLayout;
 namespace trevalin {
 
 class ScratchBlock;
-
-// The MIME type of a palette block being dragged; the data is the block's index in the
-// palette list, as decimal text.
-inline constexpr const char* kPaletteBlockMime = "application/x-trevalin-palette-block";
 
 // A tap on hole `hole` of `block`, drawn by `holeWidget`.
 using HoleTap = std::function<void(const PlacedBlockPtr& block, std::size_t hole, QWidget* holeWidget)>;
@@ -94,20 +89,19 @@ class FlowLayout : public QLayout {
   int gap_;
 };
 
-// A chip that can be dragged out of the palette: the dragged picture is the chip itself,
-// anchored where the pointer took it, and the chip left behind shows at 40 % opacity until the
-// drag ends. A tap (press and release without moving) calls `onTap`, when there is one.
+// A chip that can be dragged out of the palette: past the drag distance it hands its payload
+// and its own picture, anchored where the pointer took it, to the palette's drag sink (the
+// program view), and shows at 40 % opacity until the drag ends. A tap (press and release
+// without moving) calls `onTap`, when there is one. Without a sink the chip only taps.
 class DragChip : public QWidget {
   Q_OBJECT
  public:
   static constexpr double kLeftBehindOpacity = 0.4;
 
-  DragChip(std::function<QMimeData*()> payload, std::function<void()> onTap, QWidget* parent = nullptr);
-  // The opacity the chip shows at: 1, or 0.4 while its copy is dragged.
+  DragChip(std::function<DropPayload()> payload, std::function<void()> onTap, QWidget* parent = nullptr);
+  // The opacity the chip shows at: 1, or 0.4 while it is dragged.
   double shownOpacity() const;
-  // Called as a drag starts, with the chip faded and the drag's payload set (a test looks at
-  // both there: the platform's drag loop may end at once without a real pointer).
-  static inline std::function<void(DragChip&, QDrag&)> dragStarted;
+  bool isDragged() const { return dragged_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -115,13 +109,17 @@ class DragChip : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  std::function<QMimeData*()> payload_;
+  ChipDragSink* sink() const;
+  void startDrag(QPoint global);
+
+  std::function<DropPayload()> payload_;
   std::function<void()> onTap_;
   QPoint pressedAt_;
   bool pressed_ = false;
+  bool dragged_ = false;
 };
 
-// A palette block: a tap appends it, a drag carries its palette index.
+// A palette block: a tap appends it, a drag carries its definition.
 class PaletteChip : public DragChip {
   Q_OBJECT
  public:
@@ -133,25 +131,18 @@ class PaletteChip : public DragChip {
   BlockDefPtr def_;
 };
 
-// The MIME types of a reporter chip (the data is the reporter's BlockDef JSON) and of a
-// variable chip (the name as UTF-8 text).
-inline constexpr const char* kReporterDragMime = "application/x-trevalin-reporter";
-inline constexpr const char* kVariableDragMime = "application/x-trevalin-variable";
-
-// A value block of a strip or of the turtle group: drag only.
+// A value block of a strip or of the turtle group: drag only, carrying a ReporterDrag.
 class ReporterChip : public DragChip {
   Q_OBJECT
  public:
   explicit ReporterChip(BlockDefPtr def, QWidget* parent = nullptr);
   const BlockDefPtr& def() const { return def_; }
-  // The reporter a drop of `mime` carries, or null.
-  static BlockDefPtr reporterFrom(const QMimeData& mime);
 
  private:
   BlockDefPtr def_;
 };
 
-// A variable name in a pill: drag only.
+// A variable name in a pill: drag only, carrying the name.
 class VariableChip : public DragChip {
   Q_OBJECT
  public:
@@ -200,6 +191,9 @@ class BlockPalette : public QFrame {
   PaletteChip* pointedChip() const { return pointed_; }
   // The book's action: the reference sheet, then the clipboard and the notice.
   void openFunctionReference();
+  // Where the chips' drags go; `owner` is the sink's widget, so a sink that is gone gets none.
+  void setChipDragSink(ChipDragSink* sink, QWidget* owner);
+  ChipDragSink* chipDragSink() const { return sinkOwner_ ? sink_ : nullptr; }
 
  private:
   void rebuildHeader();
@@ -220,6 +214,8 @@ class BlockPalette : public QFrame {
   QPointer<PaletteChip> pointed_;
   QTimer* pulse_ = nullptr;
   qint64 pulseStarted_ = 0;
+  ChipDragSink* sink_ = nullptr;
+  QPointer<QWidget> sinkOwner_;
 };
 
 }  // namespace trevalin

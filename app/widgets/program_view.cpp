@@ -1,8 +1,5 @@
 #include "app/widgets/program_view.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/widgets/block_palette.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/workspace/slot_rules.h"
 
@@ -146,7 +142,8 @@ void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
 // pointer through.
 class FloatingPicture : public QWidget {
  public:
-  FloatingPicture(QWidget* window, QPixmap picture) : QWidget(window), picture_(std::move(picture)) {
+  FloatingPicture(QWidget* window, QPixmap picture, double opacity)
+      : QWidget(window), picture_(std::move(picture)), opacity_(opacity) {
     setObjectName("floatingPicture");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -156,12 +153,13 @@ class FloatingPicture : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setOpacity(ProgramView::kFloatingOpacity);
+    p.setOpacity(opacity_);
     p.drawPixmap(0, 0, picture_);
   }
 
  private:
   QPixmap picture_;
+  double opacity_;
 };
 
 // The nested block a hole hit stands for: the hole's whole value, or the group part.
@@ -239,7 +237,6 @@ void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const
 ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName("programView");
   setFrameShape(QFrame::NoFrame);
-  viewport()->setAcceptDrops(true);
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -259,7 +256,10 @@ ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
   relayout();
 }
 
-ProgramView::~ProgramView() { delete floating_; }
+ProgramView::~ProgramView() {
+  delete floating_;
+  if (chipEnded_) chipEnded_();
+}
 
 void ProgramView::setBackground(const QColor& color) {
   background_ = color;
@@ -443,6 +443,12 @@ void ProgramView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && dragging_ && chipPayload_) {
+    event->accept();
+    moveDrag(viewport()->mapTo(this, event->position().toPoint()));
+    finishDrag();
+    return;
+  }
   if (event->button() != Qt::LeftButton || !pressedAt_) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     return;
@@ -502,7 +508,7 @@ void ProgramView::startDrag() {
   dragging_ = true;
   grabOffset_ = toProgram(*pressedAt_) - topLeft;
   if (!picture.isNull()) {
-    floating_ = new FloatingPicture(window(), picture);
+    floating_ = new FloatingPicture(window(), picture, kFloatingOpacity);
     floating_->show();
     floating_->raise();
   }
@@ -512,8 +518,63 @@ void ProgramView::startDrag() {
   moveDrag(*pressedAt_);
 }
 
+void ProgramView::beginChipDrag(ChipDrag drag, QPoint global) {
+  if (dragging_) {
+    if (drag.ended) drag.ended();
+    return;
+  }
+  longPress_.stop();
+  pressedAt_.reset();
+  pick_ = nullptr;
+  dragging_ = true;
+  chipPayload_ = std::move(drag.payload);
+  chipEnded_ = std::move(drag.ended);
+  grabOffset_ = drag.grabOffset;
+  if (!drag.picture.isNull()) {
+    floating_ = new FloatingPicture(window(), drag.picture, 1.0);
+    floating_->show();
+    floating_->raise();
+  }
+  viewport()->grabMouse();
+  moveDrag(mapFromGlobal(global));
+}
+
+void ProgramView::moveChipDrag(QPoint global) {
+  if (dragging_ && chipPayload_) moveDrag(mapFromGlobal(global));
+}
+
+void ProgramView::endChipDrag(QPoint global) {
+  if (!dragging_ || !chipPayload_) return;
+  moveDrag(mapFromGlobal(global));
+  finishDrag();
+}
+
+ProgramView::DropTarget ProgramView::chipTargetAt(QPoint viewPoint) const {
+  DropTarget target;
+  if (!rect().contains(viewPoint)) return target;
+  const QPoint at = toProgram(viewPoint);
+  if (std::holds_alternative<BlockDefPtr>(*chipPayload_)) {
+    if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
+      target.kind = DropTarget::Kind::seam;
+      target.list = seam->list;
+      target.index = seam->index;
+    }
+  } else if (const ProgramLayout::Hole* hole = layout_.holeAt(at);
+             hole && holeAccepts(*hole->block, hole->hole, asHolePayload(*chipPayload_))) {
+    // Values go into holes only: a seam never makes a statement of one.
+    target.kind = DropTarget::Kind::hole;
+    target.block = hole->block;
+    target.hole = hole->hole;
+  }
+  return target;
+}
+
 void ProgramView::moveDrag(QPoint viewPoint) {
   if (floating_) floating_->move(mapTo(window(), viewPoint) - grabOffset_);
+  if (chipPayload_) {
+    setHover(chipTargetAt(viewPoint));
+    return;
+  }
   DropTarget target;
   const QPoint global = mapToGlobal(viewPoint);
   if (trash_ && trash_->isVisible() && trash_->rect().contains(trash_->mapFromGlobal(global))) {
@@ -569,6 +630,11 @@ void ProgramView::setHover(const DropTarget& target) {
 void ProgramView::finishDrag() {
   const PlacedBlockPtr block = pick_;
   const DropTarget target = hover_;
+  const std::optional<DropPayload> chip = std::move(chipPayload_);
+  chipPayload_.reset();
+  const std::function<void()> chipEnded = std::move(chipEnded_);
+  chipEnded_ = nullptr;
+  if (chip) viewport()->releaseMouse();
   dragging_ = false;
   pick_ = nullptr;
   delete floating_;
@@ -580,6 +646,16 @@ void ProgramView::finishDrag() {
     trash_->update();
   }
   layout_.setGrownSeam(nullptr, 0, 0);
+  if (chip) {
+    relayout();
+    if (chipEnded) chipEnded();
+    if (target.kind == DropTarget::Kind::seam) {
+      if (const auto* def = std::get_if<BlockDefPtr>(&*chip)) Q_EMIT paletteBlockDropped(*def, target.list, target.index);
+    } else if (target.kind == DropTarget::Kind::hole) {
+      Q_EMIT valueDroppedInHole(*chip, target.block, target.hole);
+    }
+    return;
+  }
   setDraggingBlock(nullptr);
   relayout();
   switch (target.kind) {
@@ -589,40 +665,6 @@ void ProgramView::finishDrag() {
     case DropTarget::Kind::none: break;
   }
   Q_EMIT dragEnded(block);
-}
-
-void ProgramView::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(kPaletteBlockMime)) event->acceptProposedAction();
-}
-
-void ProgramView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasFormat(kPaletteBlockMime)) return;
-  event->acceptProposedAction();
-  // A palette block over the program grows the seam it would go to, like a placed block.
-  DropTarget target;
-  const QPoint at = toProgram(viewport()->mapTo(this, event->position().toPoint()));
-  if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
-    target.kind = DropTarget::Kind::seam;
-    target.list = seam->list;
-    target.index = seam->index;
-  }
-  setHover(target);
-}
-
-void ProgramView::dragLeaveEvent(QDragLeaveEvent*) { setHover(DropTarget{}); }
-
-void ProgramView::dropEvent(QDropEvent* event) {
-  bool ok = false;
-  const int index = event->mimeData()->data(kPaletteBlockMime).toInt(&ok);
-  if (!ok) return;
-  const QPoint at = toProgram(viewport()->mapTo(this, event->position().toPoint()));
-  const ProgramLayout::Seam* seam = layout_.nearestSeam(at);
-  if (!seam || !seam->list) return;
-  event->acceptProposedAction();
-  const BlockListPtr list = seam->list;
-  const std::size_t place = seam->index;
-  setHover(DropTarget{});
-  Q_EMIT paletteBlockDropped(index, list, place);
 }
 
 }  // namespace trevalin

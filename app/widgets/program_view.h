@@ -13,6 +13,7 @@
 //   connect(view, &ProgramView::holeTapped, ...);    // block, hole, part, where it is drawn
 #pragma once
 
+#include "app/widgets/chip_drag.h"
 #include "app/widgets/program_layout.h"
 
 #include <QAbstractScrollArea>
@@ -23,11 +24,12 @@
 #include <QVariantAnimation>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace trevalin {
 
-class ProgramView : public QAbstractScrollArea {
+class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   Q_OBJECT
  public:
   // Space between the view's edge and the program.
@@ -82,7 +84,15 @@ class ProgramView : public QAbstractScrollArea {
   // How many times the view painted (tests see coalescing and idle frames).
   std::uint64_t paintCount() const { return paints_; }
 
-  // --- dragging placed blocks (no QDrag: a drag never runs a nested event loop) ---
+  // --- dragging (no QDrag: a drag never runs a nested event loop) ---
+  //
+  // Placed blocks are picked up by a long press on the view. Palette chips hand their drags
+  // over through ChipDragSink: the view then holds the pointer until the release, so the drag
+  // goes on when a palette refresh rebuilds the chip. A palette block goes to seams, a strip
+  // reporter or a variable name to the holes that take it; the trash takes placed blocks only.
+  void beginChipDrag(ChipDrag drag, QPoint global) override;
+  void moveChipDrag(QPoint global) override;
+  void endChipDrag(QPoint global) override;
 
   // The widget that stands for the trash while a block is dragged (the screen swaps it in for
   // "Limpiar" on dragStarted); a block released over it goes to droppedOnTrash. It gets the
@@ -108,8 +118,10 @@ class ProgramView : public QAbstractScrollArea {
   // A tap on hole `hole` of `block` (on `part` of a comma group); `rect` is where the hole
   // is drawn, in view coordinates, to anchor a picker.
   void holeTapped(const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t> part, QRect rect);
-  // A palette block (its index in the palette) dropped on the seam at `index` of `list`.
-  void paletteBlockDropped(int paletteIndex, const BlockListPtr& list, std::size_t index);
+  // A palette block dropped on the seam at `index` of `list`.
+  void paletteBlockDropped(const BlockDefPtr& def, const BlockListPtr& list, std::size_t index);
+  // A strip reporter or a variable name dropped on hole `hole` of `target`, which takes it.
+  void valueDroppedInHole(const DropPayload& payload, const PlacedBlockPtr& target, std::size_t hole);
   // A long press picked up `block` (a block of the tree, or a value nested in a hole).
   void dragStarted(const PlacedBlockPtr& block);
   // The dragged block let go over a seam, an accepting hole, or the trash.
@@ -125,10 +137,6 @@ class ProgramView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -140,6 +148,7 @@ class ProgramView : public QAbstractScrollArea {
   void moveDrag(QPoint viewPoint);
   void finishDrag();
   void setHover(const DropTarget& target);
+  DropTarget chipTargetAt(QPoint viewPoint) const;
   QPixmap pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const;
 
   BlockListPtr program_;
@@ -160,6 +169,9 @@ class ProgramView : public QAbstractScrollArea {
   bool pickNested_ = false;
   QTimer longPress_;
   bool dragging_ = false;
+  // While a palette chip is dragged: what it carries, and how its chip hears of the end.
+  std::optional<DropPayload> chipPayload_;
+  std::function<void()> chipEnded_;
   QPoint grabOffset_;  // pointer minus the picture's top left
   QPointer<QWidget> floating_;
   QPointer<QWidget> trash_;

@@ -151,6 +151,13 @@ EditResult ChallengeScreenState::_dropInHole(const PlacedBlockPtr& block, std::s
   return result;
 }
 
+EditResult ChallengeScreenState::_fillSlotWithVariable(const PlacedBlockPtr& block, std::size_t hole,
+                                                      const std::string& name) {
+  const EditResult result = _editor.pickVariable(block, hole, name);
+  _edited(result, Sfx::unir);
+  return result;
+}
+
 EditResult ChallengeScreenState::_chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option) {
   const EditResult result = _editor.chooseOption(block, hole, option);
   _edited(result, Sfx::unir);

@@ -122,6 +122,9 @@ class ChallengeScreenState final : private ProgramEditorObserver,
   EditResult _fillHole(const PlacedBlockPtr& block, std::size_t hole, const std::string& text);
   // A value dropped on a hole, or a variable picked for it: "unir", activity, "filled".
   EditResult _dropInHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload);
+  // The picker gave a hole a variable: its chip replaces what the hole held (appended in a
+  // group); "unir", activity, "filled".
+  EditResult _fillSlotWithVariable(const PlacedBlockPtr& block, std::size_t hole, const std::string& name);
   // The fixed-choice menu: another option plays "unir", counts as activity and reports
   // "filled"; the current one does nothing.
   EditResult _chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option);

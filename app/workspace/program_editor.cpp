@@ -196,9 +196,8 @@ EditResult ProgramEditor::setHoleText(const PlacedBlockPtr& block, std::size_t h
   return EditResult::filled;
 }
 
-EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload) {
-  if (!block) return EditResult::refused;
-  const HolePayload asked = std::visit(
+HolePayload asHolePayload(const DropPayload& payload) {
+  return std::visit(
       [](const auto& held) -> HolePayload {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::string>) return VariableNamePayload{held};
@@ -206,7 +205,11 @@ EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole
         else return held;
       },
       payload);
-  if (!holeAccepts(*block, hole, asked)) return EditResult::refused;
+}
+
+EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload) {
+  if (!block) return EditResult::refused;
+  if (!holeAccepts(*block, hole, asHolePayload(payload))) return EditResult::refused;
   if (const auto* name = std::get_if<std::string>(&payload)) {
     if (!_setOrAppendPart(*block, hole, makeVariableChip(*name))) return EditResult::refused;
   } else if (const auto* reporter = std::get_if<ReporterDrag>(&payload)) {
@@ -223,6 +226,13 @@ EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole
   } else {
     return EditResult::refused;
   }
+  changed(ProgramChange::Kind::filled, block);
+  return EditResult::filled;
+}
+
+EditResult ProgramEditor::pickVariable(const PlacedBlockPtr& block, std::size_t hole, const std::string& name) {
+  if (!block || holeKind(*block, hole) == HoleKind::fixedChoice) return EditResult::refused;
+  if (!_setOrAppendPart(*block, hole, makeVariableChip(name))) return EditResult::refused;
   changed(ProgramChange::Kind::filled, block);
   return EditResult::filled;
 }

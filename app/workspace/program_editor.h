@@ -15,6 +15,7 @@
 
 #include "app/engine/code_engine.h"
 #include "app/models/models.h"
+#include "app/workspace/slot_rules.h"
 
 namespace trevalin {
 
@@ -26,6 +27,9 @@ struct ReporterDrag {
 // What can be dropped on the tree or a hole: a palette block, a placed block, a variable name
 // or a reporter from a strip.
 using DropPayload = std::variant<BlockDefPtr, PlacedBlockPtr, std::string, ReporterDrag>;
+
+// The same payload as the hole rules name it.
+HolePayload asHolePayload(const DropPayload& payload);
 
 // A place in the tree: a list (the top level or a container's body) and an index in it.
 struct TreePlace {
@@ -93,6 +97,9 @@ class ProgramEditor {
   // strip reporter a new block of its kind, a placed reporter moves there from the tree or
   // from the hole it sat in. A group hole appends it. Refused when the hole does not take it.
   EditResult fillHole(const PlacedBlockPtr& block, std::size_t hole, const DropPayload& payload);
+  // A variable chosen in the picker: its chip goes into the hole in place of what the hole
+  // held, or onto the end of a group (a full group stays as it is).
+  EditResult pickVariable(const PlacedBlockPtr& block, std::size_t hole, const std::string& name);
   // A fixed-choice hole takes one of its options; the value it shows already changes nothing.
   EditResult chooseOption(const PlacedBlockPtr& block, std::size_t hole, const std::string& option);
 

@@ -18,9 +18,8 @@ inline BlockDefPtr dropdownAssignDef() {
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,8 +35,12 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/widgets/result_dialog.h"
 #include "app/widgets/turtle_view_controls.h"
 #include "app/widgets/console_lines_view.h"
+#include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/program_view.h"
+#include "app/widgets/trash_target.h"
+#include "app/widgets/value_picker.h"
 #include "tests/screens/shell_fixture.h"
+#include "tests/widgets/shots.h"
 
 namespace trevalin::testing {
 namespace {
@@ -131,26 +134,78 @@ void tapHole(ChallengeScreen& screen, const DrawnHole& hole) {
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
 }
 
-void typeIntoHole(ChallengeScreen& screen, const DrawnHole& hole, const QString& text) {
-  tapHole(screen, hole);
-  QLineEdit* field = screen.holeEditor();
-  ASSERT_NE(field, nullptr);
-  field->setText(text);
-  Q_EMIT field->returnPressed();
+// The overlay of type T that is open over the screen, if there is one.
+template <typename T>
+T* openOverlay(const ChallengeScreen& screen) {
+  for (T* overlay : screen.findChildren<T*>())
+    if (overlay->isVisible() && !overlay->answered()) return overlay;
+  return nullptr;
 }
 
-// A palette block (its index) dropped at `at` of the program view, as a drag from the palette
-// delivers it.
-bool dropPaletteBlock(ChallengeScreen& screen, int index, QPoint at) {
+QPushButton* rowOf(QWidget* overlay, const QString& text) {
+  if (!overlay) return nullptr;
+  for (QPushButton* b : overlay->findChildren<QPushButton*>())
+    if (b->text() == text && b->isVisible()) return b;
+  return nullptr;
+}
+
+// The texts of the picker sheet's rows, top to bottom.
+QStringList sheetRows(BottomSheet* sheet) {
+  QStringList out;
+  for (QPushButton* b : sheet->content()->findChildren<QPushButton*>()) out << b->text();
+  return out;
+}
+
+// The typing dialog reached from the hole's picker sheet.
+ModalDialog* openTypingDialog(ChallengeScreen& screen, const DrawnHole& hole) {
+  tapHole(screen, hole);
+  QPushButton* typing = rowOf(openOverlay<BottomSheet>(screen), "Escribirlo yo");
+  EXPECT_NE(typing, nullptr);
+  if (!typing) return nullptr;
+  QTest::mouseClick(typing, Qt::LeftButton);
+  ModalDialog* dialog = openOverlay<ModalDialog>(screen);
+  EXPECT_NE(dialog, nullptr);
+  return dialog;
+}
+
+QLineEdit* typedField(ModalDialog* dialog) { return dialog ? dialog->findChild<QLineEdit*>("typedValue") : nullptr; }
+
+// Tap, "Escribirlo yo", the text typed over what the field held, "Listo".
+void typeIntoHole(ChallengeScreen& screen, const DrawnHole& hole, const QString& text) {
+  ModalDialog* dialog = openTypingDialog(screen, hole);
+  QLineEdit* field = typedField(dialog);
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  // QTest types ASCII keys only; other letters arrive as an input method would put them.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) QTest::keyClick(field, c.toLatin1());
+    else field->insert(QString(c));
+  }
+  QTest::mouseClick(dialog->button("Listo"), Qt::LeftButton);
+  EXPECT_EQ(openOverlay<ModalDialog>(screen), nullptr);
+}
+
+// A chip pulled out of the palette and let go at `at` (in the program view's coordinates).
+// Past the drag distance the program view holds the pointer, so the moves and the release go
+// to it as the platform routes them; `midway` runs while the chip is carried.
+void dragChip(ChallengeScreen& screen, QWidget* chip, QPoint at, const std::function<void()>& midway = {}) {
   ProgramView& view = *screen.programView();
-  QMimeData mime;
-  mime.setData(kPaletteBlockMime, QByteArray::number(index));
-  const QPointF point = view.viewport()->mapFrom(&view, at);
-  QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(view.viewport(), &enter);
-  QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(view.viewport(), &drop);
-  return drop.isAccepted();
+  const QPoint start = chip->rect().center();
+  QTest::mousePress(chip, Qt::LeftButton, {}, start);
+  QTest::mouseMove(chip, start + QPoint(30, 0));
+  ASSERT_TRUE(view.isDragging());
+  ASSERT_EQ(QWidget::mouseGrabber(), view.viewport());
+  const QPoint startGlobal = chip->mapToGlobal(start);  // `midway` may rebuild the chip
+  if (midway) midway();
+  QWidget* grabber = QWidget::mouseGrabber();
+  ASSERT_NE(grabber, nullptr);
+  const QPoint to = grabber->mapFrom(&view, at);
+  QTest::mouseMove(grabber, (grabber->mapFromGlobal(startGlobal) + to) / 2);
+  QTest::mouseMove(grabber, to);
+  QTest::mouseRelease(grabber, Qt::LeftButton, {}, to);
+  EXPECT_FALSE(view.isDragging());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
@@ -173,33 +228,132 @@ TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
   EXPECT_EQ(holes[2].block, f.state().placed()->at(1));
 }
 
-TEST(ChallengeScreen, APaletteBlockDroppedGoesToTheNearestSeamEvenInsideABody) {
+TEST(ChallengeScreen, APaletteChipDraggedGoesToTheNearestSeamEvenInsideABody) {
   ScreenFixture f(freeArgs({printDef(), def("for {0} in range({1}):", 2, false, "control")}));
   f.state()._appendAtEnd(f.state().args().palette[1]);
   f.state()._appendAtEnd(f.state().args().palette[0]);
   f.screen->redrawNow();
+  const int joins = f.sfxPlays(Sfx::unir);
   const ProgramView& view = *f.screen->programView();
   // The loop's empty body has the one seam that starts right of the others.
   const ProgramLayout::Seam* bodySeam = nullptr;
   for (const ProgramLayout::Seam& seam : view.programLayout().seams())
     if (!bodySeam || seam.rect.x() > bodySeam->rect.x()) bodySeam = &seam;
   ASSERT_NE(bodySeam, nullptr);
-  ASSERT_TRUE(dropPaletteBlock(*f.screen, 0, view.fromProgram(bodySeam->rect.topLeft() + QPoint(10, bodySeam->rect.height() / 2))));
+  const QPoint inBody = view.fromProgram(bodySeam->rect.topLeft() + QPoint(10, bodySeam->rect.height() / 2));
+  PaletteChip* print = f.screen->blockPalette()->chips()[0];
+  dragChip(*f.screen, print, inBody, [&] {
+    // The chip stays behind faded; over the body the empty-body hint lights up.
+    EXPECT_DOUBLE_EQ(print->shownOpacity(), DragChip::kLeftBehindOpacity);
+    QTest::mouseMove(QWidget::mouseGrabber(), view.viewport()->mapFrom(&view, inBody));
+    EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+    EXPECT_EQ(view.dropTarget().list, f.state().placed()->at(0)->children);
+    // No trash for a palette block: the first control is still "Limpiar".
+    EXPECT_EQ(f.screen->trashTarget(), nullptr);
+  });
   ASSERT_EQ(f.state().placed()->size(), 2u);
   ASSERT_EQ(f.state().placed()->at(0)->children->size(), 1u);
   EXPECT_EQ(f.state().placed()->at(0)->children->at(0)->def, f.state().args().palette[0]);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
+  EXPECT_DOUBLE_EQ(f.screen->blockPalette()->chips()[0]->shownOpacity(), 1.0);
 
   // Below everything: the end of the top level.
   const ProgramLayout::Seam* bottom = nullptr;
   for (const ProgramLayout::Seam& seam : view.programLayout().seams())
     if (!bottom || seam.rect.y() > bottom->rect.y()) bottom = &seam;
   ASSERT_NE(bottom, nullptr);
-  dropPaletteBlock(*f.screen, 1, view.fromProgram(bottom->rect.center() + QPoint(0, 30)));
+  dragChip(*f.screen, f.screen->blockPalette()->chips()[1], view.fromProgram(bottom->rect.center() + QPoint(0, 30)));
   ASSERT_EQ(f.state().placed()->size(), 3u);
   EXPECT_EQ(f.state().placed()->at(2)->def, f.state().args().palette[1]);
-  // A payload that names no palette block changes nothing.
-  dropPaletteBlock(*f.screen, 7, QPoint(20, 20));
+  // Let go outside the program (over the palette): nothing changes.
+  const QPoint overPalette = view.mapFrom(f.screen.get(), f.screen->blockPalette()->geometry().center() +
+                                                              f.screen->blockPalette()->parentWidget()->pos());
+  dragChip(*f.screen, f.screen->blockPalette()->chips()[0], overPalette);
   EXPECT_EQ(f.state().placed()->size(), 3u);
+}
+
+TEST(ChallengeScreen, AChipDraggedWhileAProgramRunsLandsEvenWhenThePaletteIsRebuiltUnderIt) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  ASSERT_TRUE(f.state().session().waitingForInput());
+  const ProgramView& view = *f.screen->programView();
+  const QRect first = view.blockRect(f.state().placed()->at(0).get());
+  dragChip(*f.screen, f.screen->blockPalette()->chips()[0], QPoint(first.left() + 30, first.bottom() + 10), [&] {
+    // A console line and a redraw arrive mid-drag: the palette draws its chips anew.
+    f.screen->redrawNow();
+    ShellRoot::flush();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isDragging());
+  });
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.state().placed()->at(1)->def, f.state().args().palette[0]);
+  EXPECT_TRUE(f.state().session().running());  // the run goes on meanwhile
+}
+
+TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = {1}", {"edad", "12"}), block("print({0})", {""})});
+  const PlacedBlockPtr assign = f.state().placed()->at(0);
+  const PlacedBlockPtr print = f.state().placed()->at(1);
+  print->values[0] = std::monostate{};
+  f.screen->programView()->programChanged();
+  f.screen->redrawNow();
+  BlockPalette& palette = *f.screen->blockPalette();
+  ProgramView& view = *f.screen->programView();
+  // Each drop redraws the palette: chips are looked up afresh.
+  const auto variableChip = [&] { return palette.findChild<VariableChip*>(); };
+  ASSERT_NE(variableChip(), nullptr);
+  ASSERT_EQ(variableChip()->name(), "edad");
+  ASSERT_FALSE(palette.reporterChips().isEmpty());
+  const BlockDefPtr reporter = palette.reporterChips()[0]->def();
+  const auto reporterChip = [&]() -> QWidget* {
+    for (ReporterChip* chip : palette.reporterChips())
+      if (chip->def() == reporter) return chip;
+    return nullptr;
+  };
+  const auto holeAt = [&](const PlacedBlockPtr& b, std::size_t n) {
+    for (const DrawnHole& h : holesOf(*f.screen))
+      if (h.block == b && h.hole == n) return h.rect.center();
+    ADD_FAILURE() << "no hole " << n;
+    return QPoint();
+  };
+  const auto hoverKind = [&](QPoint at) {
+    QTest::mouseMove(QWidget::mouseGrabber(), view.viewport()->mapFrom(&view, at));
+    return view.dropTarget().kind;
+  };
+  using Kind = ProgramView::DropTarget::Kind;
+  const int joins = f.sfxPlays(Sfx::unir);
+
+  // A reporter is refused by the name hole of "edad = 12": it does not light up.
+  dragChip(*f.screen, reporterChip(), holeAt(assign, 0), [&] { EXPECT_EQ(hoverKind(holeAt(assign, 0)), Kind::none); });
+  EXPECT_EQ(assign->renderedValue(0), "edad");
+  // A variable over a seam is no statement: nothing lights, nothing is placed.
+  const QRect below = view.blockRect(print.get());
+  const QPoint seam(below.left() + 20, below.bottom() + 12);
+  dragChip(*f.screen, variableChip(), seam, [&] { EXPECT_EQ(hoverKind(seam), Kind::none); });
+  EXPECT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins);
+
+  // The variable into the print's empty hole becomes a variable chip.
+  dragChip(*f.screen, variableChip(), holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::hole); });
+  const auto* chip = std::get_if<PlacedBlockPtr>(&print->values[0]);
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ((*chip)->def->category, "referencia");
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->codeView()->toPlainText(), "edad = 12\nprint(edad)");
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
+
+  // That hole is full now and refuses the reporter; the assignment's value hole takes it.
+  const PlacedBlockPtr nested = *chip;
+  dragChip(*f.screen, reporterChip(), holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::none); });
+  EXPECT_EQ(std::get<PlacedBlockPtr>(print->values[0]), nested);
+  dragChip(*f.screen, reporterChip(), holeAt(assign, 1));
+  const auto* placedReporter = std::get_if<PlacedBlockPtr>(&assign->values[1]);
+  ASSERT_NE(placedReporter, nullptr);
+  EXPECT_EQ((*placedReporter)->def, reporter);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 2);
 }
 
 TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
@@ -213,7 +367,6 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_TRUE(f.state().session().console().empty());
 
   typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "'hola mundo'");
-  EXPECT_EQ(f.screen->holeEditor(), nullptr);
   ASSERT_EQ(holesOf(*f.screen).size(), 1u);
   EXPECT_EQ(holesOf(*f.screen)[0].text, "'hola mundo'");
   EXPECT_EQ(f.screen->codeView()->toPlainText(), "print('hola mundo')");
@@ -234,21 +387,136 @@ TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
   EXPECT_EQ(f.screen->codeView()->toPlainText(), "print()");
 }
 
-TEST(ChallengeScreen, ADropdownHoleOffersItsChoicesOnly) {
+TEST(ChallengeScreen, AFixedChoiceHoleOpensItsMenuAndOnlyAnotherOptionCounts) {
   ScreenFixture f(freeArgs({dropdownAssignDef()}));
   click(f.screen->blockPalette()->chips()[0]);
   f.screen->redrawNow();
-  // The fixed choice starts with its first option and opens no text field.
+  // A new block's fixed choice shows its first option.
   ASSERT_EQ(holesOf(*f.screen).size(), 2u);
   EXPECT_EQ(holesOf(*f.screen)[1].text, "1");
+  const int joins = f.sfxPlays(Sfx::unir);
+
   tapHole(*f.screen, holesOf(*f.screen)[1]);
-  EXPECT_EQ(f.screen->holeEditor(), nullptr);
-  QList<QPushButton*> options;
-  for (QPushButton* b : f.screen->findChildren<QPushButton*>("holeOption"))
-    if (b->isVisible()) options << b;
-  ASSERT_EQ(options.size(), 2);
-  click(options[1]);
+  EXPECT_EQ(openOverlay<BottomSheet>(*f.screen), nullptr);  // no picker for a fixed choice
+  ChoiceMenu* menu = f.screen->findChild<ChoiceMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->options(), (std::vector<QString>{"1", "2"}));
+  EXPECT_EQ(menu->checkedRow(), std::optional<std::size_t>(0));
+  // Below its hole.
+  const QRect hole = holesOf(*f.screen)[1].rect;
+  EXPECT_GE(menu->geometry().top(), f.screen->programView()->mapTo(f.screen.get(), hole.bottomLeft()).y());
+  saveShotIfAsked(f.screen.get(), "fixed_choice_menu");
+  // The current option again: nothing happens.
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
+  ShellRoot::flush();
+  EXPECT_EQ(f.screen->findChild<ChoiceMenu*>(), nullptr);
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins);
+
+  tapHole(*f.screen, holesOf(*f.screen)[1]);
+  menu = f.screen->findChild<ChoiceMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center());
   EXPECT_EQ(f.state().placed()->at(0)->renderedValue(1), "2");
+  EXPECT_EQ(holesOf(*f.screen)[1].text, "2");
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
+  ShellRoot::flush();
+  tapHole(*f.screen, holesOf(*f.screen)[1]);
+  ASSERT_NE(f.screen->findChild<ChoiceMenu*>(), nullptr);
+  EXPECT_EQ(f.screen->findChild<ChoiceMenu*>()->checkedRow(), std::optional<std::size_t>(1));
+}
+
+TEST(ChallengeScreen, TappingAHoleOffersItsOptionsAndTheProgramsVariablesAndAVariableBecomesAChip) {
+  ScreenFixture f(freeArgs({printDef()}));
+  auto withOptions = std::make_shared<BlockDef>(*def("print({0})", 1, false, "salida"));
+  withOptions->slots[0].options = {"'hola'", "edad"};
+  const PlacedBlockPtr print = PlacedBlock::create(withOptions);
+  f.place({block("{0} = {1}", {"edad", "12"}), block("{0} = {1}", {"nombre", "'Ana'"}), print});
+  const int joins = f.sfxPlays(Sfx::unir);
+  const DrawnHole hole = holesOf(*f.screen).at(4);
+  ASSERT_EQ(hole.block, print);
+
+  tapHole(*f.screen, hole);
+  BottomSheet* sheet = openOverlay<BottomSheet>(*f.screen);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->content()->findChild<QLabel*>("pickerTitle"), nullptr);
+  EXPECT_EQ(sheet->content()->findChild<QLabel*>("pickerTitle")->text(), "Elige una opción");
+  // The options, then the variables that are not options already, then typing.
+  EXPECT_EQ(sheetRows(sheet), (QStringList{"'hola'", "edad", "nombre", "Escribirlo yo"}));
+  EXPECT_NE(sheet->content()->findChild<QLabel*>("pickerVariables"), nullptr);
+  saveShotIfAsked(f.screen.get(), "picker_sheet");
+  QTest::mouseClick(rowOf(sheet, "nombre"), Qt::LeftButton);
+  const auto* chip = std::get_if<PlacedBlockPtr>(&print->values[0]);
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ((*chip)->def->category, "referencia");
+  EXPECT_EQ((*chip)->def->templateText, "nombre");
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
+  f.screen->redrawNow();
+  EXPECT_TRUE(f.screen->codeView()->toPlainText().endsWith("print(nombre)"));
+  saveShotIfAsked(f.screen.get(), "picker_variable_chip");
+
+  // An option replaces the chip with its text, without a sound.
+  tapHole(*f.screen, holesOf(*f.screen).at(4));
+  QTest::mouseClick(rowOf(openOverlay<BottomSheet>(*f.screen), "'hola'"), Qt::LeftButton);
+  EXPECT_EQ(print->renderedValue(0), "'hola'");
+  EXPECT_TRUE(std::holds_alternative<std::string>(print->values[0]));
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
+
+  // Dismissed: the hole stays as it was.
+  tapHole(*f.screen, holesOf(*f.screen).at(4));
+  sheet = openOverlay<BottomSheet>(*f.screen);
+  ASSERT_NE(sheet, nullptr);
+  QTest::keyClick(sheet, Qt::Key_Escape);
+  EXPECT_EQ(openOverlay<BottomSheet>(*f.screen), nullptr);
+  EXPECT_EQ(print->renderedValue(0), "'hola'");
+}
+
+TEST(ChallengeScreen, TheTypingDialogFillsTheHoleWithWhatIsTypedEvenNothingAndInsertsFunctions) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("print({0})", {"'viejo'"})});
+  const PlacedBlockPtr print = f.state().placed()->at(0);
+  const int joins = f.sfxPlays(Sfx::unir);
+
+  ModalDialog* dialog = openTypingDialog(*f.screen, holesOf(*f.screen).at(0));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), "Escribe el valor");
+  QLineEdit* field = typedField(dialog);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "'viejo'");  // the hole's text
+  EXPECT_EQ(field->placeholderText(), "ej: \"Hola mundo\"  o  edad");
+  saveShotIfAsked(f.screen.get(), "typing_dialog");
+
+  // "Ver funciones disponibles": the chosen entry replaces the selection; the dialog stays.
+  field->setSelection(0, 7);
+  QPushButton* functions = dialog->findChild<QPushButton*>("showFunctions");
+  ASSERT_NE(functions, nullptr);
+  QTest::mouseClick(functions, Qt::LeftButton);
+  FunctionReferenceSheet* reference = openOverlay<FunctionReferenceSheet>(*f.screen);
+  ASSERT_NE(reference, nullptr);
+  saveShotIfAsked(f.screen.get(), "typing_dialog_reference");
+  ASSERT_FALSE(reference->entryRows().isEmpty());
+  const std::string entry = reference->categories()[0]->entries[0].name;
+  click(reference->entryRows()[0]);
+  ShellRoot::flush();
+  EXPECT_EQ(openOverlay<FunctionReferenceSheet>(*f.screen), nullptr);
+  ASSERT_EQ(openOverlay<ModalDialog>(*f.screen), dialog);
+  EXPECT_EQ(field->text(), QString::fromStdString(entry));
+  EXPECT_EQ(field->cursorPosition(), field->text().size());
+
+  QTest::keyClicks(field, " + 1");
+  QTest::mouseClick(dialog->button("Listo"), Qt::LeftButton);
+  EXPECT_EQ(print->renderedValue(0), entry + " + 1");
+  EXPECT_EQ(f.sfxPlays(Sfx::unir), joins);  // typing plays no sound
+
+  // Cancelar leaves it; an empty "Listo" fills the hole with an empty text.
+  dialog = openTypingDialog(*f.screen, holesOf(*f.screen).at(0));
+  ASSERT_NE(dialog, nullptr);
+  typedField(dialog)->clear();
+  QTest::mouseClick(dialog->button("Cancelar"), Qt::LeftButton);
+  EXPECT_EQ(print->renderedValue(0), entry + " + 1");
+  typeIntoHole(*f.screen, holesOf(*f.screen).at(0), "");
+  EXPECT_TRUE(print->isComplete());
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->codeView()->toPlainText(), "print()");
 }
 
 TEST(ChallengeScreen, ASolvedChallengeTurnsTheRunButtonIntoContinuar) {
@@ -379,7 +647,7 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
   EXPECT_EQ(f.layouts(), before + 1);
 }
 
-TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensTheHoleEditor) {
+TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensThePicker) {
   ScreenFixture f(freeArgs({printDef()}));
   f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
   click(f.screen->rowButton(RowControlId::run));
@@ -403,9 +671,13 @@ TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensTheH
   EXPECT_EQ(f.screen->inputField(), nullptr);
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
 
-  QLineEdit* editor = f.screen->holeEditor();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->text(), "n");
+  // The tap opened the hole's picker; typing starts from the hole's text.
+  QPushButton* typing = rowOf(openOverlay<BottomSheet>(*f.screen), "Escribirlo yo");
+  ASSERT_NE(typing, nullptr);
+  QTest::mouseClick(typing, Qt::LeftButton);
+  QLineEdit* field = typedField(openOverlay<ModalDialog>(*f.screen));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "n");
 }
 
 TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForLimpiar) {
@@ -443,19 +715,23 @@ TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForL
   // While a block is dragged, "Limpiar" is the trash; the block let go on it is gone.
   const QPoint grab = grip(first);
   longPress(grab);
-  QPushButton* trash = f.screen->rowButton(RowControlId::clearOrTrash);
+  TrashTarget* trash = f.screen->trashTarget();
   ASSERT_NE(trash, nullptr);
-  EXPECT_NE(trash->text(), "Limpiar");
+  EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash), nullptr);
   const QPoint onTrash = vp->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
   QTest::mouseMove(vp, (grab + onTrash) / 2);
   QTest::mouseMove(vp, onTrash);
-  EXPECT_TRUE(trash->property("hovering").toBool());
+  EXPECT_TRUE(trash->hovering());
+  QTest::qWait(TrashTarget::kAnimationMs + 60);
+  EXPECT_DOUBLE_EQ(trash->litAmount(), 1.0);
+  saveShotIfAsked(f.screen.get(), "trash_hovered");
   QTest::mouseRelease(vp, Qt::LeftButton, {}, onTrash);
   ASSERT_EQ(f.state().placed()->size(), 1u);
   EXPECT_EQ(f.state().placed()->at(0), second);
   EXPECT_EQ(f.sfxPlays(Sfx::eliminar), 1);
   ASSERT_NE(f.screen->rowButton(RowControlId::clearOrTrash), nullptr);
   EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash)->text(), "Limpiar");
+  EXPECT_EQ(f.screen->trashTarget(), nullptr);
   EXPECT_EQ(view.programLayout().blocks().size(), 1u);
 }
 

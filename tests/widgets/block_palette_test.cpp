@@ -4,11 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -116,31 +114,92 @@ TEST(BlockPaletteView, ATapAppendsAPaletteBlockAndAReporterTapDoesNothing) {
   EXPECT_EQ(f.appended[0], in.palette[1]);
 }
 
-TEST(BlockPaletteView, ADraggedChipLeavesItsPictureBehindAtFortyPercent) {
+// Stands for the program view: records what the chips hand over.
+struct RecordingSink : ChipDragSink {
+  std::vector<ChipDrag> begun;
+  std::vector<QPoint> moves;
+  std::vector<QPoint> ends;
+  void beginChipDrag(ChipDrag drag, QPoint global) override {
+    begun.push_back(std::move(drag));
+    moves.push_back(global);
+  }
+  void moveChipDrag(QPoint global) override { moves.push_back(global); }
+  void endChipDrag(QPoint global) override {
+    ends.push_back(global);
+    if (!begun.empty() && begun.back().ended) begun.back().ended();
+  }
+};
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST(BlockPaletteView, ADraggedChipHandsItsPayloadToTheSinkAndStaysBehindAtFortyPercent) {
   PaletteFixture f;
+  RecordingSink sink;
+  QWidget sinkOwner;
+  f.palette->setChipDragSink(&sink, &sinkOwner);
   PaletteInputs in;
   in.palette = {def("print({0})", "salida", 1)};
+  in.placed = std::make_shared<BlockList>(BlockList{PlacedBlock::create(def("{0} = {1}", "variables", 2))});
+  in.placed->at(0)->values = {std::string("edad"), std::string("12")};
   f.palette->refresh(in);
-  PaletteChip* chip = f.palette->chips()[0];
-  double during = -1;
-  QString carried;
-  DragChip::dragStarted = [&](DragChip& dragged, QDrag& drag) {
-    during = dragged.shownOpacity();
-    carried = QString::fromUtf8(drag.mimeData()->data(kPaletteBlockMime));
-    QTimer::singleShot(0, [] { QDrag::cancel(); });
+  ASSERT_FALSE(f.palette->reporterChips().isEmpty());
+  auto* variable = f.palette->findChild<VariableChip*>();
+  ASSERT_NE(variable, nullptr);
+
+  struct Case {
+    const char* what;
+    DragChip* chip;
+    DropPayload expected;
   };
-  const QPoint start = chip->rect().center();
-  QMouseEvent press(QEvent::MouseButtonPress, start, chip->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(chip, &press);
-  const QPoint moved = start + QPoint(40, 0);
-  QMouseEvent move(QEvent::MouseMove, moved, chip->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(chip, &move);
-  EXPECT_DOUBLE_EQ(during, DragChip::kLeftBehindOpacity);
-  EXPECT_EQ(carried, "0");
-  EXPECT_DOUBLE_EQ(chip->shownOpacity(), 1.0);  // back once the drag ended
-  EXPECT_TRUE(f.appended.empty());              // a drag is not a tap
-  DragChip::dragStarted = nullptr;
+  const ReporterChip* reporter = f.palette->reporterChips()[0];
+  const Case cases[] = {
+      {"a palette block", f.palette->chips()[0], DropPayload(in.palette[0])},
+      {"a strip reporter", f.palette->reporterChips()[0], DropPayload(ReporterDrag{reporter->def()})},
+      {"a variable", variable, DropPayload(std::string("edad"))},
+  };
+  for (const Case& c : cases) {
+    sink = RecordingSink{};
+    const QPoint start = c.chip->rect().center();
+    sendMouse(c.chip, QEvent::MouseButtonPress, start);
+    sendMouse(c.chip, QEvent::MouseMove, start + QPoint(1, 0));  // within the drag distance
+    EXPECT_TRUE(sink.begun.empty()) << c.what;
+    sendMouse(c.chip, QEvent::MouseMove, start + QPoint(40, 0));
+    ASSERT_EQ(sink.begun.size(), 1u) << c.what;
+    const ChipDrag& drag = sink.begun[0];
+    EXPECT_EQ(drag.payload.index(), c.expected.index()) << c.what;
+    if (const auto* d = std::get_if<BlockDefPtr>(&drag.payload)) {
+      EXPECT_EQ(*d, std::get<BlockDefPtr>(c.expected));
+    } else if (const auto* r = std::get_if<ReporterDrag>(&drag.payload)) {
+      EXPECT_EQ(r->def, std::get<ReporterDrag>(c.expected).def);
+    } else if (const auto* n = std::get_if<std::string>(&drag.payload)) {
+      EXPECT_EQ(*n, std::get<std::string>(c.expected));
+    }
+    EXPECT_EQ(drag.grabOffset, start) << c.what;
+    EXPECT_EQ(drag.picture.deviceIndependentSize().toSize(), c.chip->size()) << c.what;
+    EXPECT_DOUBLE_EQ(c.chip->shownOpacity(), DragChip::kLeftBehindOpacity) << c.what;
+    // Moves and the release that still reach the chip go on to the sink.
+    sendMouse(c.chip, QEvent::MouseMove, start + QPoint(80, -30));
+    sendMouse(c.chip, QEvent::MouseButtonRelease, start + QPoint(90, -40));
+    EXPECT_EQ(sink.moves.back(), c.chip->mapToGlobal(start + QPoint(80, -30))) << c.what;
+    ASSERT_EQ(sink.ends.size(), 1u) << c.what;
+    EXPECT_EQ(sink.ends[0], c.chip->mapToGlobal(start + QPoint(90, -40)));
+    EXPECT_DOUBLE_EQ(c.chip->shownOpacity(), 1.0) << c.what;  // back once the drag ended
+  }
+  EXPECT_TRUE(f.appended.empty());  // a drag is not a tap
+
+  // A sink whose widget is gone gets nothing; the chip still taps.
+  sink = RecordingSink{};
+  f.palette->setChipDragSink(&sink, nullptr);
+  PaletteChip* chip = f.palette->chips()[0];
+  sendMouse(chip, QEvent::MouseButtonPress, QPoint(10, 20));
+  sendMouse(chip, QEvent::MouseMove, QPoint(60, 20));
+  sendMouse(chip, QEvent::MouseButtonRelease, QPoint(60, 20));
+  EXPECT_TRUE(sink.begun.empty());
+  EXPECT_DOUBLE_EQ(chip->shownOpacity(), 1.0);
 }
 
 TEST(BlockPaletteView, TheBookCopiesTheChosenEntryAndAlwaysCountsAsOpened) {
