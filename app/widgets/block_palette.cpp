@@ -217,8 +217,13 @@ void DragChip::startDrag(QPoint global) {
   if (!target) return;
   pressed_ = false;
   dragged_ = true;
-  // The picture is taken before the chip fades.
-  const QPixmap picture = grab();
+  // The picture is taken before the chip fades, on a transparent surface (the palette's face
+  // stays behind).
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture((QSizeF(size()) * ratio).toSize());
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
   auto* faded = new QGraphicsOpacityEffect(this);
   faded->setOpacity(kLeftBehindOpacity);
   setGraphicsEffect(faded);

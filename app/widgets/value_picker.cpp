@@ -94,6 +94,36 @@ QWidget* divider(QWidget* parent) {
   return line;
 }
 
+// Remembers a field's selection (or cursor) as it was when the field last lost the focus.
+class KeptSelection : public QObject {
+ public:
+  explicit KeptSelection(QLineEdit* field) : QObject(field), field_(field) {
+    field->installEventFilter(this);
+    keepNow();
+  }
+  // While the field has the focus its selection is still the live one.
+  void keepNow() {
+    if (field_->hasFocus() || field_->hasSelectedText()) keep();
+  }
+  int start = 0;
+  int length = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Seen before the field handles the focus out, which deselects.
+    if (event->type() == QEvent::FocusOut) keep();
+    return false;
+  }
+
+ private:
+  void keep() {
+    const bool selected = field_->hasSelectedText();
+    start = selected ? field_->selectionStart() : field_->cursorPosition();
+    length = selected ? field_->selectionLength() : 0;
+  }
+  QLineEdit* field_;
+};
+
 }  // namespace
 
 void insertAtCursor(QLineEdit* field, const QString& text) {
@@ -203,6 +233,8 @@ ModalDialog* typeValue(QWidget* host, const std::optional<std::string>& current,
     functions = new QPushButton(QStringLiteral("Ver funciones disponibles"), content);
     functions->setObjectName("showFunctions");
     functions->setFlat(true);
+    // Pressing it leaves the focus (and the selection) in the field.
+    functions->setFocusPolicy(Qt::NoFocus);
     functions->setCursor(Qt::PointingHandCursor);
     functions->setStyleSheet("QPushButton { color: #306998; text-align: left; padding: 6px 4px 6px 30px; }");
     functions->setFont(makeFont(QStringLiteral("Baloo 2"), 600, 14));
@@ -232,9 +264,18 @@ ModalDialog* typeValue(QWidget* host, const std::optional<std::string>& current,
   QObject::connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->answer(1); });
   if (functions) {
     QPointer<ModalDialog> open(dialog);
-    QObject::connect(functions, &QPushButton::clicked, dialog, [host, reference, text, open] {
-      reference(host, [text, open](std::optional<QString> entry) {
+    // A press on the dialog moves the focus off the field, and a field that loses the focus
+    // forgets its selection: the entry goes where the selection (or the cursor) last was.
+    auto* kept = new KeptSelection(field);
+    QObject::connect(functions, &QPushButton::clicked, dialog, [host, reference, text, open, kept] {
+      if (!text) return;
+      kept->keepNow();
+      const int start = kept->start;
+      const int length = kept->length;
+      reference(host, [text, open, start, length](std::optional<QString> entry) {
         if (!entry || !open || !text) return;
+        if (length > 0) text->setSelection(start, length);
+        else text->setCursorPosition(start);
         insertAtCursor(text, *entry);
         text->setFocus();
       });

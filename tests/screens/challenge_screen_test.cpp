@@ -18,6 +18,7 @@ inline BlockDefPtr dropdownAssignDef() {
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -188,8 +189,14 @@ void typeIntoHole(ChallengeScreen& screen, const DrawnHole& hole, const QString&
 
 // A chip pulled out of the palette and let go at `at` (in the program view's coordinates).
 // Past the drag distance the program view holds the pointer, so the moves and the release go
-// to it as the platform routes them; `midway` runs while the chip is carried.
-void dragChip(ChallengeScreen& screen, QWidget* chip, QPoint at, const std::function<void()>& midway = {}) {
+// to it as the platform routes them; `midway` runs while the chip is carried. A redraw draws
+// the palette anew, so the chip is found (by `chipOf`) once the palette has settled.
+void dragChip(ChallengeScreen& screen, const std::function<QWidget*()>& chipOf, QPoint at,
+              const std::function<void()>& midway = {}) {
+  for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+  QWidget* chip = chipOf();
+  ASSERT_NE(chip, nullptr);
+  ASSERT_TRUE(chip->isVisible());
   ProgramView& view = *screen.programView();
   const QPoint start = chip->rect().center();
   QTest::mousePress(chip, Qt::LeftButton, {}, start);
@@ -206,6 +213,8 @@ void dragChip(ChallengeScreen& screen, QWidget* chip, QPoint at, const std::func
   QTest::mouseRelease(grabber, Qt::LeftButton, {}, to);
   EXPECT_FALSE(view.isDragging());
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  // The redraw the drop asked for.
+  QApplication::processEvents();
 }
 
 TEST(ChallengeScreen, TappingPaletteBlocksAppendsThemAndDrawsTheirEmptyHoles) {
@@ -241,34 +250,41 @@ TEST(ChallengeScreen, APaletteChipDraggedGoesToTheNearestSeamEvenInsideABody) {
     if (!bodySeam || seam.rect.x() > bodySeam->rect.x()) bodySeam = &seam;
   ASSERT_NE(bodySeam, nullptr);
   const QPoint inBody = view.fromProgram(bodySeam->rect.topLeft() + QPoint(10, bodySeam->rect.height() / 2));
-  PaletteChip* print = f.screen->blockPalette()->chips()[0];
-  dragChip(*f.screen, print, inBody, [&] {
+  BlockPalette& palette = *f.screen->blockPalette();
+  const auto chip = [&](int i) { return [&palette, i]() -> QWidget* { return palette.chips().value(i); }; };
+  dragChip(*f.screen, chip(0), inBody, [&] {
     // The chip stays behind faded; over the body the empty-body hint lights up.
-    EXPECT_DOUBLE_EQ(print->shownOpacity(), DragChip::kLeftBehindOpacity);
+    EXPECT_DOUBLE_EQ(palette.chips()[0]->shownOpacity(), DragChip::kLeftBehindOpacity);
     QTest::mouseMove(QWidget::mouseGrabber(), view.viewport()->mapFrom(&view, inBody));
     EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
     EXPECT_EQ(view.dropTarget().list, f.state().placed()->at(0)->children);
     // No trash for a palette block: the first control is still "Limpiar".
     EXPECT_EQ(f.screen->trashTarget(), nullptr);
+    if (!qEnvironmentVariableIsEmpty("TREVALIN_SHOT_DIR")) {
+      // The platform's own moves come from where it thinks the pointer is.
+      QCursor::setPos(view.mapToGlobal(inBody));
+      QTest::qWait(ProgramView::kSeamGrowMs + 60);
+      saveShotIfAsked(f.screen.get(), "palette_chip_over_body");
+    }
   });
   ASSERT_EQ(f.state().placed()->size(), 2u);
   ASSERT_EQ(f.state().placed()->at(0)->children->size(), 1u);
   EXPECT_EQ(f.state().placed()->at(0)->children->at(0)->def, f.state().args().palette[0]);
   EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 1);
-  EXPECT_DOUBLE_EQ(f.screen->blockPalette()->chips()[0]->shownOpacity(), 1.0);
+  EXPECT_DOUBLE_EQ(palette.chips()[0]->shownOpacity(), 1.0);
 
   // Below everything: the end of the top level.
   const ProgramLayout::Seam* bottom = nullptr;
   for (const ProgramLayout::Seam& seam : view.programLayout().seams())
     if (!bottom || seam.rect.y() > bottom->rect.y()) bottom = &seam;
   ASSERT_NE(bottom, nullptr);
-  dragChip(*f.screen, f.screen->blockPalette()->chips()[1], view.fromProgram(bottom->rect.center() + QPoint(0, 30)));
+  dragChip(*f.screen, chip(1), view.fromProgram(bottom->rect.center() + QPoint(0, 30)));
   ASSERT_EQ(f.state().placed()->size(), 3u);
   EXPECT_EQ(f.state().placed()->at(2)->def, f.state().args().palette[1]);
   // Let go outside the program (over the palette): nothing changes.
   const QPoint overPalette = view.mapFrom(f.screen.get(), f.screen->blockPalette()->geometry().center() +
                                                               f.screen->blockPalette()->parentWidget()->pos());
-  dragChip(*f.screen, f.screen->blockPalette()->chips()[0], overPalette);
+  dragChip(*f.screen, chip(0), overPalette);
   EXPECT_EQ(f.state().placed()->size(), 3u);
 }
 
@@ -280,7 +296,8 @@ TEST(ChallengeScreen, AChipDraggedWhileAProgramRunsLandsEvenWhenThePaletteIsRebu
   ASSERT_TRUE(f.state().session().waitingForInput());
   const ProgramView& view = *f.screen->programView();
   const QRect first = view.blockRect(f.state().placed()->at(0).get());
-  dragChip(*f.screen, f.screen->blockPalette()->chips()[0], QPoint(first.left() + 30, first.bottom() + 10), [&] {
+  BlockPalette& palette = *f.screen->blockPalette();
+  dragChip(*f.screen, [&]() -> QWidget* { return palette.chips().value(0); }, QPoint(first.left() + 30, first.bottom() + 10), [&] {
     // A console line and a redraw arrive mid-drag: the palette draws its chips anew.
     f.screen->redrawNow();
     ShellRoot::flush();
@@ -303,9 +320,9 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
   BlockPalette& palette = *f.screen->blockPalette();
   ProgramView& view = *f.screen->programView();
   // Each drop redraws the palette: chips are looked up afresh.
-  const auto variableChip = [&] { return palette.findChild<VariableChip*>(); };
+  const auto variableChip = [&]() -> QWidget* { return palette.findChild<VariableChip*>(); };
   ASSERT_NE(variableChip(), nullptr);
-  ASSERT_EQ(variableChip()->name(), "edad");
+  ASSERT_EQ(palette.findChild<VariableChip*>()->name(), "edad");
   ASSERT_FALSE(palette.reporterChips().isEmpty());
   const BlockDefPtr reporter = palette.reporterChips()[0]->def();
   const auto reporterChip = [&]() -> QWidget* {
@@ -327,17 +344,20 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
   const int joins = f.sfxPlays(Sfx::unir);
 
   // A reporter is refused by the name hole of "edad = 12": it does not light up.
-  dragChip(*f.screen, reporterChip(), holeAt(assign, 0), [&] { EXPECT_EQ(hoverKind(holeAt(assign, 0)), Kind::none); });
+  dragChip(*f.screen, reporterChip, holeAt(assign, 0), [&] { EXPECT_EQ(hoverKind(holeAt(assign, 0)), Kind::none); });
   EXPECT_EQ(assign->renderedValue(0), "edad");
   // A variable over a seam is no statement: nothing lights, nothing is placed.
   const QRect below = view.blockRect(print.get());
   const QPoint seam(below.left() + 20, below.bottom() + 12);
-  dragChip(*f.screen, variableChip(), seam, [&] { EXPECT_EQ(hoverKind(seam), Kind::none); });
+  dragChip(*f.screen, variableChip, seam, [&] { EXPECT_EQ(hoverKind(seam), Kind::none); });
   EXPECT_EQ(f.state().placed()->size(), 2u);
   EXPECT_EQ(f.sfxPlays(Sfx::unir), joins);
 
   // The variable into the print's empty hole becomes a variable chip.
-  dragChip(*f.screen, variableChip(), holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::hole); });
+  dragChip(*f.screen, variableChip, holeAt(print, 0), [&] {
+    EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::hole);
+    saveShotIfAsked(f.screen.get(), "variable_chip_over_hole");
+  });
   const auto* chip = std::get_if<PlacedBlockPtr>(&print->values[0]);
   ASSERT_NE(chip, nullptr);
   EXPECT_EQ((*chip)->def->category, "referencia");
@@ -347,9 +367,9 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
 
   // That hole is full now and refuses the reporter; the assignment's value hole takes it.
   const PlacedBlockPtr nested = *chip;
-  dragChip(*f.screen, reporterChip(), holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::none); });
+  dragChip(*f.screen, reporterChip, holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::none); });
   EXPECT_EQ(std::get<PlacedBlockPtr>(print->values[0]), nested);
-  dragChip(*f.screen, reporterChip(), holeAt(assign, 1));
+  dragChip(*f.screen, reporterChip, holeAt(assign, 1));
   const auto* placedReporter = std::get_if<PlacedBlockPtr>(&assign->values[1]);
   ASSERT_NE(placedReporter, nullptr);
   EXPECT_EQ((*placedReporter)->def, reporter);

@@ -146,6 +146,8 @@ TEST(BlockPaletteView, ADraggedChipHandsItsPayloadToTheSinkAndStaysBehindAtForty
   in.placed = std::make_shared<BlockList>(BlockList{PlacedBlock::create(def("{0} = {1}", "variables", 2))});
   in.placed->at(0)->values = {std::string("edad"), std::string("12")};
   f.palette->refresh(in);
+  // The new chips are shown and laid out on the next turns of the loop.
+  for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
   ASSERT_FALSE(f.palette->reporterChips().isEmpty());
   auto* variable = f.palette->findChild<VariableChip*>();
   ASSERT_NE(variable, nullptr);
