@@ -1,6 +1,8 @@
 // The painted program view and the console view, offscreen:
 // - an edit of a 300-block program (a block inserted in the middle, or taken out again): the
 //   relayout and the repaint of what is in sight; target under 8 ms;
+// - a placed block or a palette chip dragged over it: a pointer move and the repaint; target
+//   under 8 ms;
 // - a hit test of one point (block, hole, seam and body under it); target under 50 µs;
 // - 100,000 console lines printed while the console is shown, beside the program view: the
 //   longest frame (a paint of the console); target under 16 ms; the program view must not be
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,6 +186,31 @@ void BM_DragFeedback300(benchmark::State& state) {
   sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(60, 60));
 }
 
+// A palette chip carried over the same program: a palette block (range 0) looks for the seam
+// it nears, a variable name (range 1) for a hole that takes it. Target: under 8 ms a frame.
+void BM_ChipDragFeedback300(benchmark::State& state) {
+  const BlockListPtr program = makeProgram();
+  auto view = makeView(program);
+  view->scrollToBlock(program->at(program->size() / 2), 0.5, 0);
+  QWidget* viewport = view->viewport();
+  const DropPayload payload = state.range(0) == 0 ? DropPayload(kind("print({0})", 1, "salida"))
+                                                  : DropPayload(std::string("edad"));
+  QPixmap picture(120, 40);
+  picture.fill(Qt::transparent);
+  view->beginChipDrag(ChipDrag{payload, picture, QPoint(20, 20), {}}, viewport->mapToGlobal(QPoint(40, 200)));
+  QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+  int step = 0;
+  for (auto _ : state) {
+    const QPoint at(60 + (step % 7) * 3, 60 + (step * 37) % 360);
+    ++step;
+    view->moveChipDrag(viewport->mapToGlobal(at));
+    paintViewport(viewport, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["dragging"] = view->isDragging() ? 1 : 0;
+  view->endChipDrag(viewport->mapToGlobal(QPoint(-50, -50)));
+}
+
 // The run's line store: the newest 20,000 lines.
 struct LineStore : ConsoleLineSource {
   std::deque<mini_python::TermLine> lines;
@@ -253,6 +281,7 @@ void BM_Console100kLines(benchmark::State& state) {
 BENCHMARK(BM_ProgramEdit300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramRelayoutOnly300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFeedback300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChipDragFeedback300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramHitTest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Console100kLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -80,7 +80,7 @@ const TextMeasureCache::Entry& TextMeasureCache::get(const QString& text, const 
   const QString fontKey = styleKey(style);
   const QString key = fontKey + text;
   auto found = entries_.find(key);
-  if (found != entries_.end()) return *found;
+  if (found != entries_.end()) return found->second;
   auto font = fonts_.find(fontKey);
   if (font == fonts_.end()) font = fonts_.insert(fontKey, style.font());
   Entry entry;
@@ -92,7 +92,7 @@ const TextMeasureCache::Entry& TextMeasureCache::get(const QString& text, const 
   const QFontMetricsF metrics(*font);
   entry.size = QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
                      static_cast<int>(std::ceil(metrics.height())));
-  return *entries_.insert(key, entry);
+  return entries_.emplace(key, std::move(entry)).first->second;
 }
 
 // ---- building -----------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "app/theme.h"
@@ -39,6 +40,8 @@
 namespace trevalin {
 
 // Measured texts, shared by every build of one view: a laid-out static text and its size.
+// Layout items point at entries, so an entry never moves once made (a node map, not a QHash,
+// whose entries move as it grows).
 class TextMeasureCache {
  public:
   struct Entry {
@@ -48,10 +51,10 @@ class TextMeasureCache {
   };
   const Entry& get(const QString& text, const TextStyle& style);
   void clear() { entries_.clear(); }
-  std::size_t size() const { return static_cast<std::size_t>(entries_.size()); }
+  std::size_t size() const { return entries_.size(); }
 
  private:
-  QHash<QString, Entry> entries_;
+  std::unordered_map<QString, Entry> entries_;
   QHash<QString, QFont> fonts_;
 };
 

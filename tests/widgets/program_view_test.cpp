@@ -138,6 +138,26 @@ TEST(ProgramLayout, HitTestsFindTheTopmostBlockHoleGroupPartSeamAndBody) {
   EXPECT_EQ(emptyBody->list, f.idle->children);
 }
 
+// Every label of a large program still reads its own text after one build measured them all:
+// the measured texts must not move while the cache grows under the items that point at them.
+TEST(ProgramLayout, LabelsOfALargeProgramKeepTheirMeasuredTextsWhileTheCacheGrows) {
+  auto program = std::make_shared<BlockList>();
+  for (int i = 0; i < 300; ++i)
+    program->push_back(placed("v" + std::to_string(i) + " = {0}", {std::string("'t" + std::to_string(i) + "'")}, "variables"));
+  TextMeasureCache texts;
+  ProgramLayout layout;
+  layout.build(program, texts, 500);
+  int labels = 0;
+  for (const ProgramLayout::Item& item : layout.items()) {
+    if (item.kind != ProgramLayout::Item::Kind::label) continue;
+    const QString text = item.label->text.text();
+    EXPECT_TRUE(text.startsWith('v') || text.startsWith("'t") || text == "=" || text.startsWith("= ")) << text.toStdString();
+    EXPECT_GT(item.label->size.width(), 0);
+    ++labels;
+  }
+  EXPECT_GE(labels, 600);
+}
+
 TEST(ProgramView, LaysOutAgainOnlyWhenToldTheTreeChanged) {
   Fixture f;
   ProgramView view;
