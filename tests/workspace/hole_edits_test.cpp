@@ -95,5 +95,31 @@ TEST(WorkspaceHoleEdits, PickedTextsAreSilentAndLeaveTheIdleTimerAloneMenuChoice
   EXPECT_EQ(s.programText(), " = 2\nfor i in range(5):\n    pass");
 }
 
+// The picker's variable goes in as a chip where a dropped one would be refused: it takes the
+// place of a nested value, as a typed text does; a group collects it up to its capacity.
+TEST(WorkspaceHoleEdits, AVariablePickedForAHoleReplacesItsValueOrJoinsItsGroup) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  const auto say = block("print({0})", {""});
+  say->values[0] = reporter("len({0})", 1);
+  const auto loop = block("for {0} in range({1}):", {"i", ""});
+  loop->values[1] = SlotGroup{std::string("0"), std::string("10")};
+  auto choiceDef = std::make_shared<BlockDef>(*def("{0} = {1}", 2));
+  choiceDef->slots[1].dropdown = true;
+  choiceDef->slots[1].options = {"1", "2"};
+  const auto choice = PlacedBlock::create(choiceDef);
+  for (const auto& b : {say, loop, choice}) s.placed()->push_back(b);
+
+  EXPECT_EQ(s._dropInHole(say, 0, std::string("edad")), EditResult::refused);  // full for a drop
+  EXPECT_EQ(s._fillSlotWithVariable(say, 0, "edad"), EditResult::filled);
+  EXPECT_EQ(s._fillSlotWithVariable(loop, 1, "n"), EditResult::filled);
+  EXPECT_EQ(s._fillSlotWithVariable(loop, 1, "m"), EditResult::refused);  // three parts: full
+  EXPECT_EQ(s._fillSlotWithVariable(choice, 1, "edad"), EditResult::refused);
+  EXPECT_EQ(s._fillSlotWithVariable(say, 5, "edad"), EditResult::refused);
+  EXPECT_EQ(std::get<PlacedBlockPtr>(say->values[0])->def->category, "referencia");
+  EXPECT_EQ(s.programText(), "print(edad)\nfor i in range(0, 10, n):\n    pass\n___ = 1");
+  EXPECT_EQ(w.allSfx(), (std::vector<int>{2, 0, 0}));
+}
+
 }  // namespace
 }  // namespace trevalin::testing
