@@ -40,6 +40,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/widgets/program_view.h"
 #include "app/widgets/trash_target.h"
 #include "app/widgets/value_picker.h"
+#include "app/widgets/workspace_box.h"
 #include "tests/screens/shell_fixture.h"
 #include "tests/widgets/shots.h"
 
@@ -665,6 +666,14 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
     EXPECT_EQ(f.screen->programView()->stepBlock(), f.state().session().stepBlock());
   }
   EXPECT_EQ(f.layouts(), before + 1);
+  // The workspace box says so over its top right corner, only while paused.
+  auto* box = qobject_cast<WorkspaceBox*>(f.screen->workspaceBox());
+  ASSERT_NE(box, nullptr);
+  f.screen->redrawNow();
+  EXPECT_TRUE(box->legend()->isVisible());
+  f.state()._resumeRun();
+  f.screen->redrawNow();
+  EXPECT_FALSE(box->legend()->isVisible());
 }
 
 TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensThePicker) {
