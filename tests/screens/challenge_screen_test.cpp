@@ -20,6 +20,8 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QScrollArea>
+#include <QWindow>
 #include <QLineEdit>
 #include <QTest>
 #include <QPlainTextEdit>
@@ -287,6 +289,42 @@ TEST(ChallengeScreen, APaletteChipDraggedGoesToTheNearestSeamEvenInsideABody) {
                                                               f.screen->blockPalette()->parentWidget()->pos());
   dragChip(*f.screen, chip(0), overPalette);
   EXPECT_EQ(f.state().placed()->size(), 3u);
+}
+
+// Through the window, as the platform delivers the pointer: the press goes to the chip under
+// it, and once the drag starts the program view's hold routes the moves and the release to it,
+// even after the chip that took the press was drawn anew.
+TEST(ChallengeScreen, AChipDraggedThroughTheWindowLandsWhereThePointerLetsGo) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("print({0})", {"1"})});
+  for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+  BlockPalette& palette = *f.screen->blockPalette();
+  ProgramView& view = *f.screen->programView();
+  QWidget* chip = palette.chips().value(0);
+  ASSERT_NE(chip, nullptr);
+  // The chip may lie below the palette's fold: scroll it into sight first.
+  if (auto* scroll = palette.findChild<QScrollArea*>("paletteScroll")) scroll->ensureWidgetVisible(chip);
+  QApplication::processEvents();
+  QWindow* window = f.screen->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint from = chip->mapTo(f.screen.get(), chip->rect().center());
+  QWidget* under = f.screen->childAt(from);
+  ASSERT_TRUE(under == chip || chip->isAncestorOf(under));
+  const QRect first = view.blockRect(f.state().placed()->at(0).get());
+  const QPoint to = view.mapTo(f.screen.get(), QPoint(first.left() + 30, first.bottom() + 10));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window, from + QPoint(0, -30));
+  ASSERT_TRUE(view.isDragging());
+  // A redraw draws the palette anew under the pointer: the chip that took the press is gone.
+  f.screen->redrawNow();
+  ShellRoot::flush();
+  QTest::mouseMove(window, (from + to) / 2);
+  QTest::mouseMove(window, to);
+  EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+  EXPECT_FALSE(view.isDragging());
+  ASSERT_EQ(f.state().placed()->size(), 2u);
+  EXPECT_EQ(f.state().placed()->at(1)->def, f.state().args().palette[0]);
 }
 
 TEST(ChallengeScreen, AChipDraggedWhileAProgramRunsLandsEvenWhenThePaletteIsRebuiltUnderIt) {
