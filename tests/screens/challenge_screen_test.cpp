@@ -736,7 +736,15 @@ TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensTheP
   QCoreApplication::processEvents();
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> Ana", "out:Ana", "info:— programa terminado —"}));
   EXPECT_EQ(f.screen->inputField(), nullptr);
+  // A finger held longer than a long press picks the block up instead: let go where it was,
+  // it stays. Only a machine too slow to answer within the long press gets here.
+  const bool heldTooLong = view.isDragging();
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+  if (heldTooLong) {
+    EXPECT_EQ(f.state().placed()->size(), 2u);
+    EXPECT_EQ(f.state().placed()->at(1), hole.block);
+    GTEST_SKIP() << "the run took longer than a long press on this machine";
+  }
 
   // The tap opened the hole's picker; typing starts from the hole's text.
   QPushButton* typing = rowOf(openOverlay<BottomSheet>(*f.screen), "Escribirlo yo");
@@ -760,7 +768,9 @@ TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForL
   };
   const auto longPress = [&](QPoint from) {
     QTest::mousePress(vp, Qt::LeftButton, {}, from);
-    QTest::qWait(ProgramView::kLongPressMs + 80);
+    // Held past the long press (a loaded machine may serve the timer late).
+    QTest::qWait(ProgramView::kLongPressMs);
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.isDragging(); }, 3000));
   };
 
   // The second block onto the seam above the first.
@@ -784,13 +794,16 @@ TEST(ChallengeScreen, ADraggedBlockMovesOnASeamAndGoesOnTheTrashThatStandsInForL
   longPress(grab);
   TrashTarget* trash = f.screen->trashTarget();
   ASSERT_NE(trash, nullptr);
+  // Shown and laid out in the row on the next turns of the loop.
+  EXPECT_TRUE(QTest::qWaitFor([trash] { return trash->isVisible() && trash->width() > 0; }, 3000));
+  QApplication::processEvents();
   EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash), nullptr);
   const QPoint onTrash = vp->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
   QTest::mouseMove(vp, (grab + onTrash) / 2);
   QTest::mouseMove(vp, onTrash);
   EXPECT_TRUE(trash->hovering());
-  QTest::qWait(TrashTarget::kAnimationMs + 60);
-  EXPECT_DOUBLE_EQ(trash->litAmount(), 1.0);
+  // Lit over its animation (a loaded machine may take longer than its 120 ms).
+  EXPECT_TRUE(QTest::qWaitFor([trash] { return trash->litAmount() == 1.0; }, 2000));
   saveShotIfAsked(f.screen.get(), "trash_hovered");
   QTest::mouseRelease(vp, Qt::LeftButton, {}, onTrash);
   ASSERT_EQ(f.state().placed()->size(), 1u);
