@@ -313,30 +313,11 @@ void JourneyApp::dragAndDrop(QWidget* widget, QPoint to) {
   ASSERT_NE(widget, nullptr);
   QWindow* handle = window_->windowHandle();
   const QPoint from = widget->mapTo(window_.get(), widget->rect().center());
-  // The offscreen platform's drag loop ends at once, without a pointer to follow; so the drag
-  // is started by the pointer as always, and its payload is then carried to `to` with the
-  // enter, move and drop events the platform would send to the widget under the pointer there.
-  std::unique_ptr<QMimeData> carried;
-  const auto previous = DragChip::dragStarted;
-  DragChip::dragStarted = [&](DragChip&, QDrag& drag) {
-    carried = std::make_unique<QMimeData>();
-    for (const QString& format : drag.mimeData()->formats()) carried->setData(format, drag.mimeData()->data(format));
-  };
+  // The game's drags are its own (no platform drag loop): the pointer through the window.
   QTest::mousePress(handle, Qt::LeftButton, {}, from);
   QTest::mouseMove(handle, from + QPoint(0, -QApplication::startDragDistance() * 2));
-  QCoreApplication::processEvents();
-  DragChip::dragStarted = previous;
-  ASSERT_TRUE(carried) << "no drag started from " << widget->metaObject()->className();
-  QWidget* target = window_->childAt(to);
-  while (target && !target->acceptDrops()) target = target->parentWidget();
-  ASSERT_NE(target, nullptr) << "nothing takes a drop at " << to.x() << "," << to.y();
-  const QPointF local = target->mapFrom(window_.get(), QPointF(to));
-  QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDragMoveEvent move(local.toPoint(), Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-  QDropEvent drop(local, Qt::CopyAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  QTest::mouseMove(handle, (from + to) / 2);
+  QTest::mouseMove(handle, to);
   QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
   QCoreApplication::processEvents();
 }

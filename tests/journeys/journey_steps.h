@@ -65,16 +65,18 @@ inline void run(JourneyApp& app) {
       << app.consoleLines().join(" | ").toStdString();
 }
 
-// Taps hole `index` of the program and fills it: with the option button titled `value` when
-// its editor offers one, else by typing `value` and Return.
+// Taps hole `index` of the program and fills it: with the picker's option titled `value` when
+// it offers one, else through "Escribirlo yo" by typing `value` and Return.
 inline void fillHole(JourneyApp& app, std::size_t index, const QString& value) {
   const std::optional<QRect> hole = app.programHole(index);
   ASSERT_TRUE(hole.has_value()) << "no hole " << index;
   app.tapAt(hole->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "hole " << index << " did not open";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, 3000)) << "hole " << index << " did not open";
   if (QWidget* option = app.findText(value); option && qobject_cast<QAbstractButton*>(option)) {
     ASSERT_TRUE(app.tap(option));
   } else {
+    ASSERT_TRUE(app.tapText("Escribirlo yo"));
+    ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, 3000)) << "hole " << index << ": no typing dialog";
     app.key(Qt::Key_A, Qt::ControlModifier);
     app.typeText(value);
     app.key(Qt::Key_Return);
