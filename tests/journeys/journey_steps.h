@@ -51,7 +51,9 @@ inline void writePrint(JourneyApp& app, const QString& answer) {
   ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, 3000)) << "the block did not land";
   EXPECT_TRUE(app.programHoleText(0).isNull()) << "a fresh hole is empty";
   app.tapAt(app.programHole(0)->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, 3000)) << "the hole's editor did not open";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, 3000)) << "the hole's picker did not open";
+  ASSERT_TRUE(app.tapText("Escribirlo yo"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, 3000)) << "no typing dialog";
   app.typeText(answer);
   app.key(Qt::Key_Return);
   ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
