@@ -649,6 +649,9 @@ void ChallengeScreen::rebuildBottomRow() {
     button->setCursor(Qt::PointingHandCursor);
     if (control.id == RowControlId::clearOrTrash) {
       button->setObjectName("clearButton");
+      button->setProperty(kThemeRole, kRoleOutlined);
+      // The border takes its share of the row's height from the padding, not from the label.
+      button->setStyleSheet("QPushButton { padding: 0 18px; }");
       button->setIcon(wasteBinIcon());
     }
     if (control.id == RowControlId::run) {

@@ -287,11 +287,20 @@ void ResultDialog::placePanel() {
 void ResultDialog::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void ResultDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      // The verdict is read, not waved away.
+      event->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The dialog's one action answers the keyboard wherever its button stands.
+      event->accept();
+      if (button_ && button_->isEnabled()) button_->click();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
   }
-  QWidget::keyPressEvent(event);
 }
 
 QString ResultDialog::emoji() const { return emoji_->text(); }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/services/audio_manager.h"
 #include "app/services/experience_keeper.h"
@@ -122,6 +123,10 @@ TEST_F(ResultDialogTest, ARepeatShowsItsTenthAndNoKeyBanner) {
   EXPECT_TRUE(again->banners().isEmpty());
   saveShotIfAsked(&host, "result_repeat");
   EXPECT_EQ(ExperienceKeeper::xp().value(), 11);
+  // Return takes the dialog's one action, as its button would.
+  answers.clear();
+  QTest::keyClick(again, Qt::Key_Return);
+  EXPECT_EQ(answers, std::vector<bool>{true});
 }
 
 TEST_F(ResultDialogTest, AWrongProgramShowsTheHintAndAnswersFalseAlsoOnASecretLevel) {
