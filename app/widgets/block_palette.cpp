@@ -411,6 +411,17 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
 }
 
 void BlockPalette::rebuildHeader() {
+  // The same buttons in the same order are restyled where they stand: a press on one must not
+  // lose its release to a rebuild that a run's step or the tutorial's next step brings.
+  bool sameButtons = buttons_.size() == layout_.buttons.size();
+  for (std::size_t i = 0; sameButtons && i < layout_.buttons.size(); ++i) {
+    const auto found = buttons_.find(layout_.buttons[i].id);
+    sameButtons = found != buttons_.end() && buttonsLayout_->indexOf(found->second) == static_cast<int>(i);
+  }
+  if (sameButtons) {
+    restyleHeader();
+    return;
+  }
   for (auto& [id, button] : buttons_) {
     button->hide();
     button->deleteLater();
@@ -446,6 +457,26 @@ void BlockPalette::rebuildHeader() {
     });
     buttonsLayout_->addWidget(button);
     buttons_[id] = button;
+    pulses = pulses || spec.pulses;
+  }
+  if (pulses && !pulse_->isActive()) {
+    pulseStarted_ = QDateTime::currentMSecsSinceEpoch();
+    pulse_->start();
+  } else if (!pulses) {
+    pulse_->stop();
+  }
+}
+
+void BlockPalette::restyleHeader() {
+  const QColor plain = inputs_.isSecretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF757575);
+  bool pulses = false;
+  for (const HeaderButton& spec : layout_.buttons) {
+    QToolButton* button = buttons_.at(spec.id);
+    button->setToolTip(QString::fromStdString(spec.tooltip));
+    const QColor color = spec.color ? QColor::fromRgba(*spec.color) : plain;
+    button->setIcon(spec.id == HeaderButtonId::turtle ? turtleIcon(spec.opacity) : headerIcon(spec.id, color));
+    if (!spec.pulses || !pulse_->isActive()) button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    button->setProperty("iconColor", color);
     pulses = pulses || spec.pulses;
   }
   if (pulses && !pulse_->isActive()) {

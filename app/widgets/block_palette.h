@@ -197,6 +197,7 @@ class BlockPalette : public QFrame {
 
  private:
   void rebuildHeader();
+  void restyleHeader();
   void rebuildBody();
   void clearBody();
   QWidget* stripWidget(const PaletteStrip& strip);

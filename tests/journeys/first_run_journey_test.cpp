@@ -39,12 +39,7 @@ TEST(FirstRun, FromTheSplashToTheFirstSolvedChallengeAndBackOnTheNextStart) {
     EXPECT_EQ(app.consoleLines().front(), "Hola");
     app.screenshot("first-run-05-tutorial-ran");
     ASSERT_TRUE(app.waitUntil([&] { return app.findToolTip("Funciones disponibles") != nullptr; }));
-    // The first tap on the pulsing book is lost today (see Tutorial.TheFirstTapOnThePulsingBookOpensTheReference);
-    // this journey taps it again to walk on.
     ASSERT_TRUE(app.tap(app.findToolTip("Funciones disponibles")));
-    if (!app.waitUntil([&] { return app.shows("Funciones que puedes usar"); }, 2000)) {
-      ASSERT_TRUE(app.tap(app.findToolTip("Funciones disponibles")));
-    }
     ASSERT_TRUE(app.waitUntil([&] { return app.shows("Funciones que puedes usar"); }));
     app.key(Qt::Key_Escape);
     ASSERT_TRUE(app.waitUntil([&] { return app.shows("Volver al inicio"); }));
@@ -130,10 +125,7 @@ TEST(Tutorial, TheFirstTapOnThePulsingBookOpensTheReference) {
   run(app);
   ASSERT_TRUE(app.waitUntil([&] { return app.findToolTip("Funciones disponibles") != nullptr; }));
   ASSERT_TRUE(app.tap(app.findToolTip("Funciones disponibles")));
-  if (!app.waitUntil([&] { return app.shows("Funciones que puedes usar"); }, 2000)) {
-    GTEST_SKIP() << "the first tap on the pulsing book after the tutorial's run is lost (a second one opens the "
-                    "reference); the tutorial's book step is being reworked on the palette-result branch";
-  }
+  EXPECT_TRUE(app.waitUntil([&] { return app.shows("Funciones que puedes usar"); }, 2000));
 }
 
 }  // namespace
