@@ -422,24 +422,17 @@ void BlockPalette::rebuildHeader() {
     restyleHeader();
     return;
   }
+  pulse_->stop();  // the new buttons start their beat afresh
   for (auto& [id, button] : buttons_) {
     button->hide();
     button->deleteLater();
   }
   buttons_.clear();
-  const bool secret = inputs_.isSecretLevel;
-  const QColor plain = secret ? QColor(255, 255, 255, 178) : QColor(0xFF757575);
-  bool pulses = false;
   for (const HeaderButton& spec : layout_.buttons) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(QString::fromStdString(spec.tooltip));
     button->setFixedSize(36, 36);
-    const QColor color = spec.color ? QColor::fromRgba(*spec.color) : plain;
-    button->setIcon(spec.id == HeaderButtonId::turtle ? turtleIcon(spec.opacity) : headerIcon(spec.id, color));
-    button->setIconSize(QSize(spec.iconSize, spec.iconSize));
-    button->setProperty("iconColor", color);
     const HeaderButtonId id = spec.id;
     connect(button, &QToolButton::clicked, this, [this, id] {
       std::function<void()> action;
@@ -457,14 +450,8 @@ void BlockPalette::rebuildHeader() {
     });
     buttonsLayout_->addWidget(button);
     buttons_[id] = button;
-    pulses = pulses || spec.pulses;
   }
-  if (pulses && !pulse_->isActive()) {
-    pulseStarted_ = QDateTime::currentMSecsSinceEpoch();
-    pulse_->start();
-  } else if (!pulses) {
-    pulse_->stop();
-  }
+  restyleHeader();
 }
 
 void BlockPalette::restyleHeader() {
