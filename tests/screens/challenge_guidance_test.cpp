@@ -362,7 +362,7 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   EXPECT_TRUE(card->collapsed());
   EXPECT_EQ(card->shownText(), "Ver objetivo del reto");
   EXPECT_TRUE(card->resizing());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
   QApplication::processEvents();
   EXPECT_LT(card->height(), open);
   EXPECT_TRUE(card->findChild<QLabel*>("introLabel")->isVisible());
@@ -371,7 +371,7 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
 
   tap(card->panel());
   EXPECT_FALSE(card->collapsed());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
   QApplication::processEvents();
   EXPECT_EQ(card->height(), open);
 

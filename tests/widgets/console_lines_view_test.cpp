@@ -112,6 +112,14 @@ TEST(ConsoleLinesView, WrapsLongLinesAtTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(view.wrappedRowsOf(1), (3 * cols + 1 + view.columns() - 1) / view.columns());
 }
 
+// The view applies new lines on its next frame; a loaded machine serves that timer late, so
+// wait for the frame itself rather than for a fixed time.
+bool frameApplied(const ConsoleLinesView& view) {
+  const bool applied = QTest::qWaitFor([&] { return !view.framePending(); }, 5000);
+  QCoreApplication::processEvents();
+  return applied;
+}
+
 TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTrimmed) {
   LineStore store;
   ConsoleLineModel model(store);
@@ -120,7 +128,7 @@ TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTr
   view.show();
   for (int i = 0; i < 20'000; ++i) store.add(numbered(i));
   model.sync();
-  QTest::qWait(ConsoleLinesView::kFrameIntervalMs * 3);
+  ASSERT_TRUE(frameApplied(view));
   EXPECT_TRUE(view.followsBottom());
   EXPECT_GT(view.firstVisibleLine(), 19'000);
 
@@ -133,7 +141,7 @@ TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTr
   const QString seenText = model.data(model.index(seen)).toString();
   for (int i = 20'000; i < 20'100; ++i) store.add(numbered(i));
   model.sync();
-  QTest::qWait(ConsoleLinesView::kFrameIntervalMs * 3);
+  ASSERT_TRUE(frameApplied(view));
   EXPECT_FALSE(view.followsBottom());
   EXPECT_EQ(model.data(model.index(view.firstVisibleLine())).toString(), seenText);
 
@@ -141,7 +149,7 @@ TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTr
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
   store.add(u"la última");
   model.sync();
-  QTest::qWait(ConsoleLinesView::kFrameIntervalMs * 3);
+  ASSERT_TRUE(frameApplied(view));
   EXPECT_TRUE(view.followsBottom());
   EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
