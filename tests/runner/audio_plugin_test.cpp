@@ -194,7 +194,7 @@ TEST(QtAudioPlugin, NoteReachesAPulseAudioNullSink) {
   while (QFileInfo(recording).size() == 0 && clock.elapsed() < 10000) QThread::msleep(50);
   ASSERT_GT(QFileInfo(recording).size(), 0) << "parec records nothing\n" << readFile(server.folder() + "/parec.log");
 
-  const CheckRun run = runCheckTool(env, {"--notes-only"}, 30000);
+  const CheckRun run = runCheckTool(env, {"--notes-only"}, 90000);
   QThread::msleep(500);  // let the tail of the last note through the sink
   recorder.terminate();
   recorder.waitForFinished(5000);

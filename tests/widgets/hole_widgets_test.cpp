@@ -144,19 +144,18 @@ TEST(ProgramViewHoles, TheTrashLightsUpWhileTheDraggedBlockIsOverItAndEasesBack)
   QSignalSpy trashed(view, &ProgramView::droppedOnTrash);
   const QPoint from = view->viewport()->mapFrom(view, view->blockRect(f.show.get()).topLeft() + QPoint(6, 14));
   QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-  QTest::qWait(ProgramView::kLongPressMs + 80);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isDragging(); }, 5000));
   const QPoint onTrash = view->viewport()->mapFromGlobal(trash->mapToGlobal(trash->rect().center()));
   QTest::mouseMove(view->viewport(), onTrash);
   EXPECT_TRUE(trash->hovering());
-  QTest::qWait(TrashTarget::kAnimationMs + 60);
-  EXPECT_DOUBLE_EQ(trash->litAmount(), 1.0);
+  // The light eases in over the animation; a loaded machine may serve its frames late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return trash->litAmount() == 1.0; }, 5000));
   const QColor full = trash->grab().toImage().pixelColor(20, 30);
   EXPECT_GT(full.red(), 240);
   EXPECT_LT(full.green(), 100);
   QTest::mouseMove(view->viewport(), from);
   EXPECT_FALSE(trash->hovering());
-  QTest::qWait(TrashTarget::kAnimationMs + 60);
-  EXPECT_DOUBLE_EQ(trash->litAmount(), 0.0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return trash->litAmount() == 0.0; }, 5000));
   QTest::mouseMove(view->viewport(), onTrash);
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onTrash);
   ASSERT_EQ(trashed.count(), 1);
