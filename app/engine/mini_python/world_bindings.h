@@ -6,8 +6,8 @@
 // the step delay, the random generator, the program's tick counter). What it needs from the
 // interpreter that runs it comes through two small interfaces: WorldHost (notifications and
 // waits, for the whole run) and WorldStatement (the holes of the statement being run). So the
-// whole family is testable without the executor, and the executor adds it with one row
-// lookup (findWorldStatement) and one call (execute).
+// whole family is testable without the executor. The statement rows (world_rows.cpp) are a
+// table of templates and functions, which the executor registers like its own families.
 //
 // Every failure is a PyRuntimeError with the learner's Spanish message. A failing statement
 // changes nothing before its checks pass, except where the messages say so (a circle or a
@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,104 +62,19 @@ class WorldStatement {
   virtual void runListMethod(std::u16string_view method, std::size_t valueHole) = 0;
 };
 
-// The statement rows of this family, in dispatch order.
-enum class WorldRow : std::uint8_t {
-  randomSeed,    // random_seed({0})
-  tick,          // tick()
-  wait,          // wait({0})
-  playNote,      // play_note({0}, {1})
-  plot,          // plot({0}, {1})
-  monitor,       // monitor({0}, {1})
-  plotXY,        // plot_xy({0}, {1}, {2})
-  histogram,     // histogram({0}, {1})
-  newTurtle,     // {0} = Turtle()
-  newPatches,    // {0} = Patches({1}, {2})
-  newPatchesMode,// {0} = Patches({1}, {2}, {3})
-  methodWithArg, // {0}.{1}({2})
-  methodNoArg,   // {0}.{1}()
-  forward,
-  backward,
-  right,
-  left,
-  penup,
-  pendown,
-  color,
-  fillcolor,
-  pensize,
-  setheading,
-  fadetrail,
-  shape,
-  hideturtle,
-  showturtle,
-  stamp,
-  clearstamps,
-  dot,
-  write,
-  circle,
-  diffuse,
-  diffusevalue,
-  gotoXY,        // {0}.goto({1}, {2})
-  bounce,        // {0}.bounce({1})
-  fill,          // {0}.fill():
-  setvalue,      // {0}.setvalue({1}, {2}, {3})
-  setattr,       // {0}.setattr({1}, {2}, {3}, {4})
-  setsealed,     // {0}.setsealed({1}, {2}, {3})
-  legend,        // {0}.legend({1}, {2}, {3})
-};
+class WorldBindings;
 
+// One statement row of the family: a block template and the function that runs it.
+using WorldStatementFn = void (*)(WorldBindings& bindings, WorldStatement& statement);
 struct WorldStatementRow {
   std::string_view templateText;
-  WorldRow row;
+  WorldStatementFn run;
 };
 
-inline constexpr WorldStatementRow kWorldStatementRows[] = {
-    {"random_seed({0})", WorldRow::randomSeed},
-    {"tick()", WorldRow::tick},
-    {"wait({0})", WorldRow::wait},
-    {"play_note({0}, {1})", WorldRow::playNote},
-    {"plot({0}, {1})", WorldRow::plot},
-    {"monitor({0}, {1})", WorldRow::monitor},
-    {"plot_xy({0}, {1}, {2})", WorldRow::plotXY},
-    {"histogram({0}, {1})", WorldRow::histogram},
-    {"{0} = Turtle()", WorldRow::newTurtle},
-    {"{0} = Patches({1}, {2})", WorldRow::newPatches},
-    {"{0} = Patches({1}, {2}, {3})", WorldRow::newPatchesMode},
-    {"{0}.{1}({2})", WorldRow::methodWithArg},
-    {"{0}.{1}()", WorldRow::methodNoArg},
-    {"{0}.forward({1})", WorldRow::forward},
-    {"{0}.backward({1})", WorldRow::backward},
-    {"{0}.right({1})", WorldRow::right},
-    {"{0}.left({1})", WorldRow::left},
-    {"{0}.penup()", WorldRow::penup},
-    {"{0}.pendown()", WorldRow::pendown},
-    {"{0}.color({1})", WorldRow::color},
-    {"{0}.fillcolor({1})", WorldRow::fillcolor},
-    {"{0}.pensize({1})", WorldRow::pensize},
-    {"{0}.setheading({1})", WorldRow::setheading},
-    {"{0}.fadetrail({1})", WorldRow::fadetrail},
-    {"{0}.shape({1})", WorldRow::shape},
-    {"{0}.hideturtle()", WorldRow::hideturtle},
-    {"{0}.showturtle()", WorldRow::showturtle},
-    {"{0}.stamp()", WorldRow::stamp},
-    {"{0}.clearstamps()", WorldRow::clearstamps},
-    {"{0}.dot({1})", WorldRow::dot},
-    {"{0}.write({1})", WorldRow::write},
-    {"{0}.circle({1})", WorldRow::circle},
-    {"{0}.diffuse({1})", WorldRow::diffuse},
-    {"{0}.diffusevalue({1})", WorldRow::diffusevalue},
-    {"{0}.goto({1}, {2})", WorldRow::gotoXY},
-    {"{0}.bounce({1})", WorldRow::bounce},
-    {"{0}.fill():", WorldRow::fill},
-    {"{0}.setvalue({1}, {2}, {3})", WorldRow::setvalue},
-    {"{0}.setattr({1}, {2}, {3}, {4})", WorldRow::setattr},
-    {"{0}.setsealed({1}, {2}, {3})", WorldRow::setsealed},
-    {"{0}.legend({1}, {2}, {3})", WorldRow::legend},
-};
-
-// Every row of the family with its template, in dispatch order.
+// Every row of the family, in dispatch order (world_rows.cpp).
 std::span<const WorldStatementRow> worldStatementRows() noexcept;
-// The row of a block template, or nothing when the template is not this family's.
-std::optional<WorldRow> findWorldStatement(std::string_view templateText) noexcept;
+// The row of a block template, or null when the template is not this family's.
+const WorldStatementRow* findWorldStatement(std::string_view templateText) noexcept;
 
 struct WorldSettings {
   WorldLimits limits;
@@ -183,9 +97,6 @@ class WorldBindings {
   void startRun() noexcept { ticks_ = 0; }
   std::int64_t ticks() const noexcept { return ticks_; }
 
-  // Runs one statement row of the family.
-  void execute(WorldRow row, WorldStatement& statement);
-
   // `_turtleReporter`: the reporter's value, or nothing (Value()) when `name` is none.
   Value reporter(const std::u16string& name, std::span<const Value> args);
   static bool isReporter(std::u16string_view name) noexcept;
@@ -200,24 +111,28 @@ class WorldBindings {
 
   RandomSource& rng() noexcept { return rng_; }
 
- private:
+  // --- What the statement rows use ---
+
+  WorldHost& host() noexcept { return host_; }
+  // "tick()": the program's own counter, read by ticks().
+  void countTick() noexcept { ++ticks_; }
+  // `_turtleOf` and `_patchesOf` of the variable that hole 0 names.
   TurtleState& turtleOf(WorldStatement& statement);
   PatchGrid& patchesOf(WorldStatement& statement);
-  void turtleMethod(WorldRow row, WorldStatement& statement, std::size_t argHole);
-  void gridMethod(WorldRow row, WorldStatement& statement, std::size_t argHole);
-  void generalMethod(WorldStatement& statement, bool withArgument);
-  void circle(TurtleState& turtle, double radius);
-  void fillStatement(WorldStatement& statement);
-  void patchStatement(WorldRow row, WorldStatement& statement);
-  void dataStatement(WorldRow row, WorldStatement& statement);
-  void timeStatement(WorldRow row, WorldStatement& statement);
-
   // Adds what the turtle's record count moved since `before` and refuses a run that passed
   // the drawing limit.
   void countRecords(const TurtleState& turtle, std::size_t before);
+  // countRecords, then tells the screen the turtle changed.
+  void showDrawing(const TurtleState& turtle, std::size_t before) {
+    countRecords(turtle, before);
+    host_.fireTurtleChanged();
+  }
   // `_turtleStep`: the step delay, when there is one.
-  void turtleStep();
+  void turtleStep() {
+    if (settings_.stepDelay.count() > 0) host_.waitFor(settings_.stepDelay);
+  }
 
+ private:
   RunWorldPtr world_;
   WorldSettings settings_;
   WorldHost& host_;

@@ -1,7 +1,5 @@
 #include "app/engine/mini_python/world_statements.h"
 
-#include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -51,24 +49,31 @@ class SiteStatement final : public WorldStatement {
   Flow flow_ = Flow::next;
 };
 
-template <WorldRow row>
+// The family's rows as the dispatch holds them: the same templates, in the same order, all
+// run by runWorldRow.
+const std::vector<StatementRow>& dispatchRows();
+
+// Every world row: the row's place among dispatchRows() is its place among
+// worldStatementRows(), which gives the function that runs it.
 Flow runWorldRow(MiniPython& run, StatementSite& site) {
   WorldBindings* bindings = run.worldBindings();
   if (bindings == nullptr) throw std::logic_error("la ejecución no tiene un mundo");
+  const auto at = static_cast<std::size_t>(site.statement.row - dispatchRows().data());
   SiteStatement statement(run, site);
-  bindings->execute(row, statement);
+  worldStatementRows()[at].run(*bindings, statement);
   return statement.flow();
 }
 
-template <std::size_t... index>
-constexpr auto makeRows(std::index_sequence<index...>) {
-  return std::array<StatementRow, sizeof...(index)>{
-      StatementRow{kWorldStatementRows[index].templateText,
-                   &runWorldRow<kWorldStatementRows[index].row>}...};
+const std::vector<StatementRow>& dispatchRows() {
+  static const std::vector<StatementRow> rows = [] {
+    std::vector<StatementRow> made;
+    for (const WorldStatementRow& row : worldStatementRows()) {
+      made.push_back(StatementRow{row.templateText, &runWorldRow});
+    }
+    return made;
+  }();
+  return rows;
 }
-
-constexpr auto kDispatchRows =
-    makeRows(std::make_index_sequence<std::size(kWorldStatementRows)>());
 
 }  // namespace
 
@@ -110,7 +115,7 @@ std::unique_ptr<WorldHost> makeWorldHost(MiniPython& run) {
   return std::make_unique<RunWorldHost>(run);
 }
 
-std::span<const StatementRow> worldDispatchRows() { return kDispatchRows; }
+std::span<const StatementRow> worldDispatchRows() { return dispatchRows(); }
 
 Value worldReporters(MiniPython& run, const std::u16string& name, std::span<const Value> args) {
   WorldBindings* bindings = run.worldBindings();

@@ -1,4 +1,4 @@
-// The world family of the statement dispatch: the rows of world_bindings.h as StatementRows
+// The world family of the statement dispatch: the rows of world_rows.cpp as StatementRows
 // of the executor, the world's reporter function, and the host through which the bindings a
 // MiniPython owns reach back to it. The world itself comes in the run's options; a run
 // without one fails at its first world statement ("Error inesperado"), while its reporters

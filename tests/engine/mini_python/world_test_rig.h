@@ -126,10 +126,10 @@ class WorldRig : public EvalContext, public WorldHost {
   };
 
   void exec(const Stmt& s) {
-    const auto row = findWorldStatement(s.templateText);
+    const WorldStatementRow* row = findWorldStatement(s.templateText);
     if (!row) throw PyRuntimeError(u"(no es de este grupo: " + utf8ToUtf16(s.templateText) + u")");
     Running running(*this, s);
-    bindings.execute(*row, running);
+    row->run(bindings, running);
   }
 };
 
