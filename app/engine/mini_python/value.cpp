@@ -211,21 +211,21 @@ void PyDict::set(const Value& key, Value value) {
 
 std::u16string_view _typeName(const Value& value) noexcept {
   switch (value.kind()) {
-    case ValueKind::integer: return u"un número";
-    case ValueKind::real: return u"un número decimal";
-    case ValueKind::text: return u"texto";
-    case ValueKind::boolean: return u"un booleano";
-    case ValueKind::list: return u"una lista";
-    case ValueKind::tuple: return u"una tupla";
-    case ValueKind::dict: return u"un diccionario";
+    case ValueKind::integer: return messages::kKindInteger;
+    case ValueKind::real: return messages::kKindReal;
+    case ValueKind::text: return messages::kKindText;
+    case ValueKind::boolean: return messages::kKindBool;
+    case ValueKind::list: return messages::kKindList;
+    case ValueKind::tuple: return messages::kKindTuple;
+    case ValueKind::dict: return messages::kKindDict;
     case ValueKind::function:
-    case ValueKind::lambda: return u"una función";
-    case ValueKind::turtle: return u"una tortuga";
-    case ValueKind::patches: return u"una cuadrícula de parches";
-    case ValueKind::patchRow: return u"una fila de parches";
+    case ValueKind::lambda: return messages::kKindFunction;
+    case ValueKind::turtle: return messages::kKindTurtle;
+    case ValueKind::patches: return messages::kKindPatches;
+    case ValueKind::patchRow: return messages::kKindPatchRow;
     case ValueKind::nothing: break;
   }
-  return u"nada";
+  return messages::kKindNothing;
 }
 
 bool _truthy(const Value& value) noexcept {
@@ -272,24 +272,24 @@ class ReprWriter {
       case ValueKind::real: appendReal(out_, value.asReal()); return;
       case ValueKind::text: out_ += value.asText(); return;
       case ValueKind::function:
-        out_ += u"<función ";
+        out_ += messages::kFunctionTextPrefix;
         out_ += value.asFunction().name;
         out_ += u">";
         return;
-      case ValueKind::lambda: out_ += u"<función lambda>"; return;
+      case ValueKind::lambda: out_ += messages::kLambdaText; return;
       case ValueKind::turtle: {
         const auto hook = worldHooksOf(value).turtleText;
-        out_ += hook ? hook(value.asTurtle()) : u"<tortuga>";
+        out_ += hook ? hook(value.asTurtle()) : std::u16string(messages::kTurtleFallbackText);
         return;
       }
       case ValueKind::patches: {
         const auto hook = worldHooksOf(value).patchesText;
-        out_ += hook ? hook(value.asPatches()) : u"<cuadrícula de parches>";
+        out_ += hook ? hook(value.asPatches()) : std::u16string(messages::kPatchesFallbackText);
         return;
       }
       case ValueKind::patchRow: {
         const auto hook = worldHooksOf(value).patchRowText;
-        out_ += hook ? hook(value.asPatchRow()) : u"<fila de parches>";
+        out_ += hook ? hook(value.asPatchRow()) : std::u16string(messages::kPatchRowFallbackText);
         return;
       }
       case ValueKind::nothing: out_ += u"None"; return;

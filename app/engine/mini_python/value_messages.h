@@ -176,4 +176,27 @@ inline constexpr std::u16string_view kListPhrase = u"list(...) no funciona con";
 inline constexpr std::u16string_view kSliceBoundsNotNumbers =
     u"TypeError: los límites de [inicio:fin] deben ser números, no {0}.";
 
+// --- the kind names of _typeName, which messages insert ---
+inline constexpr std::u16string_view kKindInteger = u"un número";
+inline constexpr std::u16string_view kKindReal = u"un número decimal";
+inline constexpr std::u16string_view kKindText = u"texto";
+inline constexpr std::u16string_view kKindBool = u"un booleano";
+inline constexpr std::u16string_view kKindList = u"una lista";
+inline constexpr std::u16string_view kKindTuple = u"una tupla";
+inline constexpr std::u16string_view kKindDict = u"un diccionario";
+inline constexpr std::u16string_view kKindFunction = u"una función";
+inline constexpr std::u16string_view kKindTurtle = u"una tortuga";
+inline constexpr std::u16string_view kKindPatches = u"una cuadrícula de parches";
+inline constexpr std::u16string_view kKindPatchRow = u"una fila de parches";
+inline constexpr std::u16string_view kKindNothing = u"nada";
+
+// --- print texts of values without a text of their own ---
+// Followed by the function's name and ">".
+inline constexpr std::u16string_view kFunctionTextPrefix = u"<función ";
+inline constexpr std::u16string_view kLambdaText = u"<función lambda>";
+// A world object made without a world's table (world_hooks.h).
+inline constexpr std::u16string_view kTurtleFallbackText = u"<tortuga>";
+inline constexpr std::u16string_view kPatchesFallbackText = u"<cuadrícula de parches>";
+inline constexpr std::u16string_view kPatchRowFallbackText = u"<fila de parches>";
+
 }  // namespace trevalin::mini_python::messages
