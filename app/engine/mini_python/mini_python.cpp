@@ -127,8 +127,8 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
     result = {RunEnd::unexpectedError,
               std::u16string(messages::kUnexpectedPrefix) + utf8ToUtf16(error.what())};
   } catch (...) {
-    result = {RunEnd::unexpectedError,
-              std::u16string(messages::kUnexpectedPrefix) + u"fallo desconocido"};
+    result = {RunEnd::unexpectedError, std::u16string(messages::kUnexpectedPrefix)};
+    result.message += messages::kUnknownFailure;
   }
   finished_ = true;
   currentStatement_ = nullptr;
@@ -241,7 +241,7 @@ PlacedBlockPtr MiniPython::currentBlock() const {
 void MiniPython::awaitGate(const GatePtr& gate) {
   if (gate->completed()) return;
   if (execFiber_ == nullptr) {
-    throw std::logic_error("una espera necesita la fibra de la ejecución");
+    throw std::logic_error(messages::kWaitOutsideFiber);
   }
   execFiber_->await(gate);
   treeMayHaveChanged();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/world_statements.h"
 
 namespace trevalin::mini_python {
@@ -14,7 +15,7 @@ namespace {
 // while it runs.
 SweepRunResult runOnce(const SweepRequest& request, double value, MiniPython** current) {
   RunFiber* fiber = RunFiber::current();
-  if (fiber == nullptr) throw std::logic_error("un barrido necesita la fibra de la ejecución");
+  if (fiber == nullptr) throw std::logic_error(messages::kSweepOutsideFiber);
 
   auto world = std::make_shared<RunWorld>();
   world->sliderValues.set(request.param, value);

@@ -50,6 +50,12 @@ inline constexpr std::u16string_view kUnknownAugmentedOperator =
     u"o %=.";
 
 inline constexpr std::u16string_view kUnexpectedPrefix = u"Error inesperado: ";
+// After kUnexpectedPrefix, for a failure that carries no text of its own.
+inline constexpr std::u16string_view kUnknownFailure = u"fallo desconocido";
+// Faults of the code that drives a run, not of the program (std::logic_error takes UTF-8);
+// shown after kUnexpectedPrefix.
+inline constexpr const char* kWaitOutsideFiber = "una espera necesita la fibra de la ejecución";
+inline constexpr const char* kSweepOutsideFiber = "un barrido necesita la fibra de la ejecución";
 inline constexpr std::u16string_view kProgramEnded = u"— programa terminado —";
 inline constexpr std::u16string_view kProgramStopped = u"— ejecución detenida —";
 

@@ -204,4 +204,8 @@ inline constexpr std::u16string_view kCellArgumentCount =
 inline constexpr std::u16string_view kCellNeedsInts =
     u"TypeError: .{0}(fila, columna) necesita dos números enteros.";
 
+// A run made without a world meets a world statement: a fault of the code that made the run,
+// shown after "Error inesperado: " (std::logic_error takes UTF-8).
+inline constexpr const char* kRunWithoutWorld = "la ejecución no tiene un mundo";
+
 }  // namespace trevalin::mini_python::messages

@@ -9,6 +9,7 @@
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/world_messages.h"
 
 namespace trevalin::mini_python {
 
@@ -57,7 +58,7 @@ const std::vector<StatementRow>& dispatchRows();
 // worldStatementRows(), which gives the function that runs it.
 Flow runWorldRow(MiniPython& run, StatementSite& site) {
   WorldBindings* bindings = run.worldBindings();
-  if (bindings == nullptr) throw std::logic_error("la ejecución no tiene un mundo");
+  if (bindings == nullptr) throw std::logic_error(messages::kRunWithoutWorld);
   const auto at = static_cast<std::size_t>(site.statement.row - dispatchRows().data());
   SiteStatement statement(run, site);
   worldStatementRows()[at].run(*bindings, statement);
