@@ -25,7 +25,15 @@ inline SlotDef dropdown(std::initializer_list<std::string> options) {
   return SlotDef{std::vector<std::string>(options), true};
 }
 
-inline std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + string&& at -O2.
+inline std::string quoted(std::string_view word) {
+  std::string out;
+  out.reserve(word.size() + 2);
+  out += '"';
+  out += word;
+  out += '"';
+  return out;
+}
 
 inline BlockDefPtr statement(std::string templateText, std::string category,
                              std::vector<SlotDef> slots = {}, bool container = false) {

@@ -46,8 +46,14 @@ double floatLiteral(const std::u16string& digits) {
   return value;
 }
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + string&& at -O2.
 std::u16string quoted(std::u16string_view text) {
-  return u"\"" + std::u16string(text) + u"\"";
+  std::u16string out;
+  out.reserve(text.size() + 2);
+  out += u'"';
+  out += text;
+  out += u'"';
+  return out;
 }
 
 }  // namespace
