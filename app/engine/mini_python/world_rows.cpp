@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -215,24 +216,25 @@ void dedicated(WorldBindings& world, WorldStatement& statement) {
   command(world, statement, 1);
 }
 
-// "{0}.{1}({2})": a command with its argument in hole 2, or append and remove of a list.
-void methodWithArg(WorldBindings& world, WorldStatement& statement) {
+// The general templates: the command named by hole 1, with its argument in hole `arg`, or
+// one of the two list statements the template also stands for.
+void general(WorldBindings& world, WorldStatement& statement,
+             std::span<const NamedCommand> commands, std::size_t arg,
+             std::u16string_view listMethod, std::u16string_view otherListMethod) {
   const std::u16string name = statement.holeText(1);
-  for (const NamedCommand& command : kCommandsWithArg) {
-    if (command.name == name) return command.run(world, statement, 2);
+  for (const NamedCommand& command : commands) {
+    if (command.name == name) return command.run(world, statement, arg);
   }
-  if (name == u"append" || name == u"remove") return statement.runListMethod(name, 2);
+  if (name == listMethod || name == otherListMethod) return statement.runListMethod(name, arg);
   fail(messages::kUnknownMethod, {name});
 }
 
-// "{0}.{1}()": a command without argument, or sort and reverse of a list.
+// "{0}.{1}({2})" and "{0}.{1}()".
+void methodWithArg(WorldBindings& world, WorldStatement& statement) {
+  general(world, statement, kCommandsWithArg, 2, u"append", u"remove");
+}
 void methodNoArg(WorldBindings& world, WorldStatement& statement) {
-  const std::u16string name = statement.holeText(1);
-  for (const NamedCommand& command : kCommandsNoArg) {
-    if (command.name == name) return command.run(world, statement, 0);
-  }
-  if (name == u"sort" || name == u"reverse") return statement.runListMethod(name, 0);
-  fail(messages::kUnknownMethod, {name});
+  general(world, statement, kCommandsNoArg, 0, u"sort", u"reverse");
 }
 
 // ---- Other turtle statements ----------------------------------------------------------------
