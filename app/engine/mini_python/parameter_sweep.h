@@ -27,7 +27,7 @@ namespace trevalin::mini_python {
 struct SweepRequest {
   // Asked before every run; true ends the sweep with the rows so far.
   std::function<bool()> isCancelled;
-  std::int64_t maxSteps = 20'000'000;
+  std::int64_t maxSteps = limits::kDefaultMaxSteps;
   // Told (done, total) after every run.
   std::function<void(std::int64_t done, std::int64_t total)> onProgress;
   // Told each run's interpreter before it starts. It lives until that run has ended: keep it

@@ -28,6 +28,8 @@ inline constexpr std::size_t kMaxScopes = 40;
 inline constexpr std::uint64_t kMaxRangeItems = 10'000'000;
 // Levels of brackets, prefixes and operator chains a hole text may nest.
 inline constexpr int kMaxExpressionNesting = 200;
+// Levels of lists and dictionaries inside each other that printing and comparing walk.
+inline constexpr int kMaxValueNesting = 1000;
 
 // --- the world (the first four are defaults a run may raise) ---
 inline constexpr std::int64_t kDefaultMaxTurtles = 150;

@@ -7,6 +7,7 @@
 
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
 #include "app/engine/mini_python/value_messages.h"
@@ -247,7 +248,7 @@ bool _truthy(const Value& value) noexcept {
 namespace {
 
 // Nesting deeper than this is refused rather than risking the run's stack.
-constexpr int kMaxNesting = 1000;
+constexpr int kMaxNesting = limits::kMaxValueNesting;
 
 // Writes reprs; `open` holds the lists and dictionaries being written, so one that contains
 // itself is written as [...] or {...} where it recurs.
