@@ -25,14 +25,9 @@ inline SlotDef dropdown(std::initializer_list<std::string> options) {
   return SlotDef{std::vector<std::string>(options), true};
 }
 
-// Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + string&& at -O2.
+// Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
 inline std::string quoted(std::string_view word) {
-  std::string out;
-  out.reserve(word.size() + 2);
-  out += '"';
-  out += word;
-  out += '"';
-  return out;
+  return std::string("\"").append(word).append("\"");
 }
 
 inline BlockDefPtr statement(std::string templateText, std::string category,

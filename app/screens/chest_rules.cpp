@@ -33,8 +33,13 @@ std::string chestLabel(bool opened, bool unlocked, std::int64_t cost) {
   return "Usa " + std::to_string(cost) + " llave" + pluralSuffix(cost);
 }
 
+// Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
 std::string chestRewardLine(bool opened, std::int64_t reward) {
-  return opened ? std::string() : "+" + std::to_string(reward) + " 💎";
+  if (opened) return std::string();
+  std::string line = "+";
+  line += std::to_string(reward);
+  line += " 💎";
+  return line;
 }
 
 std::string masterChestLabel(bool opened) { return opened ? "Nivel secreto" : "¿Llave maestra?"; }

@@ -38,7 +38,8 @@ static_assert(everyPriceAndAmountPositive());
 
 std::string n(std::int64_t value) { return std::to_string(value); }
 std::string keyPlural(std::int64_t keys) { return keys >= 2 ? "s" : ""; }
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
+std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 // The one spending step every purchase shares: XP as it is now, then spend, then give.
 template <class Give>

@@ -25,8 +25,11 @@ double cubicBezier(double x1, double y1, double x2, double y2, double x) {
   return at(y1, y2, (lo + hi) / 2);
 }
 
+// Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
 std::string twoDigits(std::int64_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  std::string text = value < 10 ? "0" : "";
+  text += std::to_string(value);
+  return text;
 }
 
 }  // namespace

@@ -46,14 +46,9 @@ double floatLiteral(const std::u16string& digits) {
   return value;
 }
 
-// Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + string&& at -O2.
+// Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
 std::u16string quoted(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size() + 2);
-  out += u'"';
-  out += text;
-  out += u'"';
-  return out;
+  return std::u16string(u"\"").append(text).append(u"\"");
 }
 
 }  // namespace
