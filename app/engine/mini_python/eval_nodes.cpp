@@ -123,6 +123,18 @@ SymbolId variableSymbol(const EvaluatorPtr& node) {
   return variable != nullptr ? variable->symbol() : kNoSymbol;
 }
 
+// Calls `use` with the value of the operand a node evaluates last: a variable's binding read
+// where it lives (nothing runs between the read and its use), else the operand's value. An
+// unbound name goes the node's way and fails there.
+template <typename Use>
+[[gnu::always_inline]] inline auto withLastOperand(EvalContext& context, const Evaluator& node,
+                                                   SymbolId symbol, Use&& use) {
+  if (symbol != kNoSymbol) {
+    if (const Value* bound = context.findSymbol(symbol)) [[likely]] return use(*bound);
+  }
+  return use(node.eval(context));
+}
+
 // The symbol under which a left operand may be read where its variable holds it (not
 // copied): only when evaluating the right one cannot rebind it or reach the program.
 SymbolId leftInPlace(const EvaluatorPtr& left, const EvaluatorPtr& right) {
@@ -339,16 +351,18 @@ class Comparison final : public Evaluator {
   Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
   bool truth(EvalContext& context) const override {
     const Value left = left_->eval(context);
-    const Value right = right_->eval(context);
-    if (left.isInt() && right.isInt()) [[likely]] {
-      return compareInts(op, left.asInt(), right.asInt());
-    }
-    return _compare(left, op, right);
+    return withLastOperand(context, *right_, rightSymbol_, [&](const Value& right) {
+      if (left.isInt() && right.isInt()) [[likely]] {
+        return compareInts(op, left.asInt(), right.asInt());
+      }
+      return _compare(left, op, right);
+    });
   }
 
  private:
   EvaluatorPtr left_;
   EvaluatorPtr right_;
+  SymbolId rightSymbol_ = variableSymbol(right_);
 };
 
 class Membership final : public Evaluator {
@@ -361,14 +375,16 @@ class Membership final : public Evaluator {
   Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
   bool truth(EvalContext& context) const override {
     const Value needle = needle_->eval(context);
-    const Value container = container_->eval(context);
-    return _contains(needle, container) != negated_;
+    return withLastOperand(context, *container_, containerSymbol_, [&](const Value& container) {
+      return _contains(needle, container) != negated_;
+    });
   }
 
  private:
   bool negated_;
   EvaluatorPtr needle_;
   EvaluatorPtr container_;
+  SymbolId containerSymbol_ = variableSymbol(container_);
 };
 
 template <ArithOp op>
@@ -380,13 +396,14 @@ class Arithmetic final : public Evaluator {
         right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
-    const Value right = right_->eval(context);
-    return _arithStep(left, op, right);
+    return withLastOperand(context, *right_, rightSymbol_,
+                           [&](const Value& right) { return _arithStep(left, op, right); });
   }
 
  private:
   EvaluatorPtr left_;
   EvaluatorPtr right_;
+  SymbolId rightSymbol_ = variableSymbol(right_);
 };
 
 // `left op k` with k an int written in the text (n - 1, i < 10, x % 3): the constant is
@@ -583,15 +600,19 @@ class Index final : public Evaluator {
       // variable[position] with a position that cannot rebind the variable: the container
       // is read where the variable holds it, not copied.
       if (const Value* object = context.findSymbol(objectSymbol_)) [[likely]] {
-        return at(*object, position_->eval(context));
+        return atPosition(context, *object);
       }
     }
     const Value object = object_->eval(context);
-    return at(object, position_->eval(context));
+    return atPosition(context, object);
   }
 
 
  private:
+  Value atPosition(EvalContext& context, const Value& object) const {
+    return withLastOperand(context, *position_, positionSymbol_,
+                           [&](const Value& position) { return at(object, position); });
+  }
   static Value at(const Value& object, const Value& position) {
     if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
       const std::vector<Value>& items =
@@ -605,6 +626,7 @@ class Index final : public Evaluator {
   EvaluatorPtr object_;
   EvaluatorPtr position_;
   SymbolId objectSymbol_ = leftInPlace(object_, position_);
+  SymbolId positionSymbol_ = variableSymbol(position_);
 };
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
