@@ -73,12 +73,15 @@ bool allReadOnly(const std::vector<EvaluatorPtr>& items) {
 
 class Constant final : public Evaluator {
  public:
-  explicit Constant(Value value) : Evaluator(0, true), value_(std::move(value)) {}
+  explicit Constant(Value value)
+      : Evaluator(0, true), value_(std::move(value)), truth_(_truthy(value_)) {}
   Value eval(EvalContext&) const override { return value_; }
+  bool truth(EvalContext&) const override { return truth_; }
   const Value& value() const noexcept { return value_; }
 
  private:
   Value value_;
+  bool truth_;
 };
 
 [[noreturn, gnu::cold]] void failUnbound(const std::u16string& name) {
@@ -94,6 +97,11 @@ class Variable final : public Evaluator {
     if (value == nullptr) [[unlikely]] return evalByName(context);
     return *value;
   }
+  bool truth(EvalContext& context) const override {
+    const Value* value = context.findSymbol(symbol_);
+    if (value == nullptr) [[unlikely]] return _truthy(evalByName(context));
+    return _truthy(*value);
+  }
 
  private:
   [[gnu::noinline]] Value evalByName(EvalContext& context) const {
@@ -108,6 +116,30 @@ class Variable final : public Evaluator {
  public:
   SymbolId symbol() const noexcept { return symbol_; }
 };
+
+// The symbol of a variable node, kNoSymbol for any other node (no scope binds it).
+SymbolId variableSymbol(const EvaluatorPtr& node) {
+  const auto* variable = dynamic_cast<const Variable*>(node.get());
+  return variable != nullptr ? variable->symbol() : kNoSymbol;
+}
+
+// Calls `use` with the value of the operand a node evaluates last: a variable's binding read
+// where it lives (nothing runs between the read and its use), else the operand's value. An
+// unbound name goes the node's way and fails there.
+template <typename Use>
+[[gnu::always_inline]] inline auto withLastOperand(EvalContext& context, const Evaluator& node,
+                                                   SymbolId symbol, Use&& use) {
+  if (symbol != kNoSymbol) {
+    if (const Value* bound = context.findSymbol(symbol)) [[likely]] return use(*bound);
+  }
+  return use(node.eval(context));
+}
+
+// The symbol under which a left operand may be read where its variable holds it (not
+// copied): only when evaluating the right one cannot rebind it or reach the program.
+SymbolId leftInPlace(const EvaluatorPtr& left, const EvaluatorPtr& right) {
+  return right->readOnly() ? variableSymbol(left) : kNoSymbol;
+}
 
 class MathConstant final : public Evaluator {
  public:
@@ -200,7 +232,7 @@ class Comprehension final : public Evaluator {
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Value item = (*items)[i];
       context.assignResolved(symbol_, variable_, item);
-      if (filter_ && !_truthy(filter_->eval(context))) continue;
+      if (filter_ && !filter_->truth(context)) continue;
       result.push_back(element_->eval(context));
     }
     return Value::list(std::move(result));
@@ -225,12 +257,14 @@ class Ternary final : public Evaluator {
         condition_(std::move(condition)),
         alternative_(std::move(alternative)) {}
   Value eval(EvalContext& context) const override {
-    return _truthy(condition_->eval(context)) ? value_->eval(context)
-                                              : alternative_->eval(context);
+    return condition_->truth(context) ? value_->eval(context) : alternative_->eval(context);
   }
   Value evalAsStatement(EvalContext& context) const override {
-    return _truthy(condition_->eval(context)) ? value_->evalAsStatement(context)
-                                              : alternative_->evalAsStatement(context);
+    return condition_->truth(context) ? value_->evalAsStatement(context)
+                                      : alternative_->evalAsStatement(context);
+  }
+  bool truth(EvalContext& context) const override {
+    return condition_->truth(context) ? value_->truth(context) : alternative_->truth(context);
   }
 
  private:
@@ -250,6 +284,9 @@ class LogicalOr final : public Evaluator {
     if (_truthy(left)) return left;
     return right_->eval(context);
   }
+  bool truth(EvalContext& context) const override {
+    return left_->truth(context) || right_->truth(context);
+  }
 
  private:
   EvaluatorPtr left_;
@@ -267,6 +304,9 @@ class LogicalAnd final : public Evaluator {
     if (!_truthy(left)) return left;
     return right_->eval(context);
   }
+  bool truth(EvalContext& context) const override {
+    return left_->truth(context) && right_->truth(context);
+  }
 
  private:
   EvaluatorPtr left_;
@@ -278,8 +318,9 @@ class LogicalNot final : public Evaluator {
   explicit LogicalNot(EvaluatorPtr operand)
       : Evaluator(depthAbove(operand), allReadOnly(operand)), operand_(std::move(operand)) {}
   Value eval(EvalContext& context) const override {
-    return Value::boolean(!_truthy(operand_->eval(context)));
+    return Value::boolean(!operand_->truth(context));
   }
+  bool truth(EvalContext& context) const override { return !operand_->truth(context); }
 
  private:
   EvaluatorPtr operand_;
@@ -307,18 +348,21 @@ class Comparison final : public Evaluator {
       : Evaluator(depthAbove(left, right), allReadOnly(left, right)),
         left_(std::move(left)),
         right_(std::move(right)) {}
-  Value eval(EvalContext& context) const override {
+  Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
+  bool truth(EvalContext& context) const override {
     const Value left = left_->eval(context);
-    const Value right = right_->eval(context);
-    if (left.isInt() && right.isInt()) [[likely]] {
-      return Value::boolean(compareInts(op, left.asInt(), right.asInt()));
-    }
-    return Value::boolean(_compare(left, op, right));
+    return withLastOperand(context, *right_, rightSymbol_, [&](const Value& right) {
+      if (left.isInt() && right.isInt()) [[likely]] {
+        return compareInts(op, left.asInt(), right.asInt());
+      }
+      return _compare(left, op, right);
+    });
   }
 
  private:
   EvaluatorPtr left_;
   EvaluatorPtr right_;
+  SymbolId rightSymbol_ = variableSymbol(right_);
 };
 
 class Membership final : public Evaluator {
@@ -328,16 +372,19 @@ class Membership final : public Evaluator {
         negated_(negated),
         needle_(std::move(needle)),
         container_(std::move(container)) {}
-  Value eval(EvalContext& context) const override {
+  Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
+  bool truth(EvalContext& context) const override {
     const Value needle = needle_->eval(context);
-    const Value container = container_->eval(context);
-    return Value::boolean(_contains(needle, container) != negated_);
+    return withLastOperand(context, *container_, containerSymbol_, [&](const Value& container) {
+      return _contains(needle, container) != negated_;
+    });
   }
 
  private:
   bool negated_;
   EvaluatorPtr needle_;
   EvaluatorPtr container_;
+  SymbolId containerSymbol_ = variableSymbol(container_);
 };
 
 template <ArithOp op>
@@ -349,24 +396,54 @@ class Arithmetic final : public Evaluator {
         right_(std::move(right)) {}
   Value eval(EvalContext& context) const override {
     const Value left = left_->eval(context);
-    const Value right = right_->eval(context);
-    return _arithStep(left, op, right);
+    return withLastOperand(context, *right_, rightSymbol_,
+                           [&](const Value& right) { return _arithStep(left, op, right); });
   }
 
  private:
   EvaluatorPtr left_;
   EvaluatorPtr right_;
+  SymbolId rightSymbol_ = variableSymbol(right_);
 };
 
 // `left op k` with k an int written in the text (n - 1, i < 10, x % 3): the constant is
-// held here, not evaluated as a node of its own.
-template <ArithOp op>
+// held here, not evaluated as a node of its own. `OnVariable`: the left operand is a
+// variable, whose int is read where the variable holds it, without a call or a copy; any
+// other value (or an unbound name) takes the general way, which evaluates it as a node.
+template <ArithOp op, bool OnVariable>
 class ArithmeticWithInt final : public Evaluator {
  public:
   ArithmeticWithInt(EvaluatorPtr left, std::int64_t right)
-      : Evaluator(depthAbove(left), allReadOnly(left)), left_(std::move(left)), right_(right) {}
+      : Evaluator(depthAbove(left), allReadOnly(left)),
+        leftSymbol_(variableSymbol(left)),
+        left_(std::move(left)),
+        right_(right) {}
   Value eval(EvalContext& context) const override {
-    const Value left = left_->eval(context);
+    if constexpr (OnVariable) {
+      const Value* left = context.findSymbol(leftSymbol_);
+      if (left != nullptr && left->isInt()) [[likely]] {
+        if (const auto result = _intArithFast(op, left->asInt(), right_)) {
+          return Value::integer(*result);
+        }
+      }
+      return evalNode(context);
+    } else {
+      return evalNode(context);
+    }
+  }
+
+ private:
+  [[gnu::noinline]] Value evalNode(EvalContext& context) const
+    requires OnVariable
+  {
+    return evalWith(left_->eval(context));
+  }
+  [[gnu::always_inline]] Value evalNode(EvalContext& context) const
+    requires(!OnVariable)
+  {
+    return evalWith(left_->eval(context));
+  }
+  [[gnu::always_inline]] Value evalWith(const Value& left) const {
     if (left.isInt()) [[likely]] {
       if (const auto result = _intArithFast(op, left.asInt(), right_)) {
         return Value::integer(*result);
@@ -375,23 +452,49 @@ class ArithmeticWithInt final : public Evaluator {
     return _arith(left, op, Value::integer(right_));
   }
 
- private:
+  SymbolId leftSymbol_;
   EvaluatorPtr left_;
   std::int64_t right_;
 };
 
-template <CompareOp op>
+template <CompareOp op, bool OnVariable>
 class ComparisonWithInt final : public Evaluator {
  public:
   ComparisonWithInt(EvaluatorPtr left, std::int64_t right)
-      : Evaluator(depthAbove(left), allReadOnly(left)), left_(std::move(left)), right_(right) {}
-  Value eval(EvalContext& context) const override {
-    const Value left = left_->eval(context);
-    if (left.isInt()) [[likely]] return Value::boolean(compareInts(op, left.asInt(), right_));
-    return Value::boolean(_compare(left, op, Value::integer(right_)));
+      : Evaluator(depthAbove(left), allReadOnly(left)),
+        leftSymbol_(variableSymbol(left)),
+        left_(std::move(left)),
+        right_(right) {}
+  Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
+  bool truth(EvalContext& context) const override {
+    if constexpr (OnVariable) {
+      const Value* left = context.findSymbol(leftSymbol_);
+      if (left != nullptr && left->isInt()) [[likely]] {
+        return compareInts(op, left->asInt(), right_);
+      }
+      return truthOfNode(context);
+    } else {
+      return truthOfNode(context);
+    }
   }
 
  private:
+  [[gnu::noinline]] bool truthOfNode(EvalContext& context) const
+    requires OnVariable
+  {
+    return truthWith(left_->eval(context));
+  }
+  [[gnu::always_inline]] bool truthOfNode(EvalContext& context) const
+    requires(!OnVariable)
+  {
+    return truthWith(left_->eval(context));
+  }
+  [[gnu::always_inline]] bool truthWith(const Value& left) const {
+    if (left.isInt()) [[likely]] return compareInts(op, left.asInt(), right_);
+    return _compare(left, op, Value::integer(right_));
+  }
+
+  SymbolId leftSymbol_;
   EvaluatorPtr left_;
   std::int64_t right_;
 };
@@ -407,7 +510,10 @@ std::optional<std::int64_t> intConstantOf(const EvaluatorPtr& node) {
 template <CompareOp op>
 EvaluatorPtr comparisonOf(EvaluatorPtr& left, EvaluatorPtr& right) {
   if (const std::optional<std::int64_t> constant = intConstantOf(right)) {
-    return std::make_unique<ComparisonWithInt<op>>(std::move(left), *constant);
+    if (variableSymbol(left) != kNoSymbol) {
+      return std::make_unique<ComparisonWithInt<op, true>>(std::move(left), *constant);
+    }
+    return std::make_unique<ComparisonWithInt<op, false>>(std::move(left), *constant);
   }
   return std::make_unique<Comparison<op>>(std::move(left), std::move(right));
 }
@@ -415,7 +521,10 @@ EvaluatorPtr comparisonOf(EvaluatorPtr& left, EvaluatorPtr& right) {
 template <ArithOp op>
 EvaluatorPtr arithmeticOf(EvaluatorPtr& left, EvaluatorPtr& right) {
   if (const std::optional<std::int64_t> constant = intConstantOf(right)) {
-    return std::make_unique<ArithmeticWithInt<op>>(std::move(left), *constant);
+    if (variableSymbol(left) != kNoSymbol) {
+      return std::make_unique<ArithmeticWithInt<op, true>>(std::move(left), *constant);
+    }
+    return std::make_unique<ArithmeticWithInt<op, false>>(std::move(left), *constant);
   }
   return std::make_unique<Arithmetic<op>>(std::move(left), std::move(right));
 }
@@ -491,14 +600,19 @@ class Index final : public Evaluator {
       // variable[position] with a position that cannot rebind the variable: the container
       // is read where the variable holds it, not copied.
       if (const Value* object = context.findSymbol(objectSymbol_)) [[likely]] {
-        return at(*object, position_->eval(context));
+        return atPosition(context, *object);
       }
     }
     const Value object = object_->eval(context);
-    return at(object, position_->eval(context));
+    return atPosition(context, object);
   }
 
+
  private:
+  Value atPosition(EvalContext& context, const Value& object) const {
+    return withLastOperand(context, *position_, positionSymbol_,
+                           [&](const Value& position) { return at(object, position); });
+  }
   static Value at(const Value& object, const Value& position) {
     if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
       const std::vector<Value>& items =
@@ -508,14 +622,11 @@ class Index final : public Evaluator {
     }
     return _index(object, position);
   }
-  static SymbolId symbolReadInPlace(const EvaluatorPtr& object, const EvaluatorPtr& position) {
-    const auto* variable = dynamic_cast<const Variable*>(object.get());
-    return variable != nullptr && position->readOnly() ? variable->symbol() : kNoSymbol;
-  }
 
   EvaluatorPtr object_;
   EvaluatorPtr position_;
-  SymbolId objectSymbol_ = symbolReadInPlace(object_, position_);
+  SymbolId objectSymbol_ = leftInPlace(object_, position_);
+  SymbolId positionSymbol_ = variableSymbol(position_);
 };
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
@@ -638,7 +749,7 @@ class RangeComprehension final : public Evaluator {
     if (!filter_) result.reserve(range.count);
     for (std::uint64_t position = 0; position < range.count; ++position) {
       context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));
-      if (filter_ && !_truthy(filter_->eval(context))) continue;
+      if (filter_ && !filter_->truth(context)) continue;
       result.push_back(element_->eval(context));
     }
     return Value::list(std::move(result));

@@ -28,6 +28,10 @@ class Evaluator {
   // Any call nested inside still has to return a value.
   virtual Value evalAsStatement(EvalContext& context) const { return eval(context); }
 
+  // The truth of the value (`_truthy`), for conditions: the same evaluation as eval(), but
+  // comparisons, membership and not give their answer without making a bool value first.
+  virtual bool truth(EvalContext& context) const { return _truthy(eval(context)); }
+
   // Levels of nodes below this one (0 for a leaf); the parser bounds it so neither evaluation
   // nor destruction can recurse without limit.
   int depth() const noexcept { return depth_; }

@@ -323,7 +323,8 @@ Value MiniPython::callFunction(const std::u16string& name, std::vector<Value> ar
 
 Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                std::span<const Value> args, bool resultMayBeDiscarded) {
-  const Value* found = findResolved(symbol, name);
+  // The symbols of this run's trees index its own scope stack.
+  const Value* found = symbol != kNoSymbol ? scopes_.find(symbol) : findVariable(name);
   if (found == nullptr) [[unlikely]] throw PyRuntimeError(nameErrorMessage(name));
   if (found->isFunction()) [[likely]] {
     // No copy of the value: everything the call assigns goes to its own scope or deeper

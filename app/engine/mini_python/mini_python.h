@@ -225,6 +225,10 @@ class MiniPython final : public EvalContext {
     }
     return evalHoleAfresh(statement, k);
   }
+  // The truth of hole k's value (a condition).
+  bool evalHoleTruth(Statement& statement, std::size_t k) {
+    return holeExpression(statement, k).truth(*this);
+  }
   // The compiled expression of hole k (compiled on first need; a text that does not compile
   // throws its syntax error, as evaluating it would).
   const Evaluator& holeExpression(Statement& statement, std::size_t k) {

@@ -125,8 +125,8 @@ Flow runAssign(MiniPython& run, StatementSite& site) {
 // "{0} += {1}" and its siblings: the variable first (a NameError when unbound), then the
 // value.
 template <ArithOp op>
-Flow runAugmented(MiniPython& run, StatementSite& site) {
-  const SymbolId target = run.holeSymbol(site.statement, 0);
+[[gnu::noinline]] Flow runAugmentedGeneral(MiniPython& run, StatementSite& site,
+                                           SymbolId target) {
   if (run.findSymbolValue(target) != nullptr) [[likely]] {
     const Evaluator& expression = run.holeExpression(site.statement, 1);
     // A value that cannot rebind anything leaves the variable where it was: it is read in
@@ -166,6 +166,28 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
   }
   run.assignSymbol(target, _arithStep(old, op, value));
   return Flow::next;
+}
+
+// The common case first, small enough to stay cheap: an int of the running scope's own and a
+// value that cannot rebind it (a constant, a variable, arithmetic) change in place.
+template <ArithOp op>
+Flow runAugmented(MiniPython& run, StatementSite& site) {
+  const SymbolId target = run.holeSymbol(site.statement, 0);
+  if (Value* own = run.ownBinding(target); own != nullptr && own->isInt()) [[likely]] {
+    const Evaluator& expression = run.holeExpression(site.statement, 1);
+    if (expression.readOnly()) [[likely]] {
+      const Value value = expression.eval(run);
+      if (value.isInt()) [[likely]] {
+        if (const auto result = _intArithFast(op, own->asInt(), value.asInt())) {
+          *own = Value::integer(*result);
+          return Flow::next;
+        }
+      }
+      run.assignSymbol(target, _arithStep(*own, op, value));
+      return Flow::next;
+    }
+  }
+  return runAugmentedGeneral<op>(run, site, target);
 }
 
 // "{0} {1}= {2}": the value first, then the variable.

@@ -64,16 +64,11 @@ Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
   return statement.row != nullptr && statement.row->run == fn ? &statement : nullptr;
 }
 
-// A condition's truth; a bool, the usual condition, without a call.
-bool isTrue(const Value& condition) {
-  return condition.isBool() ? condition.asBool() : _truthy(condition);
-}
-
 // The children of a statement's block, held for as long as they run.
 BlockListPtr bodyOf(const Statement& statement) { return statement.block->children; }
 
 Flow runIf(MiniPython& run, StatementSite& site) {
-  bool taken = isTrue(run.evalHole(site.statement, 0));
+  bool taken = run.evalHoleTruth(site.statement, 0);
   if (taken) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
@@ -90,7 +85,7 @@ Flow runIf(MiniPython& run, StatementSite& site) {
   }
   while (next != nullptr && next->row->run == runElif) {
     ++site.index;
-    if (!taken && isTrue(run.evalHole(*next, 0))) {
+    if (!taken && run.evalHoleTruth(*next, 0)) {
       taken = true;
       const Flow flow = run._execBody(*next);
       if (flow != Flow::next) return flow;
@@ -144,7 +139,7 @@ Flow runForIn(MiniPython& run, StatementSite& site) {
 
 Flow runWhile(MiniPython& run, StatementSite& site) {
   const BlockListPtr body = bodyOf(site.statement);
-  while (isTrue(run.evalHole(site.statement, 0))) {
+  while (run.evalHoleTruth(site.statement, 0)) {
     const Flow flow = run._runLoopBody(*body, &site.statement.bodyHints);
     if (flow == Flow::breakLoop) break;
     if (flow == Flow::returned) return flow;
