@@ -130,6 +130,10 @@ TEST(SecretLevel, TwoMasterKeysOpenTheChestWhoseHiddenLevelIsSolvedInTheNightLoo
   app.screenshot("secret-04-verdict");
   QWidget* accept = app.findText("Aceptar");
   ASSERT_NE(accept, nullptr);
+  // The recap, the lesson of the level, reads light on the night panel.
+  const QWidget* recap = app.window()->findChild<QLabel*>("recapText");
+  ASSERT_NE(recap, nullptr) << "the level's recap does not show";
+  EXPECT_GT(lightest(app, recap), 200) << "the recap is dark on the night panel";
   // The verdict of a secret level is on the night panel too.
   EXPECT_EQ(rgb(pixelAt(app, accept->mapTo(app.window(), QPoint(-30, accept->height() / 2)))), "#141b2e");
   ASSERT_TRUE(app.tap(accept));
