@@ -315,7 +315,9 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 void ChallengeScreen::applySecretLook() {
   appBar_->setStyleSheet(QStringLiteral("QWidget[themeRole=\"titleBar\"] { background: #0B0E1A; color: #00E5FF; }"
                                         "QLabel[themeRole=\"title\"] { color: white; font-size: 24px; font-weight: 700; }"
-                                        "QToolButton { color: #00E5FF; }"));
+                                        "QToolButton { color: #00E5FF; background: transparent; border: none;"
+                                        " border-radius: 8px; }"
+                                        "QToolButton:hover, QToolButton:focus { background: rgba(0, 229, 255, 40); }"));
   if (QToolButton* back = appBar_->backButton())
     back->setIcon(pictograms::tinted(pictograms::back(), QColor(0xFF00E5FF)));
   workspaceBox_->setStyleSheet(QStringLiteral("QFrame#workspaceBox { background: #141B2E;"

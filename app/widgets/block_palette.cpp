@@ -401,11 +401,12 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   inputs_ = inputs;
   layout_ = PaletteRules::layout(inputs_);
   const bool secret = inputs_.isSecretLevel;
+  // The title's colour is a rule of the same sheet: under a style sheet a label's own palette
+  // is replaced when the label is polished at its first show, so the night title came up dark.
   setStyleSheet(secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
-                       : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }");
-  QPalette p = title_->palette();
-  p.setColor(QPalette::WindowText, secret ? QColor(Qt::white) : QColor(0xFF2B2B2B));
-  title_->setPalette(p);
+                         "QLabel#paletteTitle { color: white; }"
+                       : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
+                         "QLabel#paletteTitle { color: #2B2B2B; }");
   rebuildHeader();
   rebuildBody();
 }

@@ -236,7 +236,8 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
     auto* bulb = label(QStringLiteral("💡"), TextStyle{kInterfaceFamily, 400, 18, QColor(0xFF2B2B2B)}, box, false);
     row->addWidget(bulb, 0, Qt::AlignTop);
     recapText_ = QString::fromStdString(*recap);
-    recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF2B2B2B)}, box);
+    // White on the night dialog, where the dark ink would vanish into the tinted panel.
+    recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, secret_ ? QColor(Qt::white) : QColor(0xFF2B2B2B)}, box);
     // Rich text only for the line height of 1.35 times the 13 px font (a fixed pitch: a
     // percentage would scale the face's own, much taller, line); the recap stays plain (escaped).
     recap_->setTextFormat(Qt::RichText);

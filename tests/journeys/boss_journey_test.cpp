@@ -36,7 +36,7 @@ TEST(Boss, TheCountdownRunsOutAndTheBossRecoversWithNothingEarned) {
   EXPECT_TRUE(app.textStartingWith("02:").size()) << app.visibleTexts().join(" | ").toStdString();
   EXPECT_EQ(app.topScreenClass(), "trevalin::ChallengeScreen");
   // And the palette is there for it.
-  EXPECT_TRUE(app.waitUntil([&] { return app.reachable(app.paletteBlock("print({0})")); }, 3000))
+  EXPECT_TRUE(app.waitUntil([&] { return app.reachable(app.paletteBlock("print({0})")); }, kStepMs))
       << "after the time-out the palette shows no blocks";
   const nlohmann::json saved = readPreferences(folder);
   ASSERT_TRUE(saved.is_object());

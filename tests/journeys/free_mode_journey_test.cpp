@@ -67,15 +67,15 @@ TEST(FreeMode, ATurtleDrawsAndAPlotShowsAndTheProgramIsSavedAcrossARestart) {
     ASSERT_TRUE(canvas && canvas->isVisible());
     const int before = trailPixels(canvas);
     run(app);
-    ASSERT_TRUE(app.waitUntil([&] { return trailPixels(canvas) > before + 60; }, 10000))
+    ASSERT_TRUE(app.waitUntil([&] { return trailPixels(canvas) > before + 60; }, kStepMs))
         << "no trail drawn: " << before << " → " << trailPixels(canvas);
     app.screenshot("free-01-turtle");
 
     // The palette comes back once the turtle has walked its last step.
-    ASSERT_TRUE(app.waitUntil([&] { return app.shows("Ejecutar"); }, 10000)) << app.visibleTexts().join(" | ").toStdString();
+    ASSERT_TRUE(app.waitUntil([&] { return app.shows("Ejecutar"); }, kStepMs)) << app.visibleTexts().join(" | ").toStdString();
     ASSERT_TRUE(app.tap(app.findToolTip("Ver panel de datos")));
     QWidget* data = app.challenge()->dataPanel();
-    ASSERT_TRUE(app.waitUntil([&] { return data->isVisible() && seriesPixels(data) > 20; }, 5000))
+    ASSERT_TRUE(app.waitUntil([&] { return data->isVisible() && seriesPixels(data) > 20; }, kStepMs))
         << "the plotted point and its legend do not show";
     app.screenshot("free-02-plot");
 

@@ -323,6 +323,9 @@ void JourneyApp::dragAndDrop(QWidget* widget, QPoint to) {
 }
 
 void JourneyApp::screenshot(const QString& name) const {
+  // What the learner sees is the next frame: the layouts and redraws already asked for are
+  // done first (a grab at once can catch a rebuilt palette before its layout ran).
+  QTest::qWait(60);
   const QString dir = QString::fromStdString(testing::sourceRootDir()) + "/build/play/journeys";
   QDir().mkpath(dir);
   window_->grab().save(dir + "/" + name + ".png");

@@ -89,7 +89,7 @@ class JourneyApp {
   // Lets the event loop run for `ms` of real time (animations, posted work, the runs).
   void pump(int ms);
   // Runs the event loop until `done` answers true or `ms` passes; answers `done()`.
-  bool waitUntil(const std::function<bool()>& done, int ms = 10000);
+  bool waitUntil(const std::function<bool()>& done, int ms = 20000);
   // Advances the virtual clock of the scheduler (time-outs, the idle hint timer).
   void advanceScheduler(std::chrono::milliseconds span);
 

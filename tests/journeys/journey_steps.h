@@ -11,6 +11,10 @@
 
 namespace trevalin::journeys {
 
+// How long a step may take to show its answer. Far beyond what one takes, so a machine loaded
+// by a parallel test run cannot fail a journey; a step that answers returns at once.
+constexpr int kStepMs = 20000;
+
 // The number a counter chip of the home screen shows.
 inline QString chipText(QWidget* chip) {
   if (!chip) return "(no chip)";
@@ -48,42 +52,46 @@ inline void writePrint(JourneyApp& app, const QString& answer) {
   QWidget* block = app.paletteBlock("print({0})");
   ASSERT_NE(block, nullptr) << "no print block in the palette";
   app.dragAndDrop(block, app.programArea()->mapTo(app.window(), QPoint(60, 30)));
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, 3000)) << "the block did not land";
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHole(0).has_value(); }, kStepMs)) << "the block did not land";
   EXPECT_TRUE(app.programHoleText(0).isNull()) << "a fresh hole is empty";
   app.tapAt(app.programHole(0)->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, 3000)) << "the hole's picker did not open";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, kStepMs)) << "the hole's picker did not open";
   ASSERT_TRUE(app.tapText("Escribirlo yo"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, 3000)) << "no typing dialog";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, kStepMs)) << "no typing dialog";
   app.typeText(answer);
   app.key(Qt::Key_Return);
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, kStepMs))
       << "the hole shows '" << app.programHoleText(0).toStdString() << "'";
 }
 
 // Taps "Ejecutar" and waits until the run has printed its end.
 inline void run(JourneyApp& app) {
   ASSERT_TRUE(app.tapText("Ejecutar"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, 10000))
+  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, kStepMs))
       << app.consoleLines().join(" | ").toStdString();
 }
 
 // Taps hole `index` of the program and fills it: with the picker's option titled `value` when
 // it offers one, else through "Escribirlo yo" by typing `value` and Return.
 inline void fillHole(JourneyApp& app, std::size_t index, const QString& value) {
+  // As a learner does, wait until the last hole's sheet or dialog has gone: a tap while it
+  // slides out lands on its backdrop.
+  ASSERT_TRUE(app.waitUntil([&] { return !app.shows("Escribirlo yo") && !app.shows("Listo"); }, kStepMs))
+      << "the last hole's picker stays open";
   const std::optional<QRect> hole = app.programHole(index);
   ASSERT_TRUE(hole.has_value()) << "no hole " << index;
   app.tapAt(hole->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, 3000)) << "hole " << index << " did not open";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, kStepMs)) << "hole " << index << " did not open";
   if (QWidget* option = app.findText(value); option && qobject_cast<QAbstractButton*>(option)) {
     ASSERT_TRUE(app.tap(option));
   } else {
     ASSERT_TRUE(app.tapText("Escribirlo yo"));
-    ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, 3000)) << "hole " << index << ": no typing dialog";
+    ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, kStepMs)) << "hole " << index << ": no typing dialog";
     app.key(Qt::Key_A, Qt::ControlModifier);
     app.typeText(value);
     app.key(Qt::Key_Return);
   }
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(index) == value; }, 3000))
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(index) == value; }, kStepMs))
       << "hole " << index << " shows '" << app.programHoleText(index).toStdString() << "'";
 }
 

@@ -8,13 +8,13 @@ namespace {
 // Opens the hole of the program's first line again and types `answer` over what it holds.
 void retype(JourneyApp& app, const QString& answer) {
   app.tapAt(app.programHole(0)->center());
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, 3000)) << "the hole's picker did not open";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Escribirlo yo"); }, kStepMs)) << "the hole's picker did not open";
   ASSERT_TRUE(app.tapText("Escribirlo yo"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, 3000)) << "no typing dialog";
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Listo"); }, kStepMs)) << "no typing dialog";
   app.key(Qt::Key_A, Qt::ControlModifier);
   app.typeText(answer);
   app.key(Qt::Key_Return);
-  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, 3000))
+  ASSERT_TRUE(app.waitUntil([&] { return app.programHoleText(0) == answer; }, kStepMs))
       << "the hole shows '" << app.programHoleText(0).toStdString() << "'";
 }
 

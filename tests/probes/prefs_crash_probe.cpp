@@ -3,9 +3,9 @@
 // Goes on from the round stored under "n" (0 when absent) and writes, round after round,
 // values whose content tells which round wrote them (see preference_crash_test.cpp):
 //   "k<r % 5>" = r, "s<r % 3>" = "v<r>:" + 'x' * (r % 200) + ":<r>", "l" = ["<r>", ...] with
-//   1 + r % 7 items, "d" = r + 0.5, and last "n" = r. Prints "ready" once the store is open and
-//   then one '.' after every value written, unbuffered, so the test can time its kills by the
-//   writer's progress; never stops by itself.
+//   1 + r % 7 items, "d" = r + 0.5, and last "n" = r. Prints "ready" once the store is open,
+//   then '+' as it begins to write a value and '.' once the value is written, unbuffered, so
+//   the test can place its kills by the writer's progress; never stops by itself.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
   std::int64_t round = store.getInt("n").value_or(0);
   std::printf("ready\n");
   std::fflush(stdout);
+  // The store, once '+' is out: the call on it is the write that begins.
+  const auto begin = [&store]() -> trevalin::plugins::JsonPreferenceStore& {
+    (void)!::write(STDOUT_FILENO, "+", 1);
+    return store;
+  };
   const auto written = [](bool ok) {
     if (!ok) std::_Exit(1);
     (void)!::write(STDOUT_FILENO, ".", 1);
@@ -28,10 +33,10 @@ int main(int argc, char** argv) {
   while (true) {
     ++round;
     const std::string r = std::to_string(round);
-    written(store.setInt("k" + std::to_string(round % 5), round));
-    written(store.setString("s" + std::to_string(round % 3), "v" + r + ":" + std::string(round % 200, 'x') + ":" + r));
-    written(store.setStringList("l", std::vector<std::string>(static_cast<std::size_t>(1 + round % 7), r)));
-    written(store.setDouble("d", static_cast<double>(round) + 0.5));
-    written(store.setInt("n", round));
+    written(begin().setInt("k" + std::to_string(round % 5), round));
+    written(begin().setString("s" + std::to_string(round % 3), "v" + r + ":" + std::string(round % 200, 'x') + ":" + r));
+    written(begin().setStringList("l", std::vector<std::string>(static_cast<std::size_t>(1 + round % 7), r)));
+    written(begin().setDouble("d", static_cast<double>(round) + 0.5));
+    written(begin().setInt("n", round));
   }
 }

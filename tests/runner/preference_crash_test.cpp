@@ -10,18 +10,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -59,10 +63,11 @@ class TempFolder {
 
 using Clock = std::chrono::steady_clock;
 
-// The writer process. It prints "ready" once its store is open and then one '.' after every
-// value it has written, so the test can place its kills by the writer's own progress: a
-// loaded machine slows the writer down, but cannot make the kills miss the writes. Every wait
-// has a deadline far beyond any writer that makes progress at all.
+// The writer process. It prints "ready" once its store is open, then '+' as it begins to
+// write a value and '.' once the value is written, so the test places its kills by the
+// writer's own progress, never by a guess of how long a write takes: a loaded machine slows
+// the writer down, but cannot make the kills miss the writes. Every wait has a deadline far
+// beyond any writer that makes progress at all.
 class Writer {
  public:
   static constexpr std::chrono::seconds kDeadline{60};
@@ -93,9 +98,9 @@ class Writer {
   }
 
   bool started() const { return pid_ > 0 && ready_; }
-  // Values written since "ready".
+  // Values whose write began, and values written, since "ready".
+  int begun() const { return begun_; }
   int written() const { return written_; }
-  Clock::time_point readyAt() const { return readyAt_; }
   // Takes in what the writer printed, waiting at most `wait` for something; false at the end
   // of its output.
   bool read(Clock::duration wait) {
@@ -112,12 +117,10 @@ class Writer {
     for (ssize_t i = 0; i < got; ++i) {
       if (!ready_) {
         line_ += chunk[i];
-        if (chunk[i] == '\n') {
-          ready_ = line_ == "ready\n";
-          readyAt_ = Clock::now();
-        }
-      } else if (chunk[i] == '.') {
-        ++written_;
+        if (chunk[i] == '\n') ready_ = line_ == "ready\n";
+      } else {
+        begun_ += chunk[i] == '+';
+        written_ += chunk[i] == '.';
       }
     }
     return true;
@@ -138,8 +141,8 @@ class Writer {
   std::string line_;
   bool ready_ = false;
   bool reaped_ = false;
+  int begun_ = 0;
   int written_ = 0;
-  Clock::time_point readyAt_;
 };
 
 // The number m at the end of "s" keys' texts, after checking the whole text is what round m
@@ -211,6 +214,15 @@ FileState checkWrittenFile(const fs::path& file) {
   return ::testing::AssertionFailure() << "a partial file was seen:\n" << seen;
 }
 
+// What identifies one state of the store's temporary file: its inode, size and change time.
+using TempFileMark = std::tuple<ino_t, off_t, std::int64_t, std::int64_t>;
+
+std::optional<TempFileMark> tempFileMark(const fs::path& file) {
+  struct stat info {};
+  if (::stat((fs::path(file) += ".tmp").c_str(), &info) != 0) return std::nullopt;
+  return TempFileMark{info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
 TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWrote) {
   constexpr int kKills = 150;
   constexpr int kValuesPerRound = 5;
@@ -223,33 +235,34 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWr
   std::int64_t previous = 0;
   int readsWhileWriting = 0;
   int killsMidRound = 0;
-  // How long one value takes to write on this machine now, learnt from the writers so far.
-  double writeSeconds = 0.001;
+  int killsMidWrite = 0;
+  std::optional<TempFileMark> lastTemp;
   for (int kill = 0; kill < kKills; ++kill) {
     Writer writer(file);
     ASSERT_TRUE(writer.started()) << "the writer did not start within " << Writer::kDeadline.count() << " s (kill "
                                   << kill << ")";
     // The moment of the kill, from the raw output so every library gives the same moments:
-    // after 0 ... 3 rounds' values, then somewhere inside the next value's write (or just after).
+    // once 0 ... 3 rounds' values are written and the next value's write has begun, after 0 ... 7
+    // more whole reads of the file, so it falls inside that write or just after it.
     const int values = static_cast<int>(random() % (3 * kValuesPerRound));
-    const double into = static_cast<double>(random() % 1200) / 1000;
+    int moreReads = static_cast<int>(random() % 8);
     const auto deadline = Clock::now() + Writer::kDeadline;
-    while (writer.written() < values && Clock::now() < deadline) {
+    while (writer.begun() <= values && Clock::now() < deadline) {
       ASSERT_TRUE(readsWhole(file)) << "kill " << kill;
       ++readsWhileWriting;
       ASSERT_TRUE(writer.read(std::chrono::milliseconds(1))) << "the writer stopped (kill " << kill << ")";
     }
-    ASSERT_GE(writer.written(), values) << "the writer made no progress within " << Writer::kDeadline.count()
-                                        << " s (kill " << kill << ")";
-    if (writer.written() > 0)
-      writeSeconds = std::chrono::duration<double>(Clock::now() - writer.readyAt()).count() / writer.written();
-    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(into * writeSeconds));
+    ASSERT_GT(writer.begun(), values) << "the writer made no progress within " << Writer::kDeadline.count()
+                                      << " s (kill " << kill << ")";
     do {
       ASSERT_TRUE(readsWhole(file)) << "kill " << kill;
       ++readsWhileWriting;
-    } while (Clock::now() < until);
+    } while (moreReads-- > 0);
     ASSERT_TRUE(writer.kill()) << "the writer died before it was killed (kill " << kill << ")";
+    // A temporary file this writer touched and never renamed: the kill cut a write short.
+    const std::optional<TempFileMark> temp = tempFileMark(file);
+    killsMidWrite += temp && temp != lastTemp;
+    lastTemp = temp;
     if (!fs::exists(file)) {
       ASSERT_EQ(previous, 0) << "the file vanished after kill " << kill;
       continue;
@@ -260,10 +273,13 @@ TEST(PreferenceCrash, AWriterKilledAtRandomMomentsLeavesAWholeFileWithValuesItWr
     previous = state.completedRound;
     killsMidRound += state.midRound;
   }
-  // The kills must have fallen at many different moments, inside rounds too, for the
-  // checks above to mean something.
+  std::printf("%d kills: %d inside a round, %d inside a write; %lld rounds completed; %d reads while writing\n",
+              kKills, killsMidRound, killsMidWrite, static_cast<long long>(previous), readsWhileWriting);
+  // The kills must have fallen at many different moments, inside rounds and inside writes,
+  // for the checks above to mean something.
   EXPECT_GT(previous, 20);
   EXPECT_GT(killsMidRound, kKills / 10);
+  EXPECT_GT(killsMidWrite, kKills / 10);
   EXPECT_GT(readsWhileWriting, kKills);
 }
 
