@@ -135,6 +135,7 @@ class ChallengeScreen : public QWidget {
   void connectProgramView();
   void refreshProgram();
   void rebuildBottomRow();
+  QPushButton* makeRowButton(RowControlId id);
   void refreshConsole();
   void refreshInputRow();
   void onRowControl(RowControlId id);
