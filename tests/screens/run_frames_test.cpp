@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -111,13 +112,13 @@ TEST(RunFrames, AFreeRunThatAsksShowsItsRowAndPaletteInEveryFrameAsItStartsAndEn
   args.title = "Modo libre";
   FramesScreen f(std::move(args));
   f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
-  QPushButton* run = f.run();
+  QPointer<QPushButton> run = f.run();
   f.tap(run);
   f.settle();
   ASSERT_TRUE(f.screen->state().session().waitingForInput());
   // The run button stayed the same button, now "Ejecutando…", with "Pausar" beside it.
-  EXPECT_EQ(f.run(), run);
-  EXPECT_EQ(run->text(), "Ejecutando…");
+  EXPECT_EQ(f.run(), run.data());
+  EXPECT_EQ(f.run()->text(), "Ejecutando…");
   ASSERT_NE(f.screen->rowButton(RowControlId::pauseResume), nullptr);
   EXPECT_TRUE(f.screen->rowButton(RowControlId::pauseResume)->isVisible());
 
@@ -127,7 +128,7 @@ TEST(RunFrames, AFreeRunThatAsksShowsItsRowAndPaletteInEveryFrameAsItStartsAndEn
   QTest::keyClick(answer, Qt::Key_Return);
   f.settle();
   EXPECT_FALSE(f.screen->state().session().running());
-  EXPECT_EQ(run->text(), "Ejecutar");
+  EXPECT_EQ(f.run()->text(), "Ejecutar");
   EXPECT_EQ(f.screen->rowButton(RowControlId::pauseResume), nullptr);
   EXPECT_GT(f.watch->frames, 2);
   EXPECT_EQ(f.watch->emptyRows, 0);

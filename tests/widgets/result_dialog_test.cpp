@@ -168,7 +168,7 @@ struct ListView {
   int viewportHeight = 0;
 };
 ListView listOf(ResultDialog& dialog) {
-  for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
+  QTest::qWait(RewardBanner::kPopMs + 100);
   auto* scroll = dialog.findChild<QScrollArea*>("resultScroll");
   ListView view;
   view.scrolls = scroll->verticalScrollBar()->isVisible();
@@ -180,7 +180,8 @@ ListView listOf(ResultDialog& dialog) {
 }
 
 TEST_F(ResultDialogTest, ALongRecapAndBothBannersFitTheCardAndScrollOnlyWhenTheWindowIsTooLowCuttingNoLine) {
-  registerFonts(nullptr);  // the game's own faces, whose lines are taller than the fallback's
+  const SourceAssetBundle assets;
+  registerFonts(&assets);  // the game's own faces, whose lines are taller than the fallback's
   challenge.recap = "Con float(...) conviertes el texto en un número con decimales. En Python los decimales se "
                     "escriben con punto: 1.45. A veces la cuenta sale con muchos decimales, como "
                     "114.99999999999999: así guarda Python algunos decimales.";
@@ -188,8 +189,8 @@ TEST_F(ResultDialogTest, ALongRecapAndBothBannersFitTheCardAndScrollOnlyWhenTheW
   host.resize(1280, 800);
   ResultDialog* roomy = open(printing(challenge, "\"hola\""), true);
   ASSERT_EQ(roomy->banners().size(), 2);
-  saveShotIfAsked(&host, "result_long_recap_roomy");
   const ListView tall = listOf(*roomy);
+  saveShotIfAsked(&host, "result_long_recap_roomy");
   EXPECT_FALSE(tall.scrolls);
   EXPECT_TRUE(tall.everyBoxInSight);
   EXPECT_LE(tall.listHeight, tall.viewportHeight);
@@ -198,8 +199,8 @@ TEST_F(ResultDialogTest, ALongRecapAndBothBannersFitTheCardAndScrollOnlyWhenTheW
   host.resize(640, 420);
   ResultDialog* low = open(printing(challenge, "\"hola\""), false);
   ASSERT_EQ(low->banners().size(), 1);
-  saveShotIfAsked(&host, "result_long_recap_low");
   const ListView cramped = listOf(*low);
+  saveShotIfAsked(&host, "result_long_recap_low");
   EXPECT_TRUE(cramped.scrolls);
   EXPECT_TRUE(cramped.everyBoxInSight);
   EXPECT_LE(low->findChild<QWidget*>("resultScroll")->parentWidget()->height(), 420 - 48);
