@@ -154,6 +154,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   });
 
   main_ = new QWidget;
+  // The main area grows and shrinks with the banners above it, not only with the window.
+  main_->installEventFilter(this);
   layout->addWidget(main_, 1);
 
   programView_ = new ProgramView;
@@ -381,6 +383,11 @@ void ChallengeScreen::refreshPalette() {
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutMain();
+}
+
+bool ChallengeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_ && event->type() == QEvent::Resize) layoutMain();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ChallengeScreen::layoutMain() {

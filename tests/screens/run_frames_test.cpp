@@ -193,5 +193,22 @@ TEST(RunFrames, APaletteRedrawnForANewVariableKeepsTheLearnersScrollPosition) {
   EXPECT_EQ(f.watch->emptyPalettes, 0);
 }
 
+TEST(RunFrames, TheMainAreaIsFilledFromTheFirstFrameAsTheBannersAboveItSettle) {
+  Challenge c;
+  c.id = "c";
+  c.title = "Reto";
+  c.prompt = "Py quiere saludar, pero solo habla con bloques. Usa el bloque print para mostrar un texto.";
+  c.palette = {printDef()};
+  ChallengeScreenArgs args;
+  args.challenge = c;
+  args.palette = c.palette;
+  args.title = c.title;
+  FramesScreen f(std::move(args));
+  const QWidget* main = f.screen->blockPalette()->parentWidget();
+  // The palette reaches down to the bottom row, whatever height the intro card settled at.
+  EXPECT_EQ(f.screen->blockPalette()->geometry().bottom(), main->height() - 1);
+  EXPECT_EQ(f.screen->workspaceBox()->geometry().top(), 0);
+}
+
 }  // namespace
 }  // namespace trevalin::testing
