@@ -26,6 +26,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/function_reference_sheet.h"
 #include "app/widgets/pictograms.h"
+#include "app/widgets/plain_label.h"
 #include "app/widgets/program_view.h"
 #include "app/widgets/qt_run_driver.h"
 #include "app/widgets/result_dialog.h"
@@ -46,16 +47,6 @@ namespace {
 
 QString toQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plainLabel(const QString& text, const TextStyle& style) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
 }
 
 // The definition of hole `hole` of `block`, when it has one.
@@ -80,6 +71,15 @@ class WindowDots : public QWidget {
     }
   }
 };
+
+// The trash stands in for "Limpiar" while a placed block is dragged.
+bool isTrash(const RowControl& control) { return control.id == RowControlId::clearOrTrash && control.label.empty(); }
+
+// Takes a widget out of the row at once and frees it later (a click may still be on its way).
+void retire(QWidget* widget) {
+  widget->hide();
+  widget->deleteLater();
+}
 
 // The waste bin of "Limpiar", in the grey of the row's labels.
 QIcon wasteBinIcon() {
@@ -154,6 +154,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   });
 
   main_ = new QWidget;
+  // The main area grows and shrinks with the banners above it, not only with the window.
+  main_->installEventFilter(this);
   layout->addWidget(main_, 1);
 
   programView_ = new ProgramView;
@@ -383,6 +385,11 @@ void ChallengeScreen::refreshPalette() {
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutMain();
+}
+
+bool ChallengeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_ && event->type() == QEvent::Resize) layoutMain();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ChallengeScreen::layoutMain() {
@@ -617,56 +624,73 @@ TrashTarget* ChallengeScreen::trashTarget() const { return trash_.data(); }
 
 QLineEdit* ChallengeScreen::inputField() const { return inputRow_->isVisible() ? inputField_ : nullptr; }
 
+// The row keeps the button of every control that stays, restyled where it stands (a run
+// starting or ending, "Pausar" becoming "Reanudar"), and shows the buttons that come in at
+// once: the change is drawn in one frame, never as an empty row, and a press on a button that
+// stays keeps its release.
 void ChallengeScreen::rebuildBottomRow() {
   // Most redraws (a console line, a run step) leave the row as it is.
   std::vector<RowControl> controls = state_->bottomRow();
-  if (controls == rowShown_ && !rowButtons_.empty()) return;
+  if (controls == rowShown_ && (!rowButtons_.empty() || trash_)) return;
   rowShown_ = std::move(controls);
-  while (QLayoutItem* item = bottomLayout_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
+  while (QLayoutItem* item = bottomLayout_->takeAt(0)) delete item;  // the widgets stay
+  std::map<RowControlId, QPushButton*> leaving;
+  leaving.swap(rowButtons_);
+  const bool trashShown = !rowShown_.empty() && isTrash(rowShown_.front());
+  if (!trashShown && trash_) {
+    retire(trash_);
+    trash_ = nullptr;
   }
-  rowButtons_.clear();
-  trash_ = nullptr;
   bool stretched = false;
   for (const RowControl& control : rowShown_) {
     if (control.id != RowControlId::clearOrTrash && !stretched) {
       bottomLayout_->addStretch();
       stretched = true;
     }
-    if (control.id == RowControlId::clearOrTrash && control.label.empty()) {
+    if (isTrash(control)) {
       // While a block is dragged the first control is the trash, a drop target only.
-      trash_ = new TrashTarget;
-      trash_->setMinimumWidth(120);
+      if (!trash_) {
+        trash_ = new TrashTarget;
+        trash_->setMinimumWidth(120);
+      }
       bottomLayout_->addWidget(trash_);
+      trash_->show();
       continue;
     }
-    auto* button = new QPushButton(QString::fromStdString(control.label));
+    const auto found = leaving.find(control.id);
+    QPushButton* button = found != leaving.end() ? found->second : makeRowButton(control.id);
+    if (found != leaving.end()) leaving.erase(found);
+    button->setText(QString::fromStdString(control.label));
     button->setEnabled(control.enabled);
-    // A narrow window squeezes the labels rather than growing the screen past the window.
-    button->setMinimumSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    if (control.id == RowControlId::clearOrTrash) {
-      button->setObjectName("clearButton");
-      button->setProperty(kThemeRole, kRoleOutlined);
-      // The border takes its share of the row's height from the padding, not from the label.
-      button->setStyleSheet("QPushButton { padding: 0 18px; }");
-      button->setIcon(wasteBinIcon());
-    }
-    if (control.id == RowControlId::run) {
-      button->setObjectName("runButton");
-      button->setStyleSheet("QPushButton { background: #4CAF50; color: white; font-weight: 700; border-radius: 10px;"
-                            " padding: 0 18px; } QPushButton:disabled { background: #A5D6A7; }");
-    }
-    const RowControlId id = control.id;
-    connect(button, &QPushButton::clicked, this, [this, id] { onRowControl(id); });
     bottomLayout_->addWidget(button);
-    rowButtons_[id] = button;
+    button->show();
+    rowButtons_[control.id] = button;
   }
+  for (auto& [id, button] : leaving) retire(button);
+  // Placed now, not at the next turn of the loop, so the frame that shows them has them.
+  bottomLayout_->activate();
   programView_->setTrashTarget(trash_);
+}
+
+QPushButton* ChallengeScreen::makeRowButton(RowControlId id) {
+  auto* button = new QPushButton;
+  // A narrow window squeezes the labels rather than growing the screen past the window.
+  button->setMinimumSize(40, 40);
+  button->setCursor(Qt::PointingHandCursor);
+  if (id == RowControlId::clearOrTrash) {
+    button->setObjectName("clearButton");
+    button->setProperty(kThemeRole, kRoleOutlined);
+    // The border takes its share of the row's height from the padding, not from the label.
+    button->setStyleSheet("QPushButton { padding: 0 18px; }");
+    button->setIcon(wasteBinIcon());
+  }
+  if (id == RowControlId::run) {
+    button->setObjectName("runButton");
+    button->setStyleSheet("QPushButton { background: #4CAF50; color: white; font-weight: 700; border-radius: 10px;"
+                          " padding: 0 18px; } QPushButton:disabled { background: #A5D6A7; }");
+  }
+  connect(button, &QPushButton::clicked, this, [this, id] { onRowControl(id); });
+  return button;
 }
 
 QPushButton* ChallengeScreen::rowButton(RowControlId id) const {

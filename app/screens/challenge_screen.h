@@ -124,6 +124,7 @@ class ChallengeScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void scheduleRedraw();
@@ -135,6 +136,7 @@ class ChallengeScreen : public QWidget {
   void connectProgramView();
   void refreshProgram();
   void rebuildBottomRow();
+  QPushButton* makeRowButton(RowControlId id);
   void refreshConsole();
   void refreshInputRow();
   void onRowControl(RowControlId id);

@@ -1,11 +1,10 @@
-// The workspace's state as the widgets read it: the console's lines (for the console view and
-// the older terminal view with its input row), and what the palette draws. Each adapter reads the state it was made for and must not outlive it.
+// The workspace's state as the widgets read it: the console's lines for the console view, and
+// what the palette draws. Each adapter reads the state it was made for and must not outlive it.
 #pragma once
 
 #include "app/workspace/challenge_screen_state.h"
 #include "app/widgets/block_palette.h"
 #include "app/widgets/console_lines_view.h"
-#include "app/widgets/terminal_view.h"
 
 namespace trevalin {
 
@@ -25,22 +24,6 @@ class SessionConsoleSource final : public ConsoleLineSource {
 
  private:
   const RunSession& session_;
-};
-
-class StateTerminalSource final : public TerminalSource {
- public:
-  explicit StateTerminalSource(ChallengeScreenState& state) : state_(state) {}
-  const std::deque<mini_python::TermLine>& consoleLines() const override { return state_.session().console(); }
-  bool running() const override { return state_.session().running(); }
-  std::optional<std::u16string> pendingInputPrompt() const override {
-    if (!state_.session().waitingForInput()) return std::nullopt;
-    return state_.session().inputPrompt();
-  }
-  std::int64_t inputRequestSerial() const override { return state_.session().inputCount(); }
-  void submitInput(const std::u16string& text) override { state_._submitInput(text); }
-
- private:
-  ChallengeScreenState& state_;
 };
 
 // What the palette draws, from the state.

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@
 #include "app/widgets/palette_icons.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/plain_label.h"
 #include "app/widgets/scratch_block.h"
 
 namespace trevalin {
@@ -36,16 +38,6 @@ namespace {
 const TextStyle& holeTextStyle() {
   static const TextStyle style = monoStyle().withSize(12).withWeight(600).withColor(QColor(0xFF2B2B2B));
   return style;
-}
-
-QLabel* caption(const QString& text, const TextStyle& style) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
 }
 
 // The 8 px dot in the category's colour before a header.
@@ -298,7 +290,7 @@ VariableChip::VariableChip(const QString& name, QWidget* parent)
   setObjectName("variableChip");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* text = caption(name, monoStyle().withSize(12.5).withWeight(700).withColor(Qt::white));
+  auto* text = plainLabel(name, monoStyle().withSize(12.5).withWeight(700).withColor(Qt::white));
   auto* pill = new PixelPanel(text, categoryColor("referencia"), categoryColorDark("referencia"), QMargins(12, 7, 12, 7),
                               999, 3);
   pill->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -361,7 +353,7 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
 
   auto* header = new QHBoxLayout;
   header->setSpacing(2);
-  title_ = caption("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
+  title_ = plainLabel("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
   title_->setObjectName("paletteTitle");
   title_->setMinimumWidth(0);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -371,7 +363,7 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
   header->addLayout(buttonsLayout_);
   layout->addLayout(header);
 
-  auto* scroll = new QScrollArea;
+  auto* scroll = scroll_ = new QScrollArea;
   scroll->setObjectName("paletteScroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -399,17 +391,27 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
 
 void BlockPalette::refresh(const PaletteInputs& inputs) {
   inputs_ = inputs;
-  layout_ = PaletteRules::layout(inputs_);
+  PaletteLayout next = PaletteRules::layout(inputs_);
   const bool secret = inputs_.isSecretLevel;
   // The title's colour is a rule of the same sheet: under a style sheet a label's own palette
   // is replaced when the label is polished at its first show, so the night title came up dark.
+  // The body is drawn anew only when what it shows changed: a header toggle (the console
+  // shown as a run starts, say) leaves its chips and its scroll position where they are.
+  const BodyLook look{secret, chipMaxWidth()};
+  const bool sameBody = bodyShown_ && *bodyShown_ == look && next.strips == layout_.strips &&
+                        next.groups == layout_.groups && next.pointedBlock == layout_.pointedBlock;
+  layout_ = std::move(next);
   setStyleSheet(secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
                          "QLabel#paletteTitle { color: white; }"
                        : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
                          "QLabel#paletteTitle { color: #2B2B2B; }");
   rebuildHeader();
+  if (sameBody) return;
   rebuildBody();
+  bodyShown_ = look;
 }
+
+int BlockPalette::chipMaxWidth() const { return window() ? std::max(120, window()->width() - 48) : QWIDGETSIZE_MAX; }
 
 void BlockPalette::rebuildHeader() {
   // The same buttons in the same order are restyled where they stand: a press on one must not
@@ -489,16 +491,30 @@ void BlockPalette::clearBody() {
 }
 
 void BlockPalette::rebuildBody() {
+  const int scrolled = scroll_->verticalScrollBar()->value();
   clearBody();
   for (const PaletteStrip& strip : layout_.strips) {
-    bodyLayout_->addWidget(stripWidget(strip));
+    addToBody(stripWidget(strip));
     bodyLayout_->addSpacing(strip.spaceBelow);
   }
   for (const CategoryGroup& group : layout_.groups) {
-    bodyLayout_->addWidget(groupWidget(group));
+    addToBody(groupWidget(group));
     bodyLayout_->addSpacing(14);
   }
   bodyLayout_->addStretch();
+  // The new chips are placed and the scroll range follows them now, so the frame that drops
+  // the old chips already shows the new ones, at the place the learner had scrolled to.
+  bodyLayout_->activate();
+  QEvent relayout(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(scroll_, &relayout);
+  scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+// A widget added to a shown parent's layout would show only at the next turn of the event
+// loop; it shows at once here.
+void BlockPalette::addToBody(QWidget* widget) {
+  bodyLayout_->addWidget(widget);
+  widget->show();
 }
 
 QWidget* BlockPalette::stripWidget(const PaletteStrip& strip) {
@@ -508,7 +524,7 @@ QWidget* BlockPalette::stripWidget(const PaletteStrip& strip) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  QLabel* label = caption(QString::fromStdString(strip.caption),
+  QLabel* label = plainLabel(QString::fromStdString(strip.caption),
                           TextStyle{kInterfaceFamily, 600, 11, secret ? QColor(255, 255, 255, 178) : QColor(0xFF757575)});
   label->setObjectName("stripCaption");
   label->setWordWrap(true);
@@ -542,7 +558,7 @@ QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
   icon->setFixedSize(14, 14);
   h->addWidget(icon);
   h->addSpacing(4);
-  QLabel* label = caption(QString::fromStdString(PaletteRules::categoryLabel(group.category)),
+  QLabel* label = plainLabel(QString::fromStdString(PaletteRules::categoryLabel(group.category)),
                           TextStyle{kInterfaceFamily, 700, 12, secret ? QColor(255, 255, 255, 178) : QColor(0xFF616161)});
   QFont font = label->font();
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
@@ -554,7 +570,7 @@ QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
 
   auto* chips = new QWidget;
   auto* flow = new FlowLayout(10, chips);
-  const int maxWidth = window() ? std::max(120, window()->width() - 48) : QWIDGETSIZE_MAX;
+  const int maxWidth = chipMaxWidth();
   const std::vector<BlockDefPtr>& palette = inputs_.palette;
   for (const BlockDefPtr& def : group.blocks) {
     const auto index = static_cast<int>(std::find(palette.begin(), palette.end(), def) - palette.begin());

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -199,7 +201,9 @@ class BlockPalette : public QFrame {
   void rebuildHeader();
   void restyleHeader();
   void rebuildBody();
+  void addToBody(QWidget* widget);
   void clearBody();
+  int chipMaxWidth() const;
   QWidget* stripWidget(const PaletteStrip& strip);
   QWidget* groupWidget(const CategoryGroup& group);
 
@@ -207,9 +211,17 @@ class BlockPalette : public QFrame {
   QPointer<QWidget> overlayHost_;
   PaletteInputs inputs_;
   PaletteLayout layout_;
+  // How the body was last drawn, beyond `layout_`: the secret look and the chips' widest.
+  struct BodyLook {
+    bool secret = false;
+    int chipMaxWidth = 0;
+    bool operator==(const BodyLook&) const = default;
+  };
+  std::optional<BodyLook> bodyShown_;
   QLabel* title_ = nullptr;
   QHBoxLayout* buttonsLayout_ = nullptr;
   std::map<HeaderButtonId, QToolButton*> buttons_;
+  QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QPointer<PaletteChip> pointed_;

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "app/theme.h"
-#include "app/widgets/terminal_view.h"
 
 namespace trevalin {
 namespace {
@@ -30,7 +29,23 @@ QString toQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QColor whiteAt(double opacity) {
+  QColor c(Qt::white);
+  c.setAlphaF(static_cast<float>(opacity));
+  return c;
+}
+
 }  // namespace
+
+QColor termLineColor(mini_python::TermLineKind kind) {
+  switch (kind) {
+    case mini_python::TermLineKind::output: return Qt::white;
+    case mini_python::TermLineKind::echoInput: return whiteAt(0.54);
+    case mini_python::TermLineKind::error: return QColor(0xFFFF6B6B);
+    case mini_python::TermLineKind::info: return whiteAt(0.38);
+  }
+  return Qt::white;
+}
 
 // ---- ConsoleLineModel ---------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "app/engine/mini_python/term_line.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QTimer>
@@ -22,6 +23,9 @@
 #include <deque>
 
 namespace trevalin {
+
+// The colour of a console line of this kind on the panel's dark background.
+QColor termLineColor(mini_python::TermLineKind kind);
 
 // What the console widgets need of the line store.
 class ConsoleLineSource {

@@ -18,21 +18,11 @@
 #include <cstdlib>
 
 #include "app/theme.h"
+#include "app/widgets/plain_label.h"
 #include "app/workspace/palette_rules.h"
 
 namespace trevalin {
 namespace {
-
-QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = true) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(wrap);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  l->setPalette(p);
-  return l;
-}
 
 // A finger dragging the sheet down further than this closes it.
 constexpr int kSwipeCloseDistance = 80;
@@ -112,10 +102,10 @@ class EntryRow : public QWidget {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(2);
-    auto* name = label(QString::fromStdString(entry.name), monoStyle().withSize(14).withColor(QColor(0xFF1F1F1F)), this);
+    auto* name = plainLabel(QString::fromStdString(entry.name), monoStyle().withSize(14).withColor(QColor(0xFF1F1F1F)), this, LabelWrap::words);
     name->setObjectName("entryName");
     auto* description =
-        label(QString::fromStdString(entry.description), TextStyle{kInterfaceFamily, 400, 12.5, QColor(0xFF5F6368)}, this);
+        plainLabel(QString::fromStdString(entry.description), TextStyle{kInterfaceFamily, 400, 12.5, QColor(0xFF5F6368)}, this, LabelWrap::words);
     description->setObjectName("entryDescription");
     layout->addWidget(name);
     layout->addWidget(description);
@@ -183,14 +173,14 @@ void FunctionReferenceSheet::build() {
   auto* header = new QHBoxLayout;
   header->setContentsMargins(16, 0, 16, 0);
   header->setSpacing(8);
-  header->addWidget(label(QStringLiteral("📚"), TextStyle{kInterfaceFamily, 400, 20, QColor(0xFF1F1F1F)}, sheet_, false));
-  auto* title = label(QStringLiteral("Funciones que puedes usar"), TextStyle{kInterfaceFamily, 700, 16, QColor(0xFF1F1F1F)},
-                      sheet_, false);
+  header->addWidget(plainLabel(QStringLiteral("📚"), TextStyle{kInterfaceFamily, 400, 20, QColor(0xFF1F1F1F)}, sheet_));
+  auto* title = plainLabel(QStringLiteral("Funciones que puedes usar"), TextStyle{kInterfaceFamily, 700, 16, QColor(0xFF1F1F1F)},
+                      sheet_);
   title->setObjectName("referenceTitle");
   header->addWidget(title, 1);
   layout->addLayout(header);
-  auto* note = label(QStringLiteral("Toca una para copiarla o insertarla donde estabas escribiendo."),
-                     TextStyle{kInterfaceFamily, 400, 12, QColor(0xFF757575)}, sheet_);
+  auto* note = plainLabel(QStringLiteral("Toca una para copiarla o insertarla donde estabas escribiendo."),
+                     TextStyle{kInterfaceFamily, 400, 12, QColor(0xFF757575)}, sheet_, LabelWrap::words);
   note->setContentsMargins(16, 2, 16, 8);
   layout->addWidget(note);
 

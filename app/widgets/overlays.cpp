@@ -15,21 +15,11 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "app/widgets/plain_label.h"
 #include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
-
-QLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
-}
 
 // A white rounded card; `topOnly` rounds the top corners alone (the sheet).
 class CardFrame : public QWidget {
@@ -150,10 +140,10 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   dialog->titlePicture_->setObjectName("dialogTitlePicture");
   dialog->titlePicture_->hide();
   titleRow->addWidget(dialog->titlePicture_, 0, Qt::AlignVCenter);
-  dialog->title_ = plainLabel(title, theme.text.headlineSmall.withWeight(700), dialog->card_);
+  dialog->title_ = plainLabel(title, theme.text.headlineSmall.withWeight(700), dialog->card_, LabelWrap::words);
   titleRow->addWidget(dialog->title_, 1);
   layout->addLayout(titleRow);
-  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), dialog->card_);
+  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), dialog->card_, LabelWrap::words);
   dialog->text_->setVisible(!text.isEmpty());
   layout->addWidget(dialog->text_);
   if (content) {
@@ -261,7 +251,7 @@ Notice::Notice(QWidget* host, const QString& text) : QWidget(host) {
   setObjectName("Notice");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(18, 12, 18, 12);
-  label_ = plainLabel(text, buildTheme().text.bodyLarge.withColor(Qt::white), this);
+  label_ = plainLabel(text, buildTheme().text.bodyLarge.withColor(Qt::white), this, LabelWrap::words);
   layout->addWidget(label_);
   setStyleSheet("trevalin--Notice { background: #323232; border-radius: 10px; }");
   setAttribute(Qt::WA_StyledBackground);

@@ -19,6 +19,7 @@
 #include "app/services/audio_manager.h"
 #include "app/theme.h"
 #include "app/widgets/picture_view.h"
+#include "app/widgets/plain_label.h"
 
 namespace trevalin {
 namespace {
@@ -29,17 +30,6 @@ constexpr int kBannerImage = 56;
 QColor withAlpha(QColor color, double alpha) {
   color.setAlphaF(static_cast<float>(alpha));
   return color;
-}
-
-QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = true) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(wrap);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  l->setPalette(p);
-  return l;
 }
 
 TextStyle bannerTitleStyle() { return TextStyle{kInterfaceFamily, 800, 15, QColor(0xFF2B2B2B)}; }
@@ -201,9 +191,9 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
 
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  emoji_ = label(QString::fromStdString(texts.emoji), TextStyle{kInterfaceFamily, 400, 22, ink}, card_, false);
+  emoji_ = plainLabel(QString::fromStdString(texts.emoji), TextStyle{kInterfaceFamily, 400, 22, ink}, card_);
   emoji_->setObjectName("resultEmoji");
-  title_ = label(QString::fromStdString(texts.title), theme.text.headlineSmall.withWeight(700).withColor(ink), card_);
+  title_ = plainLabel(QString::fromStdString(texts.title), theme.text.headlineSmall.withWeight(700).withColor(ink), card_, LabelWrap::words);
   title_->setObjectName("resultTitle");
   titleRow->addWidget(emoji_);
   titleRow->addWidget(title_, 1);
@@ -222,7 +212,7 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   column->setSpacing(0);
   const TextStyle bodyStyle = TextStyle{kInterfaceFamily, verdict_.correct ? 700 : 600, 14,
                                         secret_ ? QColor(Qt::white) : theme.colors.onSurfaceVariant};
-  body_ = label(QString::fromStdString(texts.body), bodyStyle, content_);
+  body_ = plainLabel(QString::fromStdString(texts.body), bodyStyle, content_, LabelWrap::words);
   body_->setObjectName("resultBody");
   column->addWidget(body_);
 
@@ -233,11 +223,12 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    auto* bulb = label(QStringLiteral("💡"), TextStyle{kInterfaceFamily, 400, 18, QColor(0xFF2B2B2B)}, box, false);
+    auto* bulb = plainLabel(QStringLiteral("💡"), TextStyle{kInterfaceFamily, 400, 18, QColor(0xFF2B2B2B)}, box);
     row->addWidget(bulb, 0, Qt::AlignTop);
     recapText_ = QString::fromStdString(*recap);
     // White on the night dialog, where the dark ink would vanish into the tinted panel.
-    recap_ = label(QString(), TextStyle{kInterfaceFamily, 400, 13, secret_ ? QColor(Qt::white) : QColor(0xFF2B2B2B)}, box);
+    recap_ = plainLabel(QString(), TextStyle{kInterfaceFamily, 400, 13, secret_ ? QColor(Qt::white) : QColor(0xFF2B2B2B)},
+                        box, LabelWrap::words);
     // Rich text only for the line height of 1.35 times the 13 px font (a fixed pitch: a
     // percentage would scale the face's own, much taller, line); the recap stays plain (escaped).
     recap_->setTextFormat(Qt::RichText);
@@ -273,15 +264,19 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   cardLayout->addLayout(buttons);
 }
 
+// The card is as tall as what it holds, up to the window less 24 px above and below; only a
+// taller list scrolls, and it then wraps to the width beside its scroll bar, so no line is cut.
 void ResultDialog::placePanel() {
   if (!card_) return;
   const int width = std::min(480, std::max(0, this->width() - 48));
-  const int inner = width - 48;
-  content_->setFixedWidth(std::max(0, inner));
-  const int contentHeight = content_->layout()->heightForWidth(inner) > 0 ? content_->layout()->heightForWidth(inner)
-                                                                          : content_->sizeHint().height();
-  const int chrome = 22 + 16 + 12 + 12 + title_->heightForWidth(inner - 40) + button_->sizeHint().height();
-  const int height = std::min(chrome + contentHeight + 4, std::max(0, this->height() - 48));
+  QLayout* column = card_->layout();
+  const QMargins margins = column->contentsMargins();
+  const int inner = std::max(0, width - margins.left() - margins.right());
+  const int titleHeight = column->itemAt(0)->heightForWidth(inner);
+  const int buttonHeight = column->itemAt(2)->sizeHint().height();
+  const int listHeight = content_->layout()->heightForWidth(inner);
+  const int natural = margins.top() + titleHeight + listHeight + buttonHeight + 2 * column->spacing() + margins.bottom();
+  const int height = std::min(natural, std::max(0, this->height() - 48));
   card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

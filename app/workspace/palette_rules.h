@@ -69,6 +69,7 @@ struct PaletteStrip {
   std::vector<std::string> variables;
   // Space below the strip: 14 after a reporter strip, 12 after the variables strip.
   int spaceBelow = 14;
+  friend bool operator==(const PaletteStrip&, const PaletteStrip&) = default;
 };
 
 enum class CategoryIcon { stickyNote, keyboard, outputArrow, curlyBraces, forkingRoute, pawPrint, musicalNote,
@@ -80,6 +81,7 @@ struct CategoryGroup {
   std::vector<BlockDefPtr> blocks;
   // Reporter chips after the blocks: the turtle queries in the "tortuga" group in free mode.
   std::vector<BlockDefPtr> reporters;
+  friend bool operator==(const CategoryGroup&, const CategoryGroup&) = default;
 };
 
 struct PaletteLayout {

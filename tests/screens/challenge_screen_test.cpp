@@ -714,6 +714,31 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
   EXPECT_FALSE(box->legend()->isVisible());
 }
 
+TEST(ChallengeScreen, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmptyField) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = input({1})", {"a", "'a? '"}), block("{0} = input({1})", {"b", "'b? '"}),
+           block("print({0})", {"a + b"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  QLineEdit* first = f.screen->inputField();
+  ASSERT_NE(first, nullptr);
+  QTest::keyClicks(first, "ho");
+  QTest::keyClick(first, Qt::Key_Return);
+  f.settle();
+  f.screen->redrawNow();
+  QLineEdit* second = f.screen->inputField();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->text().isEmpty());
+  QTest::keyClicks(second, "la");
+  QTest::keyClick(second, Qt::Key_Return);
+  f.settle();
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->inputField(), nullptr);
+  EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> ho", "echo:> la", "out:hola",
+                                                            "info:— programa terminado —"}));
+}
+
 TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensThePicker) {
   ScreenFixture f(freeArgs({printDef()}));
   f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});

@@ -1,6 +1,7 @@
 // The console's model and view over a line store: rows follow appends, trims, an open line
 // and clears; long lines wrap at the width; the view scrolls back over kept lines and keeps
-// them in place while older ones are trimmed; repaints are coalesced.
+// them in place while older ones are trimmed; repaints are coalesced; each line is drawn in the
+// colour of its kind.
 #include "app/widgets/console_lines_view.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <deque>
+
+#include "tests/widgets/pixel_probes.h"
 
 namespace trevalin::testing {
 namespace {
@@ -43,6 +46,22 @@ struct LineStore : ConsoleLineSource {
     ++clears;
   }
 };
+
+// Rows (in image pixels) holding at least one pixel close to `color`.
+int rowsWithColor(const QImage& image, const QColor& color) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) < 24 && std::abs(c.green() - color.green()) < 24 &&
+          std::abs(c.blue() - color.blue()) < 24) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
 
 std::u16string numbered(int i) { return u"línea " + QString::number(i).toStdU16String(); }
 
@@ -152,6 +171,24 @@ TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTr
   ASSERT_TRUE(frameApplied(view));
   EXPECT_TRUE(view.followsBottom());
   EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+TEST(ConsoleLinesView, DrawsTheNewestLinesInTheColourOfTheirKind) {
+  LineStore store;
+  for (int i = 0; i < 200; ++i) store.add(u"línea vieja");
+  store.add(u"ZeroDivisionError: división entre cero", TermLineKind::error);
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.setFixedSize(360, 120);
+  const QColor red = termLineColor(TermLineKind::error);
+  const QImage image = renderWidget(view);
+  EXPECT_GT(rowsWithColor(image, red), 4);  // the newest line is in sight, in red
+  EXPECT_GT(rowsWithColor(image, Qt::white), 4);
+
+  store.clear();  // without the error line nothing is red
+  for (int i = 0; i < 200; ++i) store.add(u"línea vieja");
+  model.sync();
+  EXPECT_EQ(rowsWithColor(renderWidget(view), red), 0);
 }
 
 TEST(ConsoleLinesView, CoalescesRepaintsToAtMostSixtyASecond) {

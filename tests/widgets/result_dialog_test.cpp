@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/services/audio_manager.h"
 #include "app/services/experience_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/theme.h"
+#include "app/widgets/fonts.h"
 #include "app/widgets/result_dialog.h"
 #include "app/workspace/verdict.h"
 #include "screens/shell_fixture.h"
@@ -154,6 +157,53 @@ TEST_F(ResultDialogTest, ASolvedSecretLevelHasItsOwnTitleOnTheDarkCard) {
   EXPECT_EQ(dialog->background(), QColor(0xFF141B2E));
   saveShotIfAsked(&host, "result_secret_success");
   EXPECT_EQ(dialog->findChild<QLabel*>("resultTitle")->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+// The dialog's list and what it shows of it: its scroll bar, and whether every box of the list
+// stands inside the width the viewport shows.
+struct ListView {
+  bool scrolls = false;
+  bool everyBoxInSight = true;
+  int listHeight = 0;
+  int viewportHeight = 0;
+};
+ListView listOf(ResultDialog& dialog) {
+  QTest::qWait(RewardBanner::kPopMs + 100);
+  auto* scroll = dialog.findChild<QScrollArea*>("resultScroll");
+  ListView view;
+  view.scrolls = scroll->verticalScrollBar()->isVisible();
+  view.listHeight = scroll->widget()->height();
+  view.viewportHeight = scroll->viewport()->height();
+  for (QWidget* box : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (box->isVisible() && box->geometry().right() >= scroll->viewport()->width()) view.everyBoxInSight = false;
+  return view;
+}
+
+TEST_F(ResultDialogTest, ALongRecapAndBothBannersFitTheCardAndScrollOnlyWhenTheWindowIsTooLowCuttingNoLine) {
+  const SourceAssetBundle assets;
+  registerFonts(&assets);  // the game's own faces, whose lines are taller than the fallback's
+  challenge.recap = "Con float(...) conviertes el texto en un número con decimales. En Python los decimales se "
+                    "escriben con punto: 1.45. A veces la cuenta sale con muchos decimales, como "
+                    "114.99999999999999: así guarda Python algunos decimales.";
+  draws = {0.01, 0.01};  // a master key drops on both runs
+  host.resize(1280, 800);
+  ResultDialog* roomy = open(printing(challenge, "\"hola\""), true);
+  ASSERT_EQ(roomy->banners().size(), 2);
+  const ListView tall = listOf(*roomy);
+  saveShotIfAsked(&host, "result_long_recap_roomy");
+  EXPECT_FALSE(tall.scrolls);
+  EXPECT_TRUE(tall.everyBoxInSight);
+  EXPECT_LE(tall.listHeight, tall.viewportHeight);
+  click(roomy->button());
+
+  host.resize(640, 420);
+  ResultDialog* low = open(printing(challenge, "\"hola\""), false);
+  ASSERT_EQ(low->banners().size(), 1);
+  const ListView cramped = listOf(*low);
+  saveShotIfAsked(&host, "result_long_recap_low");
+  EXPECT_TRUE(cramped.scrolls);
+  EXPECT_TRUE(cramped.everyBoxInSight);
+  EXPECT_LE(low->findChild<QWidget*>("resultScroll")->parentWidget()->height(), 420 - 48);
 }
 
 }  // namespace
