@@ -124,10 +124,13 @@ class ChallengeScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void scheduleRedraw();
   void layoutMain();
+  // Places the workspace box, the palette and the console panel in the main area as it is.
+  void layoutMainArea();
   void refreshPalette();
   void applySecretLook();
   int narrowConsoleHeight() const;
