@@ -4,13 +4,18 @@
 //
 // The figure: the longest single event the application handled while the lines arrived (a run
 // slice, a coalesced redraw, a paint of the window): the screen answers within it, so under
-// 16 ms means no frame is missed. The event that starts the run (the button row changes) is
-// reported on its own. Also: the console's paints, the program's relayouts (must
-// stay 0) and the wall time of the whole run.
+// 16 ms means no frame is missed. It is given in wall time and in processor time: on a loaded
+// machine the wall time also counts waiting for the processor. The event that starts the run
+// (the button row changes) is reported on its own. Also: the console's paints, the program's
+// relayouts (must stay 0) and the wall time of the whole run.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/screens/challenge_screen.h"
 #include "app/services/audio_manager.h"
@@ -23,17 +28,29 @@ namespace {
 
 using namespace trevalin;
 
+// The processor time this thread has used: on a machine shared with other work an event can
+// wait for the processor, which its wall time counts and this does not.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Times every event the application delivers from its loop (nested deliveries count within
-// the outer one).
+// the outer one), in wall time and in the thread's processor time. With TREVALIN_TRACE_SLOW
+// set, every event over 16 ms of processor time is printed with the deliveries inside it that
+// took more than 1 ms, so the slow part can be named.
 class TimedApplication : public QApplication {
  public:
   using QApplication::QApplication;
   double longestMs = 0;
+  double longestCpuMs = 0;
   int depth = 0;
   int overBudget = 0;
   bool timing = false;
+  bool trace = qEnvironmentVariableIsSet("TREVALIN_TRACE_SLOW");
   bool notify(QObject* receiver, QEvent* event) override {
-    if (!timing || depth > 0) {
+    if (!timing || (depth > 0 && !trace)) {
       ++depth;
       const bool done = QApplication::notify(receiver, event);
       --depth;
@@ -41,14 +58,46 @@ class TimedApplication : public QApplication {
     }
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
+    const int type = event->type();
+    const std::string what = trace ? describe(receiver) : std::string();
+    const std::size_t first = inner_.size();
     ++depth;
     const bool done = QApplication::notify(receiver, event);
     --depth;
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double cpuMs = threadCpuMs() - cpuStart;
+    if (depth > 0) {
+      if (cpuMs > 1) inner_.push_back({depth, cpuMs, type, what});
+      return done;
+    }
     if (ms > 16) ++overBudget;
+    if (trace && cpuMs > 16) {
+      std::fprintf(stderr, "%.1f ms (%.1f ms wall): event %d to %s\n", cpuMs, ms, type, what.c_str());
+      for (std::size_t i = first; i < inner_.size(); ++i)
+        std::fprintf(stderr, "  %*s%.1f ms: event %d to %s\n", inner_[i].depth * 2, "", inner_[i].ms, inner_[i].type,
+                     inner_[i].what.c_str());
+    }
+    inner_.clear();
     longestMs = std::max(longestMs, ms);
+    longestCpuMs = std::max(longestCpuMs, cpuMs);
     return done;
   }
+
+ private:
+  struct Inner {
+    int depth;
+    double ms;
+    int type;
+    std::string what;
+  };
+  static std::string describe(QObject* receiver) {
+    std::string text = receiver->metaObject()->className();
+    if (!receiver->objectName().isEmpty()) text += " " + receiver->objectName().toStdString();
+    if (QObject* parent = receiver->parent()) text += std::string(" in ") + parent->metaObject()->className();
+    return text;
+  }
+  std::vector<Inner> inner_;
 };
 
 TimedApplication* app = nullptr;
@@ -79,6 +128,17 @@ PlacedBlockPtr block(const std::string& templateText, std::vector<std::string> h
   return b;
 }
 
+// The screen as a learner finds it when they press "Ejecutar": laid out and painted, nothing
+// left waiting in the event loop (opening the console relays out the palette over a few turns).
+void settle() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
 void BM_ScreenPrints100kLines(benchmark::State& state) {
   AudioManager audio{AudioPorts{nullptr, nullptr, nullptr}};
   for (auto _ : state) {
@@ -94,13 +154,13 @@ void BM_ScreenPrints100kLines(benchmark::State& state) {
     screen.programView()->programChanged();
     screen.state()._toggleConsole();
     screen.redrawNow();
-    QCoreApplication::processEvents();
+    settle();
     PaintCounter paints;
     screen.consoleLines()->viewport()->installEventFilter(&paints);
     const std::uint64_t layoutsBefore = screen.programView()->programLayout().buildCount();
     QElapsedTimer wall;
     wall.start();
-    app->longestMs = 0;
+    app->longestMs = app->longestCpuMs = 0;
     app->overBudget = 0;
     app->timing = true;
     screen.state()._runFree();
@@ -108,14 +168,18 @@ void BM_ScreenPrints100kLines(benchmark::State& state) {
     // the lines arrive.
     while (screen.state().session().console().empty() && wall.elapsed() < 600'000) QCoreApplication::processEvents();
     const double startMs = app->longestMs;
-    app->longestMs = 0;
+    const double startCpuMs = app->longestCpuMs;
+    app->longestMs = app->longestCpuMs = 0;
     while (screen.state().session().running() && wall.elapsed() < 600'000) QCoreApplication::processEvents();
     const double linesMs = app->longestMs;
+    const double linesCpuMs = app->longestCpuMs;
     const int linesOver = app->overBudget;
     app->longestMs = 0;
     QCoreApplication::processEvents();
     app->timing = false;
     state.counters["run_start_event_ms"] = startMs;
+    state.counters["run_start_event_cpu_ms"] = startCpuMs;
+    state.counters["longest_event_cpu_ms"] = linesCpuMs;
     state.counters["run_end_event_ms"] = app->longestMs;
     state.counters["longest_event_ms"] = linesMs;
     state.counters["events_over_16ms"] = linesOver;

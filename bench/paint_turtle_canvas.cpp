@@ -1,7 +1,8 @@
 // A frame of the turtle canvas after a program drew N long segments that cross the whole
 // world, at 640×640 logical pixels and two device pixels per unit: each frame the turtle
-// draws one more segment, as it does between two frames of a run. Three pens: opaque, a
-// translucent one whose colour changes every segment, and a fading trail of 100 segments.
+// draws one more segment, as it does between two frames of a run. Four pens: opaque, a
+// translucent one whose colour changes every segment, a fading trail of 100 segments, and an
+// opaque one drawn after a turtle with a fading trail of 100 (both move every frame).
 //
 // The target: the frame after 100,000 segments costs at most 1.5× the frame after 100.
 // Each case runs a fixed number of frames: taking in 100,000 long segments is the slow part
@@ -25,21 +26,30 @@ constexpr int kSide = 640;
 constexpr double kRatio = 2.0;
 constexpr auto kFree = TurtleWorldEdgeMode::free;
 
-enum class Pen { opaque, translucentChanging, fading };
+enum class Pen { opaque, translucentChanging, fading, afterFading };
 
 struct Scene {
   explicit Scene(Pen pen) : pen(pen) {
+    if (pen == Pen::afterFading) {
+      world->turtles.push_back(fader);
+      fader->fadeTrail(100);
+      fader->setColorHex(0xFFE0529C);
+    }
     world->turtles.push_back(turtle);
     turtle->setShape(std::string("flecha"));
     if (pen == Pen::fading) turtle->fadeTrail(100);
-    if (pen == Pen::opaque) turtle->setColorHex(0xFF1B5E20);
+    if (pen == Pen::opaque || pen == Pen::afterFading) turtle->setColorHex(0xFF1B5E20);
   }
   // One segment to a random point of the world square: long, and crossing the others.
   void step() {
     if (pen == Pen::translucentChanging) turtle->setColorHex(0x80000000u | (rng() & 0xFFFFFFu));
+    stepTo(*turtle);
+    if (pen == Pen::afterFading) stepTo(*fader);
+  }
+  void stepTo(TurtleState& t) {
     const auto coord = [&] { return static_cast<double>(rng() % 321) - 160; };
     const double x = coord();
-    turtle->gotoEdged(kFree, kFree, x, coord());
+    t.gotoEdged(kFree, kFree, x, coord());
   }
   void paint() {
     QPainter p(&image);
@@ -50,6 +60,7 @@ struct Scene {
   std::mt19937 rng{1337};
   mini_python::RunWorldPtr world = std::make_shared<mini_python::RunWorld>();
   std::shared_ptr<TurtleState> turtle = std::make_shared<TurtleState>(1);
+  std::shared_ptr<TurtleState> fader = std::make_shared<TurtleState>(2);
   TurtleCanvas canvas{world, nullptr};
   QImage image = [] {
     QImage i(static_cast<int>(kSide * kRatio), static_cast<int>(kSide * kRatio), QImage::Format_ARGB32_Premultiplied);
@@ -72,10 +83,12 @@ void frameAfter(benchmark::State& state, Pen pen) {
 void BM_FrameOpaque(benchmark::State& state) { frameAfter(state, Pen::opaque); }
 void BM_FrameTranslucentChanging(benchmark::State& state) { frameAfter(state, Pen::translucentChanging); }
 void BM_FrameFading(benchmark::State& state) { frameAfter(state, Pen::fading); }
+void BM_FrameAfterFading(benchmark::State& state) { frameAfter(state, Pen::afterFading); }
 
 BENCHMARK(BM_FrameOpaque)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTranslucentChanging)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFading)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterFading)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

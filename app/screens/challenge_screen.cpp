@@ -307,6 +307,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   layout->addWidget(bottomRow_);
 
   if (state_->args().isSecretLevel) applySecretLook();
+  main_->installEventFilter(this);
   state_->open();
   redrawNow();
   guidance_->opened();
@@ -395,6 +396,18 @@ bool ChallengeScreen::eventFilter(QObject* watched, QEvent* event) {
 void ChallengeScreen::layoutMain() {
   // The main area's geometry comes from the screen's layout; make sure it is current.
   if (QLayout* l = layout()) l->activate();
+  layoutMainArea();
+}
+
+// The main area changes height on its own when a banner above it settles (the intro card
+// wraps its text once shown): its parts follow at once, not at the next redraw, which may be
+// the one that starts a run.
+bool ChallengeScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_ && event->type() == QEvent::Resize) layoutMainArea();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ChallengeScreen::layoutMainArea() {
   const QRect area = main_->rect();
   const bool console = state_->consoleVisible();
   consolePanel_->setVisible(console);

@@ -129,6 +129,8 @@ class ChallengeScreen : public QWidget {
  private:
   void scheduleRedraw();
   void layoutMain();
+  // Places the workspace box, the palette and the console panel in the main area as it is.
+  void layoutMainArea();
   void refreshPalette();
   void applySecretLook();
   int narrowConsoleHeight() const;

@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -348,7 +347,7 @@ ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& dr
 
   setAttribute(Qt::WA_StyledBackground, false);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(20, 20, 20, 20);
+  outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   outer->setSpacing(0);
 
   auto* title = new QHBoxLayout;
@@ -367,17 +366,19 @@ ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& dr
   });
   title->addWidget(closeButton_);
   outer->addLayout(title);
-  outer->addSpacing(4);
+  outer->addSpacing(kTitleGap);
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  phases_ = new QStackedWidget;
-  phases_->addWidget(buildForm());
-  phases_->addWidget(buildRunning());
-  phases_->addWidget(buildResults());
+  // Only the phase shown is visible, so the body measures that phase alone.
+  phases_ = new QWidget;
+  auto* pages = new QVBoxLayout(phases_);
+  pages->setContentsMargins(0, 0, 0, 0);
+  pages_ = {buildForm(), buildRunning(), buildResults()};
+  for (QWidget* page : pages_) pages->addWidget(page);
   scroll->setWidget(phases_);
   outer->addWidget(scroll, 1);
   sync();
@@ -385,7 +386,19 @@ ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& dr
 
 ExperimentPanel::~ExperimentPanel() { state_->close(); }
 
-QSize ExperimentPanel::sizeHint() const { return QSize(520, 640); }
+QSize ExperimentPanel::sizeHint() const { return QSize(kMaxWidth, heightForWidth(kMaxWidth)); }
+
+// The padding, the title row, its 4 of space and the phase shown, laid out at `width`. The
+// page's layout is measured afresh: what a sync just changed (the message, the table) has not
+// reached the layouts' cached heights yet.
+int ExperimentPanel::heightForWidth(int width) const {
+  const int inner = std::max(0, width - 2 * kPadding);
+  QLayout* page = pages_[static_cast<std::size_t>(std::max(0, visiblePhase()))]->layout();
+  page->invalidate();
+  const int body = page->hasHeightForWidth() ? page->totalHeightForWidth(inner) : page->totalSizeHint().height();
+  const int title = layout()->itemAt(0)->sizeHint().height();
+  return std::min(kMaxHeight, 2 * kPadding + title + kTitleGap + body);
+}
 
 void ExperimentPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -501,7 +514,8 @@ void ExperimentPanel::readFields() {
 void ExperimentPanel::sync() {
   syncQueued_ = false;
   const ExperimentPanelState& s = *state_;
-  phases_->setCurrentIndex(static_cast<int>(s._phase));
+  const auto shownPhase = static_cast<std::size_t>(s._phase);
+  for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == shownPhase);
   error_->setText(s._error ? QString::fromStdString(*s._error) : QString());
   errorBox_->setVisible(s._error.has_value());
   progress_->setText(QString::fromStdString(s.progressText()));
@@ -513,12 +527,17 @@ void ExperimentPanel::sync() {
     if (auto* area = qobject_cast<QScrollArea*>(table_->parentWidget()->parentWidget()))
       area->setFixedHeight(table_->sizeHint().height() + (table_->width() > area->width() ? 12 : 0));
   }
+  Q_EMIT contentChanged();
 }
 
 QString ExperimentPanel::errorText() const { return errorBox_->isVisibleTo(phases_) ? error_->text() : QString(); }
 QString ExperimentPanel::progressText() const { return progress_->text(); }
 QString ExperimentPanel::rowCountText() const { return rowCount_->text(); }
-int ExperimentPanel::visiblePhase() const { return phases_->currentIndex(); }
+int ExperimentPanel::visiblePhase() const {
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (!pages_[i]->isHidden()) return static_cast<int>(i);
+  return -1;
+}
 
 // ---- the dialog ----------------------------------------------------------------------------
 
@@ -535,16 +554,27 @@ ExperimentDialog* ExperimentDialog::open(QWidget* host, BlockListPtr blocks, min
   dialog->panel_ = new ExperimentPanel(std::move(blocks), driver, std::move(notices), [self] {
     if (self) self->dismiss();
   }, dialog);
+  // Now, and once the panel's layouts have taken the change in.
+  connect(dialog->panel_, &ExperimentPanel::contentChanged, dialog, [self] {
+    if (!self) return;
+    self->placePanel();
+    QTimer::singleShot(0, self.data(), [self] {
+      if (self) self->placePanel();
+    });
+  });
   dialog->placePanel();
   dialog->show();
   dialog->raise();
   return dialog;
 }
 
+// As wide as the window allows up to 520; as high as the phase shown needs, up to 640 (the
+// body scrolls beyond).
 void ExperimentDialog::placePanel() {
   if (!panel_) return;
   const QRect area = rect().adjusted(16, 16, -16, -16);
-  const QSize size(std::min(520, area.width()), std::min(640, area.height()));
+  const int width = std::min(ExperimentPanel::kMaxWidth, area.width());
+  const QSize size(width, std::min(panel_->heightForWidth(width), area.height()));
   panel_->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
 

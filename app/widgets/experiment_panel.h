@@ -12,6 +12,7 @@
 // it is reserved in C++.)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace trevalin {
@@ -134,10 +134,16 @@ class ExperimentPanelState {
 
 class ExperimentTable;
 
-// The dialog box itself (dark, at most 520 by 640); `ExperimentDialog` puts it over a screen.
+// The dialog box itself (dark, at most 520 by 640, as high as its phase needs); `ExperimentDialog`
+// puts it over a screen.
 class ExperimentPanel : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kMaxWidth = 520;
+  static constexpr int kMaxHeight = 640;
+  static constexpr int kPadding = 20;
+  static constexpr int kTitleGap = 4;
+
   ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& driver, NoticeTarget notices,
                   std::function<void()> onClose, QWidget* parent = nullptr);
   ~ExperimentPanel() override;
@@ -160,6 +166,13 @@ class ExperimentPanel : public QWidget {
   int visiblePhase() const;
 
   QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  // What the phase shown needs at `width`, at most kMaxHeight.
+  int heightForWidth(int width) const override;
+
+ Q_SIGNALS:
+  // The phase, its message or its table changed: the box may want another height.
+  void contentChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -172,7 +185,9 @@ class ExperimentPanel : public QWidget {
 
   std::unique_ptr<ExperimentPanelState> state_;
   std::vector<QLineEdit*> fields_;
-  QStackedWidget* phases_ = nullptr;
+  // The form, running and results pages; only the one of the phase is visible.
+  QWidget* phases_ = nullptr;
+  std::array<QWidget*, 3> pages_{};
   QWidget* errorBox_ = nullptr;
   QLabel* error_ = nullptr;
   QLabel* progress_ = nullptr;

@@ -159,6 +159,9 @@ CountdownBanner::CountdownBanner(BossInfo boss, bool ownBoss, QWidget* parent)
 }
 
 void CountdownBanner::setSecondsLeft(std::int64_t secondsLeft) {
+  // Every redraw of the screen asks; the look changes only with the seconds.
+  if (secondsLeft == shownSeconds_) return;
+  shownSeconds_ = secondsLeft;
   look_ = countdownLook(boss_, secondsLeft, ownBoss_);
   const QColor accent = QColor::fromRgba(look_.accent);
   time_->setText(QString::fromStdString(look_.timeText));
@@ -520,7 +523,6 @@ HintButton::HintButton(QWidget* parent) : QToolButton(parent) {
 }
 
 void HintButton::setPulsing(bool pulsing) {
-  setProperty("pulsing", pulsing);
   if (pulsing == this->pulsing()) return;
   if (pulsing) {
     pulse_.start();

@@ -41,6 +41,7 @@ class CountdownBanner : public QWidget {
   BossInfo boss_;
   bool ownBoss_;
   CountdownLook look_;
+  std::optional<std::int64_t> shownSeconds_;
   PixelPanel* panel_ = nullptr;
   OutlinedLabel* time_ = nullptr;
   QWidget* bar_ = nullptr;

@@ -151,7 +151,7 @@ void strokeTrailLive(QPainter& p, const WorldTransform& to, const TurtleState& t
 // ---- TrailRaster -------------------------------------------------------------------------
 
 void TrailRaster::paint(QPainter& p, const WorldTransform& to, const QPainterPath& frame, double scale,
-                        const std::vector<std::shared_ptr<TurtleState>>& turtles) {
+                        Turtles turtles) {
   const QSizeF size(to.width(), to.height());
   if (size != size_ || scale != scale_ || frame != frame_ || !sameWorld(turtles)) {
     size_ = size;
@@ -165,8 +165,10 @@ void TrailRaster::paint(QPainter& p, const WorldTransform& to, const QPainterPat
     entries_.push_back(std::move(entry));
   }
 
-  updateFills(to, turtles);
-  updateDots(to, turtles);
+  if (depth_ == 0) {
+    updateFills(to, turtles);
+    updateDots(to, turtles);
+  }
   const Frontier frontier = findFrontier(turtles);
   if (!updateSegments(to, turtles, frontier)) {
     resetSegments();
@@ -182,7 +184,15 @@ void TrailRaster::paint(QPainter& p, const WorldTransform& to, const QPainterPat
   p.restore();
 
   liveSegments_ = 0;
-  if (frontier.turtle >= turtles.size()) return;
+  if (frontier.turtle >= turtles.size()) {
+    above_.reset();
+    return;
+  }
+  paintPastFrontier(p, to, turtles, frontier);
+}
+
+void TrailRaster::paintPastFrontier(QPainter& p, const WorldTransform& to, Turtles turtles,
+                                    const Frontier& frontier) {
   p.save();
   p.setBrush(Qt::NoBrush);
   const TurtleState& first = *turtles[frontier.turtle];
@@ -195,14 +205,25 @@ void TrailRaster::paint(QPainter& p, const WorldTransform& to, const QPainterPat
     strokeTrailRun(p, to, first.trail(), from, first.trail().size());
     liveSegments_ += first.trail().size() - from;
   }
-  for (std::size_t i = frontier.turtle + 1; i < turtles.size(); ++i) {
-    strokeTrailLive(p, to, *turtles[i]);
-    liveSegments_ += turtles[i]->trail().size();
+  const Turtles rest = turtles.subspan(frontier.turtle + 1);
+  if (rest.empty()) {
+    above_.reset();
+  } else if (depth_ < kMaxLayersAbove) {
+    // A new frontier means new turtles above it: the raster above sees another world and
+    // starts again by itself.
+    if (!above_) above_.reset(new TrailRaster(depth_ + 1));
+    above_->paint(p, to, frame_, scale_, rest);
+    liveSegments_ += above_->liveSegments();
+  } else {
+    for (const auto& turtle : rest) {
+      strokeTrailLive(p, to, *turtle);
+      liveSegments_ += turtle->trail().size();
+    }
   }
   p.restore();
 }
 
-bool TrailRaster::sameWorld(const std::vector<std::shared_ptr<TurtleState>>& turtles) const {
+bool TrailRaster::sameWorld(Turtles turtles) const {
   if (entries_.size() > turtles.size()) return false;
   for (std::size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].turtle != turtles[i]) return false;
@@ -239,7 +260,7 @@ void TrailRaster::beginLayer(QPainter& lp, QImage& image) {
   lp.setClipPath(frame_);
 }
 
-void TrailRaster::updateFills(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles) {
+void TrailRaster::updateFills(const WorldTransform& to, Turtles turtles) {
   // A new fill of a turtle before the last one with fills belongs below that one's fills.
   for (std::size_t i = 0; i < turtles.size(); ++i) {
     const std::size_t now = turtles[i]->fills().size();
@@ -279,7 +300,7 @@ void TrailRaster::updateFills(const WorldTransform& to, const std::vector<std::s
   }
 }
 
-void TrailRaster::updateDots(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles) {
+void TrailRaster::updateDots(const WorldTransform& to, Turtles turtles) {
   for (std::size_t i = 0; i < turtles.size(); ++i) {
     const std::size_t now = turtles[i]->dots().size();
     const std::size_t had = entries_[i].dots;
@@ -311,7 +332,7 @@ void TrailRaster::updateDots(const WorldTransform& to, const std::vector<std::sh
   }
 }
 
-TrailRaster::Frontier TrailRaster::findFrontier(const std::vector<std::shared_ptr<TurtleState>>& turtles) {
+TrailRaster::Frontier TrailRaster::findFrontier(Turtles turtles) {
   for (std::size_t i = 0; i < turtles.size(); ++i) {
     const TurtleState& t = *turtles[i];
     if (t.trail().empty()) continue;
@@ -321,7 +342,7 @@ TrailRaster::Frontier TrailRaster::findFrontier(const std::vector<std::shared_pt
   return {turtles.size(), false};
 }
 
-bool TrailRaster::segmentsStillValid(const std::vector<std::shared_ptr<TurtleState>>& turtles) const {
+bool TrailRaster::segmentsStillValid(Turtles turtles) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (e.segments == 0) continue;
@@ -333,7 +354,7 @@ bool TrailRaster::segmentsStillValid(const std::vector<std::shared_ptr<TurtleSta
   return true;
 }
 
-bool TrailRaster::updateSegments(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles,
+bool TrailRaster::updateSegments(const WorldTransform& to, Turtles turtles,
                                  const Frontier& frontier) {
   if (!segmentsStillValid(turtles)) return false;
   // The image holds segments of a turtle after the frontier: they belong above its live tail.

@@ -15,7 +15,11 @@
 // still grow; a fading trail changes every segment's opacity with every new segment. So the
 // first turtle with such a live tail is the frontier: what comes before it settles, its open
 // run is kept in an opaque mask laid on at the pen's opacity (appended to, frame by frame),
-// and everything after it is painted live every frame. A fading trail costs what it keeps.
+// and the segments of the turtles after it settle in a raster of their own laid on above it
+// (which has its frontier in turn, up to kMaxLayersAbove deep; beyond that they are stroked
+// live). A fading trail costs what it keeps.
+//
+//   fills | dots | segments before the frontier, mask | frontier's live tail | raster above …
 #pragma once
 
 #include <QImage>
@@ -26,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/engine/turtle_state.h"
@@ -43,22 +48,29 @@ void strokeTrailLive(QPainter& p, const WorldTransform& to, const TurtleState& t
 
 class TrailRaster {
  public:
+  using Turtles = std::span<const std::shared_ptr<TurtleState>>;
   // An open translucent run shorter than this is stroked live each frame; a longer one goes
   // into the mask, which then only takes its new segments.
   static constexpr std::size_t kMaskedRunLength = 32;
+  // Rasters stacked above frontiers; each may hold two images of the canvas's size.
+  static constexpr int kMaxLayersAbove = 3;
+
+  TrailRaster() = default;
 
   // Paints the fills, dots and trails of `turtles` on `p`, in canvas coordinates (the canvas's
   // top-left at the origin). `frame` is the canvas's clip, in the same coordinates; `scale` the
   // device pixels per canvas unit of `p`.
-  void paint(QPainter& p, const WorldTransform& to, const QPainterPath& frame, double scale,
-             const std::vector<std::shared_ptr<TurtleState>>& turtles);
+  void paint(QPainter& p, const WorldTransform& to, const QPainterPath& frame, double scale, Turtles turtles);
 
-  // How often a pass was painted again from nothing (tests and benchmarks read it).
-  int rebuilds() const { return rebuilds_; }
-  // Segments painted live in the last frame (past the frontier).
+  // How often a pass was painted again from nothing, here and above (tests and benchmarks read it).
+  int rebuilds() const { return rebuilds_ + (above_ ? above_->rebuilds() : 0); }
+  // Segments painted live in the last frame (the frontiers' tails and what no raster took).
   std::size_t liveSegments() const { return liveSegments_; }
 
  private:
+  // A raster above a frontier: the segments of the turtles after it, nothing else.
+  explicit TrailRaster(int depth) : depth_(depth) {}
+
   // What one turtle has given to the images so far.
   struct Entry {
     std::shared_ptr<const TurtleState> turtle;
@@ -85,18 +97,19 @@ class TrailRaster {
     bool fading = false;     // its whole trail is live; else only its last run is open
   };
 
-  bool sameWorld(const std::vector<std::shared_ptr<TurtleState>>& turtles) const;
+  bool sameWorld(Turtles turtles) const;
   void resetAll();
   // A painter on the pass image (made on first use) at device resolution, clipped to the frame.
   void beginLayer(QPainter& lp, QImage& image);
-  void updateFills(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles);
-  void updateDots(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles);
-  static Frontier findFrontier(const std::vector<std::shared_ptr<TurtleState>>& turtles);
+  void updateFills(const WorldTransform& to, Turtles turtles);
+  void updateDots(const WorldTransform& to, Turtles turtles);
+  static Frontier findFrontier(Turtles turtles);
   // Brings the trail image and the mask up to the frontier; false when a segment would have
   // to go below what the image already holds (the caller starts the pass again).
-  bool updateSegments(const WorldTransform& to, const std::vector<std::shared_ptr<TurtleState>>& turtles,
-                      const Frontier& frontier);
-  bool segmentsStillValid(const std::vector<std::shared_ptr<TurtleState>>& turtles) const;
+  bool updateSegments(const WorldTransform& to, Turtles turtles, const Frontier& frontier);
+  bool segmentsStillValid(Turtles turtles) const;
+  // The frontier's live tail, then the turtles after it: in the raster above, or live.
+  void paintPastFrontier(QPainter& p, const WorldTransform& to, Turtles turtles, const Frontier& frontier);
   void resetSegments();
   // Settles turtle i's segments from what it gave so far up to `end`; with `keepOpen`, its
   // last run stays in the mask (or live, when short) instead of settling.
@@ -108,6 +121,9 @@ class TrailRaster {
   void paintMask(QPainter& p) const;
   void paintMaskPart(QPainter& p) const;
 
+  // 0 for the canvas's own raster, which also keeps the fills and dots.
+  int depth_ = 0;
+  std::unique_ptr<TrailRaster> above_;
   QSizeF size_;
   double scale_ = 0;
   QPainterPath frame_;

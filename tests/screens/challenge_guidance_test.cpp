@@ -356,6 +356,13 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
             f.screen->workspaceBox()->mapTo(f.screen.get(), QPoint(0, 0)).y() + 1);
   const int open = card->height();
   shot(f.screen.get(), "intro_card_open");
+  // The program and the palette share the main area whatever height the card leaves it, at
+  // once, not at the screen's next redraw.
+  const auto workAreaFills = [&] {
+    QWidget* box = f.screen->workspaceBox();
+    return box->height() + f.screen->blockPalette()->height() == box->parentWidget()->height();
+  };
+  EXPECT_TRUE(workAreaFills());
 
   // A tap on the text itself reaches the card too.
   tap(card->findChild<QLabel*>("introText"));
@@ -365,6 +372,7 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
   QApplication::processEvents();
   EXPECT_LT(card->height(), open);
+  EXPECT_TRUE(workAreaFills());
   EXPECT_TRUE(card->findChild<QLabel*>("introLabel")->isVisible());
   EXPECT_FALSE(card->findChild<QWidget*>("introScroll")->isVisible());
   shot(f.screen.get(), "intro_card_collapsed");
@@ -374,6 +382,7 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
   QApplication::processEvents();
   EXPECT_EQ(card->height(), open);
+  EXPECT_TRUE(workAreaFills());
 
   // Free mode has its own text and label; a secret level its neon accent.
   GuidanceScreen free(freeModeArgs());

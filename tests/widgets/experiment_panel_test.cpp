@@ -270,7 +270,7 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
   host.show();
   ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
   ExperimentPanel& panel = *dialog->panelWidget();
-  EXPECT_EQ(panel.geometry().size(), QSize(520, 640));
+  EXPECT_EQ(panel.width(), 520);
   EXPECT_EQ(panel.field(1)->text(), "0");
   EXPECT_EQ(panel.field(5)->text(), "20000");
 
@@ -315,6 +315,54 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
   panel.closeButton()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(alive);
+}
+
+// The box is 520 wide and as high as the phase it shows, up to 640; past that the body scrolls.
+TEST_F(ExperimentDialogTest, TheBoxIsAsHighAsItsPhaseUpTo640) {
+  VirtualClockDriver driver;
+  QWidget host;
+  host.resize(900, 900);
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  host.show();
+  ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
+  ExperimentPanel& panel = *dialog->panelWidget();
+  const auto settle = [&] {
+    QCoreApplication::processEvents();
+    panel.sync();
+    QCoreApplication::processEvents();
+  };
+  const auto bottomOfLast = [&](QWidget* w) { return w->mapTo(&panel, QPoint(0, w->height())).y(); };
+  settle();
+  const int formHeight = panel.height();
+  EXPECT_LT(formHeight, 640);
+  // The form's last control ends 20 above the box's bottom edge, with nothing cut or left over.
+  EXPECT_NEAR(bottomOfLast(panel.startButton()), formHeight - 20, 2);
+
+  panel.field(0)->setText("p");
+  panel.field(3)->setText("2");
+  panel.field(4)->setText("1");
+  panel.startButton()->click();
+  settle();
+  EXPECT_LT(panel.height(), formHeight);  // the running phase is a line, a bar and a button
+  EXPECT_NEAR(bottomOfLast(panel.cancelButton()), panel.height() - 20, 2);
+
+  driver.runUntilIdle();
+  settle();
+  ASSERT_EQ(panel.visiblePhase(), 2);
+  EXPECT_NEAR(bottomOfLast(panel.newButton()), panel.height() - 20, 2);
+  EXPECT_LT(panel.height(), 640);
+
+  panel.newButton()->click();
+  settle();
+  EXPECT_EQ(panel.height(), formHeight);
+  panel.field(3)->setText("30");
+  panel.field(4)->setText("2");
+  panel.startButton()->click();
+  driver.runUntilIdle();
+  settle();
+  ASSERT_EQ(panel.table()->lines().size(), 60u);
+  EXPECT_EQ(panel.height(), 640);
+  EXPECT_EQ(panel.geometry().center(), host.rect().adjusted(16, 16, -16, -16).center());
 }
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST(KeptDrawing, FramesBetweenTheStepsEndOnThePictureOfOneWholePaint) {
          t->setColorHex(kGreen);
          starStep(*t, k);
        }},
+      {"translucent and opaque pens after a fading turtle, and a second fading one", 40,
+       [](mini_python::RunWorld& w, int k) {
+         auto fading = turtleOf(w, 0);
+         if (k == 0) fading->fadeTrail(5);
+         starStep(*fading, k, 100);
+         auto clear = turtleOf(w, 1);
+         clear->setColorHex(k < 20 ? 0x8000AA00 : 0x70AA0000u | static_cast<std::uint32_t>(k));
+         starStep(*clear, k, 140, 0.3);
+         auto opaque = turtleOf(w, 2);
+         opaque->setColorHex(k % 4 ? kBlue : kRed);
+         starStep(*opaque, k, 150, 0.6);
+         if (k == 25) turtleOf(w, 3)->fadeTrail(3);
+         if (k >= 25) starStep(*turtleOf(w, 3), k, 80, 1.1);
+       }},
       {"dots and fills arriving after the segments", 24,
        [](mini_python::RunWorld& w, int k) {
          auto t = turtleOf(w, static_cast<std::size_t>(k % 2));
@@ -195,6 +209,43 @@ TEST(KeptDrawing, AFrameStrokesOnlyTheOpenTranslucentRunAndRedrawsNothingSettled
   frame();
   EXPECT_EQ(canvas.trails().liveSegments(), 0u);  // the long one went into the mask
   EXPECT_EQ(canvas.trails().rebuilds(), rebuilds);
+}
+
+// The canvas's frame with every trail stroked from nothing, turtles in order.
+QImage strokedWhole(const mini_python::RunWorld& world, QSize size, double ratio) {
+  return renderWith(
+      size,
+      [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), TurtleCanvas::kCornerRadius, TurtleCanvas::kCornerRadius);
+        p.fillPath(frame, Qt::white);
+        p.setClipPath(frame);
+        const WorldTransform to(size.width(), size.height());
+        for (const auto& turtle : world.turtles) strokeTrailLive(p, to, *turtle);
+      },
+      ratio);
+}
+
+TEST(KeptDrawing, TurtlesAfterAFadingOneSettleAndMatchAStrokeOfEverything) {
+  auto world = std::make_shared<mini_python::RunWorld>();
+  TurtleCanvas canvas(world, nullptr);
+  const QSize size(200, 180);
+  QImage last;
+  for (int k = 0; k < 60; ++k) {
+    auto fading = turtleOf(*world, 0);
+    if (k == 0) fading->fadeTrail(6);
+    starStep(*fading, k, 90);
+    for (std::size_t i = 1; i <= 2; ++i) {
+      auto t = turtleOf(*world, i);
+      t->setColorHex(i == 1 ? kGreen : kBlue);
+      starStep(*t, k, 150, 0.7 * static_cast<double>(i));
+    }
+    last = renderWith(size, [&](QPainter& p) { canvas.paintCanvas(p, QSizeF(size)); }, 2.0);
+  }
+  // Only the fading trail is stroked in the frame; the others only took their newest segment.
+  EXPECT_EQ(canvas.trails().liveSegments(), 6u);
+  EXPECT_LE(largestChannelDifference(last, strokedWhole(*world, size, 2.0)), 2);
 }
 
 // ---- trails, fills, dots ----------------------------------------------------------------
