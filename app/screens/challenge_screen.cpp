@@ -307,7 +307,6 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   layout->addWidget(bottomRow_);
 
   if (state_->args().isSecretLevel) applySecretLook();
-  main_->installEventFilter(this);
   state_->open();
   redrawNow();
   guidance_->opened();
@@ -386,11 +385,6 @@ void ChallengeScreen::refreshPalette() {
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutMain();
-}
-
-bool ChallengeScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == main_ && event->type() == QEvent::Resize) layoutMain();
-  return QWidget::eventFilter(watched, event);
 }
 
 void ChallengeScreen::layoutMain() {
