@@ -46,10 +46,10 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != unit) continue;
-      pieces.push_back(Value::text(std::u16string(text.substr(begin, i - begin))));
+      pieces.push_back(Value::text(text.substr(begin, i - begin)));
       begin = i + 1;
     }
-    pieces.push_back(Value::text(std::u16string(text.substr(begin))));
+    pieces.push_back(Value::text(text.substr(begin)));
     return Value::list(std::move(pieces));
   }
   std::size_t begin = 0;

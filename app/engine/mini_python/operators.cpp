@@ -374,7 +374,9 @@ Value _slice(const Value& container, std::optional<std::int64_t> start,
   const std::size_t from = clamp(start.value_or(0));
   const std::size_t to = end ? clamp(*end) : length;
   const std::size_t count = from < to ? to - from : 0;
-  if (container.isText()) return Value::text(container.asText().substr(from, count));
+  if (container.isText()) {
+    return Value::text(std::u16string_view(container.asText()).substr(from, count));
+  }
   const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
   std::vector<Value> part(items.begin() + static_cast<std::ptrdiff_t>(from),
                           items.begin() + static_cast<std::ptrdiff_t>(from + count));

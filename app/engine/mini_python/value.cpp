@@ -8,6 +8,7 @@
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/run_limits.h"
+#include "app/engine/mini_python/small_object_pool.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/world_hooks.h"
 #include "app/engine/mini_python/value_messages.h"
@@ -39,11 +40,16 @@ Value& Value::moveAssignObject(Value&& other) noexcept {
 }
 
 Value Value::text(std::u16string value) {
-  return holding(ValueKind::text, std::make_shared<std::u16string>(std::move(value)));
+  return holding(ValueKind::text,
+                 std::allocate_shared<std::u16string>(PoolAllocator<std::u16string>(), std::move(value)));
+}
+Value Value::text(std::u16string_view value) {
+  return holding(ValueKind::text,
+                 std::allocate_shared<std::u16string>(PoolAllocator<std::u16string>(), value));
 }
 Value Value::textOfUnit(char16_t unit) {
   constexpr char16_t kShared = 128;
-  if (unit >= kShared) return text(std::u16string(1, unit));
+  if (unit >= kShared) return text(std::u16string_view(&unit, 1));
   static const std::vector<Value> shared = [] {
     std::vector<Value> texts;
     texts.reserve(kShared);

@@ -119,8 +119,8 @@ class Value {
     return v;
   }
   static Value text(std::u16string value);
-  static Value text(std::u16string_view value) { return text(std::u16string(value)); }
-  static Value text(const char16_t* value) { return text(std::u16string(value)); }
+  static Value text(std::u16string_view value);
+  static Value text(const char16_t* value) { return text(std::u16string_view(value)); }
   static Value text(std::shared_ptr<const std::u16string> value);
   // The text of one code unit. Those below 128 (digits, letters, signs) are made once and
   // shared, so str(7) or word[i] allocate nothing.
