@@ -77,7 +77,10 @@ Value callStr(CallContext&, std::span<const Value> a) {
   if (value.isInt()) {
     const std::int64_t number = value.asInt();
     if (number >= 0 && number <= 9) return Value::textOfUnit(static_cast<char16_t>(u'0' + number));
-    return Value::text(intToText(number));
+    char16_t digits[kIntTextUnits];
+    char16_t* end = digits + kIntTextUnits;
+    const char16_t* begin = writeIntText(end, number);
+    return Value::text(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
   }
   return Value::text(pyStringify(value));
 }

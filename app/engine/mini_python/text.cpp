@@ -123,19 +123,47 @@ std::u16string formatMessage(std::u16string_view pattern,
   return out;
 }
 
-std::u16string intToText(long long value) {
-  char16_t buffer[24];
-  char16_t* end = buffer + 24;
+namespace {
+
+// "00", "01", ... "99": the digits of an int go two at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+}  // namespace
+
+char16_t* writeIntText(char16_t* end, long long value) noexcept {
   char16_t* p = end;
   // Work on the unsigned magnitude so INT64_MIN needs no special case.
   unsigned long long magnitude =
       value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  do {
-    *--p = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = static_cast<char16_t>(kDigitPairs[pair + 1]);
+    *--p = static_cast<char16_t>(kDigitPairs[pair]);
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    *--p = static_cast<char16_t>(kDigitPairs[pair + 1]);
+    *--p = static_cast<char16_t>(kDigitPairs[pair]);
+  } else {
+    *--p = static_cast<char16_t>(u'0' + magnitude);
+  }
   if (value < 0) *--p = u'-';
-  return std::u16string(p, end);
+  return p;
+}
+
+std::u16string intToText(long long value) {
+  char16_t buffer[kIntTextUnits];
+  char16_t* end = buffer + kIntTextUnits;
+  return std::u16string(writeIntText(end, value), end);
+}
+
+void appendIntText(std::u16string& out, long long value) {
+  char16_t buffer[kIntTextUnits];
+  char16_t* end = buffer + kIntTextUnits;
+  out.append(writeIntText(end, value), end);
 }
 
 bool isWhiteSpace(char16_t unit) noexcept {

@@ -7,6 +7,7 @@
 // byte becomes U+FFFD.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ std::u16string formatMessage(std::u16string_view pattern,
 
 // Decimal digits of an integer, "-" before a negative one (INT64_MIN included).
 std::u16string intToText(long long value);
+void appendIntText(std::u16string& out, long long value);
+// The same digits written backwards so they end at `end`, in a buffer of at least
+// kIntTextUnits units; returns where they begin.
+inline constexpr std::size_t kIntTextUnits = 20;
+char16_t* writeIntText(char16_t* end, long long value) noexcept;
 // The decimal text of a count (a length, a number of arguments or of values).
 inline std::u16string countText(std::size_t count) {
   return intToText(static_cast<long long>(count));

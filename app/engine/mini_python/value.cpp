@@ -275,7 +275,7 @@ class ReprWriter {
   void appendPlain(const Value& value) {
     switch (value.kind()) {
       case ValueKind::boolean: out_ += value.asBool() ? u"True" : u"False"; return;
-      case ValueKind::integer: out_ += intToText(value.asInt()); return;
+      case ValueKind::integer: appendIntText(out_, value.asInt()); return;
       case ValueKind::real: appendReal(out_, value.asReal()); return;
       case ValueKind::text: out_ += value.asText(); return;
       case ValueKind::function:

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace trevalin::mini_python {
 namespace {
 
@@ -32,6 +36,25 @@ TEST(TextHelpers, FormatsMessagesAndIntegers) {
             u"a y b, otra vez a; {2} queda");
   EXPECT_EQ(intToText(-9223372036854775807LL - 1), u"-9223372036854775808");
   EXPECT_EQ(intToText(0), u"0");
+}
+
+TEST(TextHelpers, IntegerDigitsAtEveryLengthAndSign) {
+  // Both sides of every power of ten: where the digits go from an odd to an even count.
+  std::vector<long long> values = {INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (long long power = 1;; power *= 10) {
+    for (const long long v : {power - 1, power, power + 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+    if (power > INT64_MAX / 10) break;  // 10^18, the last power that fits
+  }
+  for (const long long v : values) {
+    const std::u16string expected = asciiToUtf16(std::to_string(v));
+    EXPECT_EQ(intToText(v), expected) << v;
+    std::u16string appended = u"x=";
+    appendIntText(appended, v);
+    EXPECT_EQ(appended, u"x=" + expected) << v;
+  }
 }
 
 TEST(TextHelpers, CaseMappingIsFullUnicode) {
