@@ -231,12 +231,20 @@ Value _minMax(const Value& value, bool maximum) {
 Value _sum(const Value& value) {
   const auto* items = sequenceItems(value);
   if (items == nullptr) fail(messages::kSumNeedsSequence, {_typeName(value)});
-  Value total = Value::integer(0);
-  for (const Value& item : *items) {
+  // The running sum stays an int, wrapping, while the items are ints; from the first real
+  // on it is a real (int + real and real + int both add as doubles, as _addSub does).
+  const std::size_t count = items->size();
+  std::uint64_t whole = 0;
+  std::size_t i = 0;
+  for (; i < count && (*items)[i].isInt(); ++i) whole += static_cast<std::uint64_t>((*items)[i].asInt());
+  if (i == count) return Value::integer(static_cast<std::int64_t>(whole));
+  double total = static_cast<double>(static_cast<std::int64_t>(whole));
+  for (; i < count; ++i) {
+    const Value& item = (*items)[i];
     if (!item.isNumber()) fail(messages::kSumOnlyNumbers);
-    total = _addSub(total, ArithOp::add, item);
+    total += item.asDouble();
   }
-  return total;
+  return Value::real(total);
 }
 
 std::vector<double> _statsNums(const Value& value, std::u16string_view name) {

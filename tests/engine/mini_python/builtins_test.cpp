@@ -143,6 +143,10 @@ TEST(Builtins, ResultsAndMessagesOfEachFunction) {
       {u"sum", {L({I(1), R(2.5)})}, "3.5"},
       {u"sum", {Tu({I(1), I(2)})}, "3"},
       {u"sum", {L({I(kMax), I(1)})}, "-9223372036854775808"},
+      // The int total wraps first, then turns real at the first real and stays one.
+      {u"sum", {L({I(kMax), I(1), R(0.5), I(2)})}, "-9223372036854776000.0"},
+      {u"sum", {L({R(-0.0)})}, "0.0"},
+      {u"sum", {L({I(1), R(2.5), B(true)})}, "TypeError: sum(...) solo funciona con números."},
       {u"sum", {L({S("a")})}, "TypeError: sum(...) solo funciona con números."},
       {u"sum", {D()}, "TypeError: sum(...) necesita una lista o tupla, no un diccionario."},
 
