@@ -130,13 +130,10 @@ constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-}  // namespace
-
-char16_t* writeIntText(char16_t* end, long long value) noexcept {
-  char16_t* p = end;
-  // Work on the unsigned magnitude so INT64_MIN needs no special case.
-  unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+// Two digits at a time, on the narrowest unsigned type that holds the magnitude (dividing a
+// 32-bit number is cheaper, and most are).
+template <typename Unsigned>
+char16_t* writeMagnitude(char16_t* p, Unsigned magnitude) noexcept {
   while (magnitude >= 100) {
     const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
     magnitude /= 100;
@@ -150,6 +147,17 @@ char16_t* writeIntText(char16_t* end, long long value) noexcept {
   } else {
     *--p = static_cast<char16_t>(u'0' + magnitude);
   }
+  return p;
+}
+
+}  // namespace
+
+char16_t* writeIntText(char16_t* end, long long value) noexcept {
+  // The unsigned magnitude, so INT64_MIN needs no special case.
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char16_t* p = magnitude <= 0xFFFFFFFFULL ? writeMagnitude(end, static_cast<std::uint32_t>(magnitude))
+                                           : writeMagnitude(end, magnitude);
   if (value < 0) *--p = u'-';
   return p;
 }

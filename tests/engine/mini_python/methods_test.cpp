@@ -43,6 +43,8 @@ TEST(TextMethods, ResultsAndChecksInOrder) {
       {S("-"), u"join", {L({S("a"), S("b")})}, "'a-b'"},
       {S("-"), u"join", {Tu({S("a")})}, "'a'"},
       {S(", "), u"join", {L()}, "''"},
+      {S(", "), u"join", {L({S(""), S("bé"), S("")})}, "', bé, '"},
+      {S(""), u"join", {Tu({S("ab"), S("c")})}, "'abc'"},
       {S("-"), u"join", {L({I(1), I(2)})}, "TypeError: .join(...) solo funciona si todos los elementos son texto."},
       {S("-"), u"join", {S("ab")}, "TypeError: .join(...) necesita una lista o tupla, no texto."},
       {S("-"), u"join", {}, "TypeError: .join(...) necesita una lista o tupla de textos."},

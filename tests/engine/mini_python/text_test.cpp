@@ -40,7 +40,9 @@ TEST(TextHelpers, FormatsMessagesAndIntegers) {
 
 TEST(TextHelpers, IntegerDigitsAtEveryLengthAndSign) {
   // Both sides of every power of ten: where the digits go from an odd to an even count.
-  std::vector<long long> values = {INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  // The 32-bit limit: where the digits move to 64-bit arithmetic.
+  std::vector<long long> values = {INT64_MAX, INT64_MIN, INT64_MIN + 1, 4294967295LL, -4294967295LL,
+                                   4294967296LL, -4294967296LL};
   for (long long power = 1;; power *= 10) {
     for (const long long v : {power - 1, power, power + 1}) {
       values.push_back(v);
