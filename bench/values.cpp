@@ -1,9 +1,11 @@
-// The value layer on the hot path of every step: arithmetic, comparison, list indexing and the
-// print text of a real. Figures are per operation; compare them across commits.
+// The value layer on the hot path of every step: arithmetic, comparison, list indexing, the
+// print text of a real and short texts made and dropped. Figures are per operation; compare
+// them across commits.
 #include <benchmark/benchmark.h>
 
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/real_format.h"
+#include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/value.h"
 
 namespace {
@@ -84,5 +86,19 @@ void CopyText(benchmark::State& state) {
   }
 }
 BENCHMARK(CopyText);
+
+// A hundred thousand short texts made, then dropped, as `parts.append(str(i))` and split make
+// them: the figure is per text (its digits, its block and giving the block back).
+void MakeAndDropShortTexts(benchmark::State& state) {
+  std::vector<Value> texts;
+  texts.reserve(100000);
+  for (auto _ : state) {
+    for (int i = 0; i < 100000; ++i) texts.push_back(Value::text(intToText(100000 + i)));
+    benchmark::DoNotOptimize(texts.data());
+    texts.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(MakeAndDropShortTexts);
 
 }  // namespace
