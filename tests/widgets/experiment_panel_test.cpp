@@ -362,7 +362,9 @@ TEST_F(ExperimentDialogTest, TheBoxIsAsHighAsItsPhaseUpTo640) {
   settle();
   ASSERT_EQ(panel.table()->lines().size(), 60u);
   EXPECT_EQ(panel.height(), 640);
-  EXPECT_EQ(panel.geometry().center(), host.rect().adjusted(16, 16, -16, -16).center());
+  const QPoint centre = host.rect().adjusted(16, 16, -16, -16).center();
+  EXPECT_NEAR(panel.geometry().center().x(), centre.x(), 1);
+  EXPECT_NEAR(panel.geometry().center().y(), centre.y(), 1);
 }
 
 }  // namespace

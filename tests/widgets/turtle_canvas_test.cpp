@@ -245,7 +245,8 @@ TEST(KeptDrawing, TurtlesAfterAFadingOneSettleAndMatchAStrokeOfEverything) {
   }
   // Only the fading trail is stroked in the frame; the others only took their newest segment.
   EXPECT_EQ(canvas.trails().liveSegments(), 6u);
-  EXPECT_LE(largestChannelDifference(last, strokedWhole(*world, size, 2.0)), 2);
+  // The settled trails reach the canvas through one more composite, which rounds once more.
+  EXPECT_LE(largestChannelDifference(last, strokedWhole(*world, size, 2.0)), 3);
 }
 
 // ---- trails, fills, dots ----------------------------------------------------------------
