@@ -92,6 +92,63 @@ QIcon wasteBinIcon() {
   return QIcon(bin);
 }
 
+// The run row's icons: grey on the light screen, white at 70 % on a secret level's dark one.
+QIcon rowIcon(RowIcon icon, bool secretLevel) {
+  const QColor grey = secretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF616161);
+  switch (icon) {
+    case RowIcon::wasteBin: return wasteBinIcon();
+    case RowIcon::trash: return {};
+    case RowIcon::group: return pictograms::tinted(pictograms::group(), grey);
+    case RowIcon::copy: return pictograms::tinted(pictograms::copy(), grey);
+    case RowIcon::flask: return pictograms::tinted(pictograms::flask(), grey);
+    case RowIcon::pause: return pictograms::tinted(pictograms::pause(), grey);
+    case RowIcon::play: return pictograms::tinted(pictograms::play(), grey);
+    case RowIcon::arrow: return pictograms::tinted(pictograms::step(), grey);
+    case RowIcon::skip: return pictograms::tinted(pictograms::skip(), grey);
+    case RowIcon::hourglass: return pictograms::tinted(pictograms::hourglass(), grey);
+    case RowIcon::forward: return pictograms::tinted(pictograms::forward(), grey);
+  }
+  return {};
+}
+
+// The run button's icon is white on its green.
+QIcon runIcon(RowIcon icon) {
+  switch (icon) {
+    case RowIcon::hourglass: return pictograms::tinted(pictograms::hourglass(), Qt::white);
+    case RowIcon::forward: return pictograms::tinted(pictograms::forward(), Qt::white);
+    default: return pictograms::tinted(pictograms::play(), Qt::white);
+  }
+}
+
+// Every control between "Limpiar" and the run button is an icon with its text as tooltip.
+bool isIconControl(RowControlId id) { return id != RowControlId::clearOrTrash && id != RowControlId::run; }
+
+// The run button: icon and label on one line, the label cut with an ellipsis when the
+// button is narrower than both.
+class RunButton : public QPushButton {
+ public:
+  void setLabel(const QString& label) {
+    label_ = label;
+    fitLabel();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    fitLabel();
+  }
+
+ private:
+  void fitLabel() {
+    // The padding on both sides (18 px each), the icon and the gap after it.
+    const int room = width() - 36 - iconSize().width() - 8;
+    const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(room, 0));
+    if (shown != text()) setText(shown);
+  }
+
+  QString label_;
+};
+
 }  // namespace
 
 ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
@@ -303,7 +360,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   bottomRow_->setObjectName("bottomRow");
   bottomLayout_ = new QHBoxLayout(bottomRow_);
   bottomLayout_->setContentsMargins(12, 8, 12, 12);
-  bottomLayout_->setSpacing(8);
+  bottomLayout_->setSpacing(0);
   layout->addWidget(bottomRow_);
 
   if (state_->args().isSecretLevel) applySecretLook();
@@ -648,12 +705,17 @@ void ChallengeScreen::rebuildBottomRow() {
     retire(trash_);
     trash_ = nullptr;
   }
-  bool stretched = false;
+  const bool secretLevel = state_->args().isSecretLevel;
+  RowControlId previous = RowControlId::clearOrTrash;
   for (const RowControl& control : rowShown_) {
-    if (control.id != RowControlId::clearOrTrash && !stretched) {
-      bottomLayout_->addStretch();
-      stretched = true;
+    // 8 px after the first control and 4 px before the run button (which takes the rest of
+    // the row) when icons stand between them.
+    if (control.id != RowControlId::clearOrTrash && previous == RowControlId::clearOrTrash) {
+      bottomLayout_->addSpacing(8);
+    } else if (control.id == RowControlId::run) {
+      bottomLayout_->addSpacing(4);
     }
+    previous = control.id;
     if (isTrash(control)) {
       // While a block is dragged the first control is the trash, a drop target only.
       if (!trash_) {
@@ -667,9 +729,19 @@ void ChallengeScreen::rebuildBottomRow() {
     const auto found = leaving.find(control.id);
     QPushButton* button = found != leaving.end() ? found->second : makeRowButton(control.id);
     if (found != leaving.end()) leaving.erase(found);
-    button->setText(QString::fromStdString(control.label));
+    const QString label = QString::fromStdString(control.label);
+    if (control.id == RowControlId::run) {
+      static_cast<RunButton*>(button)->setLabel(label);
+      button->setIcon(runIcon(control.icon));
+    } else if (isIconControl(control.id)) {
+      button->setIcon(rowIcon(control.icon, secretLevel));
+      button->setToolTip(label);
+      button->setAccessibleName(label);
+    } else {
+      button->setText(label);
+    }
     button->setEnabled(control.enabled);
-    bottomLayout_->addWidget(button);
+    bottomLayout_->addWidget(button, control.id == RowControlId::run ? 1 : 0);
     button->show();
     rowButtons_[control.id] = button;
   }
@@ -680,7 +752,7 @@ void ChallengeScreen::rebuildBottomRow() {
 }
 
 QPushButton* ChallengeScreen::makeRowButton(RowControlId id) {
-  auto* button = new QPushButton;
+  QPushButton* button = id == RowControlId::run ? new RunButton : new QPushButton;
   // A narrow window squeezes the labels rather than growing the screen past the window.
   button->setMinimumSize(40, 40);
   button->setCursor(Qt::PointingHandCursor);
@@ -690,6 +762,12 @@ QPushButton* ChallengeScreen::makeRowButton(RowControlId id) {
     // The border takes its share of the row's height from the padding, not from the label.
     button->setStyleSheet("QPushButton { padding: 0 18px; }");
     button->setIcon(wasteBinIcon());
+  }
+  if (isIconControl(id)) {
+    button->setFixedSize(40, 40);
+    button->setIconSize(QSize(22, 22));
+    button->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0; }"
+                          " QPushButton:hover { background: rgba(128, 128, 128, 0.16); }");
   }
   if (id == RowControlId::run) {
     button->setObjectName("runButton");

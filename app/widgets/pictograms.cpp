@@ -96,6 +96,113 @@ QIcon wand() {
   });
 }
 
+// Two people, the one behind smaller: sharing with others.
+QIcon group() {
+  return draw([](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(9, 8), 3.4, 3.4);
+    p.drawEllipse(QPointF(16.5, 8.5), 2.7, 2.7);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(2.5, 13.5, 13, 7), 3.5, 3.5);
+    QPainterPath back;
+    back.addRoundedRect(QRectF(12, 13.5, 9.5, 6), 3, 3);
+    // A gap between the two so the front figure reads as standing before the other.
+    QPainterPath gap;
+    gap.addRoundedRect(QRectF(1.5, 12.5, 15, 9), 4.5, 4.5);
+    p.drawPath(back.subtracted(gap));
+    p.drawPath(front);
+  });
+}
+
+// Two sheets, the front one filled.
+QIcon copy() {
+  return draw([](QPainter& p) {
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(4, 16), QPointF(4, 3), QPointF(15, 3)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(8, 7, 12, 15), 1.5, 1.5);
+  });
+}
+
+// A conical flask with liquid in its lower part.
+QIcon flask() {
+  return draw([](QPainter& p) {
+    QPainterPath glass;
+    glass.moveTo(9, 3);
+    glass.lineTo(15, 3);
+    glass.moveTo(10, 3);
+    glass.lineTo(10, 9);
+    glass.lineTo(4.5, 19);
+    glass.quadTo(4, 21, 6, 21);
+    glass.lineTo(18, 21);
+    glass.quadTo(20, 21, 19.5, 19);
+    glass.lineTo(14, 9);
+    glass.lineTo(14, 3);
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(glass);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF({QPointF(7.3, 14.5), QPointF(16.7, 14.5), QPointF(19, 19.5), QPointF(5, 19.5)}));
+  });
+}
+
+QIcon pause() {
+  return draw([](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(6, 5, 4, 14), 1, 1);
+    p.drawRoundedRect(QRectF(14, 5, 4, 14), 1, 1);
+  });
+}
+
+// An arrow down onto a line: one line further.
+QIcon step() {
+  return draw([](QPainter& p) {
+    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawLine(QPointF(12, 3), QPointF(12, 15));
+    p.drawPolyline(QPolygonF({QPointF(6.5, 10), QPointF(12, 15.5), QPointF(17.5, 10)}));
+    p.drawLine(QPointF(5, 20.5), QPointF(19, 20.5));
+  });
+}
+
+// Play up to a bar: on to the next change.
+QIcon skip() {
+  return draw([](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF({QPointF(5, 5), QPointF(15, 12), QPointF(5, 19)}));
+    p.drawRect(QRectF(16, 5, 3, 14));
+  });
+}
+
+QIcon hourglass() {
+  return draw([](QPainter& p) {
+    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(5.5, 3), QPointF(18.5, 3));
+    p.drawLine(QPointF(5.5, 21), QPointF(18.5, 21));
+    p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(17, 3), QPointF(12.8, 12), QPointF(17, 21), QPointF(7, 21),
+                             QPointF(11.2, 12)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    // The sand: what is left above and the heap below.
+    p.drawPolygon(QPolygonF({QPointF(9.2, 7), QPointF(14.8, 7), QPointF(12, 11)}));
+    p.drawPolygon(QPolygonF({QPointF(12, 16), QPointF(15.8, 20), QPointF(8.2, 20)}));
+  });
+}
+
+QIcon forward() {
+  return draw([](QPainter& p) {
+    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawLine(QPointF(4, 12), QPointF(19, 12));
+    p.drawPolyline(QPolygonF({QPointF(13, 5.5), QPointF(19.5, 12), QPointF(13, 18.5)}));
+  });
+}
+
 QIcon tinted(const QIcon& icon, const QColor& color) {
   QPixmap pixmap = icon.pixmap(QSize(kPixels, kPixels));
   pixmap.setDevicePixelRatio(1);

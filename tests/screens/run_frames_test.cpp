@@ -210,5 +210,79 @@ TEST(RunFrames, TheMainAreaIsFilledFromTheFirstFrameAsTheBannersAboveItSettle) {
   EXPECT_EQ(f.screen->workspaceBox()->geometry().top(), 0);
 }
 
+
+// The row's geometry: "Limpiar", 8 px, the icon buttons (text as tooltip), 4 px, and the run
+// button over the rest of the row.
+QRect rowPlace(FramesScreen& f, RowControlId id) {
+  QPushButton* button = f.screen->rowButton(id);
+  return button ? button->geometry() : QRect();
+}
+
+TEST(RunFrames, TheRowShowsIconsWithTheirTextAsTooltipsAndTheRunButtonTakesTheRest) {
+  ChallengeScreenArgs args;
+  args.palette = {printDef(), askDef()};
+  args.title = "Modo libre";
+  FramesScreen f(std::move(args));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
+  const struct {
+    RowControlId id;
+    const char* tip;
+  } icons[] = {{RowControlId::share, "Compartir con la comunidad"},
+               {RowControlId::copyCode, "Copiar código"},
+               {RowControlId::experiment, "Experimento"}};
+  for (const auto& icon : icons) {
+    QPushButton* button = f.screen->rowButton(icon.id);
+    ASSERT_NE(button, nullptr) << icon.tip;
+    EXPECT_TRUE(button->text().isEmpty()) << icon.tip;
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(icon.tip));
+    EXPECT_FALSE(button->icon().isNull()) << icon.tip;
+  }
+  EXPECT_EQ(rowPlace(f, RowControlId::share).left() - rowPlace(f, RowControlId::clearOrTrash).right() - 1, 8);
+  EXPECT_EQ(rowPlace(f, RowControlId::run).left() - rowPlace(f, RowControlId::experiment).right() - 1, 4);
+  QWidget* row = f.screen->findChild<QWidget*>("bottomRow");
+  EXPECT_EQ(row->width() - 12 - 1, rowPlace(f, RowControlId::run).right());
+  EXPECT_FALSE(f.run()->icon().isNull());
+
+  // Running: the pause icon comes in with its tooltip, and pressing it pauses the run.
+  f.tap(f.run());
+  f.settle();
+  QPushButton* pause = f.screen->rowButton(RowControlId::pauseResume);
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->toolTip(), "Pausar");
+  EXPECT_EQ(f.run()->text(), "Ejecutando…");
+  f.tap(pause);
+  f.pump();
+  EXPECT_TRUE(f.screen->state().session().paused());
+  ASSERT_NE(f.screen->rowButton(RowControlId::pauseResume), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::pauseResume)->toolTip(), "Reanudar");
+  ASSERT_NE(f.screen->rowButton(RowControlId::stepOnce), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::stepOnce)->toolTip(), "Avanzar una línea");
+  EXPECT_EQ(rowPlace(f, RowControlId::run).left() - rowPlace(f, RowControlId::stepToNextChange).right() - 1, 4);
+
+  // Squeezed to 90 px, the run button cuts its label with an ellipsis instead of clipping it.
+  f.screen->resize(f.screen->width() - (f.run()->width() - 90), 700);
+  f.pump();
+  ASSERT_EQ(f.run()->width(), 90);
+  const QString cut = f.run()->text();
+  EXPECT_TRUE(cut.endsWith(QStringLiteral("…")) && cut.size() > 1 && cut != "Ejecutando…") << cut.toStdString();
+  EXPECT_LE(f.run()->fontMetrics().horizontalAdvance(cut), 90 - 36 - f.run()->iconSize().width() - 8);
+}
+
+TEST(RunFrames, AChallengesRowIsLimpiarThenTheRunButtonEightPixelsOn) {
+  Challenge c;
+  c.id = "hola";
+  c.title = "Hola";
+  c.palette = {printDef()};
+  c.solution = {SolutionLine{"print({0})", {"\"hola\""}, 0}};
+  ChallengeScreenArgs args;
+  args.challenge = c;
+  args.palette = c.palette;
+  args.title = c.title;
+  FramesScreen f(std::move(args));
+  EXPECT_EQ(rowPlace(f, RowControlId::run).left() - rowPlace(f, RowControlId::clearOrTrash).right() - 1, 8);
+  EXPECT_EQ(f.run()->text(), "Ejecutar");
+  EXPECT_FALSE(f.run()->icon().isNull());
+}
+
 }  // namespace
 }  // namespace trevalin::testing
