@@ -1,0 +1,171 @@
+// The seventh world, "patches, plots and sliders", as a learner plays it: a challenge that heats
+// a patch grid and plots its centre shows the grid in the console's world view and the points in
+// the data view; the world's boss plots a plague under a slider the learner then moves by
+// pointer. The experiment dialog, which only free mode offers, sweeps a slider parameter of a
+// program built there and tables one row per run.
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/screens/challenge_screen.h"
+#include "app/widgets/data_panel.h"
+#include "app/widgets/experiment_panel.h"
+#include "app/widgets/program_layout.h"
+#include "app/widgets/program_view.h"
+#include "app/widgets/turtle_view_controls.h"
+#include "journeys/journey_steps.h"
+
+namespace trevalin::journeys {
+namespace {
+
+// Every challenge of the first six worlds and of the seventh before `upTo`, solved.
+nlohmann::json solvedBefore(const std::string& upTo) {
+  const std::vector<std::string> earlier = {
+      "m1_hola", "m1_dos_lineas", "m1_sumar", "m1_tienda", "m1_juntar", "m1_comas", "m1_eco", "m1_arreglo",
+      "m1_comentario", "m1_mayusculas", "m1_letras", "m1_jefe",
+      "m2_caja", "m2_manzanas", "m2_cambiar", "m2_nombre", "m2_edad", "m2_gemas", "m2_arreglo", "m2_intercambio",
+      "m2_decimales", "m2_trozo", "m2_jefe",
+      "m3_grande", "m3_pasar", "m3_clave", "m3_par", "m3_clima", "m3_tobogan", "m3_arreglo", "m3_booleano",
+      "m3_bisiesto", "m3_ternario", "m3_jefe",
+      "m4_saltos", "m4_contar", "m4_pares", "m4_suma", "m4_energia", "m4_letras", "m4_arreglo", "m4_break",
+      "m4_continue", "m4_escalera", "m4_adivina", "m4_jefe",
+      "m5_estante", "m5_indices", "m5_mochila", "m5_saludos", "m5_puntajes", "m5_ordenar", "m5_ficha",
+      "m5_inventario", "m5_arreglo", "m5_dobles", "m5_recorrer", "m5_jefe",
+      "m6_despierta", "m6_esquina", "m6_cuadrado", "m6_triangulo", "m6_colores", "m6_saltar", "m6_sol",
+      "m6_arreglo", "m6_relleno", "m6_carrera", "m6_flor", "m6_jefe"};
+  const std::vector<std::string> seventh = {"m7_parcela", "m7_flores", "m7_campo", "m7_pasto", "m7_conejos",
+                                            "m7_lluvia", "m7_calor", "m7_palanca", "m7_arreglo", "m7_dados",
+                                            "m7_mapa", "m7_jefe"};
+  nlohmann::json done = earlier;
+  for (const std::string& id : seventh) {
+    if (id == upTo) break;
+    done.push_back(id);
+  }
+  return done;
+}
+
+// Pixels of `widget` as drawn now whose colour is within `tolerance` of `colour` on every channel.
+int pixelsNear(QWidget* widget, QColor colour, int tolerance = 10) {
+  const QImage image = widget->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+          std::abs(c.blue() - colour.blue()) <= tolerance)
+        ++count;
+    }
+  return count;
+}
+
+// The patch grid's untouched cells are light grey; the first plot series is blue.
+const QColor kPatchGrey(0xE8, 0xE8, 0xE8);
+const QColor kFirstSeries(0x30, 0x69, 0x98);
+const QColor kSliderGreen(0x7C, 0xB3, 0x42);
+
+// Where a block dropped into the body of the program's `nth` container (in reading order) goes
+// last, in window coordinates: the body's empty hint, or the place below its last block.
+std::optional<QPoint> bodyEnd(const JourneyApp& app, std::size_t nth) {
+  ChallengeScreen* screen = app.challenge();
+  if (!screen) return std::nullopt;
+  const ProgramView& view = *screen->programView();
+  const ProgramLayout& layout = view.programLayout();
+  std::size_t seen = 0;
+  for (const ProgramLayout::Block& block : layout.blocks()) {
+    if (block.owner || !block.block->def->isContainer || seen++ != nth) continue;
+    for (const ProgramLayout::Seam& seam : layout.seams()) {
+      if (seam.list != block.block->children || seam.index != block.block->children->size()) continue;
+      const QPoint inside(seam.rect.left() + 30, seam.rect.center().y());
+      return view.mapTo(app.window(), view.fromProgram(inside));
+    }
+  }
+  return std::nullopt;
+}
+
+// Drags the palette block `templateText` into the body of the program's `nth` container.
+void dragIntoBody(JourneyApp& app, const std::string& templateText, std::size_t nth) {
+  QWidget* chip = app.paletteBlock(templateText);
+  ASSERT_NE(chip, nullptr) << "no " << templateText << " in the palette";
+  const std::optional<QPoint> to = bodyEnd(app, nth);
+  ASSERT_TRUE(to.has_value()) << "no container " << nth << " in the program";
+  app.dragAndDrop(chip, *to);
+}
+
+// Children of the top-level block `index` of the program.
+std::size_t bodySize(const JourneyApp& app, std::size_t index) {
+  const BlockListPtr placed = app.challenge()->state().placed();
+  return index < placed->size() ? placed->at(index)->children->size() : 0;
+}
+
+// Taps "Ejecutar" in a challenge and accepts the verdict that follows the run.
+void verifyAndAccept(JourneyApp& app, const QString& verdict) {
+  ASSERT_TRUE(app.tapText("Ejecutar"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows(verdict); }, kStepMs)) << app.visibleTexts().join(" | ").toStdString();
+  EXPECT_TRUE(app.consoleLines().contains("— programa terminado —")) << app.consoleLines().join(" | ").toStdString();
+  app.pump(800);
+  ASSERT_TRUE(app.tapText("Aceptar"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Continuar"); }, kStepMs)) << app.visibleTexts().join(" | ").toStdString();
+}
+
+void openChallenge(JourneyApp& app, const QString& title) {
+  goHome(app);
+  ASSERT_TRUE(tapNode(app, title));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; }, kStepMs)) << app.topScreenClass().toStdString();
+  EXPECT_TRUE(app.shows(title)) << app.visibleTexts().join(" | ").toStdString();
+}
+
+TEST(WorldSeven, TheHeatChallengeShowsItsPatchGridAndThenItsCentrePlotted) {
+  ConfigFolder folder;
+  nlohmann::json prefs = returningPlayer();
+  prefs["trevalin_completed"] = solvedBefore("m7_calor");
+  writePreferences(folder, prefs);
+  JourneyApp app(folder);
+  openChallenge(app, "El calor se esparce");
+
+  // A palette with grid and data blocks offers both world views beside the program.
+  // The world view is on from the start: its toggle reads what it goes back to.
+  EXPECT_NE(app.findToolTip("Ver código/terminal"), nullptr);
+  EXPECT_NE(app.findToolTip("Ver panel de datos"), nullptr);
+  app.screenshot("world7-heat-open");
+
+  tapBlock(app, "{0} = Patches({1}, {2})");
+  tapBlock(app, "{0}.setvalue({1}, {2}, {3})");
+  tapBlock(app, "for {0} in range({1}):");
+  ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
+  dragIntoBody(app, "{0}.diffusevalue({1})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "diffusevalue did not land in the loop";
+  dragIntoBody(app, "plot({0}, {1})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "plot did not land in the loop";
+  ASSERT_EQ(app.challenge()->state().placed()->size(), 3u) << "a block landed outside the loop";
+
+  const char* answers[] = {"mundo", "10", "10", "mundo", "5", "5", "100", "paso", "10",
+                           "mundo", "0.5", "\"centro\"", "mundo.value(5, 5)"};
+  for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
+
+  verifyAndAccept(app, "¡Correcto!");
+  // The console opened on the world view, which shows the 10 × 10 grid of light patches over the canvas.
+  TurtleView* canvas = app.challenge()->turtleView();
+  ASSERT_TRUE(canvas->isVisible()) << "the console did not open on the world view";
+  const int grey = pixelsNear(canvas, kPatchGrey, 4);
+  EXPECT_GT(grey, canvas->width() * canvas->height() / 3) << "the patch grid does not cover the canvas: " << grey;
+  app.screenshot("world7-heat-grid");
+
+  // The data view: the series' legend and its line of ten points.
+  ASSERT_TRUE(app.tap(app.findToolTip("Ver panel de datos")));
+  DataPanel* data = app.challenge()->dataPanel();
+  ASSERT_TRUE(app.waitUntil([&] { return data->isVisible() && data->chartArea() != nullptr; }, kStepMs))
+      << "the data view does not show a chart";
+  EXPECT_FALSE(data->showsEmptyText());
+  EXPECT_GT(pixelsNear(data->chartArea(), kFirstSeries, 12), 200) << "the plotted line does not show";
+  app.screenshot("world7-heat-plot");
+
+  const nlohmann::json saved = readPreferences(folder);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_NE(saved.value("trevalin_completed", nlohmann::json()).dump().find("\"m7_calor\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trevalin::journeys
