@@ -266,9 +266,8 @@ std::vector<std::pair<QRect, QString>> drawnHoles(const ProgramView& view) {
           text = item.label->text.text();
     out.emplace_back(QRect(view.fromProgram(hole.rect.topLeft()), hole.rect.size()), text);
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-  });
+  // The layout lists them as the program reads, block by block and left to right. (Sorting by
+  // the top edge put a variable's pill, taller than a text box, before the box on its left.)
   return out;
 }
 

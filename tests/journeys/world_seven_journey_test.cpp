@@ -167,5 +167,159 @@ TEST(WorldSeven, TheHeatChallengeShowsItsPatchGridAndThenItsCentrePlotted) {
   EXPECT_NE(saved.value("trevalin_completed", nlohmann::json()).dump().find("\"m7_calor\""), std::string::npos);
 }
 
+// Pixels of `widget` whose colour is the sliders' and the progress bar's green.
+int greenPixels(QWidget* widget) { return pixelsNear(widget, kSliderGreen, 14); }
+
+TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
+  ConfigFolder folder;
+  nlohmann::json prefs = returningPlayer();
+  prefs["trevalin_completed"] = solvedBefore("m7_jefe");
+  writePreferences(folder, prefs);
+  JourneyApp app(folder);
+  openChallenge(app, "La Reina Langosta");
+
+  tapBlock(app, "{0} = {1}");
+  tapBlock(app, "{0} = {1}");
+  tapBlock(app, "for {0} in range({1}):");
+  ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
+  dragIntoBody(app, "{0} *= {1}", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "*= did not land in the loop";
+  dragIntoBody(app, "plot({0}, {1})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "plot did not land in the loop";
+  tapBlock(app, "monitor({0}, {1})");
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge()->state().placed()->size() == 4; }, kStepMs));
+
+  const char* answers[] = {"crecimiento", "slider(\"crecimiento\", 1, 3, 2)", "langostas", "10", "dia", "8",
+                           "langostas", "crecimiento", "\"langostas\"", "langostas", "\"langostas\"", "langostas"};
+  for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
+
+  verifyAndAccept(app, "¡Correcto!");
+  // Without grid blocks the console opens on the data view: the slider, the monitor, the chart.
+  DataPanel* data = app.challenge()->dataPanel();
+  ASSERT_TRUE(app.waitUntil([&] { return data->isVisible() && data->chartArea() != nullptr; }, kStepMs))
+      << "the data view does not show";
+  ASSERT_EQ(data->sliderRows().size(), 1u);
+  SliderRow* slider = data->sliderRows().front();
+  EXPECT_EQ(slider->name(), u"crecimiento");
+  EXPECT_EQ(slider->valueText(), "2");
+  EXPECT_GT(pixelsNear(data->chartArea(), kFirstSeries, 12), 200) << "the plotted plague does not show";
+  // Half of the track is green at the initial value, halfway between 1 and 3.
+  const int greenAtTwo = greenPixels(slider);
+  EXPECT_GT(greenAtTwo, 20);
+  app.screenshot("world7-plot-slider");
+
+  // The learner drags the thumb to the right end of the track.
+  const QRectF track = slider->trackRect();
+  const QPoint thumb = slider->mapTo(app.window(), QPoint(static_cast<int>(track.center().x()), static_cast<int>(track.center().y())));
+  const QPoint end = slider->mapTo(app.window(), QPoint(static_cast<int>(track.right()) + 20, static_cast<int>(track.center().y())));
+  ASSERT_TRUE(app.reachable(slider));
+  app.drag(thumb, end);
+  ASSERT_TRUE(app.waitUntil([&] { return !data->sliderRows().empty() && data->sliderRows().front()->valueText() == "3"; }, kStepMs))
+      << "the slider shows " << (data->sliderRows().empty() ? "nothing" : data->sliderRows().front()->valueText().toStdString());
+  EXPECT_GT(greenPixels(data->sliderRows().front()), greenAtTwo + 20) << "the active part of the track did not grow";
+  app.screenshot("world7-plot-slider-moved");
+
+  const nlohmann::json saved = readPreferences(folder);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_NE(saved.value("trevalin_completed", nlohmann::json()).dump().find("\"m7_jefe\""), std::string::npos);
+}
+
+void openFreeMode(JourneyApp& app) {
+  goHome(app);
+  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
+  ASSERT_TRUE(app.tapText("Modo libre"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+// Types `text` into the experiment form's field `index` over what it holds.
+void typeIntoField(JourneyApp& app, ExperimentPanel* panel, int index, const QString& text) {
+  QLineEdit* field = panel->field(index);
+  ASSERT_TRUE(app.tap(field));
+  ASSERT_TRUE(app.waitUntil([&] { return field->hasFocus(); }, kStepMs)) << "field " << index << " takes no focus";
+  app.key(Qt::Key_A, Qt::ControlModifier);
+  app.typeText(text);
+  ASSERT_EQ(field->text(), text);
+}
+
+TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
+  ConfigFolder folder;
+  nlohmann::json prefs = returningPlayer();
+  prefs["trevalin_completed"] = solvedBefore("m7_parcela");
+  writePreferences(folder, prefs);
+  JourneyApp app(folder);
+  openFreeMode(app);
+
+  // A walker that never stops: each run goes until its step budget and reports how far it got.
+  tapBlock(app, "{0} = {1}");
+  tapBlock(app, "{0} = {1}");
+  tapBlock(app, "while {0}:");
+  ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
+  dragIntoBody(app, "{0} += {1}", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "+= did not land in the loop";
+  dragIntoBody(app, "monitor({0}, {1})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "monitor did not land in the loop";
+  const char* answers[] = {"velocidad", "slider(\"velocidad\", 1, 5, 2)", "distancia", "0", "True",
+                           "distancia", "velocidad", "\"distancia\"", "distancia"};
+  for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
+
+  ASSERT_TRUE(app.tapText("Experimento")) << "no experiment button in free mode";
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge()->experimentDialog() != nullptr && app.shows("Correr experimento"); }, kStepMs))
+      << app.visibleTexts().join(" | ").toStdString();
+  ExperimentPanel* panel = app.challenge()->experimentDialog()->panelWidget();
+  app.pump(400);
+  app.screenshot("experiment-form");
+
+  // An empty name is refused with its message before anything runs.
+  ASSERT_TRUE(app.tapText("Correr experimento"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows(experiment_messages::kNoName); }, kStepMs))
+      << app.visibleTexts().join(" | ").toStdString();
+
+  typeIntoField(app, panel, 0, "velocidad");
+  typeIntoField(app, panel, 1, "1");
+  typeIntoField(app, panel, 2, "5");
+  typeIntoField(app, panel, 3, "3");
+  typeIntoField(app, panel, 4, "2");
+  typeIntoField(app, panel, 5, "100000");
+  ASSERT_TRUE(app.tapText("Correr experimento"));
+
+  // While it runs: the count of runs done and a bar that fills.
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Cancelar"); }, kStepMs)) << app.visibleTexts().join(" | ").toStdString();
+  QString progress;
+  ASSERT_TRUE(app.waitUntil([&] {
+    progress = app.textStartingWith("Corrida ");
+    return progress == "Corrida 2 de 6…" || progress == "Corrida 3 de 6…" || progress == "Corrida 4 de 6…";
+  }, kStepMs)) << "progress reads '" << progress.toStdString() << "' | " << app.visibleTexts().join(" | ").toStdString();
+  EXPECT_GT(greenPixels(panel), 30) << "the progress bar shows no fill at " << progress.toStdString();
+  app.screenshot("experiment-progress");
+
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("6 corridas"); }, 120000)) << app.visibleTexts().join(" | ").toStdString();
+  EXPECT_TRUE(app.shows("Nuevo experimento"));
+  const ExperimentTable* table = panel->table();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->headers(), (std::vector<QString>{"valor", "rep.", "completo", "distancia"}));
+  ASSERT_EQ(table->lines().size(), 6u);
+  // Every run is cut by the same step budget, so each walked the same number of steps at its
+  // own speed: distance / speed is one whole number for all six.
+  const std::vector<QString> values = {"1.0", "1.0", "3.0", "3.0", "5.0", "5.0"};
+  double steps = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::vector<QString>& line = table->lines()[i];
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_EQ(line[0], values[i]) << "row " << i;
+    EXPECT_EQ(line[1], QString::number(i % 2 + 1)) << "row " << i;
+    EXPECT_EQ(line[2], "no") << "row " << i << ": a run cut by its budget is not complete";
+    bool number = false;
+    const double walked = line[3].toDouble(&number) / values[i].toDouble();
+    ASSERT_TRUE(number) << line[3].toStdString();
+    if (i == 0) steps = walked;
+    EXPECT_EQ(walked, steps) << "row " << i << " walked " << line[3].toStdString();
+  }
+  EXPECT_GT(steps, 1000);
+  EXPECT_EQ(std::floor(steps), steps);
+  app.pump(200);
+  app.screenshot("experiment-results");
+}
+
 }  // namespace
 }  // namespace trevalin::journeys
