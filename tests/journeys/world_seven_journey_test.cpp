@@ -1,8 +1,9 @@
 // The seventh world, "patches, plots and sliders", as a learner plays it: a challenge that heats
 // a patch grid and plots its centre shows the grid in the console's world view and the points in
 // the data view; the world's boss plots a plague under a slider the learner then moves by
-// pointer. The experiment dialog, which only free mode offers, sweeps a slider parameter of a
-// program built there and tables one row per run.
+// pointer. Free mode holds what the challenges do not offer: a slider moved during a run changes
+// what the program reads next, and the experiment dialog sweeps a slider parameter and tables
+// one row per run.
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,16 @@ TEST(WorldSeven, TheHeatChallengeShowsItsPatchGridAndThenItsCentrePlotted) {
 // Pixels of `widget` whose colour is the sliders' and the progress bar's green.
 int greenPixels(QWidget* widget) { return pixelsNear(widget, kSliderGreen, 14); }
 
+// Presses the middle of `slider`'s track and drags to past its right end, as a learner pulls a
+// lever all the way up.
+void dragSliderToTheEnd(JourneyApp& app, SliderRow* slider) {
+  const QRectF track = slider->trackRect();
+  const int y = static_cast<int>(track.center().y());
+  ASSERT_TRUE(app.reachable(slider));
+  app.drag(slider->mapTo(app.window(), QPoint(static_cast<int>(track.center().x()), y)),
+           slider->mapTo(app.window(), QPoint(static_cast<int>(track.right()) + 20, y)));
+}
+
 TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
   ConfigFolder folder;
   nlohmann::json prefs = returningPlayer();
@@ -208,12 +219,9 @@ TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
   EXPECT_GT(greenAtTwo, 20);
   app.screenshot("world7-plot-slider");
 
-  // The learner drags the thumb to the right end of the track.
-  const QRectF track = slider->trackRect();
-  const QPoint thumb = slider->mapTo(app.window(), QPoint(static_cast<int>(track.center().x()), static_cast<int>(track.center().y())));
-  const QPoint end = slider->mapTo(app.window(), QPoint(static_cast<int>(track.right()) + 20, static_cast<int>(track.center().y())));
-  ASSERT_TRUE(app.reachable(slider));
-  app.drag(thumb, end);
+  // The learner pulls the thumb to the right end of the track. The run is over: it read the
+  // slider once, before the row was there; the next run starts from the initial value again.
+  dragSliderToTheEnd(app, slider);
   ASSERT_TRUE(app.waitUntil([&] { return !data->sliderRows().empty() && data->sliderRows().front()->valueText() == "3"; }, kStepMs))
       << "the slider shows " << (data->sliderRows().empty() ? "nothing" : data->sliderRows().front()->valueText().toStdString());
   EXPECT_GT(greenPixels(data->sliderRows().front()), greenAtTwo + 20) << "the active part of the track did not grow";
@@ -319,6 +327,48 @@ TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
   EXPECT_EQ(std::floor(steps), steps);
   app.pump(200);
   app.screenshot("experiment-results");
+}
+
+TEST(WorldSeven, ASliderMovedDuringARunChangesWhatTheProgramReadsNext) {
+  ConfigFolder folder;
+  nlohmann::json prefs = returningPlayer();
+  prefs["trevalin_completed"] = solvedBefore("m7_parcela");
+  writePreferences(folder, prefs);
+  JourneyApp app(folder);
+  openFreeMode(app);
+
+  // Thirty slow turns, each reading the slider and printing what it read.
+  tapBlock(app, "for {0} in range({1}):");
+  ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
+  dragIntoBody(app, "{0} = {1}", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 1; }, kStepMs));
+  dragIntoBody(app, "print({0})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 2; }, kStepMs));
+  dragIntoBody(app, "wait({0})", 0);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 3; }, kStepMs));
+  const char* answers[] = {"paso", "30", "v", "slider(\"velocidad\", 1, 5, 2)", "v", "0.2"};
+  for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
+
+  ASSERT_TRUE(app.tap(app.findToolTip("Ver panel de datos")));
+  DataPanel* data = app.challenge()->dataPanel();
+  ASSERT_TRUE(app.tapText("Ejecutar"));
+  ASSERT_TRUE(app.waitUntil([&] { return data->isVisible() && data->sliderRows().size() == 1; }, kStepMs))
+      << "no slider row while the program runs";
+  EXPECT_EQ(data->sliderRows().front()->valueText(), "2");
+  dragSliderToTheEnd(app, data->sliderRows().front());
+  ASSERT_TRUE(app.waitUntil([&] { return data->sliderRows().front()->valueText() == "5"; }, kStepMs))
+      << "the slider shows " << data->sliderRows().front()->valueText().toStdString();
+  app.screenshot("free-slider-during-run");
+  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, 60000))
+      << app.consoleLines().join(" | ").toStdString();
+
+  // The turns before the drag read 2, the turns after it 5, and never less than before.
+  QStringList read = app.consoleLines();
+  read.removeAll("— programa terminado —");
+  ASSERT_EQ(read.size(), 30) << read.join(" | ").toStdString();
+  EXPECT_EQ(read.front(), "2.0") << read.join(" | ").toStdString();
+  EXPECT_EQ(read.back(), "5.0") << read.join(" | ").toStdString();
+  for (int i = 1; i < read.size(); ++i) EXPECT_LE(read[i - 1].toDouble(), read[i].toDouble()) << read.join(" | ").toStdString();
 }
 
 }  // namespace
