@@ -92,10 +92,24 @@ QString JourneyApp::topScreenClass() const {
 }
 
 void JourneyApp::tapAt(QPoint at, int holdMs) {
+  // The finger lifts `holdMs` after it touched, whatever the game is doing meanwhile: the press
+  // and the release reach the window back to back, as queued input does when the game is busy.
+  // (Running the event loop during the hold let a slow frame after the press outlast the
+  // program view's long-press delay, so on a loaded machine a tap on a hole began a drag.)
   QWindow* handle = window_->windowHandle();
-  QTest::mousePress(handle, Qt::LeftButton, {}, at);
-  if (holdMs > 0) QTest::qWait(holdMs);
-  QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+  const QPointF local(at);
+  const QPointF global = handle->mapToGlobal(local);
+  QTest::lastMouseTimestamp += 1;
+  QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, true);
+  qt_handleMouseEvent(handle, local, global, QTestPrivate::qtestMouseButtons, Qt::LeftButton,
+                      QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
+  if (holdMs > 0) QTest::qSleep(holdMs);
+  QTest::lastMouseTimestamp += std::max(1, holdMs);
+  QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false);
+  qt_handleMouseEvent(handle, local, global, QTestPrivate::qtestMouseButtons, Qt::LeftButton,
+                      QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
+  // As QTest does: the next press is never taken for the second half of a double click.
+  QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
   QCoreApplication::processEvents();
 }
 
@@ -266,9 +280,8 @@ std::vector<std::pair<QRect, QString>> drawnHoles(const ProgramView& view) {
           text = item.label->text.text();
     out.emplace_back(QRect(view.fromProgram(hole.rect.topLeft()), hole.rect.size()), text);
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-  });
+  // The layout lists them as the program reads, block by block and left to right. (Sorting by
+  // the top edge put a variable's pill, taller than a text box, before the box on its left.)
   return out;
 }
 

@@ -33,7 +33,8 @@ inline bool tapNode(JourneyApp& app, const QString& title) {
       titled = titled || label->text().simplified() == title || label->toolTip() == title;
     if (!titled) continue;
     const QPoint middle(JourneyApp::kWidth / 2, JourneyApp::kHeight / 2);
-    for (int turn = 0; turn < 80 && !app.reachable(node->tile()); ++turn) {
+    // The later worlds lie far below the top of the path: a learner scrolls a long way there.
+    for (int turn = 0; turn < 400 && !app.reachable(node->tile()); ++turn) {
       const bool below = node->tile()->mapTo(app.window(), node->tile()->rect().center()).y() > middle.y();
       app.wheel(middle, QPoint(0, below ? -120 : 120));
       app.pump(20);
