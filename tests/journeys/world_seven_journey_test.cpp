@@ -271,7 +271,7 @@ TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
                            "distancia", "velocidad", "\"distancia\"", "distancia"};
   for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
 
-  ASSERT_TRUE(app.tapText("Experimento")) << "no experiment button in free mode";
+  ASSERT_TRUE(app.tap(app.findToolTip("Experimento"))) << "no experiment button in free mode";
   ASSERT_TRUE(app.waitUntil([&] { return app.challenge()->experimentDialog() != nullptr && app.shows("Correr experimento"); }, kStepMs))
       << app.visibleTexts().join(" | ").toStdString();
   ExperimentPanel* panel = app.challenge()->experimentDialog()->panelWidget();
