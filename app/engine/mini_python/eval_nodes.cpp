@@ -233,7 +233,7 @@ class Comprehension final : public Evaluator {
       const Value item = (*items)[i];
       context.assignResolved(symbol_, variable_, item);
       if (filter_ && !filter_->truth(context)) continue;
-      result.push_back(element_->eval(context));
+      appendItem(result, element_->eval(context));
     }
     return Value::list(std::move(result));
   }
@@ -746,11 +746,11 @@ class RangeComprehension final : public Evaluator {
     // Too many numbers: range(...) itself refuses, with its own message.
     if (range.count > kMaxRangeItems) _range(values);
     std::vector<Value> result;
-    if (!filter_) result.reserve(range.count);
+    if (!filter_) reserveItems(result, range.count);
     for (std::uint64_t position = 0; position < range.count; ++position) {
       context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));
       if (filter_ && !filter_->truth(context)) continue;
-      result.push_back(element_->eval(context));
+      appendItem(result, element_->eval(context));
     }
     return Value::list(std::move(result));
   }

@@ -145,7 +145,7 @@ template <ArithOp op>
         }
         if constexpr (op == ArithOp::add) {
           if (own->isText() && value.isText() && own->shareCount() == 1) {
-            const_cast<std::u16string&>(own->asText()).append(value.asText());
+            appendText(const_cast<std::u16string&>(own->asText()), value.asText());
             return Flow::next;
           }
         }
@@ -295,13 +295,13 @@ void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
         // An item that cannot rebind the variable: the list is reached in place.
         if (expression.readOnly()) {
           Value item = expression.eval(run);
-          found->asList().items.push_back(std::move(item));
+          appendItem(found->asList().items, std::move(item));
           return;
         }
       }
       const Value held = listNamed(run, statement, u"append"sv);
       Value item = run.evalHole(statement, valueHole);
-      held.asList().items.push_back(std::move(item));
+      appendItem(held.asList().items, std::move(item));
       return;
     }
     case ListStatement::sort: _sortList(listNamed(run, statement, u"sort"sv).asList()); return;

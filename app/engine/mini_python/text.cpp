@@ -3,8 +3,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 
 namespace trevalin::mini_python {
@@ -172,6 +174,20 @@ void appendIntText(std::u16string& out, long long value) {
   char16_t buffer[kIntTextUnits];
   char16_t* end = buffer + kIntTextUnits;
   out.append(writeIntText(end, value), end);
+}
+
+void growText(std::u16string& text, std::u16string_view piece) {
+  const std::size_t capacity = std::max(text.size() + piece.size(), 2 * text.capacity());
+  if (capacity * sizeof(char16_t) < kHugePagesFrom) {
+    text.append(piece);
+    return;
+  }
+  std::u16string grown;
+  grown.reserve(capacity);
+  adviseHugePages(grown.data(), capacity * sizeof(char16_t));
+  grown.append(text);
+  grown.append(piece);
+  text.swap(grown);
 }
 
 bool isWhiteSpace(char16_t unit) noexcept {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/run_limits.h"
@@ -98,6 +99,19 @@ std::shared_ptr<const PyFunction> Value::functionPtr() const {
 }
 std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
   return std::static_pointer_cast<const PyLambda>(object_);
+}
+
+void reserveItems(std::vector<Value>& items, std::size_t count) {
+  if (count <= items.capacity()) return;
+  if (count * sizeof(Value) < kHugePagesFrom) {
+    items.reserve(count);
+    return;
+  }
+  std::vector<Value> grown;
+  grown.reserve(count);
+  adviseHugePages(grown.data(), count * sizeof(Value));
+  for (Value& item : items) grown.push_back(std::move(item));
+  items.swap(grown);
 }
 
 // ---- Destruction without recursion ----------------------------------------------------------

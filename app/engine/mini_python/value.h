@@ -250,6 +250,21 @@ class Value {
   };
 };
 
+// Growing the items of a list (or of one being built). Both keep the vector's own doubling;
+// a store of large_blocks.h's size is taken before the items move into it, so it can be
+// advised for huge pages while still untouched (a reserve of std::vector would write it
+// first).
+//
+// Room for at least `count` items.
+void reserveItems(std::vector<Value>& items, std::size_t count);
+// push_back through reserveItems' growth.
+inline void appendItem(std::vector<Value>& items, Value&& item) {
+  if (items.size() == items.capacity()) [[unlikely]] {
+    reserveItems(items, items.empty() ? 1 : 2 * items.size());
+  }
+  items.push_back(std::move(item));
+}
+
 // An insertion-ordered dictionary. Keys follow the language's key equality (1 and 1.0 are
 // one key; texts and tuples by content; lists, dictionaries, functions and world objects by
 // identity). There is no removal: entries only arrive or change their value, so positions

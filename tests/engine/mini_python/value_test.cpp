@@ -131,6 +131,28 @@ TEST(ValueStorage, MovingAnItemOverItsOwnContainerKeepsTheItem) {
   EXPECT_EQ(str(t), "solo");
 }
 
+TEST(ValueStorage, ItemsGrownPastTheHugePageSizeKeepTheirOrderAndTheirSharing) {
+  // Far past large_blocks.h's size, where growth moves the items into a new store itself.
+  constexpr int kCount = 300000;
+  const Value shared = S("compartido");
+  std::vector<Value> items;
+  for (int i = 0; i < kCount; ++i) appendItem(items, i % 2 == 0 ? I(i) : Value(shared));
+  reserveItems(items, items.size() * 3);
+  EXPECT_GE(items.capacity(), items.size() * 3);
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 2 == 0) {
+      ASSERT_TRUE(items[i].isInt() && items[i].asInt() == i) << i;
+    } else {
+      ASSERT_EQ(items[i].identity(), shared.identity()) << i;
+    }
+  }
+  // Moved, never copied or lost on the way: one share per item holding it, and ours.
+  EXPECT_EQ(shared.shareCount(), kCount / 2 + 1);
+  items.clear();
+  EXPECT_EQ(shared.shareCount(), 1);
+}
+
 TEST(ValueKinds, TypeNamesAndTruth) {
   const struct {
     Value value;
