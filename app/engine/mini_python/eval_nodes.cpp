@@ -619,6 +619,8 @@ class Index final : public Evaluator {
           object.isList() ? object.asList().items : object.asTuple().items;
       const auto at = static_cast<std::uint64_t>(position.asInt());
       if (at < items.size()) [[likely]] return items[at];
+    } else if (object.isDict()) {
+      if (const Value* found = object.asDict().find(position)) return *found;
     }
     return _index(object, position);
   }

@@ -238,7 +238,27 @@ Flow runInsert(MiniPython& run, StatementSite& site) {
 // --- index assignment -----------------------------------------------------------------------
 
 Flow runSetIndex(MiniPython& run, StatementSite& site) {
-  const Value container = run.lookupSymbol(run.holeSymbol(site.statement, 0));
+  const SymbolId target = run.holeSymbol(site.statement, 0);
+  if (const Value* bound = run.findSymbolValue(target)) [[likely]] {
+    const Evaluator& position = run.holeExpression(site.statement, 1);
+    // A position that cannot rebind the variable leaves it where it was; so does a value
+    // that cannot, and then the container is used where the variable holds it, not copied.
+    if (position.readOnly()) [[likely]] {
+      const Value index = position.eval(run);
+      const Evaluator& item = run.holeExpression(site.statement, 2);
+      if (item.readOnly()) [[likely]] {
+        const Value value = item.eval(run);
+        _setIndex(*bound, index, value);
+      } else {
+        const Value container = *bound;
+        const Value value = item.eval(run);
+        _setIndex(container, index, value);
+      }
+      run._fireTurtleChanged();
+      return Flow::next;
+    }
+  }
+  const Value container = run.lookupSymbol(target);
   const Value index = run.evalHole(site.statement, 1);
   const Value value = run.evalHole(site.statement, 2);
   _setIndex(container, index, value);

@@ -178,12 +178,26 @@ KeyHash keyHashOf(const Value& key);
 
 std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
   if (!indexed_) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Value& stored = entries_[i].key;
-      // Two ints, the common case, are equal by value alone.
-      const bool equal = stored.isInt() && key.isInt() ? stored.asInt() == key.asInt()
-                                                       : _keysEqual(stored, key);
-      if (equal) return static_cast<std::ptrdiff_t>(i);
+    const std::size_t count = entries_.size();
+    if (key.isInt()) {
+      // The common case: an int equals an int by value alone, a real by _keysEqual, and no
+      // other kind at all. At most one entry can equal it (ints and reals never change), so
+      // the position an int key has when the keys 0, 1, 2, ... came in order is tried first.
+      const std::int64_t wanted = key.asInt();
+      if (static_cast<std::uint64_t>(wanted) < count) {
+        const Value& guess = entries_[static_cast<std::size_t>(wanted)].key;
+        if (guess.isInt() && guess.asInt() == wanted) return static_cast<std::ptrdiff_t>(wanted);
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const Value& stored = entries_[i].key;
+        if (stored.isInt() ? stored.asInt() == wanted : stored.isReal() && _keysEqual(stored, key)) {
+          return static_cast<std::ptrdiff_t>(i);
+        }
+      }
+      return -1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (_keysEqual(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
   }

@@ -168,5 +168,24 @@ TEST(IndexAssignment, SetsItemsAndTellsTheCanvas) {
   EXPECT_EQ(h.turtleChanges, 2);
 }
 
+TEST(IndexAssignment, TakesTheVariableThenThePositionThenTheValue) {
+  const auto noisy = [](const char* name, const char* value) {
+    return line("def {0}({1}):", {name, ""}, {print(std::string("'") + name + "'"),
+                                               line("return {0}", {value})});
+  };
+  // Each part's failure comes before anything of the parts after it.
+  EXPECT_EQ(runProgram({set("d", "{}"), line("{0}[{1}] = {2}", {"d", "x", "("})}),
+            u"NameError: la variable \"x\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+  EXPECT_EQ(runProgram({noisy("f", "0"), line("{0}[{1}] = {2}", {"d", "f()", "1"})}),
+            u"NameError: la variable \"d\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+  // A value that runs the program, and a position that does.
+  EXPECT_EQ(runProgram({noisy("f", "'k'"), noisy("g", "7"), set("d", "{}"),
+                        line("{0}[{1}] = {2}", {"d", "f()", "g()"}),
+                        line("{0}[{1}] = {2}", {"d", "'j'", "g() + 1"}), print("d")}),
+            ended(u"f\ng\ng\n{'k': 7, 'j': 8}\n"));
+}
+
 }  // namespace
 }  // namespace trevalin::mini_python::testing

@@ -270,6 +270,27 @@ TEST(Dictionary, KeysFollowValueEqualityAndKeepTheirFirstPlaceAndSpelling) {
   EXPECT_EQ(d.find(L({I(1)})), nullptr);
 }
 
+TEST(Dictionary, IntKeysAreFoundWhereverTheyCameIn) {
+  // Positions that hold another int, a real of the same value, or nothing at all.
+  Value dict = D({{I(2), S("dos")}, {I(0), S("cero")}, {I(1), S("uno")}, {R(3.0), S("tres")},
+                  {I(4), S("cuatro")}});
+  const PyDict& d = dict.asDict();
+  const struct {
+    std::int64_t key;
+    const char* value;
+  } cases[] = {{0, "cero"}, {1, "uno"}, {2, "dos"}, {3, "tres"}, {4, "cuatro"}, {5, nullptr},
+               {-1, nullptr}};
+  for (const auto& c : cases) {
+    const Value* found = d.find(I(c.key));
+    if (c.value == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.key;
+    } else {
+      ASSERT_NE(found, nullptr) << c.key;
+      EXPECT_EQ(str(*found), c.value) << c.key;
+    }
+  }
+}
+
 TEST(Dictionary, LargeDictionariesFindEveryKeyThroughTheirIndex) {
   Value dict = D();
   PyDict& d = dict.asDict();
