@@ -168,12 +168,14 @@ template <ArithOp op>
   return Flow::next;
 }
 
-// The common case first, small enough to stay cheap: an int of the running scope's own and a
-// value that cannot rebind it (a constant, a variable, arithmetic) change in place.
+// The common cases first, small enough to stay cheap: an int of the running scope's own, or a
+// text it alone holds growing by +=, and a value that cannot rebind it (a constant, a
+// variable, arithmetic, str(...)) change in place; `own` stays valid across the evaluation.
 template <ArithOp op>
 Flow runAugmented(MiniPython& run, StatementSite& site) {
   const SymbolId target = run.holeSymbol(site.statement, 0);
-  if (Value* own = run.ownBinding(target); own != nullptr && own->isInt()) [[likely]] {
+  Value* own = run.ownBinding(target);
+  if (own != nullptr && own->isInt()) [[likely]] {
     const Evaluator& expression = run.holeExpression(site.statement, 1);
     if (expression.readOnly()) [[likely]] {
       const Value value = expression.eval(run);
@@ -185,6 +187,20 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
       }
       run.assignSymbol(target, _arithStep(*own, op, value));
       return Flow::next;
+    }
+  }
+  if constexpr (op == ArithOp::add) {
+    if (own != nullptr && own->isText()) {
+      const Evaluator& expression = run.holeExpression(site.statement, 1);
+      if (expression.readOnly()) [[likely]] {
+        const Value value = expression.eval(run);
+        if (value.isText() && own->shareCount() == 1) {
+          appendText(const_cast<std::u16string&>(own->asText()), value.asText());
+          return Flow::next;
+        }
+        run.assignSymbol(target, _arithStep(*own, op, value));
+        return Flow::next;
+      }
     }
   }
   return runAugmentedGeneral<op>(run, site, target);

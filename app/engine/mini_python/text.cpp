@@ -177,11 +177,16 @@ void appendIntText(std::u16string& out, long long value) {
 }
 
 void growText(std::u16string& text, std::u16string_view piece) {
-  const std::size_t capacity = std::max(text.size() + piece.size(), 2 * text.capacity());
-  if (capacity * sizeof(char16_t) < kHugePagesFrom) {
+  constexpr std::size_t kUnitsFrom = kHugePagesFrom / sizeof(char16_t);
+  std::size_t capacity = std::max(text.size() + piece.size(), 2 * text.capacity());
+  if (capacity < kUnitsFrom / 8) {
     text.append(piece);
     return;
   }
+  // A text this long is being built piece by piece: it skips the last doublings below the
+  // huge-page size, each of which would copy it onto fresh small pages, for a store that
+  // surely holds a whole huge page (the untouched rest costs address space only).
+  capacity = std::max(capacity, 2 * kUnitsFrom);
   std::u16string grown;
   grown.reserve(capacity);
   adviseHugePages(grown.data(), capacity * sizeof(char16_t));

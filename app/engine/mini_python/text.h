@@ -37,7 +37,8 @@ inline std::u16string countText(std::size_t count) {
 }
 
 // text += piece, with the string's own doubling; a long text grows onto memory advised for
-// huge pages before the old units are copied over (large_blocks.h).
+// huge pages before the old units are copied over (large_blocks.h), and one that passes a
+// quarter MiB goes straight to a store of twice the huge-page size.
 void growText(std::u16string& text, std::u16string_view piece);
 inline void appendText(std::u16string& text, std::u16string_view piece) {
   if (text.size() + piece.size() > text.capacity()) [[unlikely]] {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/py_runtime_error.h"
@@ -110,7 +111,7 @@ void reserveItems(std::vector<Value>& items, std::size_t count) {
   std::vector<Value> grown;
   grown.reserve(count);
   adviseHugePages(grown.data(), count * sizeof(Value));
-  for (Value& item : items) grown.push_back(std::move(item));
+  grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   items.swap(grown);
 }
 
