@@ -236,6 +236,23 @@ Flow runListRow(MiniPython& run, StatementSite& site) {
   return Flow::next;
 }
 
+// "{0}.append({1})" with its common case in the row itself: runListStatement's, without the
+// call and the switch; anything else goes there and finds the same.
+Flow runAppend(MiniPython& run, StatementSite& site) {
+  Statement& statement = site.statement;
+  const Value* found = run.findSymbolValue(run.holeSymbol(statement, 0));
+  if (found != nullptr && found->isList()) [[likely]] {
+    const Evaluator& expression = run.holeExpression(statement, 1);
+    if (expression.readOnly()) [[likely]] {
+      Value item = expression.eval(run);
+      appendItem(found->asList().items, std::move(item));
+      return Flow::next;
+    }
+  }
+  runListStatement(run, statement, ListStatement::append, 1);
+  return Flow::next;
+}
+
 Flow runInsert(MiniPython& run, StatementSite& site) {
   const Value held = listNamed(run, site.statement, u"insert"sv);
   PyList& list = held.asList();
@@ -310,7 +327,7 @@ constexpr std::array kConsoleRows = {
     StatementRow{"{0} %= {1}", runAugmented<ArithOp::modulo>},
     StatementRow{"{0} = {1}", runAssign},
     StatementRow{"{0} {1}= {2}", runAugmentedAny},
-    StatementRow{"{0}.append({1})", runListRow<ListStatement::append>},
+    StatementRow{"{0}.append({1})", runAppend},
     StatementRow{"{0}.sort()", runListRow<ListStatement::sort>},
     StatementRow{"{0}.reverse()", runListRow<ListStatement::reverse>},
     StatementRow{"{0}.remove({1})", runListRow<ListStatement::remove>},
