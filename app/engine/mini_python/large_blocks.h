@@ -16,9 +16,14 @@ namespace trevalin::mini_python {
 // Below this size a block keeps ordinary pages: it would hold no whole huge page anyway.
 inline constexpr std::size_t kHugePagesFrom = std::size_t{2} << 20;
 
-// Offers the whole pages inside [block, block + bytes) for huge pages; smaller blocks, or a
-// system without them, are left as they are.
+// Offers the pages of [block, block + bytes) for huge pages; smaller blocks, or a system
+// without them, are left as they are.
 void adviseHugePages(void* block, std::size_t bytes) noexcept;
+
+// The size to ask the general allocator for so that a block of at least `bytes` fills whole
+// huge pages with its header: the system then maps it on huge-page boundaries, and no part
+// of it is left to small pages.
+std::size_t wholeHugePagesFor(std::size_t bytes) noexcept;
 
 // `bytes` (a multiple of kHugePageBytes) aligned to a huge page and advised as above, for
 // memory that is never given back (the pool's slabs); the general allocator's where mapping

@@ -187,6 +187,8 @@ void growText(std::u16string& text, std::u16string_view piece) {
   // huge-page size, each of which would copy it onto fresh small pages, for a store that
   // surely holds a whole huge page (the untouched rest costs address space only).
   capacity = std::max(capacity, 2 * kUnitsFrom);
+  // The string keeps one unit more for its terminator.
+  capacity = wholeHugePagesFor((capacity + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1;
   std::u16string grown;
   grown.reserve(capacity);
   adviseHugePages(grown.data(), capacity * sizeof(char16_t));

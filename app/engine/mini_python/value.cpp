@@ -108,11 +108,28 @@ void reserveItems(std::vector<Value>& items, std::size_t count) {
     items.reserve(count);
     return;
   }
+  count = wholeHugePagesFor(count * sizeof(Value)) / sizeof(Value);
   std::vector<Value> grown;
   grown.reserve(count);
   adviseHugePages(grown.data(), count * sizeof(Value));
   grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   items.swap(grown);
+}
+
+void growItems(std::vector<Value>& items) {
+  // A new store's first huge page is cut by the allocator's unaligned start and costs small
+  // page faults, as does every store below the huge-page size. So a list that passes a
+  // quarter MiB goes straight to twice that size, and grows fourfold up to kFourfoldUpTo
+  // bytes: fewer stores, fewer small pages. The untouched rest of a store costs address
+  // space only; beyond kFourfoldUpTo the reservation stays within twice what is used.
+  constexpr std::size_t kJumpFrom = kHugePagesFrom / 8 / sizeof(Value);
+  constexpr std::size_t kJumpTo = 2 * kHugePagesFrom / sizeof(Value);
+  constexpr std::size_t kFourfoldUpTo = (std::size_t{256} << 20) / sizeof(Value);
+  const std::size_t capacity = items.capacity();
+  std::size_t grown = capacity == 0 ? 1 : 2 * capacity;
+  if (grown >= kJumpFrom) grown = std::max(grown, kJumpTo);
+  if (capacity >= kJumpTo && 4 * capacity <= kFourfoldUpTo) grown = 4 * capacity;
+  reserveItems(items, grown);
 }
 
 // ---- Destruction without recursion ----------------------------------------------------------

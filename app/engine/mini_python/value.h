@@ -250,18 +250,18 @@ class Value {
   };
 };
 
-// Growing the items of a list (or of one being built). Both keep the vector's own doubling;
-// a store of large_blocks.h's size is taken before the items move into it, so it can be
-// advised for huge pages while still untouched (a reserve of std::vector would write it
-// first).
+// Growing the items of a list (or of one being built). A store of large_blocks.h's size is
+// taken before the items move into it, so it can be advised for huge pages while still
+// untouched (a reserve of std::vector would write it first).
 //
 // Room for at least `count` items.
 void reserveItems(std::vector<Value>& items, std::size_t count);
-// push_back through reserveItems' growth.
+// Room for one more item than the store has: doubling while small, then in fewer, larger
+// steps (growItems says why).
+void growItems(std::vector<Value>& items);
+// push_back through growItems.
 inline void appendItem(std::vector<Value>& items, Value&& item) {
-  if (items.size() == items.capacity()) [[unlikely]] {
-    reserveItems(items, items.empty() ? 1 : 2 * items.size());
-  }
+  if (items.size() == items.capacity()) [[unlikely]] growItems(items);
   items.push_back(std::move(item));
 }
 
