@@ -199,13 +199,8 @@ std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
     const std::size_t count = entries_.size();
     if (key.isInt()) {
       // The common case: an int equals an int by value alone, a real by _keysEqual, and no
-      // other kind at all. At most one entry can equal it (ints and reals never change), so
-      // the position an int key has when the keys 0, 1, 2, ... came in order is tried first.
+      // other kind at all.
       const std::int64_t wanted = key.asInt();
-      if (static_cast<std::uint64_t>(wanted) < count) {
-        const Value& guess = entries_[static_cast<std::size_t>(wanted)].key;
-        if (guess.isInt() && guess.asInt() == wanted) return static_cast<std::ptrdiff_t>(wanted);
-      }
       for (std::size_t i = 0; i < count; ++i) {
         const Value& stored = entries_[i].key;
         if (stored.isInt() ? stored.asInt() == wanted : stored.isReal() && _keysEqual(stored, key)) {
@@ -238,13 +233,13 @@ void PyDict::addToIndex(std::size_t at) {
   }
 }
 
-const Value* PyDict::find(const Value& key) const {
+const Value* PyDict::findElsewhere(const Value& key) const {
   const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)].value;
 }
 
-void PyDict::set(const Value& key, Value value) {
+void PyDict::setElsewhere(const Value& key, Value value) {
   const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   if (at >= 0) {

@@ -274,7 +274,7 @@ TEST(Dictionary, IntKeysAreFoundWhereverTheyCameIn) {
   // Positions that hold another int, a real of the same value, or nothing at all.
   Value dict = D({{I(2), S("dos")}, {I(0), S("cero")}, {I(1), S("uno")}, {R(3.0), S("tres")},
                   {I(4), S("cuatro")}});
-  const PyDict& d = dict.asDict();
+  PyDict& d = dict.asDict();
   const struct {
     std::int64_t key;
     const char* value;
@@ -289,6 +289,10 @@ TEST(Dictionary, IntKeysAreFoundWhereverTheyCameIn) {
       EXPECT_EQ(str(*found), c.value) << c.key;
     }
   }
+  // Setting them changes the entry each one has (the real keeps its spelling).
+  for (const std::int64_t key : {0, 2, 3, 4}) d.set(I(key), I(key * 10));
+  d.set(I(5), I(50));
+  EXPECT_EQ(str(dict), "{2: 20, 0: 0, 1: 'uno', 3.0: 30, 4: 40, 5: 50}");
 }
 
 TEST(Dictionary, LargeDictionariesFindEveryKeyThroughTheirIndex) {
