@@ -596,6 +596,31 @@ class Index final : public Evaluator {
         object_(std::move(object)),
         position_(std::move(position)) {}
   Value eval(EvalContext& context) const override {
+    // list[i] with i inside the list, or dict[key] with the key in it, both variables and
+    // bound: the item, with nothing to save or restore around it; anything else takes the
+    // general way, which finds the same.
+    if (positionSymbol_ != kNoSymbol && objectSymbol_ != kNoSymbol) {
+      const Value* object = context.findSymbol(objectSymbol_);
+      const Value* position = context.findSymbol(positionSymbol_);
+      if (object != nullptr && position != nullptr) [[likely]] {
+        if (object->isList() && position->isInt()) [[likely]] {
+          const std::vector<Value>& items = object->asList().items;
+          const auto at = static_cast<std::uint64_t>(position->asInt());
+          if (at < items.size()) [[likely]] return items[at];
+        } else if (object->isDict()) {
+          return atKey(*object, *position);
+        }
+      }
+    }
+    return evalGeneral(context);
+  }
+
+ private:
+  [[gnu::noinline]] static Value atKey(const Value& dict, const Value& key) {
+    if (const Value* found = dict.asDict().find(key)) return *found;
+    return _index(dict, key);
+  }
+  [[gnu::noinline]] Value evalGeneral(EvalContext& context) const {
     if (objectSymbol_ != kNoSymbol) {
       // variable[position] with a position that cannot rebind the variable: the container
       // is read where the variable holds it, not copied.
@@ -607,8 +632,6 @@ class Index final : public Evaluator {
     return atPosition(context, object);
   }
 
-
- private:
   Value atPosition(EvalContext& context, const Value& object) const {
     return withLastOperand(context, *position_, positionSymbol_,
                            [&](const Value& position) { return at(object, position); });

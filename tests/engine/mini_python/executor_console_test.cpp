@@ -168,6 +168,24 @@ TEST(IndexAssignment, SetsItemsAndTellsTheCanvas) {
   EXPECT_EQ(h.turtleChanges, 2);
 }
 
+TEST(Indexing, AVariableAtAVariableReadsAsTheSameIndexWrittenAnyOtherWay) {
+  // c[i] reads both where they are bound; [c][0][[i][0]] goes the general way.
+  const char* containers[] = {"[10, 20, 30]", "(10, 20)", "'hola'", "{0: 'a', 1: 'b', 'k': 3, 2.0: 'r'}",
+                              "{}", "5"};
+  const char* positions[] = {"0", "2", "-1", "3", "'k'", "1.0", "True", "[1]"};
+  for (const char* container : containers) {
+    for (const char* position : positions) {
+      const std::u16string direct = runProgram({set("c", container), set("i", position), print("c[i]")});
+      const std::u16string general =
+          runProgram({set("c", container), set("i", position), print("[c][0][[i][0]]")});
+      EXPECT_EQ(direct, general) << container << "[" << position << "]";
+    }
+  }
+  EXPECT_EQ(runProgram({set("c", "[1]"), print("c[i]")}),
+            u"NameError: la variable \"i\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+}
+
 TEST(IndexAssignment, TakesTheVariableThenThePositionThenTheValue) {
   const auto noisy = [](const char* name, const char* value) {
     return line("def {0}({1}):", {name, ""}, {print(std::string("'") + name + "'"),
