@@ -270,6 +270,22 @@ Flow runInsert(MiniPython& run, StatementSite& site) {
 
 // --- index assignment -----------------------------------------------------------------------
 
+// _setIndex, with a dictionary's key and a list's position inside it set here.
+void setIndexInPlace(const Value& container, const Value& index, const Value& value) {
+  if (container.isDict()) {
+    container.asDict().set(index, value);
+    return;
+  }
+  if (container.isList() && index.isInt()) {
+    std::vector<Value>& items = container.asList().items;
+    if (static_cast<std::uint64_t>(index.asInt()) < items.size()) {
+      items[static_cast<std::size_t>(index.asInt())] = value;
+      return;
+    }
+  }
+  _setIndex(container, index, value);
+}
+
 Flow runSetIndex(MiniPython& run, StatementSite& site) {
   const SymbolId target = run.holeSymbol(site.statement, 0);
   if (const Value* bound = run.findSymbolValue(target)) [[likely]] {
@@ -281,7 +297,7 @@ Flow runSetIndex(MiniPython& run, StatementSite& site) {
       const Evaluator& item = run.holeExpression(site.statement, 2);
       if (item.readOnly()) [[likely]] {
         const Value value = item.eval(run);
-        _setIndex(*bound, index, value);
+        setIndexInPlace(*bound, index, value);
       } else {
         const Value container = *bound;
         const Value value = item.eval(run);

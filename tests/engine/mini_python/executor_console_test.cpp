@@ -168,7 +168,7 @@ TEST(IndexAssignment, SetsItemsAndTellsTheCanvas) {
   EXPECT_EQ(h.turtleChanges, 2);
 }
 
-TEST(Indexing, AVariableAtAVariableReadsAsTheSameIndexWrittenAnyOtherWay) {
+TEST(Indexing, AVariableAtAVariableReadsAndIsSetAsTheSameIndexWrittenAnyOtherWay) {
   // c[i] reads both where they are bound; [c][0][[i][0]] goes the general way.
   const char* containers[] = {"[10, 20, 30]", "(10, 20)", "'hola'", "{0: 'a', 1: 'b', 'k': 3, 2.0: 'r'}",
                               "{}", "5"};
@@ -179,6 +179,17 @@ TEST(Indexing, AVariableAtAVariableReadsAsTheSameIndexWrittenAnyOtherWay) {
       const std::u16string general =
           runProgram({set("c", container), set("i", position), print("[c][0][[i][0]]")});
       EXPECT_EQ(direct, general) << container << "[" << position << "]";
+    }
+  }
+  // The same for assignment: a value that cannot rebind c, and one from a call, which can.
+  const PlacedBlockPtr seven = line("def {0}({1}):", {"g", ""}, {line("return {0}", {"7"})});
+  for (const char* container : containers) {
+    for (const char* position : positions) {
+      const std::u16string direct = runProgram(
+          {seven, set("c", container), set("i", position), line("{0}[{1}] = {2}", {"c", "i", "7"}), print("c")});
+      const std::u16string general = runProgram(
+          {seven, set("c", container), set("i", position), line("{0}[{1}] = {2}", {"c", "i", "g()"}), print("c")});
+      EXPECT_EQ(direct, general) << container << "[" << position << "] = 7";
     }
   }
   EXPECT_EQ(runProgram({set("c", "[1]"), print("c[i]")}),
