@@ -596,31 +596,6 @@ class Index final : public Evaluator {
         object_(std::move(object)),
         position_(std::move(position)) {}
   Value eval(EvalContext& context) const override {
-    // list[i] with i inside the list, or dict[key] with the key in it, both variables and
-    // bound: the item, with nothing to save or restore around it; anything else takes the
-    // general way, which finds the same.
-    if (positionSymbol_ != kNoSymbol && objectSymbol_ != kNoSymbol) {
-      const Value* object = context.findSymbol(objectSymbol_);
-      const Value* position = context.findSymbol(positionSymbol_);
-      if (object != nullptr && position != nullptr) [[likely]] {
-        if (object->isList() && position->isInt()) [[likely]] {
-          const std::vector<Value>& items = object->asList().items;
-          const auto at = static_cast<std::uint64_t>(position->asInt());
-          if (at < items.size()) [[likely]] return items[at];
-        } else if (object->isDict()) {
-          return atKey(*object, *position);
-        }
-      }
-    }
-    return evalGeneral(context);
-  }
-
- private:
-  [[gnu::noinline]] static Value atKey(const Value& dict, const Value& key) {
-    if (const Value* found = dict.asDict().find(key)) return *found;
-    return _index(dict, key);
-  }
-  [[gnu::noinline]] Value evalGeneral(EvalContext& context) const {
     if (objectSymbol_ != kNoSymbol) {
       // variable[position] with a position that cannot rebind the variable: the container
       // is read where the variable holds it, not copied.
@@ -632,6 +607,8 @@ class Index final : public Evaluator {
     return atPosition(context, object);
   }
 
+
+ private:
   Value atPosition(EvalContext& context, const Value& object) const {
     return withLastOperand(context, *position_, positionSymbol_,
                            [&](const Value& position) { return at(object, position); });
@@ -652,6 +629,37 @@ class Index final : public Evaluator {
   EvaluatorPtr position_;
   SymbolId objectSymbol_ = leftInPlace(object_, position_);
   SymbolId positionSymbol_ = variableSymbol(position_);
+};
+
+// variable[variable]: a list at an int inside it, or a dictionary at a key it holds, read
+// where both variables are bound, with nothing to save or restore around it; everything else
+// (unbound names, other positions, other containers, failures) is the Index it wraps.
+class VariableIndex final : public Evaluator {
+ public:
+  VariableIndex(std::unique_ptr<const Index> general, SymbolId object, SymbolId position)
+      : Evaluator(general->depth(), general->readOnly()),
+        general_(std::move(general)),
+        objectSymbol_(object),
+        positionSymbol_(position) {}
+  Value eval(EvalContext& context) const override {
+    const Value* object = context.findSymbol(objectSymbol_);
+    const Value* position = context.findSymbol(positionSymbol_);
+    if (object != nullptr && position != nullptr) [[likely]] {
+      if (object->isList() && position->isInt()) [[likely]] {
+        const std::vector<Value>& items = object->asList().items;
+        const auto at = static_cast<std::uint64_t>(position->asInt());
+        if (at < items.size()) [[likely]] return items[at];
+      } else if (object->isDict()) {
+        if (const Value* found = object->asDict().find(*position)) return *found;
+      }
+    }
+    return general_->eval(context);
+  }
+
+ private:
+  std::unique_ptr<const Index> general_;
+  SymbolId objectSymbol_;
+  SymbolId positionSymbol_;
 };
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
@@ -935,7 +943,11 @@ EvaluatorPtr power(EvaluatorPtr base, EvaluatorPtr exponent) {
 }
 
 EvaluatorPtr index(EvaluatorPtr object, EvaluatorPtr position) {
-  return std::make_unique<Index>(std::move(object), std::move(position));
+  const SymbolId objectSymbol = variableSymbol(object);
+  const SymbolId positionSymbol = variableSymbol(position);
+  auto general = std::make_unique<const Index>(std::move(object), std::move(position));
+  if (objectSymbol == kNoSymbol || positionSymbol == kNoSymbol) return general;
+  return std::make_unique<VariableIndex>(std::move(general), objectSymbol, positionSymbol);
 }
 EvaluatorPtr slice(EvaluatorPtr object, EvaluatorPtr start, EvaluatorPtr end) {
   return std::make_unique<Slice>(std::move(object), std::move(start), std::move(end));

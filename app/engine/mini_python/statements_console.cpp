@@ -188,8 +188,7 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
       run.assignSymbol(target, _arithStep(*own, op, value));
       return Flow::next;
     }
-  }
-  if constexpr (op == ArithOp::add) {
+  } else if constexpr (op == ArithOp::add) {
     if (own != nullptr && own->isText()) {
       const Evaluator& expression = run.holeExpression(site.statement, 1);
       if (expression.readOnly()) [[likely]] {
