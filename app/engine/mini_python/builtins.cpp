@@ -208,7 +208,7 @@ Value _range(std::span<const Value> values) {
          {asciiToUtf16(std::to_string(spec.count))});
   }
   std::vector<Value> items;
-  items.reserve(spec.count);
+  reserveItems(items, spec.count);
   for (std::uint64_t i = 0; i < spec.count; ++i) items.push_back(Value::integer(spec.at(i)));
   return Value::list(std::move(items));
 }
@@ -306,7 +306,7 @@ Value _zip(const Value& a, const Value& b) {
 Value _mapValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
   forEachItem(value, messages::kMapPhrase, [&](Value item) {
-    result->items.push_back(context.invokeValue(function, {std::move(item)}));
+    appendItem(result->items, context.invokeValue(function, {std::move(item)}));
   });
   return Value::list(std::move(result));
 }
@@ -314,7 +314,7 @@ Value _mapValues(CallContext& context, const Value& function, const Value& value
 Value _filterValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
   forEachItem(value, messages::kFilterPhrase, [&](Value item) {
-    if (_truthy(context.invokeValue(function, {item}))) result->items.push_back(std::move(item));
+    if (_truthy(context.invokeValue(function, {item}))) appendItem(result->items, std::move(item));
   });
   return Value::list(std::move(result));
 }

@@ -233,7 +233,7 @@ class Comprehension final : public Evaluator {
       const Value item = (*items)[i];
       context.assignResolved(symbol_, variable_, item);
       if (filter_ && !filter_->truth(context)) continue;
-      result.push_back(element_->eval(context));
+      appendItem(result, element_->eval(context));
     }
     return Value::list(std::move(result));
   }
@@ -619,6 +619,8 @@ class Index final : public Evaluator {
           object.isList() ? object.asList().items : object.asTuple().items;
       const auto at = static_cast<std::uint64_t>(position.asInt());
       if (at < items.size()) [[likely]] return items[at];
+    } else if (object.isDict()) {
+      if (const Value* found = object.asDict().find(position)) return *found;
     }
     return _index(object, position);
   }
@@ -627,6 +629,37 @@ class Index final : public Evaluator {
   EvaluatorPtr position_;
   SymbolId objectSymbol_ = leftInPlace(object_, position_);
   SymbolId positionSymbol_ = variableSymbol(position_);
+};
+
+// variable[variable]: a list at an int inside it, or a dictionary at a key it holds, read
+// where both variables are bound, with nothing to save or restore around it; everything else
+// (unbound names, other positions, other containers, failures) is the Index it wraps.
+class VariableIndex final : public Evaluator {
+ public:
+  VariableIndex(std::unique_ptr<const Index> general, SymbolId object, SymbolId position)
+      : Evaluator(general->depth(), general->readOnly()),
+        general_(std::move(general)),
+        objectSymbol_(object),
+        positionSymbol_(position) {}
+  Value eval(EvalContext& context) const override {
+    const Value* object = context.findSymbol(objectSymbol_);
+    const Value* position = context.findSymbol(positionSymbol_);
+    if (object != nullptr && position != nullptr) [[likely]] {
+      if (object->isList() && position->isInt()) [[likely]] {
+        const std::vector<Value>& items = object->asList().items;
+        const auto at = static_cast<std::uint64_t>(position->asInt());
+        if (at < items.size()) [[likely]] return items[at];
+      } else if (object->isDict()) {
+        if (const Value* found = object->asDict().find(*position)) return *found;
+      }
+    }
+    return general_->eval(context);
+  }
+
+ private:
+  std::unique_ptr<const Index> general_;
+  SymbolId objectSymbol_;
+  SymbolId positionSymbol_;
 };
 
 // A slice bound: absent stays absent, an int is itself, anything else is refused.
@@ -746,11 +779,11 @@ class RangeComprehension final : public Evaluator {
     // Too many numbers: range(...) itself refuses, with its own message.
     if (range.count > kMaxRangeItems) _range(values);
     std::vector<Value> result;
-    if (!filter_) result.reserve(range.count);
+    if (!filter_) reserveItems(result, range.count);
     for (std::uint64_t position = 0; position < range.count; ++position) {
       context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));
       if (filter_ && !filter_->truth(context)) continue;
-      result.push_back(element_->eval(context));
+      appendItem(result, element_->eval(context));
     }
     return Value::list(std::move(result));
   }
@@ -910,7 +943,11 @@ EvaluatorPtr power(EvaluatorPtr base, EvaluatorPtr exponent) {
 }
 
 EvaluatorPtr index(EvaluatorPtr object, EvaluatorPtr position) {
-  return std::make_unique<Index>(std::move(object), std::move(position));
+  const SymbolId objectSymbol = variableSymbol(object);
+  const SymbolId positionSymbol = variableSymbol(position);
+  auto general = std::make_unique<const Index>(std::move(object), std::move(position));
+  if (objectSymbol == kNoSymbol || positionSymbol == kNoSymbol) return general;
+  return std::make_unique<VariableIndex>(std::move(general), objectSymbol, positionSymbol);
 }
 EvaluatorPtr slice(EvaluatorPtr object, EvaluatorPtr start, EvaluatorPtr end) {
   return std::make_unique<Slice>(std::move(object), std::move(start), std::move(end));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
@@ -32,7 +33,7 @@ Value splitOnWhiteSpace(std::u16string_view text) {
     while (i < text.size() && isWhiteSpace(text[i])) ++i;
     const std::size_t begin = i;
     while (i < text.size() && !isWhiteSpace(text[i])) ++i;
-    if (i > begin) pieces.push_back(Value::text(text.substr(begin, i - begin)));
+    if (i > begin) appendItem(pieces, Value::text(text.substr(begin, i - begin)));
   }
   return Value::list(std::move(pieces));
 }
@@ -42,7 +43,7 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
   if (separator.size() == 1) {
     // One code unit: counted first, so the list is made at its size, then cut in one pass.
     const char16_t unit = separator.front();
-    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), unit)) + 1);
+    reserveItems(pieces, static_cast<std::size_t>(std::count(text.begin(), text.end(), unit)) + 1);
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != unit) continue;
@@ -55,7 +56,7 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
   std::size_t begin = 0;
   for (std::size_t at = text.find(separator); at != std::u16string_view::npos;
        at = text.find(separator, begin)) {
-    pieces.push_back(Value::text(text.substr(begin, at - begin)));
+    appendItem(pieces, Value::text(text.substr(begin, at - begin)));
     begin = at + separator.size();
   }
   pieces.push_back(Value::text(text.substr(begin)));
@@ -73,7 +74,14 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
     length += item.asText().size();
   }
   std::u16string joined;
-  joined.reserve(length);
+  if ((length + 1) * sizeof(char16_t) >= kHugePagesFrom) {
+    // The string keeps one unit more for its terminator.
+    const std::size_t capacity = wholeHugePagesFor((length + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1;
+    joined.reserve(capacity);
+    adviseHugePages(joined.data(), capacity * sizeof(char16_t));
+  } else {
+    joined.reserve(length);
+  }
   for (std::size_t i = 0; i < items->size(); ++i) {
     if (i > 0) joined += glue;
     joined += (*items)[i].asText();

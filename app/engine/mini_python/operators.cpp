@@ -186,7 +186,12 @@ bool _contains(const Value& needle, const Value& container) {
     return false;
   }
   if (container.isDict()) {
-    for (const auto& entry : container.asDict().entries()) {
+    const PyDict& dict = container.asDict();
+    // A number, bool or text equals a key exactly when it is the same key (_keysEqual
+    // differs from _valuesEqual only for lists and dictionaries), and equal keys hash
+    // equally: the dictionary's own look-up answers.
+    if (needle.isNumber() || needle.isBool() || needle.isText()) return dict.find(needle) != nullptr;
+    for (const auto& entry : dict.entries()) {
       if (_valuesEqual(entry.key, needle)) return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #include "app/engine/mini_python/small_object_pool.h"
 
 #include <mutex>
+
+#include "app/engine/mini_python/large_blocks.h"
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,6 +22,10 @@ namespace {
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kMaxPooledBytes / kGrain;
 constexpr std::size_t kSlabBytes = 64 * 1024;
+// A class that has taken this many bytes of slabs goes on in slabs of a huge page each: a
+// program that makes a million texts touches thousands of pages, and each first touch is a
+// page fault (large_blocks.h). Small programs keep the small slabs.
+constexpr std::size_t kHugeSlabsAfter = 2 * 1024 * 1024;
 static_assert(kMaxPooledBytes % kGrain == 0);
 
 // A free block holds the next free block of its class.
@@ -30,6 +36,8 @@ struct FreeBlock {
 // Plain data, so the thread-local needs no construction guard on the hot path.
 struct FreeLists {
   FreeBlock* heads[kClasses];
+  // Bytes of slabs each class has taken on this thread.
+  std::size_t slabBytes[kClasses];
 };
 thread_local FreeLists freeLists{};
 
@@ -42,15 +50,19 @@ std::vector<void*>& slabs() {
 std::size_t classOf(std::size_t bytes) noexcept { return (bytes - 1) / kGrain; }
 
 // A new slab cut into blocks of the class, linked in address order; returns the first.
+// Linking writes every block of the slab at once: the pages are touched here, together.
 [[gnu::noinline]] FreeBlock* refill(std::size_t sizeClass) {
   static std::mutex slabLock;
   const std::size_t blockBytes = (sizeClass + 1) * kGrain;
-  auto* slab = static_cast<char*>(::operator new(kSlabBytes));
+  const bool huge = freeLists.slabBytes[sizeClass] >= kHugeSlabsAfter;
+  const std::size_t slabBytes = huge ? kHugePageBytes : kSlabBytes;
+  auto* slab = static_cast<char*>(huge ? allocateHugeAligned(slabBytes) : ::operator new(slabBytes));
+  freeLists.slabBytes[sizeClass] += slabBytes;
   {
     const std::lock_guard<std::mutex> hold(slabLock);
     slabs().push_back(slab);
   }
-  const std::size_t count = kSlabBytes / blockBytes;
+  const std::size_t count = slabBytes / blockBytes;
   for (std::size_t i = 0; i < count; ++i) {
     auto* block = reinterpret_cast<FreeBlock*>(slab + i * blockBytes);
     block->next = i + 1 < count ? reinterpret_cast<FreeBlock*>(slab + (i + 1) * blockBytes) : nullptr;

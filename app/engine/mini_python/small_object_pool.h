@@ -1,6 +1,6 @@
 // Fixed-size blocks for the small shared objects that programs make and drop by the million
 // (the texts of str(i), of split and of indexing): one free list per size class, carved from
-// slabs of 64 KiB.
+// slabs of 64 KiB, and of one huge page each (large_blocks.h) once a class has taken 2 MiB.
 //
 // The general allocator pays a slow path for each of a million small blocks taken in a row
 // and for each given back; here both are a pointer swap. Blocks above kMaxPooledBytes go to

@@ -145,7 +145,7 @@ template <ArithOp op>
         }
         if constexpr (op == ArithOp::add) {
           if (own->isText() && value.isText() && own->shareCount() == 1) {
-            const_cast<std::u16string&>(own->asText()).append(value.asText());
+            appendText(const_cast<std::u16string&>(own->asText()), value.asText());
             return Flow::next;
           }
         }
@@ -168,12 +168,14 @@ template <ArithOp op>
   return Flow::next;
 }
 
-// The common case first, small enough to stay cheap: an int of the running scope's own and a
-// value that cannot rebind it (a constant, a variable, arithmetic) change in place.
+// The common cases first, small enough to stay cheap: an int of the running scope's own, or a
+// text it alone holds growing by +=, and a value that cannot rebind it (a constant, a
+// variable, arithmetic, str(...)) change in place; `own` stays valid across the evaluation.
 template <ArithOp op>
 Flow runAugmented(MiniPython& run, StatementSite& site) {
   const SymbolId target = run.holeSymbol(site.statement, 0);
-  if (Value* own = run.ownBinding(target); own != nullptr && own->isInt()) [[likely]] {
+  Value* own = run.ownBinding(target);
+  if (own != nullptr && own->isInt()) [[likely]] {
     const Evaluator& expression = run.holeExpression(site.statement, 1);
     if (expression.readOnly()) [[likely]] {
       const Value value = expression.eval(run);
@@ -185,6 +187,19 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
       }
       run.assignSymbol(target, _arithStep(*own, op, value));
       return Flow::next;
+    }
+  } else if constexpr (op == ArithOp::add) {
+    if (own != nullptr && own->isText()) {
+      const Evaluator& expression = run.holeExpression(site.statement, 1);
+      if (expression.readOnly()) [[likely]] {
+        const Value value = expression.eval(run);
+        if (value.isText() && own->shareCount() == 1) {
+          appendText(const_cast<std::u16string&>(own->asText()), value.asText());
+          return Flow::next;
+        }
+        run.assignSymbol(target, _arithStep(*own, op, value));
+        return Flow::next;
+      }
     }
   }
   return runAugmentedGeneral<op>(run, site, target);
@@ -220,6 +235,23 @@ Flow runListRow(MiniPython& run, StatementSite& site) {
   return Flow::next;
 }
 
+// "{0}.append({1})" with its common case in the row itself: runListStatement's, without the
+// call and the switch; anything else goes there and finds the same.
+Flow runAppend(MiniPython& run, StatementSite& site) {
+  Statement& statement = site.statement;
+  const Value* found = run.findSymbolValue(run.holeSymbol(statement, 0));
+  if (found != nullptr && found->isList()) [[likely]] {
+    const Evaluator& expression = run.holeExpression(statement, 1);
+    if (expression.readOnly()) [[likely]] {
+      Value item = expression.eval(run);
+      appendItem(found->asList().items, std::move(item));
+      return Flow::next;
+    }
+  }
+  runListStatement(run, statement, ListStatement::append, 1);
+  return Flow::next;
+}
+
 Flow runInsert(MiniPython& run, StatementSite& site) {
   const Value held = listNamed(run, site.statement, u"insert"sv);
   PyList& list = held.asList();
@@ -237,8 +269,44 @@ Flow runInsert(MiniPython& run, StatementSite& site) {
 
 // --- index assignment -----------------------------------------------------------------------
 
+// _setIndex, with a dictionary's key and a list's position inside it set here.
+void setIndexInPlace(const Value& container, const Value& index, const Value& value) {
+  if (container.isDict()) {
+    container.asDict().set(index, value);
+    return;
+  }
+  if (container.isList() && index.isInt()) {
+    std::vector<Value>& items = container.asList().items;
+    if (static_cast<std::uint64_t>(index.asInt()) < items.size()) {
+      items[static_cast<std::size_t>(index.asInt())] = value;
+      return;
+    }
+  }
+  _setIndex(container, index, value);
+}
+
 Flow runSetIndex(MiniPython& run, StatementSite& site) {
-  const Value container = run.lookupSymbol(run.holeSymbol(site.statement, 0));
+  const SymbolId target = run.holeSymbol(site.statement, 0);
+  if (const Value* bound = run.findSymbolValue(target)) [[likely]] {
+    const Evaluator& position = run.holeExpression(site.statement, 1);
+    // A position that cannot rebind the variable leaves it where it was; so does a value
+    // that cannot, and then the container is used where the variable holds it, not copied.
+    if (position.readOnly()) [[likely]] {
+      const Value index = position.eval(run);
+      const Evaluator& item = run.holeExpression(site.statement, 2);
+      if (item.readOnly()) [[likely]] {
+        const Value value = item.eval(run);
+        setIndexInPlace(*bound, index, value);
+      } else {
+        const Value container = *bound;
+        const Value value = item.eval(run);
+        _setIndex(container, index, value);
+      }
+      run._fireTurtleChanged();
+      return Flow::next;
+    }
+  }
+  const Value container = run.lookupSymbol(target);
   const Value index = run.evalHole(site.statement, 1);
   const Value value = run.evalHole(site.statement, 2);
   _setIndex(container, index, value);
@@ -274,7 +342,7 @@ constexpr std::array kConsoleRows = {
     StatementRow{"{0} %= {1}", runAugmented<ArithOp::modulo>},
     StatementRow{"{0} = {1}", runAssign},
     StatementRow{"{0} {1}= {2}", runAugmentedAny},
-    StatementRow{"{0}.append({1})", runListRow<ListStatement::append>},
+    StatementRow{"{0}.append({1})", runAppend},
     StatementRow{"{0}.sort()", runListRow<ListStatement::sort>},
     StatementRow{"{0}.reverse()", runListRow<ListStatement::reverse>},
     StatementRow{"{0}.remove({1})", runListRow<ListStatement::remove>},
@@ -295,13 +363,13 @@ void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
         // An item that cannot rebind the variable: the list is reached in place.
         if (expression.readOnly()) {
           Value item = expression.eval(run);
-          found->asList().items.push_back(std::move(item));
+          appendItem(found->asList().items, std::move(item));
           return;
         }
       }
       const Value held = listNamed(run, statement, u"append"sv);
       Value item = run.evalHole(statement, valueHole);
-      held.asList().items.push_back(std::move(item));
+      appendItem(held.asList().items, std::move(item));
       return;
     }
     case ListStatement::sort: _sortList(listNamed(run, statement, u"sort"sv).asList()); return;

@@ -3,8 +3,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 
 namespace trevalin::mini_python {
@@ -172,6 +174,27 @@ void appendIntText(std::u16string& out, long long value) {
   char16_t buffer[kIntTextUnits];
   char16_t* end = buffer + kIntTextUnits;
   out.append(writeIntText(end, value), end);
+}
+
+void growText(std::u16string& text, std::u16string_view piece) {
+  constexpr std::size_t kUnitsFrom = kHugePagesFrom / sizeof(char16_t);
+  std::size_t capacity = std::max(text.size() + piece.size(), 2 * text.capacity());
+  if (capacity < kUnitsFrom / 8) {
+    text.append(piece);
+    return;
+  }
+  // A text this long is being built piece by piece: it skips the last doublings below the
+  // huge-page size, each of which would copy it onto fresh small pages, for a store that
+  // surely holds a whole huge page (the untouched rest costs address space only).
+  capacity = std::max(capacity, 2 * kUnitsFrom);
+  // The string keeps one unit more for its terminator.
+  capacity = wholeHugePagesFor((capacity + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1;
+  std::u16string grown;
+  grown.reserve(capacity);
+  adviseHugePages(grown.data(), capacity * sizeof(char16_t));
+  grown.append(text);
+  grown.append(piece);
+  text.swap(grown);
 }
 
 bool isWhiteSpace(char16_t unit) noexcept {

@@ -36,6 +36,18 @@ inline std::u16string countText(std::size_t count) {
   return intToText(static_cast<long long>(count));
 }
 
+// text += piece, with the string's own doubling; a long text grows onto memory advised for
+// huge pages before the old units are copied over (large_blocks.h), and one that passes a
+// quarter MiB goes straight to a store of twice the huge-page size.
+void growText(std::u16string& text, std::u16string_view piece);
+inline void appendText(std::u16string& text, std::u16string_view piece) {
+  if (text.size() + piece.size() > text.capacity()) [[unlikely]] {
+    growText(text, piece);
+    return;
+  }
+  text.append(piece);
+}
+
 // The white space that strip(), split() and the number readers remove: the Unicode
 // White_Space characters plus U+FEFF.
 bool isWhiteSpace(char16_t unit) noexcept;

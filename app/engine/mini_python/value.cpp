@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
+#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/run_limits.h"
@@ -100,6 +102,36 @@ std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
   return std::static_pointer_cast<const PyLambda>(object_);
 }
 
+void reserveItems(std::vector<Value>& items, std::size_t count) {
+  if (count <= items.capacity()) return;
+  if (count * sizeof(Value) < kHugePagesFrom) {
+    items.reserve(count);
+    return;
+  }
+  count = wholeHugePagesFor(count * sizeof(Value)) / sizeof(Value);
+  std::vector<Value> grown;
+  grown.reserve(count);
+  adviseHugePages(grown.data(), count * sizeof(Value));
+  grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  items.swap(grown);
+}
+
+void growItems(std::vector<Value>& items) {
+  // A new store's first huge page is cut by the allocator's unaligned start and costs small
+  // page faults, as does every store below the huge-page size. So a list that passes a
+  // quarter MiB goes straight to twice that size, and grows fourfold up to kFourfoldUpTo
+  // bytes: fewer stores, fewer small pages. The untouched rest of a store costs address
+  // space only; beyond kFourfoldUpTo the reservation stays within twice what is used.
+  constexpr std::size_t kJumpFrom = kHugePagesFrom / 8 / sizeof(Value);
+  constexpr std::size_t kJumpTo = 2 * kHugePagesFrom / sizeof(Value);
+  constexpr std::size_t kFourfoldUpTo = (std::size_t{256} << 20) / sizeof(Value);
+  const std::size_t capacity = items.capacity();
+  std::size_t grown = capacity == 0 ? 1 : 2 * capacity;
+  if (grown >= kJumpFrom) grown = std::max(grown, kJumpTo);
+  if (capacity >= kJumpTo && 4 * capacity <= kFourfoldUpTo) grown = 4 * capacity;
+  reserveItems(items, grown);
+}
+
 // ---- Destruction without recursion ----------------------------------------------------------
 
 namespace {
@@ -164,12 +196,21 @@ KeyHash keyHashOf(const Value& key);
 
 std::ptrdiff_t PyDict::position(const Value& key, std::uint64_t hash) const {
   if (!indexed_) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Value& stored = entries_[i].key;
-      // Two ints, the common case, are equal by value alone.
-      const bool equal = stored.isInt() && key.isInt() ? stored.asInt() == key.asInt()
-                                                       : _keysEqual(stored, key);
-      if (equal) return static_cast<std::ptrdiff_t>(i);
+    const std::size_t count = entries_.size();
+    if (key.isInt()) {
+      // The common case: an int equals an int by value alone, a real by _keysEqual, and no
+      // other kind at all.
+      const std::int64_t wanted = key.asInt();
+      for (std::size_t i = 0; i < count; ++i) {
+        const Value& stored = entries_[i].key;
+        if (stored.isInt() ? stored.asInt() == wanted : stored.isReal() && _keysEqual(stored, key)) {
+          return static_cast<std::ptrdiff_t>(i);
+        }
+      }
+      return -1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (_keysEqual(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
   }
@@ -192,13 +233,13 @@ void PyDict::addToIndex(std::size_t at) {
   }
 }
 
-const Value* PyDict::find(const Value& key) const {
+const Value* PyDict::findElsewhere(const Value& key) const {
   const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)].value;
 }
 
-void PyDict::set(const Value& key, Value value) {
+void PyDict::setElsewhere(const Value& key, Value value) {
   const std::uint64_t hash = indexed_ ? _keyHash(key) : 0;
   const std::ptrdiff_t at = position(key, hash);
   if (at >= 0) {

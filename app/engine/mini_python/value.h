@@ -15,6 +15,7 @@
 // PyFunction's body is opaque here (FunctionBody): the statement executor defines it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -250,6 +251,21 @@ class Value {
   };
 };
 
+// Growing the items of a list (or of one being built). A store of large_blocks.h's size is
+// taken before the items move into it, so it can be advised for huge pages while still
+// untouched (a reserve of std::vector would write it first).
+//
+// Room for at least `count` items.
+void reserveItems(std::vector<Value>& items, std::size_t count);
+// Room for one more item than the store has: doubling while small, then in fewer, larger
+// steps (growItems says why).
+void growItems(std::vector<Value>& items);
+// push_back through growItems.
+inline void appendItem(std::vector<Value>& items, Value&& item) {
+  if (items.size() == items.capacity()) [[unlikely]] growItems(items);
+  items.push_back(std::move(item));
+}
+
 // An insertion-ordered dictionary. Keys follow the language's key equality (1 and 1.0 are
 // one key; texts and tuples by content; lists, dictionaries, functions and world objects by
 // identity). There is no removal: entries only arrive or change their value, so positions
@@ -271,12 +287,35 @@ class PyDict {
   const std::vector<Entry>& entries() const noexcept { return entries_; }
 
   // The value under the key, or null. The pointer lives until the next set().
-  const Value* find(const Value& key) const;
+  const Value* find(const Value& key) const {
+    if (const std::ptrdiff_t at = ownPosition(key); at >= 0) [[likely]] {
+      return &entries_[static_cast<std::size_t>(at)].value;
+    }
+    return findElsewhere(key);
+  }
   // A new key goes to the end; an existing key keeps its place (and its first spelling:
   // d[1] then d[1.0] keeps the key 1) and takes the new value.
-  void set(const Value& key, Value value);
+  void set(const Value& key, Value value) {
+    if (const std::ptrdiff_t at = ownPosition(key); at >= 0) [[likely]] {
+      entries_[static_cast<std::size_t>(at)].value = std::move(value);
+      return;
+    }
+    setElsewhere(key, std::move(value));
+  }
 
  private:
+  // The position of an int key when it sits at the position of its own value, as the keys
+  // 0, 1, 2, ... do when they came in order; else -1. At most one entry can equal an int
+  // (ints and reals never change), so that entry is the key's, at any size.
+  std::ptrdiff_t ownPosition(const Value& key) const noexcept {
+    if (!key.isInt()) return -1;
+    const auto wanted = static_cast<std::uint64_t>(key.asInt());
+    if (wanted >= entries_.size()) return -1;
+    const Value& stored = entries_[static_cast<std::size_t>(wanted)].key;
+    return stored.isInt() && stored.asInt() == key.asInt() ? static_cast<std::ptrdiff_t>(wanted) : -1;
+  }
+  const Value* findElsewhere(const Value& key) const;
+  void setElsewhere(const Value& key, Value value);
   static constexpr std::size_t kIndexFrom = 9;
   std::ptrdiff_t position(const Value& key, std::uint64_t hash) const;
   void addToIndex(std::size_t at);

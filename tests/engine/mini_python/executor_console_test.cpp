@@ -168,5 +168,53 @@ TEST(IndexAssignment, SetsItemsAndTellsTheCanvas) {
   EXPECT_EQ(h.turtleChanges, 2);
 }
 
+TEST(Indexing, AVariableAtAVariableReadsAndIsSetAsTheSameIndexWrittenAnyOtherWay) {
+  // c[i] reads both where they are bound; [c][0][[i][0]] goes the general way.
+  const char* containers[] = {"[10, 20, 30]", "(10, 20)", "'hola'", "{0: 'a', 1: 'b', 'k': 3, 2.0: 'r'}",
+                              "{}", "5"};
+  const char* positions[] = {"0", "2", "-1", "3", "'k'", "1.0", "True", "[1]"};
+  for (const char* container : containers) {
+    for (const char* position : positions) {
+      const std::u16string direct = runProgram({set("c", container), set("i", position), print("c[i]")});
+      const std::u16string general =
+          runProgram({set("c", container), set("i", position), print("[c][0][[i][0]]")});
+      EXPECT_EQ(direct, general) << container << "[" << position << "]";
+    }
+  }
+  // The same for assignment: a value that cannot rebind c, and one from a call, which can.
+  const PlacedBlockPtr seven = line("def {0}({1}):", {"g", ""}, {line("return {0}", {"7"})});
+  for (const char* container : containers) {
+    for (const char* position : positions) {
+      const std::u16string direct = runProgram(
+          {seven, set("c", container), set("i", position), line("{0}[{1}] = {2}", {"c", "i", "7"}), print("c")});
+      const std::u16string general = runProgram(
+          {seven, set("c", container), set("i", position), line("{0}[{1}] = {2}", {"c", "i", "g()"}), print("c")});
+      EXPECT_EQ(direct, general) << container << "[" << position << "] = 7";
+    }
+  }
+  EXPECT_EQ(runProgram({set("c", "[1]"), print("c[i]")}),
+            u"NameError: la variable \"i\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+}
+
+TEST(IndexAssignment, TakesTheVariableThenThePositionThenTheValue) {
+  const auto noisy = [](const char* name, const char* value) {
+    return line("def {0}({1}):", {name, ""}, {print(std::string("'") + name + "'"),
+                                               line("return {0}", {value})});
+  };
+  // Each part's failure comes before anything of the parts after it.
+  EXPECT_EQ(runProgram({set("d", "{}"), line("{0}[{1}] = {2}", {"d", "x", "("})}),
+            u"NameError: la variable \"x\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+  EXPECT_EQ(runProgram({noisy("f", "0"), line("{0}[{1}] = {2}", {"d", "f()", "1"})}),
+            u"NameError: la variable \"d\" no existe todavía — revisa si le falta un bloque de "
+            u"asignación antes.");
+  // A value that runs the program, and a position that does.
+  EXPECT_EQ(runProgram({noisy("f", "'k'"), noisy("g", "7"), set("d", "{}"),
+                        line("{0}[{1}] = {2}", {"d", "f()", "g()"}),
+                        line("{0}[{1}] = {2}", {"d", "'j'", "g() + 1"}), print("d")}),
+            ended(u"f\ng\ng\n{'k': 7, 'j': 8}\n"));
+}
+
 }  // namespace
 }  // namespace trevalin::mini_python::testing

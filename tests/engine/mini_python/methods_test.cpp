@@ -65,6 +65,24 @@ TEST(TextMethods, ResultsAndChecksInOrder) {
   }
 }
 
+TEST(TextMethods, JoinAndSplitOfLongTextsGiveBackEveryPiece) {
+  // Far past the size from which the joined text and the pieces' list take stores of their own.
+  std::vector<Value> pieces;
+  for (int i = 0; i < 400000; ++i) pieces.push_back(Value::text(intToText(i)));
+  const Value list = Value::list(pieces);
+  const Value joined = _callMethod(S(","), u"join", std::vector<Value>{list});
+  ASSERT_TRUE(joined.isText());
+  EXPECT_EQ(joined.asText().substr(0, 8), u"0,1,2,3,");
+  EXPECT_EQ(joined.asText().substr(joined.asText().size() - 7), u",399999");
+  for (const char* separator : {",", ",3"}) {
+    const Value split = _callMethod(joined, u"split", std::vector<Value>{S(separator)});
+    const Value rejoined = _callMethod(S(separator), u"join", std::vector<Value>{split});
+    EXPECT_EQ(rejoined.asText(), joined.asText()) << separator;
+  }
+  const Value split = _callMethod(joined, u"split", std::vector<Value>{S(",")});
+  EXPECT_TRUE(_valuesEqual(split, list));
+}
+
 TEST(ListMethods, PopCountAndIndexWithTheirChecks) {
   Value l = L({I(1), I(2), I(3)});
   EXPECT_EQ(method(l, u"pop"), "3");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "app/engine/mini_python/world_hooks.h"
 #include "app/engine/mini_python/world_values.h"
@@ -183,6 +184,29 @@ TEST(Membership, SubstringsItemsAndKeys) {
   for (const auto& c : cases) {
     EXPECT_EQ(outcome([&] { return B(_contains(c.needle, c.container)); }), c.result)
         << repr(c.needle) << " in " << repr(c.container);
+  }
+}
+
+TEST(Membership, AKeyIsFoundUnderEverySpellingOfItsValueInSmallAndIndexedDictionaries) {
+  const double nan = std::nan("");
+  const struct {
+    Value needle;
+    Value key;
+    bool found;
+  } cases[] = {
+      {I(1), R(1.0), true},     {R(2.0), I(2), true},   {R(-0.0), I(0), true},
+      {B(true), I(1), false},   {I(1), B(true), false}, {R(nan), R(nan), false},
+      {S("a"), S("a"), true},   {I(3), S("3"), false},  {R(0.5), R(0.5), true},
+      {L({I(1)}), Tu({I(1)}), false},
+  };
+  for (const auto& c : cases) {
+    // Alone, and among enough other keys that the dictionary looks keys up by hash.
+    Value small = D({{c.key, I(0)}});
+    Value indexed = D();
+    for (int i = 0; i < 12; ++i) indexed.asDict().set(S("relleno" + std::to_string(i)), I(i));
+    indexed.asDict().set(c.key, I(0));
+    EXPECT_EQ(_contains(c.needle, small), c.found) << repr(c.needle) << " in " << repr(small);
+    EXPECT_EQ(_contains(c.needle, indexed), c.found) << repr(c.needle) << " among 12 more";
   }
 }
 

@@ -59,6 +59,20 @@ TEST(TextHelpers, IntegerDigitsAtEveryLengthAndSign) {
   }
 }
 
+TEST(TextHelpers, AppendingGrowsALongTextEvenByItself) {
+  // Past large_blocks.h's size growth copies into a new store itself; the piece may be the
+  // text it grows.
+  std::u16string text = u"ab";
+  std::u16string expected = text;
+  while (expected.size() < (std::size_t{3} << 20)) {
+    appendText(text, text);
+    expected += std::u16string(expected);
+    appendText(text, u"c");
+    expected += u'c';
+  }
+  EXPECT_EQ(text, expected);
+}
+
 TEST(TextHelpers, CaseMappingIsFullUnicode) {
   EXPECT_EQ(toUpperCase(u"ß"), u"SS");
   EXPECT_EQ(toUpperCase(u"ñandú"), u"ÑANDÚ");

@@ -131,6 +131,28 @@ TEST(ValueStorage, MovingAnItemOverItsOwnContainerKeepsTheItem) {
   EXPECT_EQ(str(t), "solo");
 }
 
+TEST(ValueStorage, ItemsGrownPastTheHugePageSizeKeepTheirOrderAndTheirSharing) {
+  // Far past large_blocks.h's size, where growth moves the items into a new store itself.
+  constexpr int kCount = 300000;
+  const Value shared = S("compartido");
+  std::vector<Value> items;
+  for (int i = 0; i < kCount; ++i) appendItem(items, i % 2 == 0 ? I(i) : Value(shared));
+  reserveItems(items, items.size() * 3);
+  EXPECT_GE(items.capacity(), items.size() * 3);
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 2 == 0) {
+      ASSERT_TRUE(items[i].isInt() && items[i].asInt() == i) << i;
+    } else {
+      ASSERT_EQ(items[i].identity(), shared.identity()) << i;
+    }
+  }
+  // Moved, never copied or lost on the way: one share per item holding it, and ours.
+  EXPECT_EQ(shared.shareCount(), kCount / 2 + 1);
+  items.clear();
+  EXPECT_EQ(shared.shareCount(), 1);
+}
+
 TEST(ValueKinds, TypeNamesAndTruth) {
   const struct {
     Value value;
@@ -246,6 +268,31 @@ TEST(Dictionary, KeysFollowValueEqualityAndKeepTheirFirstPlaceAndSpelling) {
   d.set(listKey, S("lista"));
   EXPECT_NE(d.find(listKey), nullptr);
   EXPECT_EQ(d.find(L({I(1)})), nullptr);
+}
+
+TEST(Dictionary, IntKeysAreFoundWhereverTheyCameIn) {
+  // Positions that hold another int, a real of the same value, or nothing at all.
+  Value dict = D({{I(2), S("dos")}, {I(0), S("cero")}, {I(1), S("uno")}, {R(3.0), S("tres")},
+                  {I(4), S("cuatro")}});
+  PyDict& d = dict.asDict();
+  const struct {
+    std::int64_t key;
+    const char* value;
+  } cases[] = {{0, "cero"}, {1, "uno"}, {2, "dos"}, {3, "tres"}, {4, "cuatro"}, {5, nullptr},
+               {-1, nullptr}};
+  for (const auto& c : cases) {
+    const Value* found = d.find(I(c.key));
+    if (c.value == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.key;
+    } else {
+      ASSERT_NE(found, nullptr) << c.key;
+      EXPECT_EQ(str(*found), c.value) << c.key;
+    }
+  }
+  // Setting them changes the entry each one has (the real keeps its spelling).
+  for (const std::int64_t key : {0, 2, 3, 4}) d.set(I(key), I(key * 10));
+  d.set(I(5), I(50));
+  EXPECT_EQ(str(dict), "{2: 20, 0: 0, 1: 'uno', 3.0: 30, 4: 40, 5: 50}");
 }
 
 TEST(Dictionary, LargeDictionariesFindEveryKeyThroughTheirIndex) {
