@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,14 +114,49 @@ class ScopeStack {
     ++depth_;
     return savedCount_;
   }
+  // A new innermost scope binding symbols[i] to arguments[i], in order (a repeated name
+  // keeps the later argument), as push() and bindArgument() for each would; the mark is for
+  // its pop. Inline and without a call while every symbol has a cell, none repeats and the
+  // covered bindings fit the slots there are.
+  [[gnu::always_inline]] std::size_t pushCall(std::span<const SymbolId> symbols,
+                                              const Value* arguments) {
+    const std::size_t mark = savedCount_;
+    const std::uint32_t depth = ++depth_;
+    const std::size_t count = symbols.size();
+    std::size_t i = 0;
+    if (savedCapacity_ - mark >= count) [[likely]] {
+      Cell* const cells = cells_;
+      Saved* const saved = saved_ + mark;
+      const std::size_t cellCount = cellCount_;
+      for (; i < count; ++i) {
+        const SymbolId symbol = symbols[i];
+        if (symbol >= cellCount || cells[symbol].depth == depth) [[unlikely]] break;
+        Cell& cell = cells[symbol];
+        saved[i].symbol = symbol;
+        saved[i].depth = cell.depth;
+        new (&saved[i].value) Value(std::move(cell.value));
+        cell.depth = depth;
+        // The cell holds nothing now: construct over it.
+        new (&cell.value) Value(arguments[i]);
+      }
+      savedCount_ = mark + i;
+    }
+    for (; i < count; ++i) bindArgument(symbols[i], arguments[i]);
+    return mark;
+  }
   // Drops the innermost call scope and its values, putting back what they covered.
   void pop(std::size_t mark) noexcept {
-    while (savedCount_ > mark) {
-      Saved& saved = saved_[--savedCount_];
-      Cell& cell = cells_[saved.symbol];
-      cell.value = std::move(saved.value);
-      cell.depth = saved.depth;
+    // Dropping a value runs no program code, so nothing else touches the stack meanwhile.
+    Saved* const saved = saved_;
+    Cell* const cells = cells_;
+    std::size_t count = savedCount_;
+    while (count > mark) {
+      Saved& covered = saved[--count];
+      Cell& cell = cells[covered.symbol];
+      cell.value = std::move(covered.value);
+      cell.depth = covered.depth;
     }
+    savedCount_ = count;
     --depth_;
   }
 

@@ -68,35 +68,12 @@ Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
 BlockListPtr bodyOf(const Statement& statement) { return statement.block->children; }
 
 Flow runIf(MiniPython& run, StatementSite& site) {
-  bool taken = run.evalHoleTruth(site.statement, 0);
+  const bool taken = run.evalHoleTruth(site.statement, 0);
   if (taken) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
-  Statement& statement = site.statement;
-  if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
-    return Flow::next;
-  }
-  Statement* next = statementAfter(run, site);
-  if (next == nullptr || (next->row->run != runElif && next->row->run != runElse)) {
-    statement.aloneIn = run.treeEpoch();
-    statement.aloneInList = &site.list;
-    return Flow::next;
-  }
-  while (next != nullptr && next->row->run == runElif) {
-    ++site.index;
-    if (!taken && run.evalHoleTruth(*next, 0)) {
-      taken = true;
-      const Flow flow = run._execBody(*next);
-      if (flow != Flow::next) return flow;
-    }
-    next = statementAfter(run, site);
-  }
-  if (next != nullptr && next->row->run == runElse) {
-    ++site.index;
-    if (!taken) return run._execBody(*next);
-  }
-  return Flow::next;
+  return runIfChainAfter(run, site, taken);
 }
 
 Flow runForRange(MiniPython& run, StatementSite& site) {
@@ -191,6 +168,41 @@ Flow runExpression(MiniPython& run, StatementSite& site) {
 }
 
 }  // namespace
+
+Flow runIfChainAfter(MiniPython& run, StatementSite& site, bool taken) {
+  Statement& statement = site.statement;
+  if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
+    return Flow::next;
+  }
+  Statement* next = statementAfter(run, site);
+  if (next == nullptr || !continuesIfChain(next->row->run)) {
+    statement.aloneIn = run.treeEpoch();
+    statement.aloneInList = &site.list;
+    return Flow::next;
+  }
+  while (next != nullptr && next->row->run == runElif) {
+    ++site.index;
+    if (!taken && run.evalHoleTruth(*next, 0)) {
+      taken = true;
+      const Flow flow = run._execBody(*next);
+      if (flow != Flow::next) return flow;
+    }
+    next = statementAfter(run, site);
+  }
+  if (next != nullptr && next->row->run == runElse) {
+    ++site.index;
+    if (!taken) return run._execBody(*next);
+  }
+  return Flow::next;
+}
+
+InlineForm inlineFormOf(StatementFn run) noexcept {
+  if (run == runReturn) return InlineForm::returnValue;
+  if (run == runIf) return InlineForm::ifAlone;
+  return InlineForm::none;
+}
+
+bool continuesIfChain(StatementFn run) noexcept { return run == runElif || run == runElse; }
 
 std::span<const StatementRow> controlStatementRows() { return kControlRows; }
 
