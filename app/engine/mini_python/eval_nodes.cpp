@@ -420,8 +420,7 @@ class ArithmeticWithInt final : public Evaluator {
         right_(right) {}
   Value eval(EvalContext& context) const override {
     if constexpr (OnVariable) {
-      const Value* left = context.findSymbol(leftSymbol_);
-      if (left != nullptr && left->isInt()) [[likely]] {
+      if (const Value* left = context.findSymbolInt(leftSymbol_)) [[likely]] {
         if (const auto result = _intArithFast(op, left->asInt(), right_)) {
           return Value::integer(*result);
         }
@@ -468,8 +467,7 @@ class ComparisonWithInt final : public Evaluator {
   Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
   bool truth(EvalContext& context) const override {
     if constexpr (OnVariable) {
-      const Value* left = context.findSymbol(leftSymbol_);
-      if (left != nullptr && left->isInt()) [[likely]] {
+      if (const Value* left = context.findSymbolInt(leftSymbol_)) [[likely]] {
         return compareInts(op, left->asInt(), right_);
       }
       return truthOfNode(context);

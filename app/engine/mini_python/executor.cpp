@@ -58,8 +58,11 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
     if (statement == nullptr) continue;
     currentStatement_ = statement;
     _tick();
-    const auto index = static_cast<std::size_t>(step - steps);
-    if (treeEpoch_ != epoch) [[unlikely]] return runRowThenRest(blocks, &hints, index, *statement);
+    // Only the paths that leave the steps need the position.
+    const auto index = [&] { return static_cast<std::size_t>(step - steps); };
+    if (treeEpoch_ != epoch) [[unlikely]] {
+      return runRowThenRest(blocks, &hints, index(), *statement);
+    }
     switch (step->form) {
       case InlineForm::returnValue: return returnWith<OwnBody>(step->expression);
       case InlineForm::ifAlone: {
@@ -70,14 +73,14 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
         }
         // An elif or else may have been placed after it meanwhile.
         if (treeEpoch_ != epoch) [[unlikely]] {
-          return ifChainThenRest(blocks, hints, index, *statement, taken);
+          return ifChainThenRest(blocks, hints, index(), *statement, taken);
         }
         continue;
       }
       case InlineForm::ifReturn: {
         if (!step->expression->truth(*this)) {
           if (treeEpoch_ != epoch) [[unlikely]] {
-            return ifChainThenRest(blocks, hints, index, *statement, false);
+            return ifChainThenRest(blocks, hints, index(), *statement, false);
           }
           continue;
         }
@@ -85,7 +88,7 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
           // The body as it is now, found afresh.
           const Flow flow = _execBody(*statement);
           if (flow != Flow::next) return flow;
-          return ifChainThenRest(blocks, hints, index, *statement, true);
+          return ifChainThenRest(blocks, hints, index(), *statement, true);
         }
         // The body's one statement, as running the body would: its tick, then its row.
         Statement* guard = step->guardReturn;
@@ -95,12 +98,12 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
         if (treeEpoch_ != epoch) [[unlikely]] {
           const Flow flow = runRowThenRest(*statement->body, &statement->bodyHints, 0, *guard);
           if (flow != Flow::next) return flow;
-          return ifChainThenRest(blocks, hints, index, *statement, true);
+          return ifChainThenRest(blocks, hints, index(), *statement, true);
         }
         return returnWith<OwnBody>(value);
       }
       case InlineForm::none: {
-        std::size_t at = index;
+        std::size_t at = index();
         StatementSite site{*statement, blocks, at, &hints};
         const Flow flow = step->run != nullptr ? step->run(*this, site) : failWithoutRow(*statement);
         if (flow != Flow::next) [[unlikely]] return flow;
@@ -489,7 +492,7 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
     // until the call's scope is popped, never overwritten while the function runs.
     const FunctionBody* body = found->asFunction().body.get();
     if (body != nullptr && body->runSerial == runSerial_ && body->blocks != nullptr &&
-        args.size() == body->paramSymbols.size() && scopes_.scopeCount() < kMaxScopes)
+        args.size() == body->paramCount && scopes_.scopeCount() < kMaxScopes)
         [[likely]] {
       return callOwnFunction(*body, args, name, resultMayBeDiscarded);
     }
@@ -503,7 +506,8 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                                                 std::span<const Value> args,
                                                                 const std::u16string& name,
                                                                 bool resultMayBeDiscarded) {
-  const CallScope scope(scopes_, scopes_.pushCall(body.paramSymbols, args.data()));
+  const CallScope scope(
+      scopes_, scopes_.pushCall({body.paramSymbols.data(), body.paramCount}, args.data()));
   _tick();
   const Flow flow = runSteps<true>(*body.blocks, body.hints);
   if (flow == Flow::returned) [[likely]] {

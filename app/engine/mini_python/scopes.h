@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -68,6 +69,14 @@ class ScopeStack {
     if (symbol >= cellCount_) return nullptr;
     const Cell& cell = cells_[symbol];
     return cell.depth != 0 || !cell.value.isNothing() ? &cell.value : nullptr;
+  }
+
+  // The value of the innermost binding when it is an int, else null (unbound, or another
+  // kind). A cell holding an int always holds a binding, so no depth is looked at.
+  const Value* findInt(SymbolId symbol) const noexcept {
+    if (symbol >= cellCount_) return nullptr;
+    const Value& value = cells_[symbol].value;
+    return value.isInt() ? &value : nullptr;
   }
 
   // The binding of the name in the innermost scope itself (not in a caller's), or null.
@@ -122,26 +131,24 @@ class ScopeStack {
                                               const Value* arguments) {
     const std::size_t mark = savedCount_;
     const std::uint32_t depth = ++depth_;
-    const std::size_t count = symbols.size();
-    std::size_t i = 0;
-    if (savedCapacity_ - mark >= count) [[likely]] {
+    const SymbolId* symbol = symbols.data();
+    const SymbolId* const end = symbol + symbols.size();
+    if (savedCapacity_ - mark >= symbols.size()) [[likely]] {
       Cell* const cells = cells_;
-      Saved* const saved = saved_ + mark;
       const std::size_t cellCount = cellCount_;
-      for (; i < count; ++i) {
-        const SymbolId symbol = symbols[i];
-        if (symbol >= cellCount || cells[symbol].depth == depth) [[unlikely]] break;
-        Cell& cell = cells[symbol];
-        saved[i].symbol = symbol;
-        saved[i].depth = cell.depth;
-        new (&saved[i].value) Value(std::move(cell.value));
+      Saved* slot = saved_ + mark;
+      for (; symbol != end; ++symbol, ++slot, ++arguments) {
+        if (*symbol >= cellCount || cells[*symbol].depth == depth) [[unlikely]] break;
+        Cell& cell = cells[*symbol];
+        slot->symbol = *symbol;
+        slot->depth = cell.depth;
+        relocate(cell.value, slot->value);
         cell.depth = depth;
-        // The cell holds nothing now: construct over it.
-        new (&cell.value) Value(arguments[i]);
+        new (&cell.value) Value(*arguments);
       }
-      savedCount_ = mark + i;
+      savedCount_ = static_cast<std::size_t>(slot - saved_);
     }
-    for (; i < count; ++i) bindArgument(symbols[i], arguments[i]);
+    for (; symbol != end; ++symbol, ++arguments) bindArgument(*symbol, *arguments);
     return mark;
   }
   // Drops the innermost call scope and its values, putting back what they covered.
@@ -153,8 +160,11 @@ class ScopeStack {
     while (count > mark) {
       Saved& covered = saved[--count];
       Cell& cell = cells[covered.symbol];
-      cell.value = std::move(covered.value);
+      cell.value.~Value();
+      relocate(covered.value, cell.value);
       cell.depth = covered.depth;
+      // A free slot holds nothing.
+      new (&covered.value) Value();
     }
     savedCount_ = count;
     --depth_;
@@ -179,6 +189,13 @@ class ScopeStack {
     std::uint32_t depth = 0;
     Value value;
   };
+  // Moves a value into storage that holds none, bit for bit, leaving `from` to be treated as
+  // holding nothing (it is neither destroyed nor read again before something is constructed
+  // over it). Sound for every Value: none holds a pointer into itself, and a shared object's
+  // count is the same wherever its one handle lives.
+  static void relocate(Value& from, Value& to) noexcept {
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
+  }
   // The symbol's cell when it already holds a binding of the innermost scope, else null.
   [[gnu::always_inline]] Cell* ownCell(SymbolId symbol) noexcept {
     if (symbol >= cellCount_) [[unlikely]] return nullptr;

@@ -152,6 +152,7 @@ Flow runDef(MiniPython& run, StatementSite& site) {
   body->blocks = bodyOf(site.statement);
   body->runSerial = run.runSerial();
   for (const std::u16string& param : function->params) body->paramSymbols.push_back(run.intern(param));
+  body->paramCount = body->paramSymbols.size();
   function->body = std::move(body);
   run.assignSymbol(run.holeSymbol(site.statement, 0), Value::function(std::move(function)));
   return Flow::next;
