@@ -506,8 +506,10 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                                                 std::span<const Value> args,
                                                                 const std::u16string& name,
                                                                 bool resultMayBeDiscarded) {
-  const CallScope scope(
-      scopes_, scopes_.pushCall({body.paramSymbols.data(), body.paramCount}, args.data()));
+  const SymbolId* params = body.paramSymbols.data();
+  const CallScope scope(scopes_, body.paramCount == 1
+                                     ? scopes_.pushCall(params[0], args[0])
+                                     : scopes_.pushCall({params, body.paramCount}, args.data()));
   _tick();
   const Flow flow = runSteps<true>(*body.blocks, body.hints);
   if (flow == Flow::returned) [[likely]] {

@@ -151,6 +151,25 @@ class ScopeStack {
     for (; symbol != end; ++symbol, ++arguments) bindArgument(*symbol, *arguments);
     return mark;
   }
+  // pushCall for one parameter, the commonest call, without the loop.
+  [[gnu::always_inline]] std::size_t pushCall(SymbolId symbol, const Value& argument) {
+    const std::size_t mark = savedCount_;
+    const std::uint32_t depth = ++depth_;
+    if (symbol < cellCount_ && mark < savedCapacity_ && cells_[symbol].depth != depth)
+        [[likely]] {
+      Cell& cell = cells_[symbol];
+      Saved& slot = saved_[mark];
+      slot.symbol = symbol;
+      slot.depth = cell.depth;
+      relocate(cell.value, slot.value);
+      cell.depth = depth;
+      new (&cell.value) Value(argument);
+      savedCount_ = mark + 1;
+      return mark;
+    }
+    bindArgument(symbol, argument);
+    return mark;
+  }
   // Drops the innermost call scope and its values, putting back what they covered.
   void pop(std::size_t mark) noexcept {
     // Dropping a value runs no program code, so nothing else touches the stack meanwhile.
