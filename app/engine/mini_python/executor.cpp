@@ -105,7 +105,8 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
       case InlineForm::none: {
         std::size_t at = index();
         StatementSite site{*statement, blocks, at, &hints};
-        const Flow flow = step->run != nullptr ? step->run(*this, site) : failWithoutRow(*statement);
+        const Flow flow =
+            step->run != nullptr ? step->run(*this, site) : failWithoutRow(*statement);
         if (flow != Flow::next) [[unlikely]] return flow;
         // A row that took the blocks after it (an if chain, a try) moved the index past them.
         step = steps + at;
