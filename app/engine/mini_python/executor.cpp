@@ -46,7 +46,8 @@ Flow failWithoutRow(const Statement& statement) {
 // edited the list meanwhile, and the steps are not read again: a nested run of the same
 // list in a later epoch checks them again in place.
 template <bool OwnBody>
-Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
+[[gnu::always_inline]] inline Flow MiniPython::runStepsHere(const BlockList& blocks,
+                                                            StatementHints& hints) {
   if (hints.epoch != treeEpoch_ || hints.list != &blocks) [[unlikely]] checkSteps(blocks, hints);
   const std::uint64_t epoch = treeEpoch_;
   // Read once: while the epoch lasts, nothing checks the steps again (checkSteps ends the
@@ -121,7 +122,9 @@ Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
 }
 
 // Every list but a call's own body runs through here (_execList, in the header).
-template Flow MiniPython::runSteps<false>(const BlockList& blocks, StatementHints& hints);
+Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
+  return runStepsHere<false>(blocks, hints);
+}
 
 Flow MiniPython::execFrom(const BlockList& blocks, StatementHints* hints, std::size_t index) {
   for (; index < blocks.size(); ++index) {
@@ -512,7 +515,7 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                      ? scopes_.pushCall(params[0], args[0])
                                      : scopes_.pushCall({params, body.paramCount}, args.data()));
   _tick();
-  const Flow flow = runSteps<true>(*body.blocks, body.hints);
+  const Flow flow = runStepsHere<true>(*body.blocks, body.hints);
   if (flow == Flow::returned) [[likely]] {
     // A return the body's own steps reached: its value is made here, straight into the
     // call's result, still inside the call's scope and right after the return's tick, as

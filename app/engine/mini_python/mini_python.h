@@ -187,7 +187,7 @@ class MiniPython final : public EvalContext {
   Flow _execList(const BlockList& blocks) { return _execList(blocks, nullptr); }
   // The same, finding the statements through the list's hints (null: none).
   Flow _execList(const BlockList& blocks, StatementHints* hints) {
-    if (hints != nullptr) [[likely]] return runSteps<false>(blocks, *hints);
+    if (hints != nullptr) [[likely]] return runSteps(blocks, *hints);
     return execFrom(blocks, nullptr, 0);
   }
   // The children of a statement's block, with the statement's hints for them.
@@ -340,8 +340,10 @@ class MiniPython final : public EvalContext {
   // `OwnBody`: the list is the body of the call being made (callOwnFunction), with no loop,
   // try or other row between: a return step there leaves its value to the call to make
   // (pendingReturn_).
-  template <bool OwnBody>
   Flow runSteps(const BlockList& list, StatementHints& hints);
+  // runSteps itself, inline in the call of a function (OwnBody) and in runSteps.
+  template <bool OwnBody>
+  Flow runStepsHere(const BlockList& list, StatementHints& hints);
   // A return step's value: made now into returnValue_, or left to the call (above).
   template <bool OwnBody>
   [[gnu::always_inline]] Flow returnWith(const Evaluator* value) {
