@@ -213,7 +213,8 @@ Statement* MiniPython::guardReturnOf(Statement& statement) {
   // The body _execBody would run now, unchanged since it last ran, of one block.
   const BlockListPtr& body = statement.block->children;
   if (!body || body != statement.body || body->size() != 1 || !(*body)[0]) return nullptr;
-  Statement& only = statementFor((*body)[0]);
+  Statement* hinted = hintAt(*body, 0, &statement.bodyHints);
+  Statement& only = hinted != nullptr ? *hinted : statementFor((*body)[0]);
   if (only.row == nullptr || inlineFormOf(only.row->run) != InlineForm::returnValue) return nullptr;
   return hole(only, 0).expression != nullptr ? &only : nullptr;
 }
