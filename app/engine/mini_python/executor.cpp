@@ -45,6 +45,22 @@ Flow failWithoutRow(const Statement& statement) {
 // epoch, the rest goes by position, each block checked again, as the workspace may have
 // edited the list meanwhile, and the steps are not read again: a nested run of the same
 // list in a later epoch checks them again in place.
+// The row of a step, called; a row that took the blocks after it (an if chain, a try) moves
+// the position, and the step with it, past them.
+[[gnu::always_inline]] inline Flow MiniPython::callRow(const BlockList& blocks,
+                                                       StatementHints& hints, const Step*& step,
+                                                       std::size_t& index,
+                                                       Statement& statement) {
+  std::size_t at = index;
+  StatementSite site{statement, blocks, at, &hints};
+  const Flow flow = step->run != nullptr ? step->run(*this, site) : failWithoutRow(statement);
+  if (at != index) [[unlikely]] {
+    step += at - index;
+    index = at;
+  }
+  return flow;
+}
+
 template <bool OwnBody>
 [[gnu::always_inline]] inline Flow MiniPython::runStepsHere(const BlockList& blocks,
                                                             StatementHints& hints) {
@@ -54,15 +70,24 @@ template <bool OwnBody>
   // epoch when it takes them over for another list).
   const Step* const steps = hints.steps.data();
   const Step* const end = steps + hints.steps.size();
-  for (const Step* step = steps; step != end; ++step) {
+  // `index`: the position of `step` in the list.
+  std::size_t index = 0;
+  for (const Step* step = steps; step != end; ++step, ++index) {
     Statement* statement = step->statement;
     if (statement == nullptr) continue;
     currentStatement_ = statement;
     _tick();
-    // Only the paths that leave the steps need the position.
-    const auto index = [&] { return static_cast<std::size_t>(step - steps); };
     if (treeEpoch_ != epoch) [[unlikely]] {
-      return runRowThenRest(blocks, &hints, index(), *statement);
+      return runRowThenRest(blocks, &hints, index, *statement);
+    }
+    // Any other list than a call's own body is mostly rows to call: those first.
+    if constexpr (!OwnBody) {
+      if (step->form == InlineForm::none) [[likely]] {
+        const Flow flow = callRow(blocks, hints, step, index, *statement);
+        if (flow != Flow::next) [[unlikely]] return flow;
+        if (treeEpoch_ != epoch) [[unlikely]] return execFrom(blocks, &hints, index + 1);
+        continue;
+      }
     }
     switch (step->form) {
       case InlineForm::returnValue: return returnWith<OwnBody>(step->expression);
@@ -74,14 +99,14 @@ template <bool OwnBody>
         }
         // An elif or else may have been placed after it meanwhile.
         if (treeEpoch_ != epoch) [[unlikely]] {
-          return ifChainThenRest(blocks, hints, index(), *statement, taken);
+          return ifChainThenRest(blocks, hints, index, *statement, taken);
         }
         continue;
       }
       case InlineForm::ifReturn: {
         if (!step->expression->truth(*this)) {
           if (treeEpoch_ != epoch) [[unlikely]] {
-            return ifChainThenRest(blocks, hints, index(), *statement, false);
+            return ifChainThenRest(blocks, hints, index, *statement, false);
           }
           continue;
         }
@@ -89,7 +114,7 @@ template <bool OwnBody>
           // The body as it is now, found afresh.
           const Flow flow = _execBody(*statement);
           if (flow != Flow::next) return flow;
-          return ifChainThenRest(blocks, hints, index(), *statement, true);
+          return ifChainThenRest(blocks, hints, index, *statement, true);
         }
         // The body's one statement, as running the body would: its tick, then its row.
         Statement* guard = step->guardReturn;
@@ -99,23 +124,16 @@ template <bool OwnBody>
         if (treeEpoch_ != epoch) [[unlikely]] {
           const Flow flow = runRowThenRest(*statement->body, &statement->bodyHints, 0, *guard);
           if (flow != Flow::next) return flow;
-          return ifChainThenRest(blocks, hints, index(), *statement, true);
+          return ifChainThenRest(blocks, hints, index, *statement, true);
         }
         return returnWith<OwnBody>(value);
       }
       case InlineForm::none: {
-        std::size_t at = index();
-        StatementSite site{*statement, blocks, at, &hints};
-        const Flow flow =
-            step->run != nullptr ? step->run(*this, site) : failWithoutRow(*statement);
+        const Flow flow = callRow(blocks, hints, step, index, *statement);
         if (flow != Flow::next) [[unlikely]] return flow;
-        // A row that took the blocks after it (an if chain, a try) moved the index past them.
-        step = steps + at;
-        break;
+        if (treeEpoch_ != epoch) [[unlikely]] return execFrom(blocks, &hints, index + 1);
+        continue;
       }
-    }
-    if (treeEpoch_ != epoch) [[unlikely]] {
-      return execFrom(blocks, &hints, static_cast<std::size_t>(step - steps) + 1);
     }
   }
   return Flow::next;

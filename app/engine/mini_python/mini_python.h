@@ -341,6 +341,8 @@ class MiniPython final : public EvalContext {
   // try or other row between: a return step there leaves its value to the call to make
   // (pendingReturn_).
   Flow runSteps(const BlockList& list, StatementHints& hints);
+  Flow callRow(const BlockList& list, StatementHints& hints, const Step*& step,
+               std::size_t& index, Statement& statement);
   // runSteps itself, inline in the call of a function (OwnBody) and in runSteps.
   template <bool OwnBody>
   Flow runStepsHere(const BlockList& list, StatementHints& hints);

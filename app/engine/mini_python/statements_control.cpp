@@ -49,7 +49,8 @@ constexpr std::array kControlRows = {
 };
 
 // The statement of the block after the running one when it has a row, else null.
-Statement* statementAfter(MiniPython& run, const StatementSite& site) {
+[[gnu::always_inline]] inline Statement* statementAfter(MiniPython& run,
+                                                       const StatementSite& site) {
   const std::size_t next = site.index + 1;
   if (next >= site.list.size() || !site.list[next]) return nullptr;
   Statement& statement = run.statementAt(site.list, next, site.hints);
@@ -67,13 +68,42 @@ Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
 // The children of a statement's block, held for as long as they run.
 BlockListPtr bodyOf(const Statement& statement) { return statement.block->children; }
 
+// runIfChainAfter, inline in the if row itself.
+[[gnu::always_inline]] inline Flow ifChainAfter(MiniPython& run, StatementSite& site,
+                                                bool taken) {
+  Statement& statement = site.statement;
+  if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
+    return Flow::next;
+  }
+  Statement* next = statementAfter(run, site);
+  if (next == nullptr || !continuesIfChain(next->row->run)) {
+    statement.aloneIn = run.treeEpoch();
+    statement.aloneInList = &site.list;
+    return Flow::next;
+  }
+  while (next != nullptr && next->row->run == runElif) {
+    ++site.index;
+    if (!taken && run.evalHoleTruth(*next, 0)) {
+      taken = true;
+      const Flow flow = run._execBody(*next);
+      if (flow != Flow::next) return flow;
+    }
+    next = statementAfter(run, site);
+  }
+  if (next != nullptr && next->row->run == runElse) {
+    ++site.index;
+    if (!taken) return run._execBody(*next);
+  }
+  return Flow::next;
+}
+
 Flow runIf(MiniPython& run, StatementSite& site) {
   const bool taken = run.evalHoleTruth(site.statement, 0);
   if (taken) {
     const Flow flow = run._execBody(site.statement);
     if (flow != Flow::next) return flow;
   }
-  return runIfChainAfter(run, site, taken);
+  return ifChainAfter(run, site, taken);
 }
 
 Flow runForRange(MiniPython& run, StatementSite& site) {
@@ -171,30 +201,7 @@ Flow runExpression(MiniPython& run, StatementSite& site) {
 }  // namespace
 
 Flow runIfChainAfter(MiniPython& run, StatementSite& site, bool taken) {
-  Statement& statement = site.statement;
-  if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
-    return Flow::next;
-  }
-  Statement* next = statementAfter(run, site);
-  if (next == nullptr || !continuesIfChain(next->row->run)) {
-    statement.aloneIn = run.treeEpoch();
-    statement.aloneInList = &site.list;
-    return Flow::next;
-  }
-  while (next != nullptr && next->row->run == runElif) {
-    ++site.index;
-    if (!taken && run.evalHoleTruth(*next, 0)) {
-      taken = true;
-      const Flow flow = run._execBody(*next);
-      if (flow != Flow::next) return flow;
-    }
-    next = statementAfter(run, site);
-  }
-  if (next != nullptr && next->row->run == runElse) {
-    ++site.index;
-    if (!taken) return run._execBody(*next);
-  }
-  return Flow::next;
+  return ifChainAfter(run, site, taken);
 }
 
 InlineForm inlineFormOf(StatementFn run) noexcept {
