@@ -60,6 +60,10 @@ class EvalContext : public CallContext {
   const Value* findSymbol(SymbolId symbol) const noexcept {
     return symbolScopes_ != nullptr ? symbolScopes_->find(symbol) : nullptr;
   }
+  // The same when the value is an int; null for any other value too.
+  const Value* findSymbolInt(SymbolId symbol) const noexcept {
+    return symbolScopes_ != nullptr ? symbolScopes_->findInt(symbol) : nullptr;
+  }
   virtual Value callResolved(SymbolId symbol, const std::u16string& name,
                              std::span<const Value> args, bool resultMayBeDiscarded);
 

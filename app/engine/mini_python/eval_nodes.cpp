@@ -73,8 +73,9 @@ bool allReadOnly(const std::vector<EvaluatorPtr>& items) {
 
 class Constant final : public Evaluator {
  public:
-  explicit Constant(Value value)
-      : Evaluator(0, true), value_(std::move(value)), truth_(_truthy(value_)) {}
+  // `depth`: that of the expression it stands for (a folded -5 counts as the minus it was).
+  explicit Constant(Value value, int depth = 0)
+      : Evaluator(depth, true), value_(std::move(value)), truth_(_truthy(value_)) {}
   Value eval(EvalContext&) const override { return value_; }
   bool truth(EvalContext&) const override { return truth_; }
   const Value& value() const noexcept { return value_; }
@@ -420,8 +421,7 @@ class ArithmeticWithInt final : public Evaluator {
         right_(right) {}
   Value eval(EvalContext& context) const override {
     if constexpr (OnVariable) {
-      const Value* left = context.findSymbol(leftSymbol_);
-      if (left != nullptr && left->isInt()) [[likely]] {
+      if (const Value* left = context.findSymbolInt(leftSymbol_)) [[likely]] {
         if (const auto result = _intArithFast(op, left->asInt(), right_)) {
           return Value::integer(*result);
         }
@@ -468,8 +468,7 @@ class ComparisonWithInt final : public Evaluator {
   Value eval(EvalContext& context) const override { return Value::boolean(truth(context)); }
   bool truth(EvalContext& context) const override {
     if constexpr (OnVariable) {
-      const Value* left = context.findSymbol(leftSymbol_);
-      if (left != nullptr && left->isInt()) [[likely]] {
+      if (const Value* left = context.findSymbolInt(leftSymbol_)) [[likely]] {
         return compareInts(op, left->asInt(), right_);
       }
       return truthOfNode(context);
@@ -937,7 +936,15 @@ EvaluatorPtr addSub(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr righ
 EvaluatorPtr mulDivMod(std::u16string_view op, EvaluatorPtr left, EvaluatorPtr right) {
   return makeArithmetic(*arithOpFromText(op), std::move(left), std::move(right));
 }
-EvaluatorPtr negate(EvaluatorPtr operand) { return std::make_unique<Negation>(std::move(operand)); }
+EvaluatorPtr negate(EvaluatorPtr operand) {
+  // Minus before a number written in the text (-20, -0.5): the number it makes, once. Negating
+  // a number never fails, and a constant is read-only like the negation it replaces.
+  if (const auto* constant = dynamic_cast<const Constant*>(operand.get());
+      constant != nullptr && constant->value().isNumber()) {
+    return std::make_unique<Constant>(_negate(constant->value()), operand->depth() + 1);
+  }
+  return std::make_unique<Negation>(std::move(operand));
+}
 EvaluatorPtr power(EvaluatorPtr base, EvaluatorPtr exponent) {
   return std::make_unique<Power>(std::move(base), std::move(exponent));
 }

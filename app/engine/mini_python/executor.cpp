@@ -19,6 +19,8 @@ namespace {
 class CallScope {
  public:
   explicit CallScope(ScopeStack& scopes) : scopes_(scopes), mark_(scopes.push()) {}
+  // A scope pushed already, with the mark push() gave.
+  CallScope(ScopeStack& scopes, std::size_t mark) : scopes_(scopes), mark_(mark) {}
   ~CallScope() { scopes_.pop(mark_); }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
@@ -37,8 +39,113 @@ Flow failWithoutRow(const Statement& statement) {
 
 // --- statement lists --------------------------------------------------------------------
 
-Flow MiniPython::_execList(const BlockList& blocks, StatementHints* hints) {
-  for (std::size_t index = 0; index < blocks.size(); ++index) {
+// While the tree epoch is the one the steps were checked in, nothing can have changed the
+// list, its blocks or their holes: every step, its row and an inline form's compiled hole
+// are what finding them afresh would give. After any statement (or tick) that ended the
+// epoch, the rest goes by position, each block checked again, as the workspace may have
+// edited the list meanwhile, and the steps are not read again: a nested run of the same
+// list in a later epoch checks them again in place.
+// The row of a step, called; a row that took the blocks after it (an if chain, a try) moves
+// the position, and the step with it, past them.
+[[gnu::always_inline]] inline Flow MiniPython::callRow(const BlockList& blocks,
+                                                       StatementHints& hints, const Step*& step,
+                                                       std::size_t& index,
+                                                       Statement& statement) {
+  std::size_t at = index;
+  StatementSite site{statement, blocks, at, &hints};
+  const Flow flow = step->run != nullptr ? step->run(*this, site) : failWithoutRow(statement);
+  if (at != index) [[unlikely]] {
+    step += at - index;
+    index = at;
+  }
+  return flow;
+}
+
+template <bool OwnBody>
+[[gnu::always_inline]] inline Flow MiniPython::runStepsHere(const BlockList& blocks,
+                                                            StatementHints& hints) {
+  if (hints.epoch != treeEpoch_ || hints.list != &blocks) [[unlikely]] checkSteps(blocks, hints);
+  const std::uint64_t epoch = treeEpoch_;
+  // Read once: while the epoch lasts, nothing checks the steps again (checkSteps ends the
+  // epoch when it takes them over for another list).
+  const Step* const steps = hints.steps.data();
+  const Step* const end = steps + hints.steps.size();
+  // `index`: the position of `step` in the list.
+  std::size_t index = 0;
+  for (const Step* step = steps; step != end; ++step, ++index) {
+    Statement* statement = step->statement;
+    if (statement == nullptr) continue;
+    currentStatement_ = statement;
+    _tick();
+    if (treeEpoch_ != epoch) [[unlikely]] {
+      return runRowThenRest(blocks, &hints, index, *statement);
+    }
+    // Any other list than a call's own body is mostly rows to call: those first.
+    if constexpr (!OwnBody) {
+      if (step->form == InlineForm::none) [[likely]] {
+        const Flow flow = callRow(blocks, hints, step, index, *statement);
+        if (flow != Flow::next) [[unlikely]] return flow;
+        if (treeEpoch_ != epoch) [[unlikely]] return execFrom(blocks, &hints, index + 1);
+        continue;
+      }
+    }
+    switch (step->form) {
+      case InlineForm::returnValue: return returnWith<OwnBody>(step->expression);
+      case InlineForm::ifAlone: {
+        const bool taken = step->expression->truth(*this);
+        if (taken) {
+          const Flow flow = _execBody(*statement);
+          if (flow != Flow::next) return flow;
+        }
+        // An elif or else may have been placed after it meanwhile.
+        if (treeEpoch_ != epoch) [[unlikely]] {
+          return ifChainThenRest(blocks, hints, index, *statement, taken);
+        }
+        continue;
+      }
+      case InlineForm::ifReturn: {
+        if (!step->expression->truth(*this)) {
+          if (treeEpoch_ != epoch) [[unlikely]] {
+            return ifChainThenRest(blocks, hints, index, *statement, false);
+          }
+          continue;
+        }
+        if (treeEpoch_ != epoch) [[unlikely]] {
+          // The body as it is now, found afresh.
+          const Flow flow = _execBody(*statement);
+          if (flow != Flow::next) return flow;
+          return ifChainThenRest(blocks, hints, index, *statement, true);
+        }
+        // The body's one statement, as running the body would: its tick, then its row.
+        Statement* guard = step->guardReturn;
+        const Evaluator* value = step->guardValue;
+        currentStatement_ = guard;
+        _tick();
+        if (treeEpoch_ != epoch) [[unlikely]] {
+          const Flow flow = runRowThenRest(*statement->body, &statement->bodyHints, 0, *guard);
+          if (flow != Flow::next) return flow;
+          return ifChainThenRest(blocks, hints, index, *statement, true);
+        }
+        return returnWith<OwnBody>(value);
+      }
+      case InlineForm::none: {
+        const Flow flow = callRow(blocks, hints, step, index, *statement);
+        if (flow != Flow::next) [[unlikely]] return flow;
+        if (treeEpoch_ != epoch) [[unlikely]] return execFrom(blocks, &hints, index + 1);
+        continue;
+      }
+    }
+  }
+  return Flow::next;
+}
+
+// Every list but a call's own body runs through here (_execList, in the header).
+Flow MiniPython::runSteps(const BlockList& blocks, StatementHints& hints) {
+  return runStepsHere<false>(blocks, hints);
+}
+
+Flow MiniPython::execFrom(const BlockList& blocks, StatementHints* hints, std::size_t index) {
+  for (; index < blocks.size(); ++index) {
     Statement* hinted = hintAt(blocks, index, hints);
     if (hinted == nullptr) [[unlikely]] {
       if (!blocks[index]) continue;
@@ -52,6 +159,82 @@ Flow MiniPython::_execList(const BlockList& blocks, StatementHints* hints) {
     if (flow != Flow::next) [[unlikely]] return flow;
   }
   return Flow::next;
+}
+
+Flow MiniPython::runRowThenRest(const BlockList& blocks, StatementHints* hints,
+                                std::size_t index, Statement& statement) {
+  StatementSite site{statement, blocks, index, hints};
+  const Flow flow = statement.row ? statement.row->run(*this, site) : failWithoutRow(statement);
+  if (flow != Flow::next) return flow;
+  return execFrom(blocks, hints, index + 1);
+}
+
+Flow MiniPython::ifChainThenRest(const BlockList& blocks, StatementHints& hints,
+                                 std::size_t index, Statement& statement, bool taken) {
+  StatementSite site{statement, blocks, index, &hints};
+  const Flow flow = runIfChainAfter(*this, site, taken);
+  if (flow != Flow::next) return flow;
+  return execFrom(blocks, &hints, index + 1);
+}
+
+void MiniPython::checkSteps(const BlockList& list, StatementHints& hints) {
+  // Steps of another list in this same epoch (a body the workspace replaced, whose former
+  // list still runs further up the stack): a run of the list they held must not go on
+  // trusting them, so the epoch ends here.
+  if (hints.list != &list && hints.epoch == treeEpoch_) treeMayHaveChanged();
+  const std::size_t count = list.size();
+  hints.steps.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Step& step = hints.steps[i];
+    const PlacedBlockPtr& block = list[i];
+    if (!block) {
+      step = Step{};
+      continue;
+    }
+    if (step.statement == nullptr || step.statement->block != block) {
+      step.statement = &statementFor(block);
+    }
+    step.run = step.statement->row != nullptr ? step.statement->row->run : nullptr;
+    step.form = InlineForm::none;
+    step.expression = nullptr;
+    step.guardReturn = nullptr;
+    step.guardValue = nullptr;
+  }
+  hints.list = &list;
+  hints.epoch = treeEpoch_;
+  for (std::size_t i = 0; i < count; ++i) {
+    Step& step = hints.steps[i];
+    const InlineForm form = inlineFormOf(step.run);
+    if (form == InlineForm::none) continue;
+    // Only a hole compiled already: compiling it (and failing) is for when the row runs.
+    const Evaluator* expression = hole(*step.statement, 0).expression;
+    if (expression == nullptr) continue;
+    if (form == InlineForm::ifAlone) {
+      const Step* after = i + 1 < count ? &hints.steps[i + 1] : nullptr;
+      if (after != nullptr && after->statement != nullptr && continuesIfChain(after->run)) continue;
+      step.statement->aloneIn = treeEpoch_;
+      step.statement->aloneInList = &list;
+      if (Statement* guard = guardReturnOf(*step.statement)) {
+        step.form = InlineForm::ifReturn;
+        step.expression = expression;
+        step.guardReturn = guard;
+        step.guardValue = hole(*guard, 0).expression;
+        continue;
+      }
+    }
+    step.form = form;
+    step.expression = expression;
+  }
+}
+
+Statement* MiniPython::guardReturnOf(Statement& statement) {
+  // The body _execBody would run now, unchanged since it last ran, of one block.
+  const BlockListPtr& body = statement.block->children;
+  if (!body || body != statement.body || body->size() != 1 || !(*body)[0]) return nullptr;
+  Statement* hinted = hintAt(*body, 0, &statement.bodyHints);
+  Statement& only = hinted != nullptr ? *hinted : statementFor((*body)[0]);
+  if (only.row == nullptr || inlineFormOf(only.row->run) != InlineForm::returnValue) return nullptr;
+  return hole(only, 0).expression != nullptr ? &only : nullptr;
 }
 
 Flow MiniPython::_runLoopBody(const BlockList& blocks, StatementHints* hints) {
@@ -70,7 +253,6 @@ Flow MiniPython::_execBody(Statement& statement) {
     // Kept: a run of the former list may be under way in a caller of this one.
     if (statement.body) statement.formerBodies.push_back(std::move(statement.body));
     statement.body = now;
-    statement.bodyHints.clear();
   }
   if (!statement.body) return Flow::next;
   return _execList(*statement.body, &statement.bodyHints);
@@ -79,9 +261,11 @@ Flow MiniPython::_execBody(Statement& statement) {
 Statement& MiniPython::statementMissed(const BlockList& list, std::size_t index,
                                        StatementHints* hints) {
   Statement& statement = statementFor(list[index]);
-  if (hints != nullptr) {
-    if (hints->size() < list.size()) hints->resize(list.size(), nullptr);
-    (*hints)[index] = &statement;
+  // Kept as a hint for the list the steps are of. (Steps checked in this epoch do not miss:
+  // these are older, and are checked again before they are run as steps.)
+  if (hints != nullptr && hints->list == &list) {
+    if (hints->steps.size() < list.size()) hints->steps.resize(list.size());
+    hints->steps[index] = Step{&statement, statement.row ? statement.row->run : nullptr};
   }
   return statement;
 }
@@ -325,11 +509,61 @@ Value MiniPython::callResolved(SymbolId symbol, const std::u16string& name,
                                std::span<const Value> args, bool resultMayBeDiscarded) {
   // The symbols of this run's trees index its own scope stack.
   const Value* found = symbol != kNoSymbol ? scopes_.find(symbol) : findVariable(name);
-  if (found == nullptr) [[unlikely]] throw PyRuntimeError(nameErrorMessage(name));
-  if (found->isFunction()) [[likely]] {
+  if (found != nullptr && found->isFunction()) [[likely]] {
     // No copy of the value: everything the call assigns goes to its own scope or deeper
     // ones, so the binding found here is only ever covered (and kept in the scope stack)
     // until the call's scope is popped, never overwritten while the function runs.
+    const FunctionBody* body = found->asFunction().body.get();
+    if (body != nullptr && body->runSerial == runSerial_ && body->blocks != nullptr &&
+        args.size() == body->paramCount && scopes_.scopeCount() < kMaxScopes)
+        [[likely]] {
+      return callOwnFunction(*body, args, name, resultMayBeDiscarded);
+    }
+  }
+  return callAnyOther(found, name, args, resultMayBeDiscarded);
+}
+
+// A function this run made, with a body, called with as many arguments as it has
+// parameters and below the depth limit: what invokeFunction does in that case.
+[[gnu::always_inline]] inline Value MiniPython::callOwnFunction(const FunctionBody& body,
+                                                                std::span<const Value> args,
+                                                                const std::u16string& name,
+                                                                bool resultMayBeDiscarded) {
+  const SymbolId* params = body.paramSymbols.data();
+  const CallScope scope(scopes_, body.paramCount == 1
+                                     ? scopes_.pushCall(params[0], args[0])
+                                     : scopes_.pushCall({params, body.paramCount}, args.data()));
+  _tick();
+  const Flow flow = runStepsHere<true>(*body.blocks, body.hints);
+  if (flow == Flow::returned) [[likely]] {
+    // A return the body's own steps reached: its value is made here, straight into the
+    // call's result, still inside the call's scope and right after the return's tick, as
+    // the step would have made it (nothing runs in between).
+    if (const Evaluator* pending = pendingReturn_) {
+      pendingReturn_ = nullptr;
+      return pending->eval(*this);
+    }
+    return std::move(returnValue_);
+  }
+  return endWithoutReturn(flow, name, resultMayBeDiscarded);
+}
+
+Value MiniPython::endWithoutReturn(Flow flow, std::u16string_view displayName,
+                                   bool resultMayBeDiscarded) {
+  switch (flow) {
+    case Flow::returned: return std::move(returnValue_);
+    case Flow::breakLoop:
+    case Flow::continueLoop: throw LoopSignal{flow};
+    case Flow::next: break;
+  }
+  if (resultMayBeDiscarded) return Value();
+  throw PyRuntimeError(formatMessage(messages::kNoReturnValue, {displayName}));
+}
+
+Value MiniPython::callAnyOther(const Value* found, const std::u16string& name,
+                               std::span<const Value> args, bool resultMayBeDiscarded) {
+  if (found == nullptr) throw PyRuntimeError(nameErrorMessage(name));
+  if (found->isFunction()) {
     return invokeFunction(found->asFunction(), args, name, resultMayBeDiscarded);
   }
   // A copy: a lambda's call is made through the value.
@@ -373,9 +607,8 @@ void MiniPython::refuseCall(std::size_t paramCount, std::size_t argCount,
   throw PyRuntimeError(formatMessage(messages::kRecursion, {displayName}));
 }
 
-[[gnu::always_inline]] inline Value MiniPython::invokeFunction(const PyFunction& callee,
-                                                               std::span<const Value> args,
-                                 std::u16string_view displayName, bool resultMayBeDiscarded) {
+Value MiniPython::invokeFunction(const PyFunction& callee, std::span<const Value> args,
+                                std::u16string_view displayName, bool resultMayBeDiscarded) {
   checkCall(callee.params.size(), args.size(), displayName);
   const FunctionBody* body = callee.body.get();
   // The symbols and hints of a function made by this run.
@@ -395,14 +628,7 @@ void MiniPython::refuseCall(std::size_t paramCount, std::size_t argCount,
   if (body != nullptr && body->blocks) {
     flow = _execList(*body->blocks, ours ? &body->hints : nullptr);
   }
-  switch (flow) {
-    case Flow::returned: return std::move(returnValue_);
-    case Flow::breakLoop:
-    case Flow::continueLoop: throw LoopSignal{flow};
-    case Flow::next: break;
-  }
-  if (resultMayBeDiscarded) return Value();
-  throw PyRuntimeError(formatMessage(messages::kNoReturnValue, {displayName}));
+  return endWithoutReturn(flow, displayName, resultMayBeDiscarded);
 }
 
 MiniPython::LambdaMemo& MiniPython::lambdaMemo(const Value& lambda) {

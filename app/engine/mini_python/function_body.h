@@ -17,6 +17,8 @@ struct FunctionBody {
   // that run binds them without looking the names up.
   std::uint64_t runSerial = 0;
   std::vector<SymbolId> paramSymbols;
+  // paramSymbols.size(), read by every call.
+  std::size_t paramCount = 0;
   // Hints of `blocks` for the run that defined the function (they point into its statement
   // cache); a cache of the run, not part of the value.
   mutable StatementHints hints;

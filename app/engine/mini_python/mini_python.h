@@ -186,7 +186,10 @@ class MiniPython final : public EvalContext {
   }
   Flow _execList(const BlockList& blocks) { return _execList(blocks, nullptr); }
   // The same, finding the statements through the list's hints (null: none).
-  Flow _execList(const BlockList& blocks, StatementHints* hints);
+  Flow _execList(const BlockList& blocks, StatementHints* hints) {
+    if (hints != nullptr) [[likely]] return runSteps(blocks, *hints);
+    return execFrom(blocks, nullptr, 0);
+  }
   // The children of a statement's block, with the statement's hints for them.
   Flow _execBody(Statement& statement);
   // A loop body: breakLoop ends the loop, next and continueLoop go on, returned passes up.
@@ -205,8 +208,8 @@ class MiniPython final : public EvalContext {
   // block is never null, so a hint that holds also says that list[index] is a block.
   static Statement* hintAt(const BlockList& list, std::size_t index,
                            StatementHints* hints) noexcept {
-    if (hints != nullptr && index < hints->size()) [[likely]] {
-      Statement* hinted = (*hints)[index];
+    if (hints != nullptr && index < hints->steps.size()) [[likely]] {
+      Statement* hinted = hints->steps[index].statement;
       if (hinted != nullptr && hinted->block == list[index]) [[likely]] return hinted;
     }
     return nullptr;
@@ -330,6 +333,41 @@ class MiniPython final : public EvalContext {
   // The workspace may have edited the program: the run was suspended or called a handler.
   void treeMayHaveChanged() noexcept { ++treeEpoch_; }
   Statement& statementMissed(const BlockList& list, std::size_t index, StatementHints* hints);
+  // Resolves every position of the list into the hints' steps for this tree epoch.
+  [[gnu::noinline]] void checkSteps(const BlockList& list, StatementHints& hints);
+  // Runs the list through its steps, checked first when not yet in this tree epoch; from the
+  // first statement after which the tree may have changed, it goes on by position (execFrom).
+  // `OwnBody`: the list is the body of the call being made (callOwnFunction), with no loop,
+  // try or other row between: a return step there leaves its value to the call to make
+  // (pendingReturn_).
+  Flow runSteps(const BlockList& list, StatementHints& hints);
+  Flow callRow(const BlockList& list, StatementHints& hints, const Step*& step,
+               std::size_t& index, Statement& statement);
+  // runSteps itself, inline in the call of a function (OwnBody) and in runSteps.
+  template <bool OwnBody>
+  Flow runStepsHere(const BlockList& list, StatementHints& hints);
+  // A return step's value: made now into returnValue_, or left to the call (above).
+  template <bool OwnBody>
+  [[gnu::always_inline]] Flow returnWith(const Evaluator* value) {
+    if constexpr (OwnBody) {
+      pendingReturn_ = value;
+    } else {
+      returnValue_ = value->eval(*this);
+    }
+    return Flow::returned;
+  }
+  // Runs list[index...] by position, each statement found through the hints when they
+  // still hold (null: none).
+  Flow execFrom(const BlockList& list, StatementHints* hints, std::size_t index);
+  // What an if at list[index] does after its condition and body, then the rest by position.
+  [[gnu::noinline]] Flow ifChainThenRest(const BlockList& list, StatementHints& hints,
+                                         std::size_t index, Statement& statement, bool taken);
+  // The one return statement of an if's body, when the body is that alone and the return's
+  // hole is compiled already; else null.
+  Statement* guardReturnOf(Statement& statement);
+  // The row of statement list[index], after its tick; then the rest by position.
+  [[gnu::noinline]] Flow runRowThenRest(const BlockList& list, StatementHints* hints,
+                                        std::size_t index, Statement& statement);
   void giveWay();
   void waitAtPauseGate();
   void completeStepReached();
@@ -358,6 +396,15 @@ class MiniPython final : public EvalContext {
                                std::u16string_view displayName) const;
   Value invokeFunction(const PyFunction& callee, std::span<const Value> args,
                        std::u16string_view displayName, bool resultMayBeDiscarded);
+  Value callOwnFunction(const FunctionBody& body, std::span<const Value> args,
+                        const std::u16string& name, bool resultMayBeDiscarded);
+  // Every call callResolved does not make itself: unbound names, lambdas, functions of
+  // another run, argument counts that differ, the depth limit.
+  [[gnu::noinline]] Value callAnyOther(const Value* found, const std::u16string& name,
+                                       std::span<const Value> args, bool resultMayBeDiscarded);
+  // The result of a call whose body ended with `flow` instead of a return's value.
+  [[gnu::noinline]] Value endWithoutReturn(Flow flow, std::u16string_view displayName,
+                                           bool resultMayBeDiscarded);
   // Waits for a gate on the run's fiber; on a plain stack only a completed gate passes.
   void awaitGate(const GatePtr& gate);
 
@@ -385,6 +432,8 @@ class MiniPython final : public EvalContext {
   // is still as it was.
   std::uint64_t treeEpoch_ = 1;
   Value returnValue_;
+  // A return step of the running call's own body whose value the call makes (runSteps).
+  const Evaluator* pendingReturn_ = nullptr;
 
   std::int64_t stepCount_ = 0;
   // Ticks until (and including) the next one that must take the slow way.

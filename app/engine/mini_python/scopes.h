@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +71,14 @@ class ScopeStack {
     return cell.depth != 0 || !cell.value.isNothing() ? &cell.value : nullptr;
   }
 
+  // The value of the innermost binding when it is an int, else null (unbound, or another
+  // kind). A cell holding an int always holds a binding, so no depth is looked at.
+  const Value* findInt(SymbolId symbol) const noexcept {
+    if (symbol >= cellCount_) return nullptr;
+    const Value& value = cells_[symbol].value;
+    return value.isInt() ? &value : nullptr;
+  }
+
   // The binding of the name in the innermost scope itself (not in a caller's), or null.
   Value* innermostBinding(SymbolId symbol) noexcept {
     if (symbol >= cellCount_) return nullptr;
@@ -113,14 +123,69 @@ class ScopeStack {
     ++depth_;
     return savedCount_;
   }
+  // A new innermost scope binding symbols[i] to arguments[i], in order (a repeated name
+  // keeps the later argument), as push() and bindArgument() for each would; the mark is for
+  // its pop. Inline and without a call while every symbol has a cell, none repeats and the
+  // covered bindings fit the slots there are.
+  [[gnu::always_inline]] std::size_t pushCall(std::span<const SymbolId> symbols,
+                                              const Value* arguments) {
+    const std::size_t mark = savedCount_;
+    const std::uint32_t depth = ++depth_;
+    const SymbolId* symbol = symbols.data();
+    const SymbolId* const end = symbol + symbols.size();
+    if (savedCapacity_ - mark >= symbols.size()) [[likely]] {
+      Cell* const cells = cells_;
+      const std::size_t cellCount = cellCount_;
+      Saved* slot = saved_ + mark;
+      for (; symbol != end; ++symbol, ++slot, ++arguments) {
+        if (*symbol >= cellCount || cells[*symbol].depth == depth) [[unlikely]] break;
+        Cell& cell = cells[*symbol];
+        slot->symbol = *symbol;
+        slot->depth = cell.depth;
+        relocate(cell.value, slot->value);
+        cell.depth = depth;
+        new (&cell.value) Value(*arguments);
+      }
+      savedCount_ = static_cast<std::size_t>(slot - saved_);
+    }
+    for (; symbol != end; ++symbol, ++arguments) bindArgument(*symbol, *arguments);
+    return mark;
+  }
+  // pushCall for one parameter, the commonest call, without the loop.
+  [[gnu::always_inline]] std::size_t pushCall(SymbolId symbol, const Value& argument) {
+    const std::size_t mark = savedCount_;
+    const std::uint32_t depth = ++depth_;
+    if (symbol < cellCount_ && mark < savedCapacity_ && cells_[symbol].depth != depth)
+        [[likely]] {
+      Cell& cell = cells_[symbol];
+      Saved& slot = saved_[mark];
+      slot.symbol = symbol;
+      slot.depth = cell.depth;
+      relocate(cell.value, slot.value);
+      cell.depth = depth;
+      new (&cell.value) Value(argument);
+      savedCount_ = mark + 1;
+      return mark;
+    }
+    bindArgument(symbol, argument);
+    return mark;
+  }
   // Drops the innermost call scope and its values, putting back what they covered.
   void pop(std::size_t mark) noexcept {
-    while (savedCount_ > mark) {
-      Saved& saved = saved_[--savedCount_];
-      Cell& cell = cells_[saved.symbol];
-      cell.value = std::move(saved.value);
-      cell.depth = saved.depth;
+    // Dropping a value runs no program code, so nothing else touches the stack meanwhile.
+    Saved* const saved = saved_;
+    Cell* const cells = cells_;
+    std::size_t count = savedCount_;
+    while (count > mark) {
+      Saved& covered = saved[--count];
+      Cell& cell = cells[covered.symbol];
+      cell.value.~Value();
+      relocate(covered.value, cell.value);
+      cell.depth = covered.depth;
+      // A free slot holds nothing.
+      new (&covered.value) Value();
     }
+    savedCount_ = count;
     --depth_;
   }
 
@@ -143,6 +208,13 @@ class ScopeStack {
     std::uint32_t depth = 0;
     Value value;
   };
+  // Moves a value into storage that holds none, bit for bit, leaving `from` to be treated as
+  // holding nothing (it is neither destroyed nor read again before something is constructed
+  // over it). Sound for every Value: none holds a pointer into itself, and a shared object's
+  // count is the same wherever its one handle lives.
+  static void relocate(Value& from, Value& to) noexcept {
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
+  }
   // The symbol's cell when it already holds a binding of the innermost scope, else null.
   [[gnu::always_inline]] Cell* ownCell(SymbolId symbol) noexcept {
     if (symbol >= cellCount_) [[unlikely]] return nullptr;

@@ -71,11 +71,47 @@ struct HoleCache {
 };
 
 struct Statement;
+struct StatementSite;
 
-// The statements of one block list by position, as the run last met them: hints, each
-// checked against the block now at its position, so a list the workspace edits costs a
-// look-up in the run's statement cache and nothing more.
-using StatementHints = std::vector<Statement*>;
+using StatementFn = Flow (*)(MiniPython& run, StatementSite& site);
+
+// The control rows that the executor may run in place of calling them, each exactly as its
+// row would (statements_control.cpp says which rows have which form).
+enum class InlineForm : std::uint8_t {
+  none,
+  // "return {0}": the value of hole 0 goes to the running call.
+  returnValue,
+  // "if {0}:" with neither an elif nor an else after it in its list.
+  ifAlone,
+  // The same, whose body is one "return {0}" (a guard: `if n < 2: return n`).
+  ifReturn,
+};
+
+// One position of a statement list as the run resolved it in one tree epoch (MiniPython).
+struct Step {
+  // Null: the position holds no block (it is skipped, without a tick).
+  Statement* statement = nullptr;
+  // The row's function; null when no row has the block's template.
+  StatementFn run = nullptr;
+  InlineForm form = InlineForm::none;
+  // An inline form's hole 0, compiled from the text the epoch checked; set with `form`.
+  const Evaluator* expression = nullptr;
+  // ifReturn: the return statement of the body, and its hole 0 compiled.
+  Statement* guardReturn = nullptr;
+  const Evaluator* guardValue = nullptr;
+};
+
+// The statements of one block list by position, as the run last met them. Checked against
+// the list once per tree epoch (MiniPython::_execList): until the tree may have changed
+// again, the steps are the list, and running it needs no look-up at all. Outside that epoch
+// each step is only a hint, checked against the block now at its position, so a list the
+// workspace edits costs a look-up in the run's statement cache and nothing more.
+struct StatementHints {
+  std::vector<Step> steps;
+  // The list and the tree epoch the steps were last checked against (0: not checked).
+  const BlockList* list = nullptr;
+  std::uint64_t epoch = 0;
+};
 
 // A placed block as the run has resolved it. Kept for the whole run: it also holds the
 // block alive, so a block the workspace deletes mid-run stays valid for the code running it.
@@ -106,8 +142,6 @@ struct StatementSite {
   // The hints of `list`, or null when it has none.
   StatementHints* hints = nullptr;
 };
-
-using StatementFn = Flow (*)(MiniPython& run, StatementSite& site);
 
 struct StatementRow {
   std::string_view templateText;
@@ -147,6 +181,13 @@ class StatementDispatch {
 // statements_control.cpp: if/elif/else, for, while, try/except, break, continue, def,
 // return, expression statements, comments.
 std::span<const StatementRow> controlStatementRows();
+// The inline form of a control row's function (none for every other function).
+InlineForm inlineFormOf(StatementFn run) noexcept;
+// Whether the row continues an if chain (elif, else).
+bool continuesIfChain(StatementFn run) noexcept;
+// What an if row does once its condition gave `taken` and a taken body ended normally: the
+// elif and else blocks after it.
+Flow runIfChainAfter(MiniPython& run, StatementSite& site, bool taken);
 // statements_console.cpp: print, input, function values, assignment, augmented assignment,
 // list statements, index assignment.
 std::span<const StatementRow> consoleStatementRows();

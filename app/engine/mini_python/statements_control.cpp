@@ -49,7 +49,8 @@ constexpr std::array kControlRows = {
 };
 
 // The statement of the block after the running one when it has a row, else null.
-Statement* statementAfter(MiniPython& run, const StatementSite& site) {
+[[gnu::always_inline]] inline Statement* statementAfter(MiniPython& run,
+                                                       const StatementSite& site) {
   const std::size_t next = site.index + 1;
   if (next >= site.list.size() || !site.list[next]) return nullptr;
   Statement& statement = run.statementAt(site.list, next, site.hints);
@@ -67,18 +68,15 @@ Statement* nextIf(MiniPython& run, const StatementSite& site, StatementFn fn) {
 // The children of a statement's block, held for as long as they run.
 BlockListPtr bodyOf(const Statement& statement) { return statement.block->children; }
 
-Flow runIf(MiniPython& run, StatementSite& site) {
-  bool taken = run.evalHoleTruth(site.statement, 0);
-  if (taken) {
-    const Flow flow = run._execBody(site.statement);
-    if (flow != Flow::next) return flow;
-  }
+// runIfChainAfter, inline in the if row itself.
+[[gnu::always_inline]] inline Flow ifChainAfter(MiniPython& run, StatementSite& site,
+                                                bool taken) {
   Statement& statement = site.statement;
   if (statement.aloneIn == run.treeEpoch() && statement.aloneInList == &site.list) {
     return Flow::next;
   }
   Statement* next = statementAfter(run, site);
-  if (next == nullptr || (next->row->run != runElif && next->row->run != runElse)) {
+  if (next == nullptr || !continuesIfChain(next->row->run)) {
     statement.aloneIn = run.treeEpoch();
     statement.aloneInList = &site.list;
     return Flow::next;
@@ -97,6 +95,15 @@ Flow runIf(MiniPython& run, StatementSite& site) {
     if (!taken) return run._execBody(*next);
   }
   return Flow::next;
+}
+
+Flow runIf(MiniPython& run, StatementSite& site) {
+  const bool taken = run.evalHoleTruth(site.statement, 0);
+  if (taken) {
+    const Flow flow = run._execBody(site.statement);
+    if (flow != Flow::next) return flow;
+  }
+  return ifChainAfter(run, site, taken);
 }
 
 Flow runForRange(MiniPython& run, StatementSite& site) {
@@ -175,6 +182,7 @@ Flow runDef(MiniPython& run, StatementSite& site) {
   body->blocks = bodyOf(site.statement);
   body->runSerial = run.runSerial();
   for (const std::u16string& param : function->params) body->paramSymbols.push_back(run.intern(param));
+  body->paramCount = body->paramSymbols.size();
   function->body = std::move(body);
   run.assignSymbol(run.holeSymbol(site.statement, 0), Value::function(std::move(function)));
   return Flow::next;
@@ -191,6 +199,18 @@ Flow runExpression(MiniPython& run, StatementSite& site) {
 }
 
 }  // namespace
+
+Flow runIfChainAfter(MiniPython& run, StatementSite& site, bool taken) {
+  return ifChainAfter(run, site, taken);
+}
+
+InlineForm inlineFormOf(StatementFn run) noexcept {
+  if (run == runReturn) return InlineForm::returnValue;
+  if (run == runIf) return InlineForm::ifAlone;
+  return InlineForm::none;
+}
+
+bool continuesIfChain(StatementFn run) noexcept { return run == runElif || run == runElse; }
 
 std::span<const StatementRow> controlStatementRows() { return kControlRows; }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/engine/mini_python/run_limits.h"
 #include "tests/engine/mini_python/fake_eval_context.h"
 
 namespace trevalin::mini_python {
@@ -40,6 +41,36 @@ TEST(CompilerShortcuts, AnIntConstantOnTheRightActsLikeTheSameIntInAVariable) {
         EXPECT_EQ(ctx.show(shortcut), ctx.show(general)) << shortcut;
       }
     }
+  }
+}
+
+TEST(CompilerShortcuts, AMinusBeforeANumberActsLikeTheMinusOfTheSameNumberInAVariable) {
+  FakeEvalContext ctx;
+  ctx.variables[u"i"] = Value::integer(20);
+  ctx.variables[u"z"] = Value::real(0.0);
+  ctx.variables[u"r"] = Value::real(2.5);
+  ctx.variables[u"m"] = Value::integer(INT64_MAX);
+  ctx.variables[u"v"] = Value::boolean(true);
+  const struct {
+    const char* folded;
+    const char* general;
+  } cases[] = {
+      {"-20", "-i"},         {"- -20", "- -i"},     {"-0.0", "-z"},
+      {"-2.5 * 2", "-r * 2"}, {"-9223372036854775807 - 2", "-m - 2"},
+      {"3 - -20", "3 - -i"}, {"-True", "-v"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ctx.show(c.folded), ctx.show(c.general)) << c.folded;
+  // A folded minus still counts towards the nesting limit: a chain just at the limit and one
+  // just past it.
+  ctx.variables[u"i"] = Value::integer(1);
+  for (const int additions : {limits::kMaxExpressionNesting - 1, limits::kMaxExpressionNesting}) {
+    std::string folded = "-1";
+    std::string general = "-i";
+    for (int k = 0; k < additions; ++k) {
+      folded += " + -1";
+      general += " + -i";
+    }
+    EXPECT_EQ(ctx.show(folded), ctx.show(general)) << additions;
   }
 }
 

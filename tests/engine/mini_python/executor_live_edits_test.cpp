@@ -57,6 +57,28 @@ TEST(LiveEdits, AnElseAddedAfterAnIfThatRanAloneIsTaken) {
   EXPECT_EQ(h.out, u"no\n");
 }
 
+TEST(LiveEdits, AnIfWhoseBodyIsOneReturnRunsItsBodyAsEdited) {
+  RunHarness h;
+  const PlacedBlockPtr guardReturn = line("return {0}", {"1"});
+  const PlacedBlockPtr guard = line("if {0}:", {"n < 5"}, {guardReturn});
+  const BlockListPtr program =
+      blocks({line("def {0}({1}):", {"f", "n"}, {guard, line("return {0}", {"2"})}),
+              line("for {0} in range({1}):", {"i", "4"}, {ask(), print("f(i) + f(i)")})});
+  h.start(program);
+  h.settle();
+  h.answer(u"");
+  h.answer(u"");
+  // Called in two waits already: now the body gets a block before the return, whose hole
+  // changes too.
+  guard->children->insert(guard->children->begin(), print("'guarda'"));
+  guardReturn->values[0] = std::string("n + 10");
+  h.answer(u"");
+  // And then the if loses its body's return: the call goes on to the last return.
+  guard->children->erase(guard->children->begin() + 1);
+  h.answer(u"");
+  EXPECT_EQ(h.out, u"2\n2\nguarda\nguarda\n24\nguarda\nguarda\n4\n");
+}
+
 TEST(LiveEdits, DeletingTheRunningContainerIsSafe) {
   RunHarness h;
   PlacedBlockPtr loop = line("for {0} in range({1}):", {"i", "3"}, {ask(), print("i")});

@@ -149,6 +149,12 @@ TEST(ControlFlow, TryCatchesLearnerErrorsIntoTheExceptVariable) {
                         line("try:", {}, {line("{0}", {"f(5)"})}),
                         line("except {0}:", {"e"}, {print("n")})}),
             ended(u"global\n"));
+  // A return whose value fails inside a try of the same call is caught there, every call.
+  EXPECT_EQ(runProgram({def("f", "n",
+                            {line("try:", {}, {ret("10 // n")}),
+                             line("except {0}:", {"e"}, {ret("-1")})}),
+                        print("f(0) + f(0) + f(0) + f(2)")}),
+            ended(u"2\n"));
 }
 
 TEST(Loops, ForFormsUnpackAndWalkListsLive) {
