@@ -1,21 +1,36 @@
 #include "app/engine/mini_python/virtual_clock_driver.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace trevalin::mini_python {
 
+namespace {
+
+// The heap's order: the task that runs last is the greatest.
+template <typename Task>
+bool runsLater(const Task& a, const Task& b) {
+  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+
+}  // namespace
+
 void VirtualClockDriver::postAfter(us delay, std::function<void()> task) {
   if (delay < us(0)) delay = us(0);
-  queue_.emplace(std::make_pair(startOfDelay() + delay, seq_++), std::move(task));
+  queue_.push_back(Task{startOfDelay() + delay, seq_++, std::move(task)});
+  std::push_heap(queue_.begin(), queue_.end(), runsLater<Task>);
 }
 
 bool VirtualClockDriver::runNext() {
   if (queue_.empty()) return false;
-  auto node = queue_.extract(queue_.begin());
-  reach(node.key().first);
-  if (node.key().first > now_) now_ = node.key().first;
+  std::pop_heap(queue_.begin(), queue_.end(), runsLater<Task>);
+  // Taken out before it runs: the task may post others.
+  Task task = std::move(queue_.back());
+  queue_.pop_back();
+  reach(task.due);
+  if (task.due > now_) now_ = task.due;
   ++tasksRun_;
-  node.mapped()();
+  task.run();
   return true;
 }
 
@@ -27,7 +42,7 @@ std::uint64_t VirtualClockDriver::runUntilIdle(std::uint64_t maxTasks) {
 
 void VirtualClockDriver::advance(us span) {
   const us until = now_ + span;
-  while (!queue_.empty() && queue_.begin()->first.first <= until) runNext();
+  while (!queue_.empty() && queue_.front().due <= until) runNext();
   now_ = until;
 }
 

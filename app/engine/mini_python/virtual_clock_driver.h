@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "app/engine/mini_python/run_driver.h"
 
@@ -46,7 +46,14 @@ class VirtualClockDriver : public RunDriver {
   us now_{0};
   std::uint64_t seq_ = 0;
   std::uint64_t tasksRun_ = 0;
-  std::multimap<std::pair<us, std::uint64_t>, std::function<void()>> queue_;
+  struct Task {
+    us due;
+    std::uint64_t seq;  // ties at one due time run in the order they were posted
+    std::function<void()> run;
+  };
+  // A binary heap, earliest (due, seq) on top: a run yields every few hundred steps, and a
+  // heap reuses its storage where a tree would allocate a node for each post.
+  std::vector<Task> queue_;
 };
 
 // The same loop on the steady clock: a task runs no earlier than its due time.
