@@ -93,8 +93,9 @@ class TimedApplication : public QApplication {
   };
   static std::string describe(QObject* receiver) {
     std::string text = receiver->metaObject()->className();
-    if (!receiver->objectName().isEmpty()) text += " " + receiver->objectName().toStdString();
-    if (QObject* parent = receiver->parent()) text += std::string(" in ") + parent->metaObject()->className();
+    // Appended piece by piece: GCC 12 misreads `" " + string` as an overlapping copy.
+    if (!receiver->objectName().isEmpty()) text.append(" ").append(receiver->objectName().toStdString());
+    if (QObject* parent = receiver->parent()) text.append(" in ").append(parent->metaObject()->className());
     return text;
   }
   std::vector<Inner> inner_;
