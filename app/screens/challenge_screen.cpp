@@ -92,33 +92,31 @@ QIcon wasteBinIcon() {
   return QIcon(bin);
 }
 
-// The run row's icons: grey on the light screen, white at 70 % on a secret level's dark one.
-QIcon rowIcon(RowIcon icon, bool secretLevel) {
-  const QColor grey = secretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF616161);
+// The pictogram of a row icon, black on transparent; the bin and the trash are drawn apart.
+QIcon pictogramOf(RowIcon icon) {
   switch (icon) {
-    case RowIcon::wasteBin: return wasteBinIcon();
-    case RowIcon::trash: return {};
-    case RowIcon::group: return pictograms::tinted(pictograms::group(), grey);
-    case RowIcon::copy: return pictograms::tinted(pictograms::copy(), grey);
-    case RowIcon::flask: return pictograms::tinted(pictograms::flask(), grey);
-    case RowIcon::pause: return pictograms::tinted(pictograms::pause(), grey);
-    case RowIcon::play: return pictograms::tinted(pictograms::play(), grey);
-    case RowIcon::arrow: return pictograms::tinted(pictograms::step(), grey);
-    case RowIcon::skip: return pictograms::tinted(pictograms::skip(), grey);
-    case RowIcon::hourglass: return pictograms::tinted(pictograms::hourglass(), grey);
-    case RowIcon::forward: return pictograms::tinted(pictograms::forward(), grey);
+    case RowIcon::group: return pictograms::group();
+    case RowIcon::copy: return pictograms::copy();
+    case RowIcon::flask: return pictograms::flask();
+    case RowIcon::pause: return pictograms::pause();
+    case RowIcon::play: return pictograms::play();
+    case RowIcon::arrow: return pictograms::step();
+    case RowIcon::skip: return pictograms::skip();
+    case RowIcon::hourglass: return pictograms::hourglass();
+    case RowIcon::forward: return pictograms::forward();
+    case RowIcon::wasteBin:
+    case RowIcon::trash: break;
   }
   return {};
 }
 
-// The run button's icon is white on its green.
-QIcon runIcon(RowIcon icon) {
-  switch (icon) {
-    case RowIcon::hourglass: return pictograms::tinted(pictograms::hourglass(), Qt::white);
-    case RowIcon::forward: return pictograms::tinted(pictograms::forward(), Qt::white);
-    default: return pictograms::tinted(pictograms::play(), Qt::white);
-  }
+// The row's icons are grey on the light screen and white at 70 % on a secret level's dark
+// one; the run button's are white on its green.
+QIcon rowIcon(RowIcon icon, bool secretLevel) {
+  if (icon == RowIcon::wasteBin) return wasteBinIcon();
+  return pictograms::tinted(pictogramOf(icon), secretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF616161));
 }
+QIcon runIcon(RowIcon icon) { return pictograms::tinted(pictogramOf(icon), Qt::white); }
 
 // Every control between "Limpiar" and the run button is an icon with its text as tooltip.
 bool isIconControl(RowControlId id) { return id != RowControlId::clearOrTrash && id != RowControlId::run; }

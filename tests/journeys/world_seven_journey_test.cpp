@@ -87,18 +87,23 @@ std::optional<QPoint> bodyEnd(const JourneyApp& app, std::size_t nth) {
 }
 
 // Drags the palette block `templateText` into the body of the program's `nth` container.
-void dragIntoBody(JourneyApp& app, const std::string& templateText, std::size_t nth) {
-  QWidget* chip = app.paletteBlock(templateText);
-  ASSERT_NE(chip, nullptr) << "no " << templateText << " in the palette";
-  const std::optional<QPoint> to = bodyEnd(app, nth);
-  ASSERT_TRUE(to.has_value()) << "no container " << nth << " in the program";
-  app.dragAndDrop(chip, *to);
-}
-
 // Children of the top-level block `index` of the program.
 std::size_t bodySize(const JourneyApp& app, std::size_t index) {
   const BlockListPtr placed = app.challenge()->state().placed();
   return index < placed->size() ? placed->at(index)->children->size() : 0;
+}
+
+// Drags the palette's block `templateText` to the end of container `nth` (in the program's
+// reading order), which is the top-level block `index`, and waits until it lands there.
+void dropIntoBody(JourneyApp& app, const std::string& templateText, std::size_t nth, std::size_t index) {
+  QWidget* chip = app.paletteBlock(templateText);
+  ASSERT_NE(chip, nullptr) << "no " << templateText << " in the palette";
+  const std::optional<QPoint> to = bodyEnd(app, nth);
+  ASSERT_TRUE(to.has_value()) << "no container " << nth << " in the program";
+  const std::size_t before = bodySize(app, index);
+  app.dragAndDrop(chip, *to);
+  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, index) == before + 1; }, kStepMs))
+      << templateText << " did not land in block " << index;
 }
 
 // Taps "Ejecutar" in a challenge and accepts the verdict that follows the run.
@@ -136,10 +141,8 @@ TEST(WorldSeven, TheHeatChallengeShowsItsPatchGridAndThenItsCentrePlotted) {
   tapBlock(app, "{0}.setvalue({1}, {2}, {3})");
   tapBlock(app, "for {0} in range({1}):");
   ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
-  dragIntoBody(app, "{0}.diffusevalue({1})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "diffusevalue did not land in the loop";
-  dragIntoBody(app, "plot({0}, {1})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "plot did not land in the loop";
+  dropIntoBody(app, "{0}.diffusevalue({1})", 0, 2);
+  dropIntoBody(app, "plot({0}, {1})", 0, 2);
   ASSERT_EQ(app.challenge()->state().placed()->size(), 3u) << "a block landed outside the loop";
 
   const char* answers[] = {"mundo", "10", "10", "mundo", "5", "5", "100", "paso", "10",
@@ -193,10 +196,8 @@ TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
   tapBlock(app, "{0} = {1}");
   tapBlock(app, "for {0} in range({1}):");
   ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
-  dragIntoBody(app, "{0} *= {1}", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "*= did not land in the loop";
-  dragIntoBody(app, "plot({0}, {1})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "plot did not land in the loop";
+  dropIntoBody(app, "{0} *= {1}", 0, 2);
+  dropIntoBody(app, "plot({0}, {1})", 0, 2);
   tapBlock(app, "monitor({0}, {1})");
   ASSERT_TRUE(app.waitUntil([&] { return app.challenge()->state().placed()->size() == 4; }, kStepMs));
 
@@ -263,10 +264,8 @@ TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
   tapBlock(app, "{0} = {1}");
   tapBlock(app, "while {0}:");
   ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
-  dragIntoBody(app, "{0} += {1}", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 1; }, kStepMs)) << "+= did not land in the loop";
-  dragIntoBody(app, "monitor({0}, {1})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 2) == 2; }, kStepMs)) << "monitor did not land in the loop";
+  dropIntoBody(app, "{0} += {1}", 0, 2);
+  dropIntoBody(app, "monitor({0}, {1})", 0, 2);
   const char* answers[] = {"velocidad", "slider(\"velocidad\", 1, 5, 2)", "distancia", "0", "True",
                            "distancia", "velocidad", "\"distancia\"", "distancia"};
   for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
@@ -340,12 +339,9 @@ TEST(WorldSeven, ASliderMovedDuringARunChangesWhatTheProgramReadsNext) {
   // Thirty slow turns, each reading the slider and printing what it read.
   tapBlock(app, "for {0} in range({1}):");
   ASSERT_TRUE(app.waitUntil([&] { return bodyEnd(app, 0).has_value(); }, kStepMs));
-  dragIntoBody(app, "{0} = {1}", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 1; }, kStepMs));
-  dragIntoBody(app, "print({0})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 2; }, kStepMs));
-  dragIntoBody(app, "wait({0})", 0);
-  ASSERT_TRUE(app.waitUntil([&] { return bodySize(app, 0) == 3; }, kStepMs));
+  dropIntoBody(app, "{0} = {1}", 0, 0);
+  dropIntoBody(app, "print({0})", 0, 0);
+  dropIntoBody(app, "wait({0})", 0, 0);
   const char* answers[] = {"paso", "30", "v", "slider(\"velocidad\", 1, 5, 2)", "v", "0.2"};
   for (std::size_t i = 0; i < std::size(answers); ++i) fillHole(app, i, answers[i]);
 
