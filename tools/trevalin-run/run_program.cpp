@@ -120,6 +120,8 @@ int runProgramCommand(const std::vector<std::string>& args, std::istream& in, st
   std::unique_ptr<mp::VirtualClockDriver> driver =
       options.realTime ? std::make_unique<mp::RealTimeDriver>()
                        : std::make_unique<mp::VirtualClockDriver>();
+  // The loop below runs the queue to its end and nothing acts in between.
+  driver->setSoleLoop(true);
   bool inputEnded = false;
   mp::RunHandlers handlers;
   handlers.onOutput = [&](const std::u16string& text) { out << mp::utf16ToUtf8(text); };

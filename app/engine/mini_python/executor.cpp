@@ -364,14 +364,22 @@ Value MiniPython::evalHoleAfresh(Statement& statement, std::size_t k) {
 
 const Evaluator& MiniPython::holeExpressionAfresh(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
-  if (!cache.expression) cache.expression = &caches_.expression(cache.text);
+  if (!cache.expression) compileHole(cache);
   return *cache.expression;
 }
 
 Value MiniPython::evalHoleStatement(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
-  if (!cache.expression) cache.expression = &caches_.expression(cache.text);
+  if (!cache.expression) compileHole(cache);
   return cache.expression->evalAsStatement(*this);
+}
+
+void MiniPython::compileHole(HoleCache& cache) {
+  cache.expression = &caches_.expression(cache.text);
+  // Steps are given their inline forms only for holes compiled when they are checked (a
+  // hole that fails to compile must fail where its row runs): ending the epoch here has the
+  // lists checked again, so that a run which never gives way still takes them.
+  treeMayHaveChanged();
 }
 
 std::vector<Value> MiniPython::evalHoleList(Statement& statement, std::size_t k) {

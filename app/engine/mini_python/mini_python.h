@@ -377,6 +377,8 @@ class MiniPython final : public EvalContext {
   [[gnu::noinline]] HoleCache& holeChanged(Statement& statement, std::size_t k);
   Value evalHoleAfresh(Statement& statement, std::size_t k);
   const Evaluator& holeExpressionAfresh(Statement& statement, std::size_t k);
+  // Gives the hole its compiled expression (a syntax error throws, and nothing is kept).
+  void compileHole(HoleCache& cache);
   SymbolId holeSymbolAfresh(Statement& statement, std::size_t k);
   const std::vector<SymbolId>& holeTargetsAfresh(Statement& statement, std::size_t k);
   LambdaMemo& lambdaMemo(const Value& lambda);

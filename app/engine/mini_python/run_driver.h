@@ -25,6 +25,11 @@ class RunDriver {
   void post(std::function<void()> task) {
     postAfter(std::chrono::microseconds(0), std::move(task));
   }
+  // True when giving way now (a wait of zero length) would change nothing: the run's resume
+  // would be the very next task, and nothing outside the driver acts on the run between two
+  // of its tasks. A run may then go on without suspending. Only a driver that knows it is
+  // the whole loop may say so; the app's event loop paints and takes input in between.
+  virtual bool givingWayChangesNothing() const { return false; }
 };
 
 }  // namespace trevalin::mini_python

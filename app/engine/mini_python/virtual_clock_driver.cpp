@@ -21,6 +21,11 @@ void VirtualClockDriver::postAfter(us delay, std::function<void()> task) {
   std::push_heap(queue_.begin(), queue_.end(), runsLater<Task>);
 }
 
+bool VirtualClockDriver::givingWayChangesNothing() const {
+  // A task due by the time a zero-length wait would be due runs before its resume.
+  return soleLoop_ && (queue_.empty() || queue_.front().due > startOfDelay());
+}
+
 bool VirtualClockDriver::runNext() {
   if (queue_.empty()) return false;
   std::pop_heap(queue_.begin(), queue_.end(), runsLater<Task>);

@@ -21,6 +21,11 @@ class VirtualClockDriver : public RunDriver {
   using us = std::chrono::microseconds;
 
   void postAfter(us delay, std::function<void()> task) override;
+  // Nothing but this driver's tasks acts on its runs (the headless runner runs the queue to
+  // its end and looks at nothing in between): a zero-length give-way with no other task due
+  // by now then changes nothing. Off by default, as tests act between tasks.
+  void setSoleLoop(bool sole) noexcept { soleLoop_ = sole; }
+  bool givingWayChangesNothing() const override;
 
   // Runs the earliest task, moving the clock to its due time; false when none is queued.
   bool runNext();
@@ -44,6 +49,7 @@ class VirtualClockDriver : public RunDriver {
 
  private:
   us now_{0};
+  bool soleLoop_ = false;
   std::uint64_t seq_ = 0;
   std::uint64_t tasksRun_ = 0;
   struct Task {

@@ -50,6 +50,7 @@ class RecordingDriver : public RunDriver {
     posts.push_back({delay, stepCountNow ? stepCountNow() : -1});
     inner_.postAfter(delay, std::move(task));
   }
+  bool givingWayChangesNothing() const override { return inner_.givingWayChangesNothing(); }
   struct Post {
     std::chrono::microseconds delay;
     std::int64_t stepCount;
