@@ -70,14 +70,15 @@ template <bool OwnBody>
   // epoch when it takes them over for another list).
   const Step* const steps = hints.steps.data();
   const Step* const end = steps + hints.steps.size();
+  // At every tick below the epoch is still `epoch`: each step that can end it (a row, a
+  // condition, a body) is followed by a test of its own.
   // `index`: the position of `step` in the list.
   std::size_t index = 0;
   for (const Step* step = steps; step != end; ++step, ++index) {
     Statement* statement = step->statement;
     if (statement == nullptr) continue;
     currentStatement_ = statement;
-    _tick();
-    if (treeEpoch_ != epoch) [[unlikely]] {
+    if (tickEndsEpoch(epoch)) [[unlikely]] {
       return runRowThenRest(blocks, &hints, index, *statement);
     }
     // Any other list than a call's own body is mostly rows to call: those first.
@@ -120,8 +121,7 @@ template <bool OwnBody>
         Statement* guard = step->guardReturn;
         const Evaluator* value = step->guardValue;
         currentStatement_ = guard;
-        _tick();
-        if (treeEpoch_ != epoch) [[unlikely]] {
+        if (tickEndsEpoch(epoch)) [[unlikely]] {
           const Flow flow = runRowThenRest(*statement->body, &statement->bodyHints, 0, *guard);
           if (flow != Flow::next) return flow;
           return ifChainThenRest(blocks, hints, index, *statement, true);

@@ -94,7 +94,8 @@ RunResult MiniPython::runHere(const BlockListPtr& blocks) {
 
 RunResult MiniPython::execute(const BlockListPtr& blocks) {
   scopes_.clear();
-  stepCount_ = 0;
+  untilSlowTick_ = 1;
+  tickSum_ = 1;  // no step taken
   planSlowTick();
   stopped_ = false;
   finished_ = false;
@@ -143,21 +144,27 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
 // The whole tick, for when the run is cancelled, paused or at its budget (_tick's fast path
 // covers the rest).
 void MiniPython::tickAtAStop() {
-  slowTickNext();
+  // The count down reached 0 without this tick's step: with 1, stepCount() is the count
+  // before it again, and the next tick takes the slow way too until planned.
+  untilSlowTick_ = 1;
   if (cancelled_) throw RunCancelled{};
   if (pauseGate_) waitAtPauseGate();
-  if (++stepCount_ > options_.maxSteps) {
+  // This tick's own step (untilSlowTick_ stays 1 until planned again).
+  const std::int64_t steps = ++tickSum_ - 1;
+  if (steps > options_.maxSteps) {
     throw PyRuntimeError(std::u16string(messages::kStepBudget));
   }
-  if (stepCount_ % kYieldEvery == 0) giveWay();
+  if (steps % kYieldEvery == 0) giveWay();
   planSlowTick();
 }
 
 void MiniPython::planSlowTick() noexcept {
   if (cancelled_ || pauseGate_) return slowTickNext();
   // The tick that reaches the next multiple of kYieldEvery, or the one past the budget.
-  untilSlowTick_ = std::min(kYieldEvery - stepCount_ % kYieldEvery,
-                            std::max<std::int64_t>(options_.maxSteps - stepCount_ + 1, 1));
+  const std::int64_t steps = stepCount();
+  untilSlowTick_ = std::min(kYieldEvery - steps % kYieldEvery,
+                            std::max<std::int64_t>(options_.maxSteps - steps + 1, 1));
+  tickSum_ = steps + untilSlowTick_;
 }
 
 void MiniPython::waitAtPauseGate() {
@@ -169,7 +176,7 @@ void MiniPython::waitAtPauseGate() {
 
 void MiniPython::giveWay() {
   if (execFiber_ == nullptr) return;
-  const bool sleeps = stepCount_ % kSleepEvery == 0;
+  const bool sleeps = stepCount() % kSleepEvery == 0;
   // Suspending costs far more than the hundred ticks between two give-ways; where nothing
   // else could run meanwhile, the run goes on as if it had been resumed at once.
   if (!sleeps && driver_.givingWayChangesNothing()) return;

@@ -163,7 +163,7 @@ class MiniPython final : public EvalContext {
   bool stopped() const noexcept { return stopped_; }
   bool finished() const noexcept { return finished_; }
   bool paused() const noexcept { return pauseGate_ != nullptr; }
-  std::int64_t stepCount() const noexcept { return stepCount_; }
+  std::int64_t stepCount() const noexcept { return tickSum_ - untilSlowTick_; }
   std::int64_t visibleChangeCount() const noexcept { return visibleChangeCount_; }
   // Counts the moments the workspace may have edited the program (see treeEpoch_).
   std::uint64_t treeEpoch() const noexcept { return treeEpoch_; }
@@ -182,7 +182,15 @@ class MiniPython final : public EvalContext {
   // a cancel, pause or step asked for) goes the slow way, which untilSlowTick_ counts down to.
   void _tick() {
     if (--untilSlowTick_ == 0) [[unlikely]] return tickAtAStop();
-    ++stepCount_;
+  }
+  // The tick, where the tree epoch was `epoch` before it: true when the tick ended it (only
+  // its slow way can).
+  bool tickEndsEpoch(std::uint64_t epoch) {
+    if (--untilSlowTick_ == 0) [[unlikely]] {
+      tickAtAStop();
+      return treeEpoch_ != epoch;
+    }
+    return false;
   }
   Flow _execList(const BlockList& blocks) { return _execList(blocks, nullptr); }
   // The same, finding the statements through the list's hints (null: none).
@@ -329,7 +337,10 @@ class MiniPython final : public EvalContext {
   // Sets untilSlowTick_ for the next tick that must take the slow way.
   void planSlowTick() noexcept;
   // The next tick takes the slow way (a cancel, pause or step was asked for).
-  void slowTickNext() noexcept { untilSlowTick_ = 1; }
+  void slowTickNext() noexcept {
+    tickSum_ -= untilSlowTick_ - 1;
+    untilSlowTick_ = 1;
+  }
   // The workspace may have edited the program: the run was suspended or called a handler.
   void treeMayHaveChanged() noexcept { ++treeEpoch_; }
   Statement& statementMissed(const BlockList& list, std::size_t index, StatementHints* hints);
@@ -437,9 +448,11 @@ class MiniPython final : public EvalContext {
   // A return step of the running call's own body whose value the call makes (runSteps).
   const Evaluator* pendingReturn_ = nullptr;
 
-  std::int64_t stepCount_ = 0;
-  // Ticks until (and including) the next one that must take the slow way.
+  // Ticks until (and including) the next one that must take the slow way. A plain tick only
+  // counts this down: the step count is tickSum_ - untilSlowTick_, kept so by every change
+  // of either.
   std::int64_t untilSlowTick_ = 1;
+  std::int64_t tickSum_ = 1;
   std::int64_t visibleChangeCount_ = 0;
   bool cancelled_ = false;
   bool stopped_ = false;
