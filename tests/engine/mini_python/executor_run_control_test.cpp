@@ -244,61 +244,54 @@ TEST(RunControl, CancelDuringANoteEndsTheRunWithoutWaitingForTheNote) {
   EXPECT_EQ(out, u"");
 }
 
-TEST(RunControl, GivesWayEveryHundredTicksAndSleepsOneMillisecondEveryTwoThousand) {
-  VirtualClockDriver clock;
+using Waits = std::vector<std::pair<std::int64_t, std::int64_t>>;  // (step, microseconds)
+
+// Runs 1 + 4,199 turns (4,200 ticks) on `clock` and gives the waits the run posted.
+// `atStart` is called once the run is started, before the clock runs.
+Waits waitsOfALongRun(VirtualClockDriver& clock,
+                      const std::function<void(MiniPython&)>& atStart = {}) {
   RecordingDriver recorder(clock);
   RunHarness h;
   recorder.stepCountNow = [&] { return h.interpreter ? h.interpreter->stepCount() : -1; };
   h.make(1'000'000, &recorder);
-  // 1 + 4,199 turns: 4,200 ticks.
   h.interpreter->run(blocks({line("for {0} in range({1}):", {"i", "4199"})}),
                      [&](const RunResult& r) { h.result = r; });
+  if (atStart) atStart(*h.interpreter);
   clock.runUntilIdle();
-  ASSERT_TRUE(h.result);
+  EXPECT_TRUE(h.result && h.result->end == RunEnd::completed);
   EXPECT_EQ(h.interpreter->stepCount(), 4200);
-
-  std::vector<std::pair<std::int64_t, std::int64_t>> waits;  // (step, microseconds)
+  Waits waits;
   // The first post starts the fiber and the last delivers the result; between them, waits.
   for (std::size_t i = 1; i + 1 < recorder.posts.size(); ++i) {
     waits.emplace_back(recorder.posts[i].stepCount, recorder.posts[i].delay.count());
   }
-  std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+  return waits;
+}
+
+TEST(RunControl, GivesWayEveryHundredTicksAndSleepsOneMillisecondEveryTwoThousand) {
+  VirtualClockDriver clock;
+  Waits expected;
   for (std::int64_t step = 100; step <= 4200; step += 100) {
     expected.emplace_back(step, 0);
     if (step % 2000 == 0) expected.emplace_back(step, 1000);
   }
-  EXPECT_EQ(waits, expected);
+  EXPECT_EQ(waitsOfALongRun(clock), expected);
   EXPECT_EQ(clock.now(), std::chrono::microseconds(2000));
 }
 
 TEST(RunControl, OnTheSoleLoopAGiveWaySuspendsOnlyWhenAnotherTaskIsDue) {
-  // The same 4,200 ticks as above, on a loop that nothing else acts on. A task posted
-  // before the run's first give-way is due then, so that one suspends and lets it run;
-  // later ones would only be resumed at once, and go on without suspending. The sleeps of
-  // every 2,000th tick are kept, and the clock ends where it did.
+  // On a loop that nothing else acts on, a task posted before the run's first give-way is
+  // due then, so that one suspends and lets it run; later ones would only be resumed at
+  // once, and go on without suspending. The sleeps of every 2,000th tick are kept, and the
+  // clock ends where it did.
   VirtualClockDriver clock;
   clock.setSoleLoop(true);
-  RecordingDriver recorder(clock);
-  RunHarness h;
-  recorder.stepCountNow = [&] { return h.interpreter ? h.interpreter->stepCount() : -1; };
-  h.make(1'000'000, &recorder);
-  h.interpreter->run(blocks({line("for {0} in range({1}):", {"i", "4199"})}),
-                     [&](const RunResult& r) { h.result = r; });
   std::int64_t seenAt = -1;
-  clock.postAfter(std::chrono::microseconds(0), [&] { seenAt = h.interpreter->stepCount(); });
-  clock.runUntilIdle();
-  ASSERT_TRUE(h.result);
-  EXPECT_EQ(h.result->end, RunEnd::completed);
-  EXPECT_EQ(h.interpreter->stepCount(), 4200);
+  const Waits waits = waitsOfALongRun(clock, [&](MiniPython& run) {
+    clock.postAfter(std::chrono::microseconds(0), [&] { seenAt = run.stepCount(); });
+  });
   EXPECT_EQ(seenAt, 100) << "the task waited for a later suspension";
-
-  std::vector<std::pair<std::int64_t, std::int64_t>> waits;
-  for (std::size_t i = 1; i + 1 < recorder.posts.size(); ++i) {
-    waits.emplace_back(recorder.posts[i].stepCount, recorder.posts[i].delay.count());
-  }
-  const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
-      {100, 0}, {2000, 0}, {2000, 1000}, {4000, 0}, {4000, 1000}};
-  EXPECT_EQ(waits, expected);
+  EXPECT_EQ(waits, (Waits{{100, 0}, {2000, 0}, {2000, 1000}, {4000, 0}, {4000, 1000}}));
   EXPECT_EQ(clock.now(), std::chrono::microseconds(2000));
 }
 
