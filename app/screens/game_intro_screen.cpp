@@ -56,16 +56,18 @@ GameIntroScreen::GameIntroScreen(AppRoot& root, QWidget* parent) : QWidget(paren
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* page = new QWidget;
   auto* centre = new QHBoxLayout(page);
-  centre->setContentsMargins(20, 20, 20, 28);
+  // Tight enough that the whole page, button included, fits the game's first window
+  // (1280 by 800) without scrolling: the very first screen a learner sees.
+  centre->setContentsMargins(20, 16, 20, 16);
   auto* body = new QWidget(page);
   body->setMaximumWidth(720);
   centre->addWidget(body);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  layout->setSpacing(10);
 
   layout->addWidget(chapterPanel());
-  layout->addSpacing(10);
+  layout->addSpacing(2);
   layout->addWidget(styledLabel("Tu misión", TextStyle{kInterfaceFamily, 800, 22, darkenColor(kChapterColor)}));
   layout->addWidget(_missionCard("🧩", "Arma bloques",
                                  "Encaja piezas para escribir código de verdad, sin miedo a la sintaxis."));
@@ -73,7 +75,7 @@ GameIntroScreen::GameIntroScreen(AppRoot& root, QWidget* parent) : QWidget(paren
                                  "Resuelve retos, junta llaves y abre cofres para avanzar."));
   layout->addWidget(_missionCard("🎉", "Diviértete aprendiendo",
                                  "El objetivo es aprender a programar... ¡pasándola bien en el camino!"));
-  layout->addSpacing(12);
+  layout->addSpacing(4);
   close_ = new QPushButton(pictograms::tinted(pictograms::explore(), Qt::white), "¡Entendido, empecemos!", body);
   close_->setIconSize(QSize(20, 20));
   connect(close_, &QPushButton::clicked, this, [this] { root_.navigation().pop(); });
@@ -91,7 +93,7 @@ QWidget* GameIntroScreen::_missionCard(const QString& emoji, const QString& titl
   card->setStyleSheet(QStringLiteral("QFrame#missionCard { background: white; border: 1.5px solid %1; border-radius: 16px; }")
                           .arg(cssColor(QColor(0x30, 0x69, 0x98, 89))));
   auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(16, 14, 16, 14);
+  row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(14);
   auto* symbol = styledLabel(emoji, TextStyle{kEmojiFamily, 400, 30, Qt::black});
   row->addWidget(symbol, 0, Qt::AlignTop);
