@@ -25,6 +25,7 @@
 #include "app/widgets/overlap_column.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/function_reference_sheet.h"
+#include "app/widgets/panel_icons.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/program_view.h"
@@ -97,7 +98,7 @@ QIcon pictogramOf(RowIcon icon) {
   switch (icon) {
     case RowIcon::group: return pictograms::group();
     case RowIcon::copy: return pictograms::copy();
-    case RowIcon::flask: return pictograms::flask();
+    case RowIcon::flask: return panel_icons::flask(Qt::black);
     case RowIcon::pause: return pictograms::pause();
     case RowIcon::play: return pictograms::play();
     case RowIcon::arrow: return pictograms::step();

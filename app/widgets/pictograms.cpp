@@ -127,29 +127,6 @@ QIcon copy() {
   });
 }
 
-// A conical flask with liquid in its lower part.
-QIcon flask() {
-  return draw([](QPainter& p) {
-    QPainterPath glass;
-    glass.moveTo(9, 3);
-    glass.lineTo(15, 3);
-    glass.moveTo(10, 3);
-    glass.lineTo(10, 9);
-    glass.lineTo(4.5, 19);
-    glass.quadTo(4, 21, 6, 21);
-    glass.lineTo(18, 21);
-    glass.quadTo(20, 21, 19.5, 19);
-    glass.lineTo(14, 9);
-    glass.lineTo(14, 3);
-    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(glass);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF({QPointF(7.3, 14.5), QPointF(16.7, 14.5), QPointF(19, 19.5), QPointF(5, 19.5)}));
-  });
-}
-
 QIcon pause() {
   return draw([](QPainter& p) {
     p.setPen(Qt::NoPen);

@@ -1,7 +1,7 @@
 // Small pictograms drawn in code, black on transparent, for views that tint them (the level
 // tile tints its icon) or show them on buttons: a lock, a check mark, a play arrow, a compass
 // for "explore", a back arrow, three dots, a magic wand, and the run row's group, copy,
-// flask, pause, step, skip, hourglass and forward arrow.
+// pause, step, skip, hourglass and forward arrow (its flask is the experiment panel's).
 //
 // Each is drawn on a 24-unit grid into a 96 px pixmap, so it stays crisp at two device pixels
 // per unit up to 48 px.
@@ -21,7 +21,6 @@ QIcon moreDots();
 QIcon wand();
 QIcon group();
 QIcon copy();
-QIcon flask();
 QIcon pause();
 QIcon step();
 QIcon skip();

@@ -48,6 +48,13 @@ nlohmann::json solvedBefore(const std::string& upTo) {
   return done;
 }
 
+// A returning player who has solved everything before `level`, written into `folder`.
+void writePlayerAt(const ConfigFolder& folder, const std::string& level) {
+  nlohmann::json prefs = returningPlayer();
+  prefs["trevalin_completed"] = solvedBefore(level);
+  writePreferences(folder, prefs);
+}
+
 // Pixels of `widget` as drawn now whose colour is within `tolerance` of `colour` on every channel.
 int pixelsNear(QWidget* widget, QColor colour, int tolerance = 10) {
   const QImage image = widget->grab().toImage();
@@ -125,9 +132,7 @@ void openChallenge(JourneyApp& app, const QString& title) {
 
 TEST(WorldSeven, TheHeatChallengeShowsItsPatchGridAndThenItsCentrePlotted) {
   ConfigFolder folder;
-  nlohmann::json prefs = returningPlayer();
-  prefs["trevalin_completed"] = solvedBefore("m7_calor");
-  writePreferences(folder, prefs);
+  writePlayerAt(folder, "m7_calor");
   JourneyApp app(folder);
   openChallenge(app, "El calor se esparce");
 
@@ -186,9 +191,7 @@ void dragSliderToTheEnd(JourneyApp& app, SliderRow* slider) {
 
 TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
   ConfigFolder folder;
-  nlohmann::json prefs = returningPlayer();
-  prefs["trevalin_completed"] = solvedBefore("m7_jefe");
-  writePreferences(folder, prefs);
+  writePlayerAt(folder, "m7_jefe");
   JourneyApp app(folder);
   openChallenge(app, "La Reina Langosta");
 
@@ -253,9 +256,7 @@ void typeIntoField(JourneyApp& app, ExperimentPanel* panel, int index, const QSt
 
 TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
   ConfigFolder folder;
-  nlohmann::json prefs = returningPlayer();
-  prefs["trevalin_completed"] = solvedBefore("m7_parcela");
-  writePreferences(folder, prefs);
+  writePlayerAt(folder, "m7_parcela");
   JourneyApp app(folder);
   openFreeMode(app);
 
@@ -330,9 +331,7 @@ TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
 
 TEST(WorldSeven, ASliderMovedDuringARunChangesWhatTheProgramReadsNext) {
   ConfigFolder folder;
-  nlohmann::json prefs = returningPlayer();
-  prefs["trevalin_completed"] = solvedBefore("m7_parcela");
-  writePreferences(folder, prefs);
+  writePlayerAt(folder, "m7_parcela");
   JourneyApp app(folder);
   openFreeMode(app);
 

@@ -586,8 +586,23 @@ using Power = BinaryOperation<_powValue>;
 
 // --- postfix --------------------------------------------------------------------------------
 
-// container[position]: a list or tuple read at a position inside it goes straight to the
-// item; everything else (negative positions, errors, texts, dictionaries) is _index's.
+// object[position] where it is stored, for the cases that cannot fail: a list or tuple at an
+// int inside it, a dictionary at a key it holds; null for everything else (which _index
+// reads or refuses).
+[[gnu::always_inline]] inline const Value* itemInPlace(const Value& object,
+                                                       const Value& position) {
+  if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
+    const std::vector<Value>& items =
+        object.isList() ? object.asList().items : object.asTuple().items;
+    const auto at = static_cast<std::uint64_t>(position.asInt());
+    return at < items.size() ? &items[at] : nullptr;
+  }
+  if (object.isDict()) return object.asDict().find(position);
+  return nullptr;
+}
+
+// container[position]: what itemInPlace finds goes straight to its value; everything else
+// (negative positions, errors, texts, keys a dictionary lacks) is _index's.
 class Index final : public Evaluator {
  public:
   Index(EvaluatorPtr object, EvaluatorPtr position)
@@ -613,14 +628,7 @@ class Index final : public Evaluator {
                            [&](const Value& position) { return at(object, position); });
   }
   static Value at(const Value& object, const Value& position) {
-    if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
-      const std::vector<Value>& items =
-          object.isList() ? object.asList().items : object.asTuple().items;
-      const auto at = static_cast<std::uint64_t>(position.asInt());
-      if (at < items.size()) [[likely]] return items[at];
-    } else if (object.isDict()) {
-      if (const Value* found = object.asDict().find(position)) return *found;
-    }
+    if (const Value* item = itemInPlace(object, position)) [[likely]] return *item;
     return _index(object, position);
   }
 
@@ -644,13 +652,7 @@ class VariableIndex final : public Evaluator {
     const Value* object = context.findSymbol(objectSymbol_);
     const Value* position = context.findSymbol(positionSymbol_);
     if (object != nullptr && position != nullptr) [[likely]] {
-      if (object->isList() && position->isInt()) [[likely]] {
-        const std::vector<Value>& items = object->asList().items;
-        const auto at = static_cast<std::uint64_t>(position->asInt());
-        if (at < items.size()) [[likely]] return items[at];
-      } else if (object->isDict()) {
-        if (const Value* found = object->asDict().find(*position)) return *found;
-      }
+      if (const Value* item = itemInPlace(*object, *position)) [[likely]] return *item;
     }
     return general_->eval(context);
   }

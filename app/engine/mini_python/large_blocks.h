@@ -13,8 +13,10 @@
 
 namespace trevalin::mini_python {
 
+// The size of one transparent huge page.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Below this size a block keeps ordinary pages: it would hold no whole huge page anyway.
-inline constexpr std::size_t kHugePagesFrom = std::size_t{2} << 20;
+inline constexpr std::size_t kHugePagesFrom = kHugePageBytes;
 
 // Offers the pages of [block, block + bytes) for huge pages; smaller blocks, or a system
 // without them, are left as they are.
@@ -28,7 +30,6 @@ std::size_t wholeHugePagesFor(std::size_t bytes) noexcept;
 // `bytes` (a multiple of kHugePageBytes) aligned to a huge page and advised as above, for
 // memory that is never given back (the pool's slabs); the general allocator's where mapping
 // fails.
-inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 void* allocateHugeAligned(std::size_t bytes);
 
 }  // namespace trevalin::mini_python

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/engine/mini_python/large_blocks.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
@@ -74,14 +73,7 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
     length += item.asText().size();
   }
   std::u16string joined;
-  if ((length + 1) * sizeof(char16_t) >= kHugePagesFrom) {
-    // The string keeps one unit more for its terminator.
-    const std::size_t capacity = wholeHugePagesFor((length + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1;
-    joined.reserve(capacity);
-    adviseHugePages(joined.data(), capacity * sizeof(char16_t));
-  } else {
-    joined.reserve(length);
-  }
+  reserveEmptyText(joined, length);
   for (std::size_t i = 0; i < items->size(); ++i) {
     if (i > 0) joined += glue;
     joined += (*items)[i].asText();

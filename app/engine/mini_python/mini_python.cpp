@@ -177,8 +177,8 @@ void MiniPython::waitAtPauseGate() {
 void MiniPython::giveWay() {
   if (execFiber_ == nullptr) return;
   const bool sleeps = stepCount() % kSleepEvery == 0;
-  // Suspending costs far more than the hundred ticks between two give-ways; where nothing
-  // else could run meanwhile, the run goes on as if it had been resumed at once.
+  // A suspension and its resume cost as much as dozens of ticks; where nothing else could
+  // run meanwhile, the run goes on as if it had been resumed at once.
   if (!sleeps && driver_.givingWayChangesNothing()) return;
   execFiber_->sleepFor(std::chrono::microseconds(0), true);
   if (sleeps) execFiber_->sleepFor(std::chrono::milliseconds(1), true);

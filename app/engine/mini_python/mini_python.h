@@ -348,13 +348,13 @@ class MiniPython final : public EvalContext {
   [[gnu::noinline]] void checkSteps(const BlockList& list, StatementHints& hints);
   // Runs the list through its steps, checked first when not yet in this tree epoch; from the
   // first statement after which the tree may have changed, it goes on by position (execFrom).
-  // `OwnBody`: the list is the body of the call being made (callOwnFunction), with no loop,
-  // try or other row between: a return step there leaves its value to the call to make
-  // (pendingReturn_).
   Flow runSteps(const BlockList& list, StatementHints& hints);
   Flow callRow(const BlockList& list, StatementHints& hints, const Step*& step,
                std::size_t& index, Statement& statement);
-  // runSteps itself, inline in the call of a function (OwnBody) and in runSteps.
+  // runSteps itself, inline in the call of a function (OwnBody) and in runSteps. `OwnBody`:
+  // the list is the body of the call being made (callOwnFunction), with no loop, try or
+  // other row between: a return step there leaves its value to the call to make
+  // (pendingReturn_).
   template <bool OwnBody>
   Flow runStepsHere(const BlockList& list, StatementHints& hints);
   // A return step's value: made now into returnValue_, or left to the call (above).

@@ -102,7 +102,7 @@ struct Step {
 };
 
 // The statements of one block list by position, as the run last met them. Checked against
-// the list once per tree epoch (MiniPython::_execList): until the tree may have changed
+// the list once per tree epoch (MiniPython::checkSteps): until the tree may have changed
 // again, the steps are the list, and running it needs no look-up at all. Outside that epoch
 // each step is only a hint, checked against the block now at its position, so a list the
 // workspace edits costs a look-up in the run's statement cache and nothing more.

@@ -235,20 +235,27 @@ Flow runListRow(MiniPython& run, StatementSite& site) {
   return Flow::next;
 }
 
-// "{0}.append({1})" with its common case in the row itself: runListStatement's, without the
-// call and the switch; anything else goes there and finds the same.
-Flow runAppend(MiniPython& run, StatementSite& site) {
-  Statement& statement = site.statement;
+// The list statement append, inline both in its own row and in runListStatement.
+[[gnu::always_inline]] inline void appendStatement(MiniPython& run, Statement& statement,
+                                                   std::size_t valueHole) {
   const Value* found = run.findSymbolValue(run.holeSymbol(statement, 0));
   if (found != nullptr && found->isList()) [[likely]] {
-    const Evaluator& expression = run.holeExpression(statement, 1);
+    const Evaluator& expression = run.holeExpression(statement, valueHole);
+    // An item that cannot rebind the variable: the list is reached in place.
     if (expression.readOnly()) [[likely]] {
       Value item = expression.eval(run);
       appendItem(found->asList().items, std::move(item));
-      return Flow::next;
+      return;
     }
   }
-  runListStatement(run, statement, ListStatement::append, 1);
+  const Value held = listNamed(run, statement, u"append"sv);
+  Value item = run.evalHole(statement, valueHole);
+  appendItem(held.asList().items, std::move(item));
+}
+
+// "{0}.append({1})", without runListStatement's call and switch.
+Flow runAppend(MiniPython& run, StatementSite& site) {
+  appendStatement(run, site.statement, 1);
   return Flow::next;
 }
 
@@ -356,22 +363,7 @@ constexpr std::array kConsoleRows = {
 void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
                       std::size_t valueHole) {
   switch (kind) {
-    case ListStatement::append: {
-      const Value* found = run.findSymbolValue(run.holeSymbol(statement, 0));
-      if (found != nullptr && found->isList()) [[likely]] {
-        const Evaluator& expression = run.holeExpression(statement, valueHole);
-        // An item that cannot rebind the variable: the list is reached in place.
-        if (expression.readOnly()) {
-          Value item = expression.eval(run);
-          appendItem(found->asList().items, std::move(item));
-          return;
-        }
-      }
-      const Value held = listNamed(run, statement, u"append"sv);
-      Value item = run.evalHole(statement, valueHole);
-      appendItem(held.asList().items, std::move(item));
-      return;
-    }
+    case ListStatement::append: appendStatement(run, statement, valueHole); return;
     case ListStatement::sort: _sortList(listNamed(run, statement, u"sort"sv).asList()); return;
     case ListStatement::reverse: {
       const Value held = listNamed(run, statement, u"reverse"sv);

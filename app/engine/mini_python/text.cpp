@@ -176,6 +176,18 @@ void appendIntText(std::u16string& out, long long value) {
   out.append(writeIntText(end, value), end);
 }
 
+void reserveEmptyText(std::u16string& text, std::size_t units) {
+  // The string keeps one unit more for its terminator.
+  const std::size_t bytes = (units + 1) * sizeof(char16_t);
+  if (bytes < kHugePagesFrom) {
+    text.reserve(units);
+    return;
+  }
+  const std::size_t capacity = wholeHugePagesFor(bytes) / sizeof(char16_t) - 1;
+  text.reserve(capacity);
+  adviseHugePages(text.data(), capacity * sizeof(char16_t));
+}
+
 void growText(std::u16string& text, std::u16string_view piece) {
   constexpr std::size_t kUnitsFrom = kHugePagesFrom / sizeof(char16_t);
   std::size_t capacity = std::max(text.size() + piece.size(), 2 * text.capacity());
@@ -186,12 +198,8 @@ void growText(std::u16string& text, std::u16string_view piece) {
   // A text this long is being built piece by piece: it skips the last doublings below the
   // huge-page size, each of which would copy it onto fresh small pages, for a store that
   // surely holds a whole huge page (the untouched rest costs address space only).
-  capacity = std::max(capacity, 2 * kUnitsFrom);
-  // The string keeps one unit more for its terminator.
-  capacity = wholeHugePagesFor((capacity + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1;
   std::u16string grown;
-  grown.reserve(capacity);
-  adviseHugePages(grown.data(), capacity * sizeof(char16_t));
+  reserveEmptyText(grown, std::max(capacity, 2 * kUnitsFrom));
   grown.append(text);
   grown.append(piece);
   text.swap(grown);

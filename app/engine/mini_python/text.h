@@ -36,6 +36,9 @@ inline std::u16string countText(std::size_t count) {
   return intToText(static_cast<long long>(count));
 }
 
+// Room for at least `units` in a text that holds none yet; a long one on a store advised for
+// huge pages before anything is written to it (large_blocks.h).
+void reserveEmptyText(std::u16string& text, std::size_t units);
 // text += piece, with the string's own doubling; a long text grows onto memory advised for
 // huge pages before the old units are copied over (large_blocks.h), and one that passes a
 // quarter MiB goes straight to a store of twice the huge-page size.
