@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/platform/asset_bundle.h"
+#include "app/screens/navigator.h"
+#include "app/screens/screen_catalog.h"
 #include "app/services/audio_manager.h"
 #include "app/services/service_ports.h"
 #include "app/theme.h"
@@ -13,7 +15,11 @@
 namespace trevalin {
 
 AppRoot::AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidget* parent)
-    : QWidget(parent), registry_(std::move(registry)), navigation_(new NavigationStack(this)) {
+    : QWidget(parent),
+      registry_(std::move(registry)),
+      navigation_(new NavigationStack(this)),
+      navigator_(std::make_unique<Navigator>(*navigation_)) {
+  defineScreens(*navigator_, *this);
   // The services reach the host through its ports from here on; the splash loads the stores.
   if (registry_) {
     Services::install(ServicePorts::fromRegistry(*registry_));

@@ -1,7 +1,9 @@
-// The application root: one navigation stack of screens inside the host's window.
+// The application root: one navigation stack of screens inside the host's window, and the
+// navigator through which a screen opens another by name.
 //
 // App's entry creates it once with the host's plug-in registry; screens reach the ports
-// through it. The root owns the stack; the host owns the window and the registry.
+// through it. The root owns the stack and the navigator; the host owns the window and the
+// registry.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +14,7 @@
 namespace trevalin {
 
 class NavigationStack;
+class Navigator;
 
 class AppRoot : public QWidget {
   Q_OBJECT
@@ -20,11 +23,13 @@ class AppRoot : public QWidget {
   ~AppRoot() override;
 
   NavigationStack& navigation() { return *navigation_; }
+  Navigator& navigator() { return *navigator_; }
   const platform::PluginRegistry& registry() const { return *registry_; }
 
  private:
   std::shared_ptr<const platform::PluginRegistry> registry_;
   NavigationStack* navigation_;  // child widget, owned by Qt's parent chain
+  std::unique_ptr<Navigator> navigator_;
 };
 
 }  // namespace trevalin

@@ -5,14 +5,14 @@
 
 #include "app/app_entry.h"
 #include "app/app_root.h"
-#include "app/screens/splash_screen.h"
+#include "app/screens/navigator.h"
 #include "app/widgets/navigation_stack.h"
 
 extern "C" QWidget* trevalin_app_main(QWidget* host,
                                       std::shared_ptr<const trevalin::platform::PluginRegistry>* registry) {
   auto* root = new trevalin::AppRoot(*registry, host);
   // The first screen; it replaces itself with the home screen after the tap on the logo.
-  root->navigation().push(new trevalin::SplashScreen(*root));
+  root->navigator().open(trevalin::ScreenName::splash);
   if (host) {
     QLayout* layout = host->layout();
     if (!layout) {

@@ -16,10 +16,10 @@
 
 #include "app/theme.h"
 #include "app/widgets/background_cache.h"
-#include "app/widgets/block_label.h"
+#include "app/widgets/program/block_label.h"
 #include "app/widgets/fonts.h"
-#include "app/widgets/overlap_column.h"
-#include "app/widgets/scratch_block.h"
+#include "app/widgets/program/overlap_column.h"
+#include "app/widgets/program/scratch_block.h"
 
 namespace {
 

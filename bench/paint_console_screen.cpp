@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/challenge_screen.h"
+#include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
-#include "app/widgets/console_lines_view.h"
+#include "app/widgets/console/console_lines_view.h"
 #include "app/widgets/fonts.h"
-#include "app/widgets/program_view.h"
+#include "app/widgets/program/program_view.h"
 #include "app/widgets/qt_run_driver.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "app/engine/mini_python/run_world.h"
-#include "app/widgets/data_panel.h"
+#include "app/widgets/world/data_panel.h"
 #include "app/widgets/fonts.h"
 
 namespace {

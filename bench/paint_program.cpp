@@ -7,8 +7,8 @@
 // - 100,000 console lines printed while the console is shown, beside the program view: the
 //   longest frame (a paint of the console); target under 16 ms; the program view must not be
 //   laid out again meanwhile (counted).
-#include "app/widgets/program_view.h"
-#include "app/widgets/console_lines_view.h"
+#include "app/widgets/program/program_view.h"
+#include "app/widgets/console/console_lines_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #include <random>
 
 #include "app/engine/mini_python/run_world.h"
-#include "app/widgets/turtle_canvas.h"
+#include "app/widgets/world/turtle_canvas.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A world's boss: its challenge runs against a clock, and letting the clock run out ends the
 // attempt without a reward.
-#include "app/screens/challenge_screen.h"
+#include "app/screens/workspace/challenge_screen.h"
 #include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
-#include "app/screens/challenge_screen.h"
-#include "app/widgets/data_panel.h"
-#include "app/widgets/turtle_view_controls.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/world/data_panel.h"
+#include "app/widgets/world/turtle_view_controls.h"
 #include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {

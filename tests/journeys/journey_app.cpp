@@ -12,11 +12,11 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "app/screens/challenge_screen.h"
-#include "app/widgets/block_palette.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/program/block_palette.h"
 #include "app/widgets/navigation_stack.h"
-#include "app/widgets/program_layout.h"
-#include "app/widgets/program_view.h"
+#include "app/widgets/program/program_layout.h"
+#include "app/widgets/program/program_view.h"
 #include "test_folders.h"
 
 namespace trevalin::journeys {

@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-#include "app/screens/home_screen.h"
-#include "app/screens/level_path_view.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/level_path_view.h"
 #include "app/widgets/isometric_level_node.h"
 #include "journeys/journey_app.h"
 

@@ -3,8 +3,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/screens/challenge_screen.h"
-#include "app/widgets/program_view.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/program/program_view.h"
 #include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <map>
 
-#include "app/screens/secret_levels_dialog.h"
+#include "app/screens/home/secret_levels_dialog.h"
 #include "app/widgets/picture_view.h"
 #include "journeys/journey_steps.h"
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/screens/challenge_screen.h"
-#include "app/widgets/data_panel.h"
-#include "app/widgets/experiment_panel.h"
-#include "app/widgets/program_layout.h"
-#include "app/widgets/program_view.h"
-#include "app/widgets/turtle_view_controls.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/world/data_panel.h"
+#include "app/widgets/world/experiment_panel.h"
+#include "app/widgets/program/program_layout.h"
+#include "app/widgets/program/program_view.h"
+#include "app/widgets/world/turtle_view_controls.h"
 #include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {

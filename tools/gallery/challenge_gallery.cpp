@@ -1,7 +1,7 @@
 #include "tools/gallery/challenge_gallery.h"
 
 #include "app/platform/asset_bundle.h"
-#include "app/widgets/turtle_canvas.h"
+#include "app/widgets/world/turtle_canvas.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -9,7 +9,7 @@
 
 #include "app/app_root.h"
 #include "app/engine/code_engine.h"
-#include "app/screens/challenge_screen.h"
+#include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
 #include "app/services/content_loader.h"
 #include "app/widgets/navigation_stack.h"

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/widgets/data_panel.h"
-#include "app/widgets/experiment_panel.h"
+#include "app/widgets/world/data_panel.h"
+#include "app/widgets/world/experiment_panel.h"
 #include "app/widgets/qt_run_driver.h"
 
 namespace trevalin {

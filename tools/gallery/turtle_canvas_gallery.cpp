@@ -7,8 +7,8 @@
 #include "app/app_root.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/plugin_registry.h"
-#include "app/widgets/turtle_canvas.h"
-#include "app/widgets/turtle_view_controls.h"
+#include "app/widgets/world/turtle_canvas.h"
+#include "app/widgets/world/turtle_view_controls.h"
 
 namespace trevalin {
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "app/widgets/fonts.h"
-#include "app/widgets/program_view.h"
-#include "app/widgets/trash_target.h"
-#include "app/widgets/value_picker.h"
-#include "app/widgets/workspace_box.h"
+#include "app/widgets/program/program_view.h"
+#include "app/widgets/program/trash_target.h"
+#include "app/widgets/program/value_picker.h"
+#include "app/widgets/program/workspace_box.h"
 #include "app/workspace/slot_rules.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (diff.png, differing pixels in red) with the count of differing pixels.
 //
 //   trevalin-program-shot OUT_DIR
-#include "app/widgets/program_view.h"
+#include "app/widgets/program/program_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/widgets/block_palette.h"
-#include "app/widgets/container_body.h"
+#include "app/widgets/program/block_palette.h"
+#include "app/widgets/program/container_body.h"
 #include "app/widgets/fonts.h"
-#include "app/widgets/overlap_column.h"
-#include "app/widgets/scratch_block.h"
+#include "app/widgets/program/overlap_column.h"
+#include "app/widgets/program/scratch_block.h"
 
 namespace {
 

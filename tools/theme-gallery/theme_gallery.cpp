@@ -16,15 +16,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/widgets/container_body.h"
+#include "app/widgets/program/container_body.h"
 #include "app/theme.h"
-#include "app/widgets/block_label.h"
+#include "app/widgets/program/block_label.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/isometric_level_node.h"
-#include "app/widgets/overlap_column.h"
+#include "app/widgets/program/overlap_column.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/pixel_panel.h"
-#include "app/widgets/scratch_block.h"
+#include "app/widgets/program/scratch_block.h"
 #include "runner/plugins/file_asset_bundle.h"
 
 namespace {

@@ -1,0 +1,391 @@
+#include "app/screens/home/level_path_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+#include "app/data/image_catalog.h"
+#include "app/progression/chest_rules.h"
+#include "app/screens/screen_support.h"
+#include "app/services/gem_keeper.h"
+#include "app/theme.h"
+#include "app/widgets/isometric_level_node.h"
+#include "app/widgets/pictograms.h"
+#include "app/widgets/picture_view.h"
+#include "app/widgets/shown_only.h"
+
+namespace trevalin {
+namespace {
+
+using home::kNodeBoxWidth;
+using home::kRowHeight;
+using home::kTileSize;
+using home::kWaveLift;
+
+// Every node view reaches kWaveLift above its row, so a lifted node is never cut off.
+constexpr int kLiftRoom = static_cast<int>(kWaveLift);
+constexpr int kBoxWidth = static_cast<int>(kNodeBoxWidth);
+constexpr int kBoxHeight = static_cast<int>(kRowHeight) + kLiftRoom;
+constexpr int kTile = static_cast<int>(kTileSize);
+constexpr int kTileLeft = (kBoxWidth - kTile) / 2;
+
+bool isTap(QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  return mouse->button() == Qt::LeftButton;
+}
+
+// The small white badge with a key picture and, above one, "×" and the count.
+QWidget* keyCostBadge(std::string_view picture, std::int64_t count, QWidget* parent) {
+  auto* badge = new QFrame(parent);
+  badge->setObjectName("keyCostBadge");
+  badge->setStyleSheet(
+      "QFrame#keyCostBadge { background: white; border: 1px solid rgba(0, 0, 0, 0.12); border-radius: 10px; }");
+  auto* row = new QHBoxLayout(badge);
+  row->setContentsMargins(4, 2, count > 1 ? 6 : 4, 2);
+  row->setSpacing(1);
+  row->addWidget(new PictureView(picture, QSizeF(16, 16), badge));
+  if (count > 1)
+    row->addWidget(styledLabel(QStringLiteral("×%1").arg(count), TextStyle{kInterfaceFamily, 700, 10, QColor(0xFF3B3B3B)}));
+  badge->adjustSize();
+  return badge;
+}
+
+QLabel* centredLabel(const QString& text, const TextStyle& style, QWidget* parent) {
+  QLabel* label = styledLabel(text, style, parent);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return label;
+}
+
+}  // namespace
+
+// ---- wave ----------------------------------------------------------------------------
+
+WaveClock::WaveClock(QObject* parent) : QObject(parent) {
+  // The fastest node climbs under 15 px a second and lifts are whole pixels: fifteen ticks a
+  // second still show every pixel of its climb, each tick moving it at most one.
+  timer_.setInterval(66);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    setValue(static_cast<double>(clock_.elapsed() % kCycleMs) / kCycleMs);
+  });
+}
+
+void WaveClock::setValue(double t) {
+  value_ = t;
+  Q_EMIT changed(t);
+}
+
+void WaveClock::start() {
+  clock_.start();
+  // The wave ticks only while the screen that owns it is shown.
+  auto* screen = qobject_cast<QWidget*>(parent());
+  if (!screen) timer_.start();
+  else if (!gate_) gate_ = ShownOnly::timer(screen, &timer_);
+}
+
+void WaveClock::stop() {
+  delete gate_;
+  timer_.stop();
+}
+
+WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent)
+    : QWidget(parent), child_(child), row_(row) {
+  child_->setParent(this);
+  setFixedSize(child_->width(), child_->height() + kLiftRoom);
+  if (wave) {
+    connect(wave, &WaveClock::changed, this, &WaveNode::follow);
+    follow(wave->value());
+  } else {
+    follow(0.5);  // at rest
+  }
+}
+
+void WaveNode::follow(double t) {
+  const int lift = static_cast<int>(std::lround(home::waveLift(t, row_)));
+  if (lift == lift_ && child_->y() == kLiftRoom - lift) return;
+  // A node scrolled out of sight keeps its place until it comes back into view: moving the
+  // home's many hidden nodes on every tick is most of an idle home's cost.
+  if (child_->y() == kLiftRoom - lift_ && !inSight()) return;
+  lift_ = lift;
+  child_->move(0, kLiftRoom - lift);
+}
+
+// Whether the node lies inside its window: scrolled out of the home's view, it lies above or
+// below it. Plain geometry, cheap enough for every node on every tick.
+bool WaveNode::inSight() const {
+  const QWidget* top = window();
+  return QRect(mapTo(top, QPoint(0, 0)), size()).intersects(top->rect());
+}
+
+// ---- tiles ---------------------------------------------------------------------------
+
+TileLook tileLook(home::NodeState state, const QColor& worldColor) {
+  using S = TileLook::Symbol;
+  switch (state) {
+    case home::NodeState::locked:
+      return {QColor(0xFFBDBDBD), darkenColor(QColor(0xFFBDBDBD)), std::nullopt, S::lock, QColor(0xFF616161), 0.55};
+    case home::NodeState::done:
+      return {QColor(0xFF6FA96F), darkenColor(QColor(0xFF6FA96F)), QColor(0xFFFFD43B), S::check, Qt::white, 1};
+    case home::NodeState::boss:
+      return {QColor(0xFF8A1F1F), darkenColor(QColor(0xFF8A1F1F)), QColor(0xFF2B0A0A), S::emoji, Qt::transparent, 1};
+    case home::NodeState::open:
+      break;
+  }
+  return {Qt::white, worldColor, std::nullopt, S::play, worldColor, 1};
+}
+
+QString elideToLines(const QString& text, const QFont& font, double width, int maxLines) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (static_cast<int>(lines.size()) == maxLines - 1) {
+      lines << QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+      break;
+    }
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines.join('\n');
+}
+
+// ---- challenge node ------------------------------------------------------------------
+
+ChallengeNodeView::ChallengeNodeView(const home::PathNode& node, const QColor& worldColor, WaveClock* wave,
+                                     const PathActions& actions, QWidget* parent)
+    : QWidget(parent), node_(node), actions_(actions) {
+  setFixedSize(kBoxWidth, kBoxHeight);
+  const TileLook look = tileLook(node.state, worldColor);
+  QIcon icon;
+  switch (look.symbol) {
+    case TileLook::Symbol::lock: icon = pictograms::lock(); break;
+    case TileLook::Symbol::check: icon = pictograms::check(); break;
+    case TileLook::Symbol::play: icon = pictograms::play(); break;
+    case TileLook::Symbol::emoji: break;
+  }
+  const QString emoji = look.symbol == TileLook::Symbol::emoji && node.challenge->boss
+                            ? QString::fromStdString(node.challenge->boss->emoji)
+                            : QString();
+  tile_ = new IsometricLevelNode(look.topColor, look.outlineColor, icon, look.iconColor, look.secondColor, kTileSize, emoji);
+  tile_->setCursor(Qt::PointingHandCursor);
+  tile_->setOpacity(look.opacity);
+  tile_->installEventFilter(this);
+  auto* lifted = new WaveNode(wave, node.row, tile_, this);
+  lifted->move(kTileLeft, 0);
+
+  const TextStyle titleStyle{kInterfaceFamily, 700, 12, QColor(0xFF2B2B2B)};
+  const QString title = QString::fromStdString(node.challenge->title);
+  title_ = centredLabel(elideToLines(title, titleStyle.font(), kBoxWidth, 2), titleStyle, this);
+  title_->setToolTip(title);
+  title_->setGeometry(0, kLiftRoom + kTile + 6, kBoxWidth, title_->sizeHint().height());
+  points_ = centredLabel(QStringLiteral("%1 pts").arg(node.challenge->points),
+                         TextStyle{kInterfaceFamily, 500, 11, QColor(0xFF757575)}, this);
+  points_->setGeometry(0, title_->geometry().bottom() + 1, kBoxWidth, 16);
+
+  if (node.showsKeyBadge()) {
+    auto* badge = new PictureView(images::kLlaveAbrirCofre, QSizeF(22, 22), this);
+    badge->setObjectName("keyBadge");
+    badge->setCursor(Qt::PointingHandCursor);
+    // Over the tile's lower right corner: 2 px beyond its right edge, 18 px above its bottom.
+    badge->move(kTileLeft + kTile + 2 - 22, kLiftRoom + kTile - 18 - 22);
+    badge->installEventFilter(this);
+    badge_ = badge;
+  }
+}
+
+QString ChallengeNodeView::titleText() const { return title_->text(); }
+QString ChallengeNodeView::pointsText() const { return points_->text(); }
+
+void ChallengeNodeView::tap() {
+  const auto& act = node_.unlocked ? actions_.openChallenge : actions_.lockedChallenge;
+  if (act) act(node_);
+}
+
+bool ChallengeNodeView::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == tile_ || watched == badge_) && isTap(event)) {
+    tap();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- chest node ----------------------------------------------------------------------
+
+ChestNodeView::ChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave,
+                             const PathActions& actions, QWidget* parent)
+    : QWidget(parent), node_(node), actions_(actions) {
+  setFixedSize(kBoxWidth, kBoxHeight);
+  const std::string_view picture = node.opened     ? images::kCofreAbiertoNiveles
+                                   : node.unlocked ? images::kCofreCerradoNiveles
+                                                   : images::kCofreCerradoNivelesGris;
+  picture_ = new PictureView(picture, QSizeF(kTile, kTile));
+  if (!node.opened && !node.unlocked) picture_->setOpacity(0.55);
+  if (!node.opened && actions_.chest) {
+    picture_->setCursor(Qt::PointingHandCursor);
+    picture_->installEventFilter(this);
+  }
+  auto* lifted = new WaveNode(wave, node.row, picture_, this);
+  lifted->move(kTileLeft, 0);
+
+  const std::int64_t cost = home::chestKeyCost(world);
+  if (!node.opened) {
+    badge_ = keyCostBadge(images::kLlaveAbrirCofre, cost, this);
+    badge_->move(kTileLeft + kTile + 6 - badge_->width(), kLiftRoom + kTile - 20 - badge_->height());
+  }
+  label_ = centredLabel(QString::fromStdString(home::chestLabel(node.opened, node.unlocked, cost)),
+                        TextStyle{kInterfaceFamily, 700, 12, QColor(0xFF2B2B2B)}, this);
+  label_->setGeometry(0, kLiftRoom + kTile + 6, kBoxWidth, 18);
+  reward_ = centredLabel(QString::fromStdString(home::chestRewardLine(node.opened, GemKeeper::rewardFor(node.chestId))),
+                         TextStyle{kInterfaceFamily, 700, 11, QColor(0xFF7B3FC4)}, this);
+  reward_->setGeometry(0, label_->geometry().bottom() + 1, kBoxWidth, 18);
+}
+
+QString ChestNodeView::labelText() const { return label_->text(); }
+QString ChestNodeView::rewardText() const { return reward_->text(); }
+
+void ChestNodeView::tap() {
+  if (!node_.opened && actions_.chest) actions_.chest(node_);
+}
+
+bool ChestNodeView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && isTap(event)) {
+    tap();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- master chest node ---------------------------------------------------------------
+
+MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave,
+                                         const PathActions& actions, QWidget* parent)
+    : QWidget(parent), node_(node), actions_(actions), variant_(home::masterChestVariant(world)) {
+  setFixedSize(kBoxWidth, kBoxHeight);
+  picture_ = new PictureView(images::masterChestPicture(variant_, node.opened), QSizeF(kTile, kTile));
+  if (actions_.masterChest) {
+    picture_->setCursor(Qt::PointingHandCursor);
+    picture_->installEventFilter(this);
+  }
+  auto* lifted = new WaveNode(wave, node.row, picture_, this);
+  lifted->move(kTileLeft, 0);
+  if (!node.opened) {
+    QWidget* badge = keyCostBadge(images::kLlaveMaestraAbrirCofre, home::masterChestKeyCost(world), this);
+    badge->move(kTileLeft + kTile + 6 - badge->width(), kLiftRoom + kTile - 20 - badge->height());
+  }
+  label_ = centredLabel(QString::fromStdString(home::masterChestLabel(node.opened)),
+                        TextStyle{kInterfaceFamily, 700, 11, QColor(0xFF2B2B2B)}, this);
+  label_->setGeometry(0, kLiftRoom + kTile + 6, kBoxWidth, 18);
+}
+
+QString MasterChestNodeView::labelText() const { return label_->text(); }
+
+void MasterChestNodeView::playOpening() {
+  if (outgoing_ || !picture_->parentWidget()) return;
+  outgoing_ = new PictureView(images::masterChestPicture(variant_, false), QSizeF(kTile, kTile), picture_->parentWidget());
+  outgoing_->setGeometry(picture_->geometry());
+  outgoing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  outgoing_->show();
+  auto* fade = new QVariantAnimation(this);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setDuration(kOpeningMs);
+  const auto step = [this](const QVariant& v) {
+    const double t = v.toDouble();
+    picture_->setOpacity(t);
+    picture_->setScale(0.6 + 0.4 * t);
+    if (outgoing_) {
+      outgoing_->setOpacity(1 - t);
+      outgoing_->setScale(1 - 0.4 * t);
+    }
+  };
+  step(0.0);
+  connect(fade, &QVariantAnimation::valueChanged, this, step);
+  connect(fade, &QVariantAnimation::finished, this, [this] {
+    picture_->setOpacity(1);
+    picture_->setScale(1);
+    delete outgoing_;
+    outgoing_ = nullptr;
+  });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MasterChestNodeView::tap() {
+  if (actions_.masterChest) actions_.masterChest(node_);
+}
+
+bool MasterChestNodeView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && isTap(event)) {
+    tap();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- the path ------------------------------------------------------------------------
+
+LevelPathView::LevelPathView(const ContentPack& pack, std::size_t worldIndex, WaveClock* wave,
+                             const PathActions& actions, QWidget* parent)
+    : QWidget(parent), pack_(pack), worldIndex_(worldIndex) {
+  path_ = home::layoutWorldPath(pack_, worldIndex_, 400);
+  const World& world = pack_.worlds[worldIndex_];
+  const QColor color = QColor::fromRgba(path_.color);
+  for (const home::PathNode& node : path_.nodes) {
+    QWidget* view = nullptr;
+    switch (node.kind) {
+      case home::PathNode::Kind::challenge: view = new ChallengeNodeView(node, color, wave, actions, this); break;
+      case home::PathNode::Kind::chest: view = new ChestNodeView(node, world, wave, actions, this); break;
+      case home::PathNode::Kind::masterChest: view = new MasterChestNodeView(node, world, wave, actions, this); break;
+    }
+    views_.push_back(view);
+  }
+  setFixedHeight(static_cast<int>(path_.height) + (path_.nodes.empty() ? 0 : kLiftRoom));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize LevelPathView::sizeHint() const { return {400, height()}; }
+
+void LevelPathView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void LevelPathView::relayout() {
+  // Only positions depend on the width; the states were read when the path was built.
+  const home::WorldPath placed = home::layoutWorldPath(pack_, worldIndex_, width());
+  path_.centers = placed.centers;
+  for (std::size_t i = 0; i < views_.size() && i < placed.nodes.size(); ++i) {
+    path_.nodes[i].left = placed.nodes[i].left;
+    views_[i]->move(static_cast<int>(std::lround(placed.nodes[i].left)), static_cast<int>(placed.nodes[i].top));
+  }
+  update();
+}
+
+void LevelPathView::paintEvent(QPaintEvent*) {
+  if (path_.centers.size() < 2) return;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (connector_.size() != pixels || connectorCenters_ != path_.centers) {
+    connector_ = QPixmap(pixels);
+    connector_.setDevicePixelRatio(ratio);
+    connector_.fill(Qt::transparent);
+    QPainter p(&connector_);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor color = QColor::fromRgba(path_.color);
+    color.setAlphaF(0.35f);
+    p.setPen(QPen(color, 4, Qt::SolidLine, Qt::RoundCap));
+    for (const home::DashSegment& dash : home::connectorDashes(path_.centers))
+      p.drawLine(QPointF(dash.from.x, dash.from.y + kLiftRoom), QPointF(dash.to.x, dash.to.y + kLiftRoom));
+    connectorCenters_ = path_.centers;
+    ++connectorPaints_;
+  }
+  QPainter p(this);
+  p.drawPixmap(0, 0, connector_);
+}
+
+}  // namespace trevalin

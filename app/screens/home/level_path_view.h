@@ -1,0 +1,200 @@
+// The drawing of one world's level path: the dashed connector under a stack of node boxes
+// placed by `layoutWorldPath`, each node lifted by the home screen's one travelling wave.
+//
+// The views only draw and forward taps through `PathActions`; the home screen decides what a
+// tap does. The path does not watch the stores: the home screen builds it again on every
+// rebuild, and a new width only moves the boxes.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "app/models/models.h"
+#include "app/progression/level_path.h"
+
+class QLabel;
+
+namespace trevalin {
+
+class IsometricLevelNode;
+class PictureView;
+
+// The wave's shared clock: 0 → 1 over 5 s, then again, always forwards. One per home screen.
+class WaveClock : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kCycleMs = 5000;
+  explicit WaveClock(QObject* parent = nullptr);
+  double value() const { return value_; }
+  // Sets the value by hand (tests, screenshots) and tells the nodes.
+  void setValue(double t);
+  // Starts the clock; its ticks run while the widget that owns the clock (if any) is shown.
+  void start();
+  void stop();
+  bool running() const { return timer_.isActive(); }
+
+ Q_SIGNALS:
+  void changed(double t);
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  QPointer<QObject> gate_;
+  double value_ = 0;
+};
+
+// Lifts its child by the wave for its row; the child's resting place is its top at 0.
+class WaveNode : public QWidget {
+  Q_OBJECT
+ public:
+  WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  int lift() const { return lift_; }
+
+ private:
+  void follow(double t);
+  bool inSight() const;
+
+  QWidget* child_;
+  std::size_t row_;
+  int lift_ = 0;
+};
+
+// What the path's taps lead to.
+struct PathActions {
+  std::function<void(const home::PathNode&)> openChallenge;  // an open, done or boss node
+  std::function<void(const home::PathNode&)> lockedChallenge;
+  std::function<void(const home::PathNode&)> chest;
+  std::function<void(const home::PathNode&)> masterChest;
+};
+
+// The look of a challenge tile in each state.
+struct TileLook {
+  QColor topColor;
+  QColor outlineColor;
+  std::optional<QColor> secondColor;
+  enum class Symbol { lock, check, emoji, play } symbol = Symbol::play;
+  QColor iconColor;
+  double opacity = 1;
+};
+TileLook tileLook(home::NodeState state, const QColor& worldColor);
+
+// `text` laid out in `font` on at most `maxLines` lines of `width`, the last one ending in an
+// ellipsis when the text does not fit.
+QString elideToLines(const QString& text, const QFont& font, double width, int maxLines);
+
+// One challenge node: the tile on the wave, its title and its points.
+class ChallengeNodeView : public QWidget {
+  Q_OBJECT
+ public:
+  ChallengeNodeView(const home::PathNode& node, const QColor& worldColor, WaveClock* wave, const PathActions& actions,
+                    QWidget* parent = nullptr);
+  const home::PathNode& node() const { return node_; }
+  IsometricLevelNode* tile() const { return tile_; }
+  QWidget* keyBadge() const { return badge_; }
+  QString titleText() const;
+  QString pointsText() const;
+  void tap();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  home::PathNode node_;
+  PathActions actions_;
+  IsometricLevelNode* tile_ = nullptr;
+  QWidget* badge_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* points_ = nullptr;
+};
+
+// The world's key chest: its picture on the wave, the cost badge, the label and the reward.
+class ChestNodeView : public QWidget {
+  Q_OBJECT
+ public:
+  ChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave, const PathActions& actions,
+                QWidget* parent = nullptr);
+  const home::PathNode& node() const { return node_; }
+  PictureView* picture() const { return picture_; }
+  QString labelText() const;
+  QString rewardText() const;
+  bool hasCostBadge() const { return badge_ != nullptr; }
+  void tap();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  home::PathNode node_;
+  PathActions actions_;
+  PictureView* picture_ = nullptr;
+  QWidget* badge_ = nullptr;
+  QLabel* label_ = nullptr;
+  QLabel* reward_ = nullptr;
+};
+
+// The world's master chest beside the column.
+class MasterChestNodeView : public QWidget {
+  Q_OBJECT
+ public:
+  MasterChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave, const PathActions& actions,
+                      QWidget* parent = nullptr);
+  const home::PathNode& node() const { return node_; }
+  PictureView* picture() const { return picture_; }
+  QString labelText() const;
+  void tap();
+  // Right after the opening: the open picture fades and scales in over 400 ms while the
+  // closed one (`outgoing`, until the end) fades and scales out.
+  static constexpr int kOpeningMs = 400;
+  void playOpening();
+  PictureView* outgoing() const { return outgoing_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  home::PathNode node_;
+  PathActions actions_;
+  std::string variant_;
+  PictureView* picture_ = nullptr;
+  PictureView* outgoing_ = nullptr;
+  QLabel* label_ = nullptr;
+};
+
+// The whole path of one world: as wide as the list, rows × 136 px high.
+class LevelPathView : public QWidget {
+  Q_OBJECT
+ public:
+  LevelPathView(const ContentPack& pack, std::size_t worldIndex, WaveClock* wave, const PathActions& actions,
+                QWidget* parent = nullptr);
+
+  const home::WorldPath& path() const { return path_; }
+  // The node views in the order of `path().nodes`.
+  const std::vector<QWidget*>& nodeViews() const { return views_; }
+  int connectorPaints() const { return connectorPaints_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void relayout();
+
+  const ContentPack& pack_;
+  std::size_t worldIndex_;
+  home::WorldPath path_;
+  std::vector<QWidget*> views_;
+  // The connector, painted again only when its colour or its centres change.
+  QPixmap connector_;
+  std::vector<double> connectorCenters_;
+  int connectorPaints_ = 0;
+};
+
+}  // namespace trevalin

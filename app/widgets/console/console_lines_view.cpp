@@ -1,0 +1,290 @@
+#include "app/widgets/console/console_lines_view.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/theme.h"
+
+namespace trevalin {
+namespace {
+
+const QColor kBackground(0xFF272822);
+
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Characters as a row counts them: a surrogate pair is one.
+std::size_t characterCount(const std::u16string& text) {
+  std::size_t count = 0;
+  for (char16_t c : text)
+    if (!isLowSurrogate(c)) ++count;
+  return count;
+}
+
+QString toQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor whiteAt(double opacity) {
+  QColor c(Qt::white);
+  c.setAlphaF(static_cast<float>(opacity));
+  return c;
+}
+
+}  // namespace
+
+QColor termLineColor(mini_python::TermLineKind kind) {
+  switch (kind) {
+    case mini_python::TermLineKind::output: return Qt::white;
+    case mini_python::TermLineKind::echoInput: return whiteAt(0.54);
+    case mini_python::TermLineKind::error: return QColor(0xFFFF6B6B);
+    case mini_python::TermLineKind::info: return whiteAt(0.38);
+  }
+  return Qt::white;
+}
+
+// ---- ConsoleLineModel ---------------------------------------------------------------------
+
+ConsoleLineModel::ConsoleLineModel(const ConsoleLineSource& source, QObject* parent)
+    : QAbstractListModel(parent), source_(source) {
+  rows_ = static_cast<int>(source_.lineCount());
+  dropped_ = source_.droppedLines();
+  clears_ = source_.clearCount();
+  lastLength_ = rows_ > 0 ? source_.lineAt(source_.lineCount() - 1).text.size() : 0;
+}
+
+void ConsoleLineModel::sync() {
+  const std::size_t count = source_.lineCount();
+  const std::uint64_t dropped = source_.droppedLines();
+  // A clear, or a store that shrank in a way growth cannot explain, starts over.
+  if (source_.clearCount() != clears_ || dropped < dropped_) {
+    beginResetModel();
+    clears_ = source_.clearCount();
+    dropped_ = dropped;
+    rows_ = static_cast<int>(count);
+    lastLength_ = count > 0 ? source_.lineAt(count - 1).text.size() : 0;
+    endResetModel();
+    return;
+  }
+  if (dropped > dropped_) {
+    // Lines that came and went between two syncs were never rows.
+    const int gone = static_cast<int>(std::min<std::uint64_t>(dropped - dropped_, static_cast<std::uint64_t>(rows_)));
+    dropped_ = dropped;
+    if (gone > 0) {
+      beginRemoveRows(QModelIndex(), 0, gone - 1);
+      rows_ -= gone;
+      endRemoveRows();
+    }
+  }
+  if (static_cast<std::size_t>(rows_) > count) {
+    beginResetModel();
+    rows_ = static_cast<int>(count);
+    lastLength_ = count > 0 ? source_.lineAt(count - 1).text.size() : 0;
+    endResetModel();
+    return;
+  }
+  // The last row we had may have grown (output that did not end its line).
+  if (rows_ > 0 && source_.lineAt(static_cast<std::size_t>(rows_ - 1)).text.size() != lastLength_) {
+    const QModelIndex last = index(rows_ - 1);
+    Q_EMIT dataChanged(last, last);
+  }
+  if (count > static_cast<std::size_t>(rows_)) {
+    beginInsertRows(QModelIndex(), rows_, static_cast<int>(count) - 1);
+    rows_ = static_cast<int>(count);
+    endInsertRows();
+  }
+  lastLength_ = count > 0 ? source_.lineAt(count - 1).text.size() : 0;
+}
+
+int ConsoleLineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+QVariant ConsoleLineModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_ || static_cast<std::size_t>(index.row()) >= source_.lineCount())
+    return {};
+  const mini_python::TermLine& line = lineAt(index.row());
+  switch (role) {
+    case Qt::DisplayRole: return toQString(line.text);
+    case Qt::ForegroundRole: return termLineColor(line.kind);
+    case KindRole: return static_cast<int>(line.kind);
+    default: return {};
+  }
+}
+
+// ---- ConsoleLinesView --------------------------------------------------------------------------
+
+ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), font_(monoStyle().font()) {
+  setObjectName("consoleView");
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  const QFontMetricsF metrics(font_);
+  lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;
+  charWidth_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+  frame_.setSingleShot(true);
+  frame_.setInterval(kFrameIntervalMs);
+  frame_.setTimerType(Qt::PreciseTimer);
+  connect(&frame_, &QTimer::timeout, this, &ConsoleLinesView::applyFrame);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { onRowsInserted(first, last); });
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this,
+          [this](const QModelIndex&, int first, int last) { onRowsRemoved(first, last); });
+  connect(&model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { onDataChanged(from, to); });
+  connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+    follow_ = true;
+    rewrapAll();
+    scheduleFrame();
+  });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!adjusting_) follow_ = value >= verticalScrollBar()->maximum();
+  });
+  rewrapAll();
+}
+
+int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const {
+  const std::size_t chars = characterCount(line.text);
+  const auto cols = static_cast<std::size_t>(columns_);
+  return static_cast<int>(std::max<std::size_t>(1, (chars + cols - 1) / cols));
+}
+
+void ConsoleLinesView::rewrapAll() {
+  const int usable = viewport()->width() - 2 * kPadding;
+  columns_ = std::max(1, static_cast<int>(std::floor(usable / charWidth_)));
+  starts_.clear();
+  end_ = 0;
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    starts_.push_back(end_);
+    end_ += static_cast<std::uint64_t>(rowsFor(model_.lineAt(row)));
+  }
+  updateScrollBar();
+  viewport()->update();
+}
+
+void ConsoleLinesView::onRowsInserted(int first, int last) {
+  if (first != static_cast<int>(starts_.size())) {  // only growth at the end is incremental
+    rewrapAll();
+    return;
+  }
+  for (int row = first; row <= last; ++row) {
+    starts_.push_back(end_);
+    end_ += static_cast<std::uint64_t>(rowsFor(model_.lineAt(row)));
+  }
+  scheduleFrame();
+}
+
+void ConsoleLinesView::onRowsRemoved(int first, int last) {
+  const int count = last - first + 1;
+  if (first != 0 || count > static_cast<int>(starts_.size())) {
+    rewrapAll();
+    return;
+  }
+  const std::uint64_t base = starts_.front();
+  starts_.erase(starts_.begin(), starts_.begin() + count);
+  const std::uint64_t removedRows = (starts_.empty() ? end_ : starts_.front()) - base;
+  if (starts_.empty()) end_ = 0;
+  // Scrolled back, the lines in sight stay in sight as older ones leave above them.
+  if (!follow_) {
+    adjusting_ = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(removedRows) * lineHeight_);
+    adjusting_ = false;
+  }
+  scheduleFrame();
+}
+
+void ConsoleLinesView::onDataChanged(const QModelIndex& from, const QModelIndex& to) {
+  const int last = static_cast<int>(starts_.size()) - 1;
+  if (from.row() != last || to.row() != last) {
+    rewrapAll();
+    return;
+  }
+  end_ = starts_.back() + static_cast<std::uint64_t>(rowsFor(model_.lineAt(last)));
+  scheduleFrame();
+}
+
+void ConsoleLinesView::scheduleFrame() {
+  if (!frame_.isActive()) frame_.start();
+}
+
+void ConsoleLinesView::applyFrame() {
+  updateScrollBar();
+  viewport()->update();
+}
+
+std::uint64_t ConsoleLinesView::wrappedRowCount() const { return starts_.empty() ? 0 : end_ - starts_.front(); }
+
+int ConsoleLinesView::wrappedRowsOf(int line) const {
+  if (line < 0 || line >= static_cast<int>(starts_.size())) return 0;
+  const auto i = static_cast<std::size_t>(line);
+  const std::uint64_t next = i + 1 < starts_.size() ? starts_[i + 1] : end_;
+  return static_cast<int>(next - starts_[i]);
+}
+
+void ConsoleLinesView::updateScrollBar() {
+  const auto content = static_cast<qint64>(wrappedRowCount()) * lineHeight_ + 2 * kPadding;
+  const auto maximum = static_cast<int>(std::clamp<qint64>(content - viewport()->height(), 0, INT_MAX));
+  adjusting_ = true;
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setSingleStep(lineHeight_);
+  verticalScrollBar()->setRange(0, maximum);
+  if (follow_) verticalScrollBar()->setValue(maximum);
+  adjusting_ = false;
+}
+
+int ConsoleLinesView::firstVisibleLine() const {
+  if (starts_.empty()) return -1;
+  const std::uint64_t row =
+      static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value() - kPadding) / lineHeight_) + starts_.front();
+  const auto found = std::upper_bound(starts_.begin(), starts_.end(), row);
+  return static_cast<int>(std::max<std::ptrdiff_t>(0, (found - starts_.begin()) - 1));
+}
+
+void ConsoleLinesView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  rewrapAll();
+}
+
+void ConsoleLinesView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void ConsoleLinesView::paintEvent(QPaintEvent* event) {
+  ++paints_;
+  QPainter p(viewport());
+  p.fillRect(event->rect(), kBackground);
+  if (starts_.empty()) return;
+  p.setFont(font_);
+  const QFontMetricsF metrics(font_);
+  const double ascent = metrics.ascent() + kLineGap / 2.0;
+  const int scroll = verticalScrollBar()->value();
+  const int bottom = event->rect().bottom();
+  const std::uint64_t base = starts_.front();
+  for (int line = firstVisibleLine(); line >= 0 && line < static_cast<int>(starts_.size()); ++line) {
+    const auto i = static_cast<std::size_t>(line);
+    const qint64 top = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
+    if (top > bottom) break;
+    const mini_python::TermLine& text = model_.lineAt(line);
+    p.setPen(termLineColor(text.kind));
+    // Rows of `columns_` characters, never splitting a surrogate pair.
+    const std::u16string& units = text.text;
+    std::size_t at = 0;
+    qint64 y = top;
+    do {
+      std::size_t end = at;
+      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
+        ++end;
+        if (end < units.size() && isLowSurrogate(units[end])) ++end;
+      }
+      if (y + lineHeight_ >= event->rect().top()) {
+        p.drawText(QPointF(kPadding, static_cast<double>(y) + ascent),
+                   QString::fromUtf16(units.data() + at, static_cast<qsizetype>(end - at)));
+      }
+      at = end;
+      y += lineHeight_;
+    } while (at < units.size());
+  }
+}
+
+}  // namespace trevalin

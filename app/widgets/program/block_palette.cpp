@@ -1,0 +1,650 @@
+#include "app/widgets/program/block_palette.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/data/image_catalog.h"
+#include "app/theme.h"
+#include "app/widgets/program/block_label.h"
+#include "app/widgets/program/function_reference_sheet.h"
+#include "app/widgets/overlays.h"
+#include "app/widgets/program/palette_icons.h"
+#include "app/widgets/picture_view.h"
+#include "app/widgets/pixel_panel.h"
+#include "app/widgets/plain_label.h"
+#include "app/widgets/program/scratch_block.h"
+
+namespace trevalin {
+namespace {
+
+const TextStyle& holeTextStyle() {
+  static const TextStyle style = monoStyle().withSize(12).withWeight(600).withColor(QColor(0xFF2B2B2B));
+  return style;
+}
+
+// The 8 px dot in the category's colour before a header.
+class CategoryDot : public QWidget {
+ public:
+  explicit CategoryDot(QColor color) : color_(std::move(color)) { setFixedSize(8, 8); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawEllipse(rect());
+  }
+
+ private:
+  QColor color_;
+};
+
+}  // namespace
+
+// --- block pictures -----------------------------------------------------------------------
+
+HoleBox::HoleBox(const PlacedBlockPtr& block, std::size_t hole, HoleTap onTap, QWidget* parent)
+    : QWidget(parent), block_(block), hole_(hole), onTap_(std::move(onTap)) {
+  setObjectName("hole");
+  if (const RenderedValue value = block->renderedValue(hole)) text_ = QString::fromStdString(*value);
+  if (onTap_) setCursor(Qt::PointingHandCursor);
+  setToolTip(onTap_ ? QStringLiteral("Toca para escribir un valor") : QString());
+}
+
+QSize HoleBox::sizeHint() const {
+  const QFontMetrics metrics(holeTextStyle().font());
+  const int textWidth = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_);
+  return QSize(std::max(28, textWidth + 12), std::max(22, metrics.height() + 6));
+}
+
+void HoleBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (text_.isNull()) {
+    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5, Qt::DashLine));
+    p.setBrush(QColor(255, 255, 255, 70));
+    p.drawRoundedRect(box, 6, 6);
+    return;
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 235));
+  p.drawRoundedRect(box, 6, 6);
+  p.setFont(holeTextStyle().font());
+  p.setPen(holeTextStyle().color);
+  p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+void HoleBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    event->accept();
+    onTap_(block_, hole_, this);
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+ScratchBlock* makeBlockPicture(const PlacedBlockPtr& block, const HoleTap& onHoleTap) {
+  const BlockDef& def = *block->def;
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  const TextStyle style = blockTextStyle(def.category);
+  std::size_t at = 0;
+  auto addText = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    layout->addWidget(new BlockLabel(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())), style));
+  };
+  const std::string_view text = def.templateText;
+  for (const SlotMatch& slot : CodeEngine::findSlots(text)) {
+    addText(text.substr(at, slot.position - at));
+    at = slot.position + slot.length;
+    if (slot.number) {
+      layout->addWidget(new HoleBox(block, *slot.number, onHoleTap));
+    } else {
+      addText("___");
+    }
+  }
+  addText(text.substr(at));
+  return new ScratchBlock(row, categoryColor(def.category), categoryColorDark(def.category),
+                          BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), 13, def.isContainer ? 48 : 13);
+}
+
+// --- flow layout ------------------------------------------------------------------------
+
+FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+  while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+QLayoutItem* FlowLayout::takeAt(int index) {
+  return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+QSize FlowLayout::sizeHint() const { return minimumSize(); }
+
+QSize FlowLayout::minimumSize() const {
+  QSize size;
+  for (const QLayoutItem* item : items_) size = size.expandedTo(item->sizeHint());
+  return size;
+}
+
+int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+void FlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+  int x = rect.x();
+  int y = rect.y();
+  int rowHeight = 0;
+  for (QLayoutItem* item : items_) {
+    const QSize hint = item->sizeHint();
+    if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+      x = rect.x();
+      y += rowHeight + gap_;
+      rowHeight = 0;
+    }
+    if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+    x += hint.width() + gap_;
+    rowHeight = std::max(rowHeight, hint.height());
+  }
+  return y + rowHeight - rect.y();
+}
+
+// --- chips ------------------------------------------------------------------------------
+
+DragChip::DragChip(std::function<DropPayload()> payload, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), payload_(std::move(payload)), onTap_(std::move(onTap)) {
+  setCursor(Qt::OpenHandCursor);
+}
+
+double DragChip::shownOpacity() const {
+  const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+  return effect ? effect->opacity() : 1.0;
+}
+
+ChipDragSink* DragChip::sink() const {
+  for (QObject* up = parent(); up; up = up->parent())
+    if (auto* palette = qobject_cast<BlockPalette*>(up)) return palette->chipDragSink();
+  return nullptr;
+}
+
+void DragChip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || dragged_) return QWidget::mousePressEvent(event);
+  pressed_ = true;
+  pressedAt_ = event->position().toPoint();
+  event->accept();
+}
+
+void DragChip::startDrag(QPoint global) {
+  ChipDragSink* target = sink();
+  if (!target) return;
+  pressed_ = false;
+  dragged_ = true;
+  // The picture is taken before the chip fades, on a transparent surface (the palette's face
+  // stays behind).
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture((QSizeF(size()) * ratio).toSize());
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  auto* faded = new QGraphicsOpacityEffect(this);
+  faded->setOpacity(kLeftBehindOpacity);
+  setGraphicsEffect(faded);
+  QPointer<DragChip> self(this);
+  target->beginChipDrag(ChipDrag{payload_(), picture, pressedAt_,
+                                 [self] {
+                                   if (!self) return;
+                                   self->dragged_ = false;
+                                   self->setGraphicsEffect(nullptr);
+                                 }},
+                        global);
+}
+
+// Once the sink has the drag it holds the pointer itself; moves and the release that still
+// reach the chip (it held the press) go on to it.
+void DragChip::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  if (dragged_) {
+    if (ChipDragSink* target = sink()) target->moveChipDrag(global);
+    return;
+  }
+  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  startDrag(global);
+}
+
+void DragChip::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragged_) {
+    if (ChipDragSink* target = sink()) target->endChipDrag(event->globalPosition().toPoint());
+    return;
+  }
+  const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (tap && onTap_) onTap_();
+}
+
+namespace {
+
+// A chip's picture: the fresh block's drawing, with room for the tab above its face.
+void addPicture(QWidget* chip, const BlockDefPtr& def) {
+  auto* layout = new QHBoxLayout(chip);
+  layout->setContentsMargins(0, static_cast<int>(ScratchBlockPainter::kTabHeight), 0, 0);
+  ScratchBlock* picture = makeBlockPicture(PlacedBlock::create(def));
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(picture);
+}
+
+}  // namespace
+
+PaletteChip::PaletteChip(BlockDefPtr def, int, std::function<void(const BlockDefPtr&)> onTap, QWidget* parent)
+    : DragChip([def] { return DropPayload(def); },
+               [def, onTap = std::move(onTap)] {
+                 if (onTap) onTap(def);
+               },
+               parent),
+      def_(std::move(def)) {
+  setObjectName("paletteChip");
+  addPicture(this, def_);
+  setToolTip(QStringLiteral("Toca para añadir al final, o arrástralo al programa"));
+}
+
+ReporterChip::ReporterChip(BlockDefPtr def, QWidget* parent)
+    : DragChip([def] { return DropPayload(ReporterDrag{def}); }, {}, parent), def_(std::move(def)) {
+  setObjectName("reporterChip");
+  addPicture(this, def_);
+  setToolTip(QStringLiteral("Arrástralo a un hueco"));
+}
+
+VariableChip::VariableChip(const QString& name, QWidget* parent)
+    : DragChip([name] { return DropPayload(name.toStdString()); }, {}, parent),
+      name_(name) {
+  setObjectName("variableChip");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* text = plainLabel(name, monoStyle().withSize(12.5).withWeight(700).withColor(Qt::white));
+  auto* pill = new PixelPanel(text, categoryColor("referencia"), categoryColorDark("referencia"), QMargins(12, 7, 12, 7),
+                              999, 3);
+  pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(pill);
+  setToolTip(QStringLiteral("Arrástrala a un hueco"));
+}
+
+// --- the palette ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHeartbeatCycleMs = 1300;
+
+// The tutorial's heartbeat over one cycle: two beats (to 1.22, then to 1.12), then rest.
+double heartbeatScale(double t) {
+  const auto easeOut = [](double x) { return 1 - (1 - x) * (1 - x); };
+  const auto easeIn = [](double x) { return x * x; };
+  if (t < 0.12) return 1 + 0.22 * easeOut(t / 0.12);
+  if (t < 0.24) return 1.22 - 0.22 * easeIn((t - 0.12) / 0.12);
+  if (t < 0.34) return 1 + 0.12 * easeOut((t - 0.24) / 0.10);
+  if (t < 0.44) return 1.12 - 0.12 * easeIn((t - 0.34) / 0.10);
+  return 1;
+}
+
+QIcon headerIcon(HeaderButtonId id, const QColor& color) {
+  switch (id) {
+    case HeaderButtonId::terminal: return palette_icons::terminal(color);
+    case HeaderButtonId::save: return palette_icons::save(color);
+    case HeaderButtonId::open: return palette_icons::open(color);
+    case HeaderButtonId::turtle: return {};
+    case HeaderButtonId::data: return palette_icons::chart(color);
+    case HeaderButtonId::book: return palette_icons::book(color);
+    case HeaderButtonId::canvasSettings: return palette_icons::gear(color);
+    case HeaderButtonId::canvasImage: return palette_icons::picture(color);
+  }
+  return {};
+}
+
+// The turtle picture at an opacity, as an icon.
+QIcon turtleIcon(double opacity) {
+  const QPixmap picture = loadPicture(images::kTortugaIcono);
+  if (picture.isNull()) return {};
+  QPixmap faded(picture.size());
+  faded.fill(Qt::transparent);
+  QPainter p(&faded);
+  p.setOpacity(opacity);
+  p.drawPixmap(0, 0, picture);
+  p.end();
+  return QIcon(faded);
+}
+
+}  // namespace
+
+BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* parent)
+    : QFrame(parent), actions_(std::move(actions)), overlayHost_(overlayHost) {
+  setObjectName("blockPalette");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 8, 12, 0);
+  layout->setSpacing(6);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(2);
+  title_ = plainLabel("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
+  title_->setObjectName("paletteTitle");
+  title_->setMinimumWidth(0);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  header->addWidget(title_, 1);
+  buttonsLayout_ = new QHBoxLayout;
+  buttonsLayout_->setSpacing(2);
+  header->addLayout(buttonsLayout_);
+  layout->addLayout(header);
+
+  auto* scroll = scroll_ = new QScrollArea;
+  scroll->setObjectName("paletteScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  body_ = new QWidget;
+  bodyLayout_ = new QVBoxLayout(body_);
+  bodyLayout_->setContentsMargins(0, 0, 0, 8);
+  bodyLayout_->setSpacing(0);
+  scroll->setWidget(body_);
+  layout->addWidget(scroll, 1);
+
+  pulse_ = new QTimer(this);
+  pulse_->setInterval(33);
+  connect(pulse_, &QTimer::timeout, this, [this] {
+    QToolButton* book = headerButton(HeaderButtonId::book);
+    if (!book || !isVisible()) return;
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - pulseStarted_;
+    const double beat = heartbeatScale(static_cast<double>(elapsed % kHeartbeatCycleMs) / kHeartbeatCycleMs);
+    const int size = static_cast<int>(std::lround(24 * (1 + (beat - 1) * 1.6)));
+    book->setIconSize(QSize(size, size));
+  });
+  refresh(inputs_);
+}
+
+void BlockPalette::refresh(const PaletteInputs& inputs) {
+  inputs_ = inputs;
+  PaletteLayout next = PaletteRules::layout(inputs_);
+  const bool secret = inputs_.isSecretLevel;
+  // The title's colour is a rule of the same sheet: under a style sheet a label's own palette
+  // is replaced when the label is polished at its first show, so the night title came up dark.
+  // The body is drawn anew only when what it shows changed: a header toggle (the console
+  // shown as a run starts, say) leaves its chips and its scroll position where they are.
+  const BodyLook look{secret, chipMaxWidth()};
+  const bool sameBody = bodyShown_ && *bodyShown_ == look && next.strips == layout_.strips &&
+                        next.groups == layout_.groups && next.pointedBlock == layout_.pointedBlock;
+  layout_ = std::move(next);
+  // On the night look the scroll bar is drawn dark too: the platform's light one would be the
+  // brightest thing on the panel.
+  setStyleSheet(secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
+                         "QLabel#paletteTitle { color: white; }"
+                         "QScrollBar:vertical { background: #0F1526; width: 10px; margin: 0; }"
+                         "QScrollBar::handle:vertical { background: #27304A; border-radius: 5px; min-height: 28px; }"
+                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+                       : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
+                         "QLabel#paletteTitle { color: #2B2B2B; }");
+  rebuildHeader();
+  if (sameBody) return;
+  rebuildBody();
+  bodyShown_ = look;
+}
+
+int BlockPalette::chipMaxWidth() const { return window() ? std::max(120, window()->width() - 48) : QWIDGETSIZE_MAX; }
+
+void BlockPalette::rebuildHeader() {
+  // The same buttons in the same order are restyled where they stand: a press on one must not
+  // lose its release to a rebuild that a run's step or the tutorial's next step brings.
+  bool sameButtons = buttons_.size() == layout_.buttons.size();
+  for (std::size_t i = 0; sameButtons && i < layout_.buttons.size(); ++i) {
+    const auto found = buttons_.find(layout_.buttons[i].id);
+    sameButtons = found != buttons_.end() && buttonsLayout_->indexOf(found->second) == static_cast<int>(i);
+  }
+  if (sameButtons) {
+    restyleHeader();
+    return;
+  }
+  pulse_->stop();  // the new buttons start their beat afresh
+  for (auto& [id, button] : buttons_) {
+    button->hide();
+    button->deleteLater();
+  }
+  buttons_.clear();
+  for (const HeaderButton& spec : layout_.buttons) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(36, 36);
+    const HeaderButtonId id = spec.id;
+    connect(button, &QToolButton::clicked, this, [this, id] {
+      std::function<void()> action;
+      switch (id) {
+        case HeaderButtonId::terminal: action = actions_.toggleConsole; break;
+        case HeaderButtonId::save: action = actions_.save; break;
+        case HeaderButtonId::open: action = actions_.open; break;
+        case HeaderButtonId::turtle: action = actions_.toggleTurtle; break;
+        case HeaderButtonId::data: action = actions_.toggleData; break;
+        case HeaderButtonId::book: openFunctionReference(); return;
+        case HeaderButtonId::canvasSettings: action = actions_.canvasSettings; break;
+        case HeaderButtonId::canvasImage: action = actions_.canvasImage; break;
+      }
+      if (action) action();
+    });
+    buttonsLayout_->addWidget(button);
+    buttons_[id] = button;
+  }
+  restyleHeader();
+}
+
+void BlockPalette::restyleHeader() {
+  const QColor plain = inputs_.isSecretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF757575);
+  bool pulses = false;
+  for (const HeaderButton& spec : layout_.buttons) {
+    QToolButton* button = buttons_.at(spec.id);
+    button->setToolTip(QString::fromStdString(spec.tooltip));
+    const QColor color = spec.color ? QColor::fromRgba(*spec.color) : plain;
+    button->setIcon(spec.id == HeaderButtonId::turtle ? turtleIcon(spec.opacity) : headerIcon(spec.id, color));
+    if (!spec.pulses || !pulse_->isActive()) button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    button->setProperty("iconColor", color);
+    pulses = pulses || spec.pulses;
+  }
+  if (pulses && !pulse_->isActive()) {
+    pulseStarted_ = QDateTime::currentMSecsSinceEpoch();
+    pulse_->start();
+  } else if (!pulses) {
+    pulse_->stop();
+  }
+}
+
+void BlockPalette::clearBody() {
+  while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      // Out of the tree at once (the lookups below see only the new picture), freed later.
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
+  pointed_.clear();
+}
+
+void BlockPalette::rebuildBody() {
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  clearBody();
+  for (const PaletteStrip& strip : layout_.strips) {
+    addToBody(stripWidget(strip));
+    bodyLayout_->addSpacing(strip.spaceBelow);
+  }
+  for (const CategoryGroup& group : layout_.groups) {
+    addToBody(groupWidget(group));
+    bodyLayout_->addSpacing(14);
+  }
+  bodyLayout_->addStretch();
+  // The new chips are placed and the scroll range follows them now, so the frame that drops
+  // the old chips already shows the new ones, at the place the learner had scrolled to.
+  bodyLayout_->activate();
+  QEvent relayout(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(scroll_, &relayout);
+  scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+// A widget added to a shown parent's layout would show only at the next turn of the event
+// loop; it shows at once here.
+void BlockPalette::addToBody(QWidget* widget) {
+  bodyLayout_->addWidget(widget);
+  widget->show();
+}
+
+QWidget* BlockPalette::stripWidget(const PaletteStrip& strip) {
+  const bool secret = inputs_.isSecretLevel;
+  auto* box = new QWidget;
+  box->setObjectName("paletteStrip");
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  QLabel* label = plainLabel(QString::fromStdString(strip.caption),
+                          TextStyle{kInterfaceFamily, 600, 11, secret ? QColor(255, 255, 255, 178) : QColor(0xFF757575)});
+  label->setObjectName("stripCaption");
+  label->setWordWrap(true);
+  column->addWidget(label);
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(8, chips);
+  for (const std::string& name : strip.variables) flow->addWidget(new VariableChip(QString::fromStdString(name)));
+  for (const BlockDefPtr& def : strip.reporters) flow->addWidget(new ReporterChip(def));
+  column->addWidget(chips);
+  return box;
+}
+
+QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
+  const bool secret = inputs_.isSecretLevel;
+  auto* box = new QWidget;
+  box->setObjectName("categoryGroup");
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+
+  auto* headerRow = new QWidget;
+  headerRow->setObjectName("categoryHeader");
+  auto* h = new QHBoxLayout(headerRow);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  h->addWidget(new CategoryDot(categoryColor(group.category, secret)));
+  h->addSpacing(6);
+  auto* icon = new QLabel;
+  const QColor iconColor = secret ? QColor(255, 255, 255, 138) : QColor(0xFF757575);
+  icon->setPixmap(palette_icons::category(PaletteRules::categoryIcon(group.category), iconColor).pixmap(14, 14));
+  icon->setFixedSize(14, 14);
+  h->addWidget(icon);
+  h->addSpacing(4);
+  QLabel* label = plainLabel(QString::fromStdString(PaletteRules::categoryLabel(group.category)),
+                          TextStyle{kInterfaceFamily, 700, 12, secret ? QColor(255, 255, 255, 178) : QColor(0xFF616161)});
+  QFont font = label->font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  label->setFont(font);
+  label->setObjectName("categoryLabel");
+  h->addWidget(label);
+  h->addStretch();
+  column->addWidget(headerRow);
+
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(10, chips);
+  const int maxWidth = chipMaxWidth();
+  const std::vector<BlockDefPtr>& palette = inputs_.palette;
+  for (const BlockDefPtr& def : group.blocks) {
+    const auto index = static_cast<int>(std::find(palette.begin(), palette.end(), def) - palette.begin());
+    auto* chip = new PaletteChip(def, index, actions_.append);
+    chip->setMaximumWidth(maxWidth);
+    if (def == layout_.pointedBlock && !pointed_) {
+      pointed_ = chip;
+      chip->setProperty("pointingHand", true);
+      auto* hand = new QLabel(QStringLiteral("👉"), chip);
+      hand->setObjectName("pointingHand");
+      hand->setAttribute(Qt::WA_TransparentForMouseEvents);
+      hand->setFont(TextStyle{kInterfaceFamily, 400, 20, QColor(Qt::black)}.font());
+      hand->adjustSize();
+      hand->move(0, 0);
+      hand->raise();
+    }
+    flow->addWidget(chip);
+  }
+  for (const BlockDefPtr& def : group.reporters) flow->addWidget(new ReporterChip(def));
+  column->addWidget(chips);
+  return box;
+}
+
+void BlockPalette::setChipDragSink(ChipDragSink* sink, QWidget* owner) {
+  sink_ = sink;
+  sinkOwner_ = owner;
+}
+
+void BlockPalette::openFunctionReference() {
+  QWidget* host = overlayHost_ ? overlayHost_.data() : window();
+  QPointer<BlockPalette> self(this);
+  QPointer<QWidget> shownOn(host);
+  showFunctionReferenceSheet(host, inputs_.turtleView, [self, shownOn](std::optional<std::string> entry) {
+    if (!self) return;
+    if (self->actions_.openedBook) self->actions_.openedBook();
+    if (!entry || !self || !shownOn) return;
+    const QString text = QString::fromStdString(*entry);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    Notice::post(shownOn, QStringLiteral("Copiado: ") + text);
+  });
+}
+
+QList<PaletteChip*> BlockPalette::chips() const { return body_->findChildren<PaletteChip*>(); }
+QList<ReporterChip*> BlockPalette::reporterChips() const { return body_->findChildren<ReporterChip*>(); }
+
+QStringList BlockPalette::groupLabels() const {
+  QStringList out;
+  for (QWidget* group : body_->findChildren<QWidget*>("categoryGroup", Qt::FindDirectChildrenOnly))
+    if (auto* label = group->findChild<QLabel*>("categoryLabel")) out << label->text();
+  return out;
+}
+
+QStringList BlockPalette::stripCaptions() const {
+  QStringList out;
+  for (QWidget* strip : body_->findChildren<QWidget*>("paletteStrip", Qt::FindDirectChildrenOnly))
+    if (auto* label = strip->findChild<QLabel*>("stripCaption")) out << label->text();
+  return out;
+}
+
+QStringList BlockPalette::variableNames() const {
+  QStringList out;
+  for (VariableChip* chip : body_->findChildren<VariableChip*>()) out << chip->name();
+  return out;
+}
+
+QToolButton* BlockPalette::headerButton(HeaderButtonId id) const {
+  const auto found = buttons_.find(id);
+  return found == buttons_.end() ? nullptr : found->second;
+}
+
+}  // namespace trevalin

@@ -1,0 +1,670 @@
+#include "app/widgets/program/program_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/widgets/pixel_panel.h"
+#include "app/workspace/slot_rules.h"
+
+namespace trevalin {
+namespace {
+
+const QColor kStepMarker(0xFF7A1030);
+constexpr int kStepMarkerSize = 9;
+constexpr double kDraggedOpacity = 0.3;
+
+// The texture of a block of this look and size, painted once and shared with every other
+// block (and block widget) of the same key through QPixmapCache.
+QPixmap blockPixmap(const ScratchBlockPainter& painter, const QSize& size, double ratio) {
+  const QString key =
+      QStringLiteral("%1|%2x%3@%4").arg(painter.cacheKey()).arg(size.width()).arg(size.height()).arg(ratio);
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = QPixmap(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  painter.paint(p, QSizeF(size));
+  p.end();
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
+const QColor kAccent(0xFF306998);
+const QColor kRed(0xFFFF4B4B);
+
+QColor withAlpha(QColor color, double alpha) {
+  color.setAlphaF(static_cast<float>(alpha));
+  return color;
+}
+
+// What lights up while something hovers: a hole, or the empty list a drop would go to.
+struct Highlight {
+  const PlacedBlock* block = nullptr;
+  std::size_t hole = 0;
+  const BlockList* list = nullptr;
+};
+
+void paintHole(QPainter& p, const ProgramLayout::Item& item, bool lit) {
+  p.setRenderHint(QPainter::Antialiasing);
+  using Look = ProgramLayout::Item::HoleLook;
+  switch (item.look) {
+    case Look::choice: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(QRectF(item.rect), 7, 7);
+      // The down arrow, 15 wide, at the right.
+      const QRectF arrow(item.rect.right() + 1 - 5 - 15, item.rect.center().y() - 7.5 + 0.5, 15, 15);
+      QPainterPath path;
+      path.moveTo(arrow.left() + 4, arrow.top() + 6);
+      path.lineTo(arrow.right() - 4, arrow.top() + 6);
+      path.lineTo(arrow.center().x(), arrow.top() + 10.5);
+      path.closeSubpath();
+      p.setBrush(QColor(0, 0, 0, 140));
+      p.drawPath(path);
+      break;
+    }
+    case Look::frame:
+      if (!lit) break;
+      p.setPen(QPen(kAccent, 2));
+      p.setBrush(withAlpha(kAccent, 0.18));
+      p.drawRoundedRect(QRectF(item.rect).adjusted(1, 1, -1, -1), 10, 10);
+      break;
+    case Look::box: {
+      const double border = lit ? 2.5 : 2;
+      const QRectF box = QRectF(item.rect).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+      if (lit) {
+        p.setPen(QPen(kAccent, border));
+        p.setBrush(QColor(0xFFE3EBF2));  // the accent at 18 % over white
+      } else {
+        p.setPen(item.empty ? QPen(kRed, border) : Qt::NoPen);
+        p.setBrush(Qt::white);
+      }
+      p.drawRoundedRect(box, 7, 7);
+      break;
+    }
+  }
+}
+
+void paintChip(QPainter& p, const QRect& rect, double ratio) {
+  static const PixelPanelPainter pill{categoryColor("referencia"), categoryColorDark("referencia"), 999, 3};
+  const QString key = QStringLiteral("chip|%1x%2@%3").arg(rect.width()).arg(rect.height()).arg(ratio);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QPixmap(static_cast<int>(std::ceil(rect.width() * ratio)), static_cast<int>(std::ceil(rect.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter pp(&pixmap);
+    pp.setRenderHint(QPainter::Antialiasing);
+    pill.paint(pp, QSizeF(rect.size()));
+    pp.end();
+    QPixmapCache::insert(key, pixmap);
+  }
+  p.drawPixmap(rect.topLeft(), pixmap);
+}
+
+void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(lit ? kAccent : QColor(0xFFE0E0E0), 1.5));
+  p.setBrush(lit ? withAlpha(kAccent, 0.12) : QColor(Qt::transparent));
+  p.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+  static const QFont font = monoStyle().withSize(11).font();
+  p.setFont(font);
+  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFFBDBDBD));
+  p.drawText(rect, Qt::AlignCenter, lit ? QStringLiteral("suelta aquí") : QStringLiteral("suelta bloques aquí"));
+}
+
+void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
+  static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
+  static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (lit) {
+    p.setPen(QPen(kAccent, 2));
+    p.setBrush(withAlpha(kAccent, 0.12));
+    p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 14, 14);
+  }
+  p.setFont(lit ? litFont : restFont);
+  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFF9E9E9E));
+  p.drawText(rect, Qt::AlignCenter,
+             lit ? QStringLiteral("Suelta aquí")
+                 : QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
+}
+
+// The picture that follows the pointer: a child of the window, above everything, letting the
+// pointer through.
+class FloatingPicture : public QWidget {
+ public:
+  FloatingPicture(QWidget* window, QPixmap picture, double opacity)
+      : QWidget(window), picture_(std::move(picture)), opacity_(opacity) {
+    setObjectName("floatingPicture");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(picture_.deviceIndependentSize().toSize());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setOpacity(opacity_);
+    p.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  QPixmap picture_;
+  double opacity_;
+};
+
+// The nested block a hole hit stands for: the hole's whole value, or the group part.
+PlacedBlockPtr nestedValueAt(const ProgramLayout::Hole& hole) {
+  if (hole.hole >= hole.block->values.size()) return nullptr;
+  const SlotValue& value = hole.block->values[hole.hole];
+  if (const auto* group = std::get_if<SlotGroup>(&value)) {
+    if (!hole.part || *hole.part >= group->size()) return nullptr;
+    const auto* part = std::get_if<PlacedBlockPtr>(&(*group)[*hole.part]);
+    return part ? *part : nullptr;
+  }
+  const auto* nested = std::get_if<PlacedBlockPtr>(&value);
+  return nested ? *nested : nullptr;
+}
+
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit = {});
+
+void paintStepMarker(QPainter& p, const QRect& picture) {
+  const QRectF dot(picture.left() - 4 - kStepMarkerSize, picture.top() + 12, kStepMarkerSize, kStepMarkerSize);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 70));
+  p.drawEllipse(dot.translated(0, 1));
+  p.setBrush(kStepMarker);
+  p.drawEllipse(dot);
+}
+
+void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit) {
+  switch (item.kind) {
+    case ProgramLayout::Item::Kind::picture:
+      p.drawPixmap(item.rect.topLeft(), blockPixmap(item.painter, item.rect.size(), ratio));
+      break;
+    case ProgramLayout::Item::Kind::label:
+      p.setFont(item.label->font);
+      p.setPen(item.textColor);
+      p.drawStaticText(item.rect.topLeft(), item.label->text);
+      break;
+    case ProgramLayout::Item::Kind::hole:
+      p.save();
+      paintHole(p, item, lit.block && item.owner == lit.block && item.hole == lit.hole);
+      p.restore();
+      break;
+    case ProgramLayout::Item::Kind::chip:
+      paintChip(p, item.rect, ratio);
+      break;
+    case ProgramLayout::Item::Kind::emptyBody:
+      p.save();
+      paintEmptyBody(p, item.rect, lit.list && item.list == lit.list);
+      p.restore();
+      break;
+    case ProgramLayout::Item::Kind::bar:
+      p.fillRect(item.rect, item.color);
+      break;
+    case ProgramLayout::Item::Kind::hoveredSeam: {
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      QColor fill(0xFF306998);
+      fill.setAlphaF(0.28f);
+      p.setPen(QPen(QColor(0xFF306998), 1.5));
+      p.setBrush(fill);
+      p.drawRoundedRect(QRectF(item.rect).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+      p.restore();
+      break;
+    }
+    case ProgramLayout::Item::Kind::emptyProgram:
+      p.save();
+      paintEmptyProgram(p, item.rect, lit.list && item.list == lit.list);
+      p.restore();
+      break;
+  }
+}
+
+}  // namespace
+
+ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setObjectName("programView");
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  longPress_.setSingleShot(true);
+  longPress_.setInterval(kLongPressMs);
+  connect(&longPress_, &QTimer::timeout, this, &ProgramView::startDrag);
+  seamGrowth_.setDuration(kSeamGrowMs);
+  seamGrowth_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&seamGrowth_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, value.toInt());
+    relayout();
+  });
+  scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+  relayout();
+}
+
+ProgramView::~ProgramView() {
+  delete floating_;
+  if (chipEnded_) chipEnded_();
+}
+
+void ProgramView::setBackground(const QColor& color) {
+  background_ = color;
+  const bool opaque = color.alpha() == 255;
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  viewport()->setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  viewport()->update();
+}
+
+void ProgramView::setProgram(BlockListPtr program) {
+  program_ = std::move(program);
+  relayout();
+}
+
+void ProgramView::programChanged() { relayout(); }
+
+void ProgramView::blockChanged(const PlacedBlockPtr&) { relayout(); }
+
+void ProgramView::relayout() {
+  layout_.build(program_, texts_, layoutWidth());
+  updateScrollBars();
+  honourReveal();
+  viewport()->update();
+}
+
+int ProgramView::layoutWidth() const { return std::max(0, viewport()->width() - 2 * kPadding); }
+
+void ProgramView::updateScrollBars() {
+  const QSize content = layout_.size() + QSize(2 * kPadding, 2 * kPadding);
+  const QSize visible = viewport()->size();
+  verticalScrollBar()->setPageStep(visible.height());
+  verticalScrollBar()->setSingleStep(20);
+  verticalScrollBar()->setRange(0, std::max(0, content.height() - visible.height()));
+  horizontalScrollBar()->setPageStep(visible.width());
+  horizontalScrollBar()->setSingleStep(20);
+  horizontalScrollBar()->setRange(0, std::max(0, content.width() - visible.width()));
+}
+
+void ProgramView::setStepBlock(PlacedBlockPtr block) {
+  if (block == stepBlock_) return;
+  stepBlock_ = std::move(block);
+  viewport()->update();
+}
+
+void ProgramView::setDraggingBlock(PlacedBlockPtr block) {
+  if (block == draggingBlock_) return;
+  draggingBlock_ = std::move(block);
+  viewport()->update();
+}
+
+void ProgramView::scrollToBlock(const PlacedBlockPtr& block, double alignment, int durationMs) {
+  if (!block) return;
+  pendingReveal_ = Reveal{block, alignment, durationMs};
+  honourReveal();
+}
+
+void ProgramView::honourReveal() {
+  if (!pendingReveal_) return;
+  const ProgramLayout::Block* box = layout_.find(pendingReveal_->block.get());
+  if (!box) return;
+  const Reveal reveal = *pendingReveal_;
+  pendingReveal_.reset();
+  const QRect picture = box->picture;
+  const double free = viewport()->height() - picture.height();
+  const int target = std::clamp(static_cast<int>(std::lround(kPadding + picture.top() - free * reveal.alignment)),
+                                verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+  scrollAnimation_.stop();
+  if (reveal.durationMs <= 0 || !isVisible()) {
+    verticalScrollBar()->setValue(target);
+    return;
+  }
+  scrollAnimation_.setStartValue(verticalScrollBar()->value());
+  scrollAnimation_.setEndValue(target);
+  scrollAnimation_.setDuration(reveal.durationMs);
+  scrollAnimation_.start();
+}
+
+QPoint ProgramView::toProgram(QPoint viewPoint) const {
+  const QPoint inViewport = viewport()->mapFrom(this, viewPoint);
+  return inViewport + QPoint(horizontalScrollBar()->value() - kPadding, verticalScrollBar()->value() - kPadding);
+}
+
+QPoint ProgramView::fromProgram(QPoint programPoint) const {
+  const QPoint inViewport =
+      programPoint - QPoint(horizontalScrollBar()->value() - kPadding, verticalScrollBar()->value() - kPadding);
+  return viewport()->mapTo(this, inViewport);
+}
+
+QRect ProgramView::blockRect(const PlacedBlock* block) const {
+  const ProgramLayout::Block* box = layout_.find(block);
+  if (!box) return {};
+  return QRect(fromProgram(box->picture.topLeft()), box->picture.size());
+}
+
+void ProgramView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  layout_.setWidth(layoutWidth());
+  updateScrollBars();
+}
+
+void ProgramView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void ProgramView::paintEvent(QPaintEvent* event) {
+  ++paints_;
+  QPainter p(viewport());
+  if (background_.alpha() > 0) p.fillRect(event->rect(), background_);
+  const QPoint origin(kPadding - horizontalScrollBar()->value(), kPadding - verticalScrollBar()->value());
+  p.translate(origin);
+  const QRect clip = event->rect().translated(-origin);
+  const double ratio = viewport()->devicePixelRatioF();
+
+  // The dragged block's node (its picture, holes, body and arm) is drawn faded.
+  std::size_t fadedFrom = 0;
+  std::size_t fadedTo = 0;
+  if (draggingBlock_) {
+    if (const ProgramLayout::Block* box = layout_.find(draggingBlock_.get())) {
+      fadedFrom = box->firstItem;
+      fadedTo = box->endItem;
+    }
+  }
+  Highlight lit;
+  if (hover_.kind == DropTarget::Kind::hole) {
+    lit.block = hover_.block.get();
+    lit.hole = hover_.hole;
+  } else if (hover_.kind == DropTarget::Kind::seam && hover_.list && hover_.list->empty()) {
+    lit.list = hover_.list.get();
+  }
+  const std::vector<ProgramLayout::Item>& items = layout_.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ProgramLayout::Item& item = items[i];
+    if (!item.rect.intersects(clip)) continue;
+    const bool faded = i >= fadedFrom && i < fadedTo;
+    p.setOpacity(faded ? kDraggedOpacity : 1.0);
+    paintItem(p, item, ratio, lit);
+  }
+  p.setOpacity(1.0);
+  if (stepBlock_) {
+    if (const ProgramLayout::Block* box = layout_.find(stepBlock_.get())) paintStepMarker(p, box->picture);
+  }
+}
+
+// ---- input --------------------------------------------------------------------------------
+
+void ProgramView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || dragging_) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  pressedAt_ = viewport()->mapTo(this, event->position().toPoint());
+  event->accept();
+  // A value nested in a hole is picked up before the block that holds it.
+  const QPoint at = toProgram(*pressedAt_);
+  pick_ = nullptr;
+  pickNested_ = false;
+  if (const ProgramLayout::Hole* hole = layout_.holeAt(at)) {
+    pick_ = nestedValueAt(*hole);
+    pickNested_ = pick_ != nullptr;
+  }
+  if (!pick_) {
+    // A nested reporter taken by its label or by one of its own holes is still a value.
+    if (const ProgramLayout::Block* block = layout_.blockAt(at)) {
+      pick_ = block->block;
+      pickNested_ = block->owner != nullptr;
+    }
+  }
+  if (pick_) longPress_.start();
+}
+
+void ProgramView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = viewport()->mapTo(this, event->position().toPoint());
+  if (dragging_) {
+    moveDrag(point);
+    event->accept();
+    return;
+  }
+  if (pressedAt_ && (point - *pressedAt_).manhattanLength() > kTapSlop) longPress_.stop();
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void ProgramView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && dragging_ && chipPayload_) {
+    event->accept();
+    moveDrag(viewport()->mapTo(this, event->position().toPoint()));
+    finishDrag();
+    return;
+  }
+  if (event->button() != Qt::LeftButton || !pressedAt_) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  longPress_.stop();
+  const QPoint pressed = *pressedAt_;
+  pressedAt_.reset();
+  event->accept();
+  if (dragging_) {
+    moveDrag(viewport()->mapTo(this, event->position().toPoint()));
+    finishDrag();
+    return;
+  }
+  const QPoint released = viewport()->mapTo(this, event->position().toPoint());
+  if ((released - pressed).manhattanLength() > kTapSlop) return;
+  const QPoint at = toProgram(pressed);
+  if (const ProgramLayout::Hole* hole = layout_.holeAt(at)) {
+    // A group part stands for its hole; the anchor is the whole hole.
+    QRect rect = hole->rect;
+    for (const ProgramLayout::Hole& h : layout_.holes())
+      if (h.block == hole->block && h.hole == hole->hole && !h.part) rect = h.rect;
+    const PlacedBlockPtr block = hole->block;
+    Q_EMIT holeTapped(block, hole->hole, hole->part, QRect(fromProgram(rect.topLeft()), rect.size()));
+    return;
+  }
+  if (const ProgramLayout::Block* block = layout_.blockAt(at)) {
+    const PlacedBlockPtr tapped = block->block;
+    Q_EMIT blockTapped(tapped);
+  }
+}
+
+void ProgramView::setTrashTarget(QWidget* trash) { trash_ = trash; }
+
+QPixmap ProgramView::pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const {
+  // A block of the tree with its body, or a nested value (a chip or a reporter's picture).
+  const ProgramLayout::Block* box = layout_.find(block.get());
+  *topLeft = box ? box->extent.topLeft() : QPoint();
+  if (!box || box->extent.isEmpty()) return {};
+  const QRect area = box->extent;
+  const double ratio = devicePixelRatioF();
+  QPixmap picture(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.translate(-area.topLeft());
+  for (std::size_t i = box->firstItem; i < box->endItem; ++i) {
+    const ProgramLayout::Item& item = layout_.items()[i];
+    if (item.kind != ProgramLayout::Item::Kind::hoveredSeam) paintItem(p, item, ratio);
+  }
+  return picture;
+}
+
+void ProgramView::startDrag() {
+  if (!pick_ || !pressedAt_ || dragging_) return;
+  QPoint topLeft;
+  const QPixmap picture = pictureOf(pick_, &topLeft);
+  dragging_ = true;
+  grabOffset_ = toProgram(*pressedAt_) - topLeft;
+  if (!picture.isNull()) {
+    floating_ = new FloatingPicture(window(), picture, kFloatingOpacity);
+    floating_->show();
+    floating_->raise();
+  }
+  setDraggingBlock(pick_);
+  const PlacedBlockPtr block = pick_;
+  Q_EMIT dragStarted(block);
+  moveDrag(*pressedAt_);
+}
+
+void ProgramView::beginChipDrag(ChipDrag drag, QPoint global) {
+  if (dragging_) {
+    if (drag.ended) drag.ended();
+    return;
+  }
+  longPress_.stop();
+  pressedAt_.reset();
+  pick_ = nullptr;
+  dragging_ = true;
+  chipPayload_ = std::move(drag.payload);
+  chipEnded_ = std::move(drag.ended);
+  grabOffset_ = drag.grabOffset;
+  if (!drag.picture.isNull()) {
+    floating_ = new FloatingPicture(window(), drag.picture, 1.0);
+    floating_->show();
+    floating_->raise();
+  }
+  viewport()->grabMouse();
+  moveDrag(mapFromGlobal(global));
+}
+
+void ProgramView::moveChipDrag(QPoint global) {
+  if (dragging_ && chipPayload_) moveDrag(mapFromGlobal(global));
+}
+
+void ProgramView::endChipDrag(QPoint global) {
+  if (!dragging_ || !chipPayload_) return;
+  moveDrag(mapFromGlobal(global));
+  finishDrag();
+}
+
+ProgramView::DropTarget ProgramView::chipTargetAt(QPoint viewPoint) const {
+  DropTarget target;
+  if (!rect().contains(viewPoint)) return target;
+  const QPoint at = toProgram(viewPoint);
+  if (std::holds_alternative<BlockDefPtr>(*chipPayload_)) {
+    if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
+      target.kind = DropTarget::Kind::seam;
+      target.list = seam->list;
+      target.index = seam->index;
+    }
+  } else if (const ProgramLayout::Hole* hole = layout_.holeAt(at);
+             hole && holeAccepts(*hole->block, hole->hole, asHolePayload(*chipPayload_))) {
+    // Values go into holes only: a seam never makes a statement of one.
+    target.kind = DropTarget::Kind::hole;
+    target.block = hole->block;
+    target.hole = hole->hole;
+  }
+  return target;
+}
+
+void ProgramView::moveDrag(QPoint viewPoint) {
+  if (floating_) floating_->move(mapTo(window(), viewPoint) - grabOffset_);
+  if (chipPayload_) {
+    setHover(chipTargetAt(viewPoint));
+    return;
+  }
+  DropTarget target;
+  const QPoint global = mapToGlobal(viewPoint);
+  if (trash_ && trash_->isVisible() && trash_->rect().contains(trash_->mapFromGlobal(global))) {
+    target.kind = DropTarget::Kind::trash;
+  } else if (rect().contains(viewPoint)) {
+    const QPoint at = toProgram(viewPoint);
+    const ProgramLayout::Hole* hole = layout_.holeAt(at);
+    if (hole && holeAccepts(*hole->block, hole->hole, HolePayload(pick_))) {
+      target.kind = DropTarget::Kind::hole;
+      target.block = hole->block;
+      target.hole = hole->hole;
+    } else if (const ProgramLayout::Block* over = layout_.blockAt(at); over && over->block == pick_) {
+      // Still over its own picture: let go here, it stays where it is.
+    } else if (!pickNested_ && !hole) {
+      // Values never become statements: only a block of the tree goes to a seam.
+      if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
+        target.kind = DropTarget::Kind::seam;
+        target.list = seam->list;
+        target.index = seam->index;
+      }
+    }
+  }
+  setHover(target);
+}
+
+void ProgramView::setHover(const DropTarget& target) {
+  const bool sameSeam = target.kind == DropTarget::Kind::seam && hover_.kind == DropTarget::Kind::seam &&
+                        target.list == hover_.list && target.index == hover_.index;
+  const bool wasTrash = hover_.kind == DropTarget::Kind::trash;
+  const bool isTrash = target.kind == DropTarget::Kind::trash;
+  const bool sameHole = target.kind == DropTarget::Kind::hole && hover_.kind == DropTarget::Kind::hole &&
+                        target.block == hover_.block && target.hole == hover_.hole;
+  if (sameSeam || sameHole || (wasTrash && isTrash) ||
+      (target.kind == DropTarget::Kind::none && hover_.kind == DropTarget::Kind::none))
+    return;
+  hover_ = target;
+  if (trash_ && wasTrash != isTrash) {
+    trash_->setProperty("hovering", isTrash);
+    trash_->update();
+  }
+  // The seam under the block grows from its resting height; leaving it, it rests again.
+  seamGrowth_.stop();
+  if (target.kind == DropTarget::Kind::seam) {
+    seamGrowth_.setStartValue(0);
+    seamGrowth_.setEndValue(kSeamHoverHeight - ProgramLayout::kSeamHeight);
+    seamGrowth_.start();
+  } else {
+    layout_.setGrownSeam(nullptr, 0, 0);
+    relayout();
+  }
+}
+
+void ProgramView::finishDrag() {
+  const PlacedBlockPtr block = pick_;
+  const DropTarget target = hover_;
+  const std::optional<DropPayload> chip = std::move(chipPayload_);
+  chipPayload_.reset();
+  const std::function<void()> chipEnded = std::move(chipEnded_);
+  chipEnded_ = nullptr;
+  if (chip) viewport()->releaseMouse();
+  dragging_ = false;
+  pick_ = nullptr;
+  delete floating_;
+  floating_ = nullptr;
+  seamGrowth_.stop();
+  hover_ = DropTarget{};
+  if (trash_) {
+    trash_->setProperty("hovering", false);
+    trash_->update();
+  }
+  layout_.setGrownSeam(nullptr, 0, 0);
+  if (chip) {
+    relayout();
+    if (chipEnded) chipEnded();
+    if (target.kind == DropTarget::Kind::seam) {
+      if (const auto* def = std::get_if<BlockDefPtr>(&*chip)) Q_EMIT paletteBlockDropped(*def, target.list, target.index);
+    } else if (target.kind == DropTarget::Kind::hole) {
+      Q_EMIT valueDroppedInHole(*chip, target.block, target.hole);
+    }
+    return;
+  }
+  setDraggingBlock(nullptr);
+  relayout();
+  switch (target.kind) {
+    case DropTarget::Kind::seam: Q_EMIT droppedOnSeam(block, target.list, target.index); break;
+    case DropTarget::Kind::hole: Q_EMIT droppedInHole(block, target.block, target.hole); break;
+    case DropTarget::Kind::trash: Q_EMIT droppedOnTrash(block); break;
+    case DropTarget::Kind::none: break;
+  }
+  Q_EMIT dragEnded(block);
+}
+
+}  // namespace trevalin

@@ -1,0 +1,128 @@
+// The sound settings screen over the audio service with a fake preference store: it shows the
+// stored settings, and its switches and sliders store new ones, each panel on its own.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "app/screens/account/audio_settings_screen.h"
+#include "app/services/audio_manager.h"
+#include "app/widgets/navigation_stack.h"
+#include "app/widgets/outlined_label.h"
+#include "app/widgets/picture_view.h"
+#include "app/widgets/sound_controls.h"
+#include "screens/shell_fixture.h"
+
+namespace trevalin {
+namespace {
+
+using testing::ShellRoot;
+
+struct AudioSettingsFixture : ::testing::Test {
+  // The four settings as stored before the screen opens; the service reads them on init.
+  void open(bool musicMuted, double musicVolume, bool sfxMuted, double sfxVolume) {
+    prefs->setValue(kMusicMutedKey, musicMuted);
+    prefs->setValue(kMusicVolumeKey, musicVolume);
+    prefs->setValue(kSfxMutedKey, sfxMuted);
+    prefs->setValue(kSfxVolumeKey, sfxVolume);
+    AudioPorts ports;
+    ports.preferences = prefs;
+    AudioManager::installPorts(ports);
+    shell.stack().push(new QWidget);
+    screen = new AudioSettingsScreen(*shell.root);
+    shell.stack().push(screen);
+    shell.root->show();
+  }
+  void TearDown() override { AudioManager::installPorts({}); }
+
+  template <class T>
+  T stored(const char* key) const {
+    const auto v = prefs->value(key);
+    return v ? std::get<T>(*v) : T{};
+  }
+  // Presses at `from` and drags to `to` (x in slider coordinates) in one gesture.
+  static void drag(VolumeSlider* slider, double from, double to) {
+    const double y = slider->height() / 2.0;
+    auto send = [slider, y](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(x, y), slider->mapToGlobal(QPointF(x, y)), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  struct Shown {
+    double opacity;
+    bool switchOn;
+    bool sliderEnabled;
+    double volume;
+    bool operator==(const Shown&) const = default;
+  };
+  static Shown shown(const AudioSettingsScreen::Panel& p) {
+    return {p.picture->opacity(), p.toggle->isChecked(), p.slider->isEnabled(), p.slider->value()};
+  }
+
+  std::shared_ptr<fakes::FakePreferenceStore> prefs = std::make_shared<fakes::FakePreferenceStore>();
+  ShellRoot shell;
+  AudioSettingsScreen* screen = nullptr;
+};
+
+TEST_F(AudioSettingsFixture, ShowsTheStoredSettingsInTwoPanels) {
+  open(false, 0.3, true, 0.8);
+  EXPECT_EQ(screen->findChild<QLabel*>("appBarTitle")->text(), "Sonido");
+  QStringList labels;
+  for (OutlinedLabel* l : screen->findChildren<OutlinedLabel*>("soundPanelLabel")) labels << l->text();
+  EXPECT_EQ(labels, QStringList({"Música", "Efectos de sonido"}));
+  EXPECT_EQ(screen->musicPanel().picture->assetPath(), "assets/images/musica_menu.png");
+  EXPECT_EQ(screen->sfxPanel().picture->assetPath(), "assets/images/sonido_menu.png");
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.3}));
+  EXPECT_EQ(shown(screen->sfxPanel()), (Shown{0.35, false, false, 0.8}));
+}
+
+TEST_F(AudioSettingsFixture, MutingDimsFreezesAndStoresAndUnmutingRestoresTheSameVolume) {
+  open(false, 0.6, false, 0.8);
+  const Shown sfxBefore = shown(screen->sfxPanel());
+  screen->musicPanel().toggle->click();
+  EXPECT_TRUE(stored<bool>(kMusicMutedKey));
+  EXPECT_TRUE(AudioManager::instance().musicMuted().value());
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{0.35, false, false, 0.6}));
+  EXPECT_EQ(shown(screen->sfxPanel()), sfxBefore);  // the other panel is untouched
+
+  // A frozen slider does not move.
+  drag(screen->musicPanel().slider, 100, 0);
+  EXPECT_DOUBLE_EQ(AudioManager::instance().musicVolume().value(), 0.6);
+
+  screen->musicPanel().toggle->click();
+  EXPECT_FALSE(stored<bool>(kMusicMutedKey));
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.6}));
+}
+
+TEST_F(AudioSettingsFixture, DraggingTheEffectsSliderToTheFarLeftSetsZeroWithoutMuting) {
+  open(false, 0.6, false, 0.8);
+  VolumeSlider* slider = screen->sfxPanel().slider;
+  drag(slider, slider->width() / 2.0, -40);
+  EXPECT_DOUBLE_EQ(stored<double>(kSfxVolumeKey), 0.0);
+  EXPECT_DOUBLE_EQ(AudioManager::instance().sfxVolume().value(), 0.0);
+  EXPECT_FALSE(AudioManager::instance().sfxMuted().value());
+  EXPECT_TRUE(screen->sfxPanel().toggle->isChecked());
+  EXPECT_DOUBLE_EQ(stored<double>(kMusicVolumeKey), 0.6);  // the music is left alone
+
+  // Every step of a drag is stored, and the far right is 1.
+  const std::size_t writes = prefs->writes.size();
+  drag(slider, 0, slider->width() + 40);
+  EXPECT_DOUBLE_EQ(stored<double>(kSfxVolumeKey), 1.0);
+  EXPECT_GE(prefs->writes.size(), writes + 2);
+  EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+}
+
+TEST_F(AudioSettingsFixture, ASettingChangedElsewhereRedrawsItsPanel) {
+  open(false, 0.6, false, 0.8);
+  AudioManager::instance().setSfxVolume(0.25);
+  AudioManager::instance().setSfxMuted(true);
+  EXPECT_EQ(shown(screen->sfxPanel()), (Shown{0.35, false, false, 0.25}));
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.6}));
+}
+
+}  // namespace
+}  // namespace trevalin

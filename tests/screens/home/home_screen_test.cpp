@@ -1,0 +1,258 @@
+// The home screen over the real content pack: world sections in order, node taps, the locked
+// level dialog and its gem unlock, the counters and the forge, and a failed pack load.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/level_path_view.h"
+#include "app/services/gem_keeper.h"
+#include "app/services/key_keeper.h"
+#include "app/services/score_keeper.h"
+#include "app/services/seen_flags.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/isometric_level_node.h"
+#include "app/widgets/overlays.h"
+#include "fakes/fake_asset_bundle.h"
+#include "screens/shell_fixture.h"
+
+namespace trevalin {
+namespace {
+
+using testing::ShellRoot;
+
+struct HomeFixture : ::testing::Test {
+  void SetUp() override {
+    OnboardingKeeper::markTourSeen();  // the tour would open over the home screen at the next event turn
+    home = new HomeScreen(*shell.root);
+    shell.stack().push(home);
+    shell.root->show();
+    ASSERT_TRUE(home->pack().has_value()) << home->loadError().toStdString();
+  }
+
+  ChallengeNodeView* nodeFor(const std::string& id) const {
+    for (LevelPathView* path : home->paths())
+      for (QWidget* view : path->nodeViews())
+        if (auto* node = qobject_cast<ChallengeNodeView*>(view); node && node->node().challenge->id == id) return node;
+    return nullptr;
+  }
+  const Challenge& challenge(std::size_t world, std::size_t index) const {
+    return home->pack()->worlds[world].challenges[index];
+  }
+  template <class T>
+  T* visible() const {
+    for (T* w : home->findChildren<T*>())
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+  QStringList appBarTexts() const {
+    QStringList texts;
+    for (QLabel* label : home->appBar()->findChildren<QLabel*>())
+      if (label->isVisibleTo(home->appBar())) texts << label->text();
+    return texts;
+  }
+
+  ShellRoot shell;
+  HomeScreen* home = nullptr;
+};
+
+TEST_F(HomeFixture, ShowsOneSectionPerWorldInOrderWithItsProgress) {
+  const auto paths = home->paths();
+  ASSERT_EQ(paths.size(), home->pack()->worlds.size());
+  ASSERT_EQ(paths.size(), 8u);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(paths[i]->path().total, home->pack()->worlds[i].challenges.size());
+    EXPECT_EQ(paths[i]->nodeViews().size(), paths[i]->path().nodes.size());
+  }
+  QStringList lines;
+  for (QLabel* label : home->findChildren<QLabel*>("completedLine")) lines << label->text();
+  EXPECT_TRUE(lines.contains("0 / 12 retos completados"));
+  EXPECT_TRUE(lines.contains("0 / 11 retos completados"));
+
+  // Only the very first challenge is open on a fresh start.
+  const ChallengeNodeView* first = nodeFor(challenge(0, 0).id);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->node().state, home::NodeState::open);
+  EXPECT_EQ(first->tile()->tilePainter().topColor, QColor(Qt::white));
+  EXPECT_EQ(first->tile()->tilePainter().outlineColor, QColor(0xFF306998));
+  EXPECT_EQ(nodeFor(challenge(0, 1).id)->node().state, home::NodeState::locked);
+  EXPECT_EQ(first->pointsText(), QString("%1 pts").arg(challenge(0, 0).points));
+}
+
+TEST_F(HomeFixture, CompletionsShowAfterARedrawOnlyAndTheBossShowsItsEmoji) {
+  const World& world = home->pack()->worlds[0];
+  std::size_t boss = 0;
+  while (boss < world.challenges.size() && !world.challenges[boss].boss) ++boss;
+  ASSERT_LT(boss, world.challenges.size());
+  GemKeeper::addGems(50);
+  ASSERT_TRUE(GemKeeper::unlockWithGems(world.challenges[boss].id));
+  ScoreKeeper::award(challenge(0, 0).id, 10);
+  EXPECT_EQ(nodeFor(challenge(0, 0).id)->node().state, home::NodeState::open);  // the path does not watch
+
+  home->_redraw();
+  ShellRoot::flush();
+  EXPECT_EQ(nodeFor(challenge(0, 0).id)->node().state, home::NodeState::done);
+  EXPECT_EQ(nodeFor(challenge(0, 1).id)->node().state, home::NodeState::open);
+  const ChallengeNodeView* bossNode = nodeFor(world.challenges[boss].id);
+  EXPECT_EQ(bossNode->node().state, home::NodeState::boss);
+  EXPECT_EQ(bossNode->tile()->emoji().toStdString(), world.challenges[boss].boss->emoji);
+  EXPECT_EQ(bossNode->tile()->tilePainter().topColor, QColor(0xFF8A1F1F));
+}
+
+TEST_F(HomeFixture, TappingAnOpenNodeOpensItsWorkspaceAndComingBackRebuildsThePaths) {
+  const Challenge& c = challenge(0, 0);
+  testing::click(nodeFor(c.id)->tile());
+  ASSERT_EQ(shell.stack().depth(), 2);
+  auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(c.title));
+  ASSERT_TRUE(screen->state().challenge().has_value());
+  EXPECT_EQ(screen->state().challenge()->id, c.id);
+  EXPECT_EQ(screen->state().args().palette.size(), c.palette.size());
+
+  // Coming back rebuilds the paths, as new completions may show.
+  ScoreKeeper::award(c.id, 10);
+  screen->appBar()->backButton()->click();
+  ShellRoot::flush();
+  EXPECT_EQ(shell.stack().depth(), 1);
+  EXPECT_EQ(nodeFor(c.id)->node().state, home::NodeState::done);
+}
+
+TEST_F(HomeFixture, DraggingWithTheMouseScrollsThePathsAndIsNotATap) {
+  auto* scroll = home->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(200);
+  QWidget* tile = nodeFor(challenge(0, 0).id)->tile();
+  const QPointF at(20, 20);
+  const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, tile->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(tile, &event);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, at + QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPointF(0, 60), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 140);
+  EXPECT_EQ(shell.stack().depth(), 1);
+
+  // A press and release in place is still a tap.
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(shell.stack().depth(), 2);
+}
+
+TEST_F(HomeFixture, ALockedNodeOffersTheGemUnlockOnlyWithFiftyGems) {
+  GemKeeper::addGems(49);
+  const Challenge& locked = challenge(0, 3);
+  testing::click(nodeFor(locked.id)->tile());
+  ModalDialog* dialog = visible<ModalDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), "🔒 Nivel bloqueado");
+  EXPECT_EQ(dialog->text(), "Completa el reto anterior primero, o desbloquéalo con 50 💎 (tienes 49).");
+  ASSERT_EQ(dialog->buttons().size(), 2u);
+  EXPECT_EQ(dialog->buttons()[0]->text(), "Cerrar");
+  EXPECT_EQ(dialog->buttons()[1]->text(), "Desbloquear (50 💎)");
+  EXPECT_FALSE(dialog->press("Desbloquear (50 💎)"));
+  EXPECT_TRUE(dialog->press("Cerrar"));
+  ShellRoot::flush();
+  EXPECT_EQ(GemKeeper::gems().value(), 49);
+
+  GemKeeper::addGems(1);
+  testing::click(nodeFor(locked.id)->tile());
+  dialog = visible<ModalDialog>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->press("Desbloquear (50 💎)"));
+  ShellRoot::flush();
+  EXPECT_EQ(GemKeeper::gems().value(), 0);
+  EXPECT_TRUE(GemKeeper::isUnlockedOverride(locked.id));
+  EXPECT_EQ(nodeFor(locked.id)->node().state, home::NodeState::open);
+  // The challenge opens at once.
+  auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(locked.title));
+}
+
+TEST_F(HomeFixture, AnUnlockRefusedAtSpendingTimeShowsTheNoticeAndChangesNothing) {
+  GemKeeper::addGems(60);
+  const Challenge& locked = challenge(0, 2);
+  testing::click(nodeFor(locked.id)->tile());
+  ModalDialog* dialog = visible<ModalDialog>();
+  ASSERT_NE(dialog, nullptr);
+  GemKeeper::spend(20);  // spent elsewhere while the dialog was open
+  ASSERT_TRUE(dialog->press("Desbloquear (50 💎)"));
+  Notice* notice = visible<Notice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text(), "No te alcanzan las gemas.");
+  EXPECT_EQ(GemKeeper::gems().value(), 40);
+  EXPECT_FALSE(GemKeeper::isUnlockedOverride(locked.id));
+  EXPECT_EQ(shell.stack().depth(), 1);
+}
+
+TEST_F(HomeFixture, DismissingTheLockedDialogIsNo) {
+  GemKeeper::addGems(80);
+  testing::click(nodeFor(challenge(0, 1).id)->tile());
+  ModalDialog* dialog = visible<ModalDialog>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->dismiss();
+  ShellRoot::flush();
+  EXPECT_EQ(GemKeeper::gems().value(), 80);
+  EXPECT_EQ(visible<ModalDialog>(), nullptr);
+}
+
+TEST_F(HomeFixture, CountersFollowTheirStoresAndTheForgeAppearsFromThreeKeys) {
+  QStringList texts = appBarTexts();
+  EXPECT_FALSE(texts.contains("🔥"));  // no streak yet: no chip at all
+  GemKeeper::addGems(12);
+  KeyKeeper::addKeys(2);
+  texts = appBarTexts();
+  EXPECT_TRUE(texts.contains("12"));
+  EXPECT_TRUE(texts.contains("2"));
+  auto* forge = home->appBar()->findChild<QToolButton*>("forgeButton");
+  ASSERT_NE(forge, nullptr);
+  EXPECT_FALSE(forge->isVisibleTo(home->appBar()));
+
+  KeyKeeper::addKeys(1);
+  EXPECT_TRUE(forge->isVisibleTo(home->appBar()));
+  forge->click();
+  ModalDialog* dialog = visible<ModalDialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), "¿Fundir 3 llaves en 1 llave maestra?");
+  EXPECT_EQ(dialog->buttons()[0]->text(), "Ahora no");
+  ASSERT_TRUE(dialog->press("Fundir"));
+  EXPECT_EQ(KeyKeeper::keys().value(), 0);
+  EXPECT_EQ(KeyKeeper::masterKeys().value(), 1);
+  ASSERT_NE(visible<Notice>(), nullptr);
+  EXPECT_EQ(visible<Notice>()->text(), "¡Fundidas! +1 llave maestra.");
+  EXPECT_FALSE(forge->isVisibleTo(home->appBar()));
+
+  ScoreKeeper::award(challenge(0, 0).id, 10);  // the first completion of the day lights the streak
+  EXPECT_TRUE(appBarTexts().contains("🔥"));
+}
+
+TEST(HomeScreen, AFailedPackLoadShowsTheErrorInPlaceOfThePaths) {
+  ShellRoot shell(std::make_shared<fakes::FakeAssetBundle>());
+  auto* home = new HomeScreen(*shell.root);
+  shell.stack().push(home);
+  EXPECT_FALSE(home->pack().has_value());
+  EXPECT_TRUE(home->paths().empty());
+  auto* error = home->findChild<QLabel*>("homeLoadError");
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(error->text().startsWith("Error: "));
+  EXPECT_TRUE(error->text().contains("manifest.json")) << error->text().toStdString();
+}
+
+TEST(HomeScreen, LockedDialogTextsFollowTheGems) {
+  const LockedDialogTexts poor = lockedDialogTexts(0);
+  EXPECT_EQ(poor.text, "Completa el reto anterior primero, o desbloquéalo con 50 💎 (tienes 0).");
+  EXPECT_FALSE(poor.unlockEnabled);
+  EXPECT_TRUE(lockedDialogTexts(50).unlockEnabled);
+  EXPECT_EQ(completedLine(3, 10), "3 / 10 retos completados");
+}
+
+}  // namespace
+}  // namespace trevalin

@@ -1,0 +1,522 @@
+// The workspace screen's guidance and program files with real taps: the saved-programs sheet
+// and its dialogs reached through the palette's buttons, the countdown banner, the tutorial's
+// banner, ghost and book step, the intro card, Duz's hint dialogs and the bulb's pulse.
+// With TREVALIN_SHOT_DIR set, each scene is also written there as a PNG at two pixels per unit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+
+#include "app/screens/workspace/challenge_guidance.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/services/gem_keeper.h"
+#include "app/services/service_ports.h"
+#include "app/widgets/program/block_palette.h"
+#include "app/widgets/program/function_reference_sheet.h"
+#include "app/widgets/guidance/guidance_widgets.h"
+#include "app/widgets/overlays.h"
+#include "tests/fakes/fake_host_ports.h"
+#include "tests/fakes/fake_preference_store.h"
+#include "tests/screens/shell_fixture.h"
+#include "tests/workspace/workspace_fixture.h"
+
+namespace trevalin::testing {
+namespace {
+
+void shot(QWidget* widget, const char* name) {
+  const char* dir = std::getenv("TREVALIN_SHOT_DIR");
+  if (!dir) return;
+  QApplication::processEvents();
+  const qreal ratio = 2;
+  QPixmap pixmap(widget->size() * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::white);
+  widget->render(&pixmap);
+  pixmap.save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+template <typename T>
+T* shownChild(QWidget* host, const char* name) {
+  for (T* child : host->findChildren<T*>(name)) {
+    if (child->isVisible()) return child;
+  }
+  return nullptr;
+}
+
+struct GuidanceScreen {
+  explicit GuidanceScreen(ChallengeScreenArgs args) {
+    ServicePorts ports;
+    ports.preferences = prefs;
+    ports.clock = clock;
+    ports.fileDialogs = files;
+    ports.assets = std::make_shared<SourceAssetBundle>();
+    Services::install(ports);
+    GemKeeper::_resetState();
+    screen = std::make_unique<ChallengeScreen>(std::move(args), audio, ChallengeScreenClocks{driver, scheduler},
+                                               [this] { ++leaves; });
+    screen->resize(900, 700);
+    screen->show();
+    screen->redrawNow();
+  }
+  ~GuidanceScreen() {
+    screen.reset();
+    ShellRoot::flush();
+    GemKeeper::_resetState();
+    Services::install({});
+  }
+  ModalDialog* dialog(const char* name) { return shownChild<ModalDialog>(screen.get(), name); }
+  QString notice() {
+    Notice* n = shownChild<Notice>(screen.get(), nullptr);
+    return n ? n->text() : QString();
+  }
+
+  std::shared_ptr<fakes::FakePreferenceStore> prefs = std::make_shared<fakes::FakePreferenceStore>();
+  std::shared_ptr<fakes::FakeClock> clock = std::make_shared<fakes::FakeClock>();
+  std::shared_ptr<fakes::FakeFileDialogs> files = std::make_shared<fakes::FakeFileDialogs>();
+  std::shared_ptr<fakes::FakeAudioPlayerFactory> players = std::make_shared<fakes::FakeAudioPlayerFactory>();
+  AudioManager audio{AudioPorts{players, nullptr, nullptr}};
+  std::shared_ptr<mini_python::VirtualClockDriver> driver = std::make_shared<mini_python::VirtualClockDriver>();
+  std::shared_ptr<fakes::FakeScheduler> scheduler = std::make_shared<fakes::FakeScheduler>();
+  std::unique_ptr<ChallengeScreen> screen;
+  int leaves = 0;
+};
+
+BlockDefPtr printDef() { return def("print({0})", 1, false, "salida"); }
+
+// A real press and release in the middle of `widget`.
+void tap(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Overlays ignore presses during the double-click interval after they open.
+void waitOutDoubleClick() { QTest::qWait(QApplication::doubleClickInterval() + 20); }
+
+ChallengeScreenArgs freeModeArgs() {
+  ChallengeScreenArgs args;
+  args.palette = {printDef()};
+  args.title = "Modo libre";
+  return args;
+}
+
+TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTheSheet) {
+  ChallengeScreenArgs args;
+  args.palette = {printDef()};
+  args.title = "Modo libre";
+  GuidanceScreen f(args);
+  click(f.screen->blockPalette()->chips().front());
+  ASSERT_EQ(f.screen->state().placed()->size(), 1u);
+
+  f.screen->saveProgram();
+  ModalDialog* name = f.dialog("programNameDialog");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->title(), "Guardar programa");
+  auto* field = name->findChild<QLineEdit*>("programName");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->placeholderText(), "ej: mi espiral");
+  field->setText(" mi espiral ");
+  Q_EMIT field->returnPressed();  // Enter saves, as "Guardar" does
+  EXPECT_EQ(f.notice(), "Guardado: mi espiral");
+  ShellRoot::flush();
+
+  f.screen->openProgram();
+  SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->programRow(0), nullptr);
+  EXPECT_TRUE(sheet->programRow(0)->text().startsWith("mi espiral\n"));
+  shot(f.screen.get(), "saved_programs_sheet");
+  click(sheet->removeButton(0));
+  ShellRoot::flush();
+  EXPECT_EQ(f.screen->guidance().openSheet(), nullptr);  // deleting closes the sheet
+  EXPECT_TRUE(SavedProgramKeeper::list().programs.empty());
+
+  f.screen->openProgram();
+  sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->programRow(0), nullptr);
+  f.files->pickedFile = platform::PickedFile{"roto.json", "{\"blocks\": 3}"};
+  click(sheet->importRow());
+  EXPECT_EQ(f.notice(), "Ese archivo no es un programa válido de Trevalin.");
+  EXPECT_EQ(f.screen->state().placed()->size(), 1u);
+}
+
+TEST(ProgramFilesOnScreen, ThePalettesSaveAndOpenButtonsKeepAProgramAndBringItBack) {
+  GuidanceScreen f(freeModeArgs());
+  BlockPalette& palette = *f.screen->blockPalette();
+  // Nothing to save yet.
+  tap(palette.headerButton(HeaderButtonId::save));
+  EXPECT_EQ(f.notice(), "Todavía no hay nada armado para guardar.");
+  EXPECT_EQ(f.dialog("programNameDialog"), nullptr);
+
+  tap(palette.chips().front());
+  f.screen->state()._fillHole(f.screen->state().placed()->at(0), 0, "'hola'");
+  f.screen->redrawNow();
+  tap(palette.headerButton(HeaderButtonId::save));
+  ModalDialog* name = f.dialog("programNameDialog");
+  ASSERT_NE(name, nullptr);
+  auto* field = name->findChild<QLineEdit*>("programName");
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "saludo");
+  waitOutDoubleClick();
+  tap(name->button("Guardar"));
+  EXPECT_EQ(f.notice(), "Guardado: saludo");
+  ASSERT_EQ(SavedProgramKeeper::list().programs.size(), 1u);
+  ShellRoot::flush();
+
+  // Emptied, then opened again from the sheet: no question while the workspace is empty.
+  tap(f.screen->rowButton(RowControlId::clearOrTrash));
+  ASSERT_TRUE(f.screen->state().placed()->empty());
+  tap(palette.headerButton(HeaderButtonId::open));
+  SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  waitOutDoubleClick();
+  tap(sheet->programRow(0));
+  EXPECT_EQ(f.notice(), "Cargado: saludo");
+  ASSERT_EQ(f.screen->state().placed()->size(), 1u);
+  EXPECT_EQ(f.screen->state().placed()->at(0)->renderedValue(0), "'hola'");
+  ShellRoot::flush();
+
+  // Over a program, opening asks first; "Cancelar" keeps what is there.
+  tap(palette.chips().front());
+  ASSERT_EQ(f.screen->state().placed()->size(), 2u);
+  tap(palette.headerButton(HeaderButtonId::open));
+  sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  waitOutDoubleClick();
+  tap(sheet->programRow(0));
+  ModalDialog* replace = nullptr;
+  for (ModalDialog* d : f.screen->findChildren<ModalDialog*>())
+    if (d->isVisible() && d->title() == "¿Reemplazar el lienzo?") replace = d;
+  ASSERT_NE(replace, nullptr);
+  EXPECT_EQ(replace->text(), "Vas a cargar \"saludo\" — el lienzo actual se perderá si no lo guardaste.");
+  waitOutDoubleClick();
+  tap(replace->button("Cancelar"));
+  EXPECT_EQ(f.screen->state().placed()->size(), 2u);
+}
+
+Challenge bossChallenge(std::int64_t seconds) {
+  Challenge c;
+  c.id = "jefe";
+  c.prompt = "Imprime hola.";
+  c.palette = {printDef()};
+  c.solution = {SolutionLine{"print({0})", {"'hola'"}, 0}, SolutionLine{"print({0})", {"'chau'"}, 0}};
+  c.boss = BossInfo{"Gólem de Piedra", "🗿", "Sus puños no perdonan errores.", seconds};
+  return c;
+}
+
+TEST(CountdownOnScreen, TheBannerFollowsEachSecondTurnsYellowAndStartsAgainAtTimeOut) {
+  ChallengeScreenArgs args;
+  args.challenge = bossChallenge(40);
+  args.palette = args.challenge->palette;
+  GuidanceScreen f(args);
+  CountdownBanner* banner = f.screen->guidance().countdownBanner();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->timeText(), "00:40");
+  EXPECT_FALSE(banner->look().low);
+  shot(f.screen.get(), "boss_banner_normal");
+  click(f.screen->blockPalette()->chips().front());
+  for (int expected = 39; expected >= 38; --expected) {
+    f.scheduler->advance(std::chrono::seconds(1));
+    f.screen->redrawNow();
+    EXPECT_EQ(banner->timeText(), QString("00:%1").arg(expected)) << expected;
+  }
+  f.scheduler->advance(std::chrono::seconds(29));
+  f.screen->redrawNow();
+  EXPECT_EQ(banner->timeText(), "00:09");
+  EXPECT_TRUE(banner->look().low);
+  shot(f.screen.get(), "boss_banner_low");
+  f.scheduler->advance(std::chrono::seconds(9));
+  f.screen->redrawNow();
+  EXPECT_EQ(banner->timeText(), "00:40");
+  EXPECT_TRUE(f.screen->state().placed()->empty());
+  EXPECT_EQ(f.notice(), "¡Se acabó el tiempo! Gólem de Piedra se recupera — inténtalo de nuevo.");
+
+  ChallengeScreenArgs secret;
+  secret.isSecretLevel = true;
+  GuidanceScreen zone(secret);
+  ASSERT_NE(zone.screen->guidance().countdownBanner(), nullptr);
+  EXPECT_EQ(zone.screen->guidance().countdownBanner()->timeText(), "01:30");
+  shot(zone.screen.get(), "boss_banner_secret");
+}
+
+TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBannerLeaves) {
+  ChallengeScreenArgs args;
+  args.isTutorial = true;
+  args.palette = {printDef()};
+  args.title = "Nivel 0 · Aprende a jugar";
+  GuidanceScreen f(args);
+  ChallengeGuidance& g = f.screen->guidance();
+  ASSERT_NE(g.tutorialBanner(), nullptr);
+  EXPECT_EQ(g.tutorialBanner()->text(), "👉 Arrastra el bloque que señala la mano (abajo) hacia el lienzo de arriba.");
+  ASSERT_NE(g.dragGhost(), nullptr);
+  EXPECT_TRUE(g.dragGhost()->isVisible());
+  EXPECT_TRUE(g.dragGhost()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // The ghost starts at the palette's first chip and glides up to the program.
+  QApplication::processEvents();
+  g.dragGhost()->showFrame(0.1);
+  const QPointF chipAt = f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)) -
+                         g.dragGhost()->pos();
+  EXPECT_EQ(g.dragGhost()->position(), chipAt);
+  g.dragGhost()->showFrame(0.5);
+  ASSERT_NE(g.pointingHand(), nullptr);
+  EXPECT_TRUE(g.pointingHand()->isVisible());
+  // The hand points at the chip: its right edge 26 px beyond the chip's.
+  const QRect chip(f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)),
+                   f.screen->blockPalette()->chips().front()->size());
+  EXPECT_EQ(g.pointingHand()->x() + 56, chip.right() + 26);
+  shot(f.screen.get(), "tutorial_ghost");
+
+  click(f.screen->blockPalette()->chips().front());  // a tap places, as a drag does
+  f.screen->redrawNow();
+  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 1);
+  EXPECT_FALSE(g.dragGhost()->isVisible());
+  EXPECT_FALSE(g.pointingHand()->isVisible());
+  EXPECT_EQ(g.tutorialBanner()->text(), "✏️ Toca los \"···\" del bloque para elegir o escribir qué va a decir.");
+
+  f.screen->state()._tutorialEvent(TutorialEvent::filled);
+  f.screen->state()._tutorialEvent(TutorialEvent::ran);
+  f.screen->state()._tutorialEvent(TutorialEvent::openedBook);
+  f.screen->redrawNow();
+  ASSERT_TRUE(g.tutorialBanner()->finishButton()->isVisible());
+  EXPECT_EQ(g.tutorialBanner()->finishButton()->text(), "Volver al inicio");
+  click(g.tutorialBanner()->finishButton());
+  EXPECT_EQ(f.leaves, 1);
+}
+
+TEST(TutorialOnScreen, OnlyStepThreeEndsWhenTheBookClosesAndTheBookPulsesThere) {
+  ChallengeScreenArgs args;
+  args.isTutorial = true;
+  args.palette = {printDef()};
+  args.title = "Nivel 0 · Aprende a jugar";
+  GuidanceScreen f(args);
+  ChallengeGuidance& g = f.screen->guidance();
+  EXPECT_EQ(g.introCard(), nullptr);  // the tutorial banner stands in its place
+  BlockPalette& palette = *f.screen->blockPalette();
+  const auto closeBook = [&] {
+    palette.headerButton(HeaderButtonId::book)->click();
+    auto* sheet = f.screen->findChild<FunctionReferenceSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ShellRoot::flush();
+    f.screen->redrawNow();
+  };
+
+  tap(palette.chips().front());
+  f.screen->state()._fillHole(f.screen->state().placed()->at(0), 0, "'hola'");
+  f.screen->redrawNow();
+  ASSERT_EQ(f.screen->state().guidance().tutorialStep(), 2);
+  closeBook();  // too early: the book does not count before the run
+  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 2);
+  EXPECT_EQ(palette.headerButton(HeaderButtonId::book)->iconSize(), QSize(18, 18));
+
+  tap(f.screen->rowButton(RowControlId::run));
+  f.driver->runUntilIdle(50'000'000);
+  f.screen->redrawNow();
+  ASSERT_EQ(f.screen->state().guidance().tutorialStep(), 3);
+  EXPECT_TRUE(g.tutorialBanner()->text().contains("toca el ícono 📖 que está latiendo en verde"));
+  // The book grows to 24 px and beats: its icon is larger than 24 at some moment of a cycle.
+  QToolButton* book = palette.headerButton(HeaderButtonId::book);
+  int largest = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    largest = std::max(largest, palette.headerButton(HeaderButtonId::book)->iconSize().width());
+    return largest > 26;
+  }, 3000));
+  EXPECT_EQ(book->property("iconColor").value<QColor>(), QColor(0xFF6FA96F));
+  shot(f.screen.get(), "tutorial_book_step");
+
+  closeBook();  // closed without a choice still counts
+  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 4);
+  ASSERT_TRUE(g.tutorialBanner()->finishButton()->isVisible());
+  EXPECT_EQ(palette.headerButton(HeaderButtonId::book)->iconSize(), QSize(18, 18));
+}
+
+TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  c.prompt = "Py quiere saludar: usa el bloque print para mostrar \"hola\" en la terminal.";
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  IntroCard* card = f.screen->guidance().introCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->collapsed());
+  EXPECT_EQ(card->shownText().toStdString(), c.prompt);
+  EXPECT_EQ(card->accent(), QColor(0xFF4B8BBE));
+  // It stands above the work area.
+  EXPECT_LT(card->mapTo(f.screen.get(), QPoint(0, card->height())).y(),
+            f.screen->workspaceBox()->mapTo(f.screen.get(), QPoint(0, 0)).y() + 1);
+  const int open = card->height();
+  shot(f.screen.get(), "intro_card_open");
+  // The program and the palette share the main area whatever height the card leaves it, at
+  // once, not at the screen's next redraw.
+  const auto workAreaFills = [&] {
+    QWidget* box = f.screen->workspaceBox();
+    return box->height() + f.screen->blockPalette()->height() == box->parentWidget()->height();
+  };
+  EXPECT_TRUE(workAreaFills());
+
+  // A tap on the text itself reaches the card too.
+  tap(card->findChild<QLabel*>("introText"));
+  EXPECT_TRUE(card->collapsed());
+  EXPECT_EQ(card->shownText(), "Ver objetivo del reto");
+  EXPECT_TRUE(card->resizing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
+  QApplication::processEvents();
+  EXPECT_LT(card->height(), open);
+  EXPECT_TRUE(workAreaFills());
+  EXPECT_TRUE(card->findChild<QLabel*>("introLabel")->isVisible());
+  EXPECT_FALSE(card->findChild<QWidget*>("introScroll")->isVisible());
+  shot(f.screen.get(), "intro_card_collapsed");
+
+  tap(card->panel());
+  EXPECT_FALSE(card->collapsed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->resizing(); }, 5000));
+  QApplication::processEvents();
+  EXPECT_EQ(card->height(), open);
+  EXPECT_TRUE(workAreaFills());
+
+  // Free mode has its own text and label; a secret level its neon accent.
+  GuidanceScreen free(freeModeArgs());
+  IntroCard* freeCard = free.screen->guidance().introCard();
+  ASSERT_NE(freeCard, nullptr);
+  EXPECT_EQ(freeCard->shownText(), "Arma lo que quieras con los bloques que ya conoces. Aquí no hay puntos ni reto "
+                                   "fijo: es tu espacio para experimentar.");
+  shot(free.screen.get(), "intro_card_free_mode");
+  tap(freeCard);
+  EXPECT_EQ(freeCard->shownText(), "Ver descripción de Modo libre");
+
+  // A long prompt scrolls inside 90 px instead of pushing the work area down.
+  args.isSecretLevel = true;
+  c.prompt.clear();
+  for (int i = 0; i < 30; ++i) c.prompt += "Un reto con muchas instrucciones que ocupan varias líneas. ";
+  args.challenge = c;
+  GuidanceScreen secret(args);
+  IntroCard* dark = secret.screen->guidance().introCard();
+  EXPECT_EQ(dark->accent(), QColor(0xFF00E5FF));
+  QApplication::processEvents();
+  const auto* scroll = dark->findChild<QScrollArea*>("introScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->height(), IntroCard::kMaxTextHeight);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  shot(secret.screen.get(), "intro_card_secret_long");
+}
+
+TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  // The guide is checked when the screen opens: this one opened with no gems.
+  QApplication::processEvents();
+  EXPECT_EQ(f.dialog("duzGuide"), nullptr);
+  GemKeeper::addGems(40);
+
+  QToolButton* bulb = f.screen->guidance().hintButton();
+  ASSERT_NE(bulb, nullptr);
+  EXPECT_EQ(bulb->toolTip(), "Pedir una pista (15 💎)");
+  click(bulb);
+  ModalDialog* question = f.dialog("hintQuestion");
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(question->title(), "¿Pedirle una pista a Duz?");
+  EXPECT_NE(question->findChild<QWidget*>("duzAvatar"), nullptr);
+  shot(f.screen.get(), "hint_question");
+  ASSERT_TRUE(question->press("Usar pista"));
+  EXPECT_EQ(GemKeeper::gems().value(), 25);
+  ModalDialog* answer = f.dialog("hintAnswer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->text(), "El siguiente bloque que necesitas es este:");
+  auto* picture = answer->findChild<QLabel*>("hintBlock");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->pixmap().isNull());
+  shot(f.screen.get(), "hint_answer");
+  answer->press("Entendido");
+  ShellRoot::flush();
+
+  // A second screen, opened with the gems, shows the guide once.
+  GuidanceScreen again(args);
+  GemKeeper::addGems(15);
+  QApplication::processEvents();
+  ModalDialog* guide = again.dialog("duzGuide");
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->title(), "¡Ya tienes gemas!");
+  again.screen->redrawNow();
+  HintButton* pulsing = again.screen->guidance().hintButton();
+  EXPECT_TRUE(pulsing->pulsing());
+  // It beats: drawn larger than 1.3 at the first beat's peak, its box unchanged.
+  const QSize box = pulsing->size();
+  double largest = 1;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    largest = std::max(largest, pulsing->scale());
+    return largest > 1.3;
+  }, 3000));
+  EXPECT_LE(largest, 1.36);
+  EXPECT_EQ(pulsing->size(), box);
+  // Asking for a hint ends the guide's pulse.
+  waitOutDoubleClick();
+  guide->press("Entendido");
+  tap(pulsing);
+  again.screen->redrawNow();
+  EXPECT_FALSE(pulsing->pulsing());
+  EXPECT_EQ(pulsing->scale(), 1.0);
+}
+
+TEST(HintsOnScreen, TheBulbBeatsAfterTwentyFiveIdleSecondsWithGemsAndStopsAtTheNextEdit) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  HintButton* bulb = f.screen->guidance().hintButton();
+  ASSERT_NE(bulb, nullptr);
+  f.scheduler->advance(std::chrono::seconds(26));
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());  // idle, but 0 gems: no offer to make
+
+  GemKeeper::addGems(15);
+  tap(f.screen->blockPalette()->chips().front());  // activity: the idle time starts again
+  f.scheduler->advance(std::chrono::seconds(24));
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());
+  f.scheduler->advance(std::chrono::seconds(2));
+  QApplication::processEvents();
+  EXPECT_TRUE(bulb->pulsing());
+
+  tap(f.screen->blockPalette()->chips().front());
+  QApplication::processEvents();
+  EXPECT_FALSE(bulb->pulsing());
+  EXPECT_EQ(bulb->scale(), 1.0);
+}
+
+TEST(HintsOnScreen, TheRepairHintNamesTheLine) {
+  ChallengeScreenArgs args;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  c.buggyStart = Solution{SolutionLine{"print({0})", {"'hola'"}, 0}, SolutionLine{"print({0})", {"'chao'"}, 0}};
+  args.challenge = c;
+  args.palette = c.palette;
+  GuidanceScreen f(args);
+  GemKeeper::addGems(15);
+  click(f.screen->guidance().hintButton());
+  ModalDialog* question = f.dialog("hintQuestion");
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(question->press("Usar pista"));
+  ModalDialog* answer = f.dialog("hintAnswer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->text(), "Revisa la línea 2 con cuidado.");
+  shot(f.screen.get(), "repair_hint_answer");
+}
+
+}  // namespace
+}  // namespace trevalin::testing

@@ -1,0 +1,218 @@
+// The console's model and view over a line store: rows follow appends, trims, an open line
+// and clears; long lines wrap at the width; the view scrolls back over kept lines and keeps
+// them in place while older ones are trimmed; repaints are coalesced; each line is drawn in the
+// colour of its kind.
+#include "app/widgets/console/console_lines_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <deque>
+
+#include "tests/widgets/pixel_probes.h"
+
+namespace trevalin::testing {
+namespace {
+
+using mini_python::TermLine;
+using mini_python::TermLineKind;
+
+// A line store keeping the newest `bound` lines, like the run's.
+struct LineStore : ConsoleLineSource {
+  std::deque<TermLine> lines;
+  std::uint64_t dropped = 0;
+  std::uint64_t clears = 0;
+  std::size_t bound = 20'000;
+
+  std::size_t lineCount() const override { return lines.size(); }
+  const TermLine& lineAt(std::size_t i) const override { return lines[i]; }
+  std::uint64_t droppedLines() const override { return dropped; }
+  std::uint64_t clearCount() const override { return clears; }
+
+  void add(std::u16string text, TermLineKind kind = TermLineKind::output) {
+    lines.push_back({std::move(text), kind});
+    while (lines.size() > bound) {
+      lines.pop_front();
+      ++dropped;
+    }
+  }
+  void clear() {
+    lines.clear();
+    dropped = 0;
+    ++clears;
+  }
+};
+
+// Rows (in image pixels) holding at least one pixel close to `color`.
+int rowsWithColor(const QImage& image, const QColor& color) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) < 24 && std::abs(c.green() - color.green()) < 24 &&
+          std::abs(c.blue() - color.blue()) < 24) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+std::u16string numbered(int i) { return u"línea " + QString::number(i).toStdU16String(); }
+
+TEST(ConsoleLineModel, RowsFollowAppendsTrimsAnOpenLineAndClears) {
+  LineStore store;
+  store.bound = 3;
+  ConsoleLineModel model(store);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+  store.add(u"uno");
+  store.add(u"dos", TermLineKind::error);
+  model.sync();
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString(), "dos");
+  EXPECT_EQ(model.data(model.index(1), ConsoleLineModel::KindRole).toInt(), static_cast<int>(TermLineKind::error));
+
+  store.lines.back().text += u" y tres";  // output without a line break extends the last line
+  model.sync();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model.data(model.index(1)).toString(), "dos y tres");
+
+  for (int i = 0; i < 4; ++i) store.add(numbered(i));  // five more through a bound of three
+  model.sync();
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(model.data(model.index(0)).toString(), "línea 1");
+  EXPECT_EQ(model.data(model.index(2)).toString(), "línea 3");
+
+  model.sync();  // nothing new: no signal
+  EXPECT_EQ(inserted.count(), 2);
+  EXPECT_EQ(changed.count(), 1);
+
+  store.clear();
+  store.add(u"de nuevo");
+  model.sync();
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(model.rowCount(), 1);
+}
+
+TEST(ConsoleLinesView, WrapsLongLinesAtTheWidthWithoutSplittingACharacter) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(300, 200);
+  view.show();
+  const int cols = view.columns();
+  ASSERT_GT(cols, 5);
+  store.add(u"corta");
+  store.add(std::u16string(static_cast<std::size_t>(3 * cols + 1), u'x'));
+  // A surrogate pair is one character: `cols` of them fill exactly one row.
+  std::u16string emoji;
+  for (int i = 0; i < cols; ++i) emoji += u"\U0001F600";
+  store.add(emoji);
+  store.add(u"");
+  model.sync();
+  EXPECT_EQ(view.wrappedRowsOf(0), 1);
+  EXPECT_EQ(view.wrappedRowsOf(1), 4);
+  EXPECT_EQ(view.wrappedRowsOf(2), 1);
+  EXPECT_EQ(view.wrappedRowsOf(3), 1);  // an empty line still takes its row
+  EXPECT_EQ(view.wrappedRowCount(), 7u);
+
+  view.resize(600, 200);  // twice as wide: the long line takes two rows
+  EXPECT_EQ(view.columns() >= 2 * cols, true);
+  EXPECT_EQ(view.wrappedRowsOf(1), (3 * cols + 1 + view.columns() - 1) / view.columns());
+}
+
+// The view applies new lines on its next frame; a loaded machine serves that timer late, so
+// wait for the frame itself rather than for a fixed time.
+bool frameApplied(const ConsoleLinesView& view) {
+  const bool applied = QTest::qWaitFor([&] { return !view.framePending(); }, 5000);
+  QCoreApplication::processEvents();
+  return applied;
+}
+
+TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTrimmed) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  for (int i = 0; i < 20'000; ++i) store.add(numbered(i));
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  EXPECT_TRUE(view.followsBottom());
+  EXPECT_GT(view.firstVisibleLine(), 19'000);
+
+  view.verticalScrollBar()->setValue(0);  // back to the oldest kept line
+  EXPECT_FALSE(view.followsBottom());
+  EXPECT_EQ(view.firstVisibleLine(), 0);
+
+  view.verticalScrollBar()->setValue(view.lineHeight() * 5000 + ConsoleLinesView::kPadding);
+  const int seen = view.firstVisibleLine();
+  const QString seenText = model.data(model.index(seen)).toString();
+  for (int i = 20'000; i < 20'100; ++i) store.add(numbered(i));
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  EXPECT_FALSE(view.followsBottom());
+  EXPECT_EQ(model.data(model.index(view.firstVisibleLine())).toString(), seenText);
+
+  // Back at the bottom, it follows again.
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  store.add(u"la última");
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  EXPECT_TRUE(view.followsBottom());
+  EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+TEST(ConsoleLinesView, DrawsTheNewestLinesInTheColourOfTheirKind) {
+  LineStore store;
+  for (int i = 0; i < 200; ++i) store.add(u"línea vieja");
+  store.add(u"ZeroDivisionError: división entre cero", TermLineKind::error);
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.setFixedSize(360, 120);
+  const QColor red = termLineColor(TermLineKind::error);
+  const QImage image = renderWidget(view);
+  EXPECT_GT(rowsWithColor(image, red), 4);  // the newest line is in sight, in red
+  EXPECT_GT(rowsWithColor(image, Qt::white), 4);
+
+  store.clear();  // without the error line nothing is red
+  for (int i = 0; i < 200; ++i) store.add(u"línea vieja");
+  model.sync();
+  EXPECT_EQ(rowsWithColor(renderWidget(view), red), 0);
+}
+
+TEST(ConsoleLinesView, CoalescesRepaintsToAtMostSixtyASecond) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  QTest::qWait(50);
+  const std::uint64_t before = view.paintCount();
+  QElapsedTimer clock;
+  clock.start();
+  int added = 0;
+  while (clock.elapsed() < 300) {  // lines as fast as they come, the event loop turning between
+    for (int i = 0; i < 50; ++i) store.add(numbered(added++));
+    model.sync();
+    QCoreApplication::processEvents();
+  }
+  QTest::qWait(ConsoleLinesView::kFrameIntervalMs * 3);
+  const std::uint64_t paints = view.paintCount() - before;
+  EXPECT_GE(paints, 2u);
+  EXPECT_LE(paints, static_cast<std::uint64_t>(clock.elapsed() / ConsoleLinesView::kFrameIntervalMs + 2));
+  EXPECT_GT(added, 1000);
+}
+
+}  // namespace
+}  // namespace trevalin::testing

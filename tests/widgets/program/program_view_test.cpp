@@ -1,0 +1,409 @@
+// The program view: what its layout answers under the pointer, that it lays out again only
+// when told the tree changed, taps by real mouse events, the step marker and scrolling to a
+// block.
+#include "app/widgets/program/program_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/widgets/pixel_probes.h"
+
+namespace trevalin::testing {
+namespace {
+
+BlockDefPtr kind(const std::string& templateText, std::size_t holes, std::string category, bool reporter = false) {
+  Json object = {{"template", templateText},
+                 {"category", std::move(category)},
+                 {"slots", Json::array()},
+                 {"isContainer", templateText.ends_with(':')},
+                 {"isReporter", reporter}};
+  for (std::size_t i = 0; i < holes; ++i) object["slots"].push_back(Json::object());
+  return std::make_shared<BlockDef>(BlockDef::fromJson(object));
+}
+
+PlacedBlockPtr placed(const std::string& templateText, std::vector<SlotValue> values, std::string category,
+                      std::vector<PlacedBlockPtr> children = {}) {
+  auto b = PlacedBlock::create(kind(templateText, values.size(), std::move(category)));
+  b->values = std::move(values);
+  *b->children = std::move(children);
+  return b;
+}
+
+// print('hola')
+// for i in range(0, 10):
+//     if ___:
+//         x = i
+//     print(___)
+// while ___:          (empty body)
+// print('fin')
+struct Fixture {
+  PlacedBlockPtr hello = placed("print({0})", {std::string("'hola'")}, "salida");
+  PlacedBlockPtr assign = placed("x = {0}", {std::string("i")}, "variables");
+  PlacedBlockPtr cond = placed("if {0}:", {std::monostate{}}, "control", {assign});
+  PlacedBlockPtr show = placed("print({0})", {std::monostate{}}, "salida");
+  PlacedBlockPtr loop = placed("for {0} in range({1}):",
+                               {std::string("i"), SlotGroup{std::string("0"), std::string("10")}}, "control",
+                               {cond, show});
+  PlacedBlockPtr idle = placed("while {0}:", {std::monostate{}}, "control");
+  PlacedBlockPtr bye = placed("print({0})", {std::string("'fin'")}, "salida");
+  BlockListPtr program = std::make_shared<BlockList>(BlockList{hello, loop, idle, bye});
+};
+
+QPoint at(const ProgramLayout& layout, const PlacedBlockPtr& block, int dx, int dy) {
+  const ProgramLayout::Block* box = layout.find(block.get());
+  EXPECT_NE(box, nullptr);
+  return box ? box->picture.topLeft() + QPoint(dx, dy) : QPoint();
+}
+
+TEST(ProgramLayout, StacksBlocksSoEachTabSitsInTheNotchAboveAndIndentsBodies) {
+  Fixture f;
+  TextMeasureCache texts;
+  ProgramLayout layout;
+  layout.build(f.program, texts, 500);
+  const QRect hello = layout.find(f.hello.get())->picture;
+  const QRect loop = layout.find(f.loop.get())->picture;
+  const QRect cond = layout.find(f.cond.get())->picture;
+  const QRect assign = layout.find(f.assign.get())->picture;
+  EXPECT_EQ(hello.topLeft(), QPoint(0, ProgramLayout::kSeamHeight));  // under the first seam
+  EXPECT_EQ(loop.top(), hello.bottom() + 1 + ProgramLayout::kSeamHeight - ProgramLayout::kStackOverlap);
+  EXPECT_EQ(cond.left(), loop.left() + 35);  // the body's tabs fall under the header's notch at 48
+  EXPECT_EQ(assign.left(), cond.left() + 35);
+  // The first block of a body is pulled up into its container's header by the same overlap.
+  EXPECT_EQ(cond.top(), loop.bottom() + 1 + ProgramLayout::kSeamHeight - ProgramLayout::kStackOverlap);
+  EXPECT_GE(layout.find(f.idle.get())->picture.width(), ProgramLayout::kContainerMinWidth);
+  // Seams: before each block and after the last of each list: 5 + 2 + 1 + 0 lists' worth.
+  EXPECT_EQ(layout.seams().size(), 5u + 3u + 2u + 1u);
+  for (const ProgramLayout::Seam& seam : layout.seams()) EXPECT_EQ(seam.rect.right(), 499);
+}
+
+TEST(ProgramLayout, HitTestsFindTheTopmostBlockHoleGroupPartSeamAndBody) {
+  Fixture f;
+  TextMeasureCache texts;
+  ProgramLayout layout;
+  layout.build(f.program, texts, 500);
+  const QRect loop = layout.find(f.loop.get())->picture;
+  const QRect idle = layout.find(f.idle.get())->picture;
+
+  struct Case {
+    const char* what;
+    QPoint point;
+    PlacedBlockPtr block;  // null: no block
+  };
+  const Case blocks[] = {
+      {"on the loop's tab, over the first block's lip", at(layout, f.loop, 20, 2), f.loop},
+      {"beside the loop's tab: the block above shows there", at(layout, f.loop, 40, 2), f.hello},
+      {"left of everything", QPoint(-5, 10), nullptr},
+      {"the loop's body bar", QPoint(loop.left() + 22, loop.bottom() + 20), f.loop},
+      {"a block of the inner body", at(layout, f.assign, 6, 12), f.assign},
+      {"beside a body block, right of it", at(layout, f.assign, 400, 12), nullptr},
+      {"the loop's closing arm", QPoint(loop.left() + 60, idle.top() - 4), f.loop},
+      {"the empty loop's header", at(layout, f.idle, 5, 15), f.idle},
+  };
+  for (const Case& c : blocks) {
+    const ProgramLayout::Block* hit = layout.blockAt(c.point);
+    EXPECT_EQ(hit ? hit->block : nullptr, c.block) << c.what;
+  }
+
+  // Holes: the loop's hole 1 holds the group 0, 10; each part answers for itself.
+  const ProgramLayout::Hole* group = nullptr;
+  for (const ProgramLayout::Hole& h : layout.holes())
+    if (h.block == f.loop && h.hole == 1 && !h.part) group = &h;
+  ASSERT_NE(group, nullptr);
+  const ProgramLayout::Hole* first = layout.holeAt(group->rect.topLeft() + QPoint(2, 5));
+  const ProgramLayout::Hole* second = layout.holeAt(group->rect.topRight() + QPoint(-2, 5));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->part, std::optional<std::size_t>(0));
+  EXPECT_EQ(second->part, std::optional<std::size_t>(1));
+  const ProgramLayout::Hole* empty = layout.holeAt(at(layout, f.show, 70, 20));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->block, f.show);
+  EXPECT_EQ(layout.holeAt(at(layout, f.show, 3, 20)), nullptr);  // on the label "print("
+
+  // Bodies and seams: the innermost body; the seam after the inner body's only block.
+  const ProgramLayout::Body* body = layout.bodyAt(at(layout, f.assign, 300, 10));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->container, f.cond);
+  EXPECT_EQ(layout.bodyAt(QPoint(loop.left() + 5, idle.top() + 10)), nullptr);
+  const QRect assign = layout.find(f.assign.get())->picture;
+  const ProgramLayout::Seam* seam = layout.nearestSeam(QPoint(assign.left() + 10, assign.bottom() + 5));
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(seam->list, f.cond->children);
+  EXPECT_EQ(seam->index, 1u);
+  const ProgramLayout::Seam* emptyBody = layout.nearestSeam(QPoint(idle.left() + 50, idle.bottom() + 4));
+  ASSERT_NE(emptyBody, nullptr);
+  EXPECT_EQ(emptyBody->list, f.idle->children);
+}
+
+// Every label of a large program still reads its own text after one build measured them all:
+// the measured texts must not move while the cache grows under the items that point at them.
+TEST(ProgramLayout, LabelsOfALargeProgramKeepTheirMeasuredTextsWhileTheCacheGrows) {
+  auto program = std::make_shared<BlockList>();
+  for (int i = 0; i < 300; ++i)
+    program->push_back(placed("v" + std::to_string(i) + " = {0}", {std::string("'t" + std::to_string(i) + "'")}, "variables"));
+  TextMeasureCache texts;
+  ProgramLayout layout;
+  layout.build(program, texts, 500);
+  int labels = 0;
+  for (const ProgramLayout::Item& item : layout.items()) {
+    if (item.kind != ProgramLayout::Item::Kind::label) continue;
+    const QString text = item.label->text.text();
+    EXPECT_TRUE(text.startsWith('v') || text.startsWith("'t") || text == "=" || text.startsWith("= ")) << text.toStdString();
+    EXPECT_GT(item.label->size.width(), 0);
+    ++labels;
+  }
+  EXPECT_GE(labels, 600);
+}
+
+TEST(ProgramView, LaysOutAgainOnlyWhenToldTheTreeChanged) {
+  Fixture f;
+  ProgramView view;
+  view.resize(500, 300);
+  view.setProgram(f.program);
+  view.show();
+  const std::uint64_t before = view.programLayout().buildCount();
+  view.setStepBlock(f.assign);
+  view.setDraggingBlock(f.loop);
+  view.scrollToBlock(f.bye, 0.5, 0);
+  view.resize(520, 280);
+  view.grab();
+  EXPECT_EQ(view.programLayout().buildCount(), before);
+
+  // An edit the view has not been told of is not seen; once told, the layout has it.
+  f.cond->children->push_back(placed("print({0})", {std::string("'otra'")}, "salida"));
+  EXPECT_EQ(view.programLayout().find(f.cond->children->back().get()), nullptr);
+  view.programChanged();
+  EXPECT_EQ(view.programLayout().buildCount(), before + 1);
+  EXPECT_NE(view.programLayout().find(f.cond->children->back().get()), nullptr);
+}
+
+TEST(ProgramView, TapsOnHolesAndBlocksComeOutAsSignalsAndADraggedPressIsNoTap) {
+  Fixture f;
+  ProgramView view;
+  view.resize(500, 400);
+  view.setProgram(f.program);
+  view.show();
+  QSignalSpy holes(&view, &ProgramView::holeTapped);
+  QSignalSpy blocks(&view, &ProgramView::blockTapped);
+
+  const ProgramLayout& layout = view.programLayout();
+  const QPoint hole = view.fromProgram(at(layout, f.show, 70, 20));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.viewport()->mapFrom(&view, hole));
+  ASSERT_EQ(holes.count(), 1);
+  EXPECT_EQ(holes.at(0).at(0).value<PlacedBlockPtr>(), f.show);
+  EXPECT_EQ(holes.at(0).at(1).value<std::size_t>(), 0u);
+
+  const QPoint label = view.viewport()->mapFrom(&view, view.fromProgram(at(layout, f.bye, 10, 20)));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, label);
+  ASSERT_EQ(blocks.count(), 1);
+  EXPECT_EQ(blocks.at(0).at(0).value<PlacedBlockPtr>(), f.bye);
+
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, label);
+  QTest::mouseMove(view.viewport(), label + QPoint(30, 0));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, label + QPoint(30, 0));
+  EXPECT_EQ(blocks.count(), 1);
+  EXPECT_EQ(holes.count(), 1);
+}
+
+TEST(ProgramView, ScrollsAPausedBlockIntoViewAndMarksItWithADot) {
+  auto program = std::make_shared<BlockList>();
+  for (int i = 0; i < 60; ++i) program->push_back(placed("print({0})", {std::to_string(i)}, "salida"));
+  ProgramView view;
+  view.resize(400, 300);
+  view.setProgram(program);
+  view.show();
+  const PlacedBlockPtr target = program->at(50);
+  EXPECT_FALSE(view.viewport()->rect().intersects(view.blockRect(target.get())));
+  view.setStepBlock(target);
+  view.scrollToBlock(target, 0.5, 0);
+  const QRect rect = view.blockRect(target.get());
+  ASSERT_TRUE(view.viewport()->rect().contains(view.viewport()->mapFrom(&view, rect.center())));
+
+  const QImage image = view.grab().toImage();
+  const QPoint dot = rect.topLeft() + QPoint(-4 - 5, 12 + 4);  // the dot's centre
+  EXPECT_EQ(image.pixelColor(dot).rgb(), QColor(0xFF7A1030).rgb());
+  view.setStepBlock(nullptr);
+  EXPECT_NE(view.grab().toImage().pixelColor(dot).rgb(), QColor(0xFF7A1030).rgb());
+
+  // A request for a block not drawn yet waits for the layout that has it.
+  const PlacedBlockPtr late = placed("print({0})", {std::string("'tarde'")}, "salida");
+  view.scrollToBlock(late, 0.0, 0);
+  view.verticalScrollBar()->setValue(0);
+  program->push_back(late);
+  view.programChanged();
+  EXPECT_TRUE(view.viewport()->rect().contains(view.viewport()->mapFrom(&view, view.blockRect(late.get()).center())));
+}
+
+TEST(ProgramView, DrawsTheDraggedBlockFadedWithItsBody) {
+  Fixture f;
+  ProgramView view;
+  view.resize(500, 400);
+  view.setProgram(f.program);
+  view.show();
+  const QPoint inBody = view.blockRect(f.assign.get()).topLeft() + QPoint(4, 14);
+  const QPoint outside = view.blockRect(f.bye.get()).topLeft() + QPoint(4, 14);
+  const QColor bodyBefore = view.grab().toImage().pixelColor(inBody);
+  const QColor outsideBefore = view.grab().toImage().pixelColor(outside);
+  view.setDraggingBlock(f.loop);
+  const QImage faded = view.grab().toImage();
+  // Faded over the light ground: lighter than the block was.
+  EXPECT_GT(faded.pixelColor(inBody).lightness(), bodyBefore.lightness() + 40);
+  EXPECT_EQ(faded.pixelColor(outside), outsideBefore);
+}
+
+}  // namespace
+}  // namespace trevalin::testing
+
+namespace trevalin::testing {
+namespace {
+
+// A window with the program view and, below it, the trash.
+struct DragFixture {
+  Fixture f;
+  QWidget window;
+  ProgramView* view = new ProgramView(&window);
+  QWidget* trash = new QWidget(&window);
+
+  DragFixture() {
+    window.resize(520, 560);
+    view->setGeometry(0, 0, 520, 480);
+    trash->setGeometry(10, 490, 200, 60);
+    view->setProgram(f.program);
+    view->setTrashTarget(trash);
+    window.show();
+  }
+  QWidget* vp() const { return view->viewport(); }
+  // A point of the program in viewport coordinates.
+  QPoint onProgram(QPoint programPoint) const { return vp()->mapFrom(view, view->fromProgram(programPoint)); }
+  QPoint onBlock(const PlacedBlockPtr& block, int dx, int dy) const {
+    return onProgram(at(view->programLayout(), block, dx, dy));
+  }
+  QPoint onTrash() const { return vp()->mapFromGlobal(trash->mapToGlobal(trash->rect().center())); }
+
+  // Long press at `from`, then the pointer through `to` and let go there.
+  void drag(QPoint from, QPoint to) {
+    QTest::mousePress(vp(), Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+    QTest::mouseMove(vp(), (from + to) / 2);
+    QTest::mouseMove(vp(), to);
+    QTest::mouseRelease(vp(), Qt::LeftButton, {}, to);
+  }
+};
+
+TEST(ProgramViewDrag, ALongPressPicksABlockUpAndADropOnASeamOfItsBodyMovesItThere) {
+  DragFixture d;
+  QSignalSpy started(d.view, &ProgramView::dragStarted);
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy ended(d.view, &ProgramView::dragEnded);
+  const QPoint from = d.onBlock(d.f.cond, 8, 16);
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, from);
+  QTest::qWait(ProgramView::kLongPressMs / 2);
+  EXPECT_EQ(started.count(), 0);  // not yet
+  QTest::qWait(ProgramView::kLongPressMs / 2 + 80);
+  ASSERT_EQ(started.count(), 1);
+  EXPECT_EQ(started.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
+  EXPECT_EQ(d.view->draggingBlock(), d.f.cond);
+  ASSERT_NE(d.view->floatingPicture(), nullptr);
+
+  // A paused run's steps go on meanwhile: they repaint, they do not lay out or end the drag.
+  const std::uint64_t layouts = d.view->programLayout().buildCount();
+  d.view->setStepBlock(d.f.hello);
+  d.view->setStepBlock(d.f.bye);
+  EXPECT_EQ(d.view->programLayout().buildCount(), layouts);
+
+  // Below the last block of the loop's body: the seam at index 2 of that body.
+  const QRect show = d.view->programLayout().find(d.f.show.get())->picture;
+  const QPoint to = d.onProgram(QPoint(show.left() + 30, show.bottom() + 4));
+  QTest::mouseMove(d.vp(), to);
+  EXPECT_EQ(d.view->dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+  EXPECT_EQ(d.view->dropTarget().list, d.f.loop->children);
+  // The picture floats where the block was taken, following the pointer.
+  EXPECT_EQ(d.view->floatingPicture()->geometry().topLeft(),
+            d.vp()->mapTo(&d.window, to) - (from - d.onBlock(d.f.cond, 0, 0)));
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(seams.count(), 1);
+  EXPECT_EQ(seams.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
+  EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.loop->children);
+  EXPECT_EQ(seams.at(0).at(2).value<std::size_t>(), 2u);
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_EQ(d.view->draggingBlock(), nullptr);
+  EXPECT_EQ(d.view->floatingPicture(), nullptr);
+}
+
+TEST(ProgramViewDrag, DropsGoIntoAnotherBodyOntoTheTrashAndNowhereWhenLetGoInPlace) {
+  DragFixture d;
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy trashed(d.view, &ProgramView::droppedOnTrash);
+  QSignalSpy ended(d.view, &ProgramView::dragEnded);
+
+  const QRect idle = d.view->programLayout().find(d.f.idle.get())->picture;
+  d.drag(d.onBlock(d.f.bye, 10, 20), d.onProgram(QPoint(idle.left() + 60, idle.bottom() + 4)));
+  ASSERT_EQ(seams.count(), 1);
+  EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.idle->children);  // the empty body
+  EXPECT_EQ(seams.at(0).at(2).value<std::size_t>(), 0u);
+
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, d.onBlock(d.f.hello, 10, 20));
+  QTest::qWait(ProgramView::kLongPressMs + 80);
+  QTest::mouseMove(d.vp(), d.onTrash());
+  EXPECT_EQ(d.view->dropTarget().kind, ProgramView::DropTarget::Kind::trash);
+  EXPECT_TRUE(d.trash->property("hovering").toBool());
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, d.onTrash());
+  ASSERT_EQ(trashed.count(), 1);
+  EXPECT_EQ(trashed.at(0).at(0).value<PlacedBlockPtr>(), d.f.hello);
+  EXPECT_FALSE(d.trash->property("hovering").toBool());
+
+  // Held and let go without moving: the drag ends, nothing is dropped.
+  const QPoint still = d.onBlock(d.f.show, 10, 20);
+  QTest::mousePress(d.vp(), Qt::LeftButton, {}, still);
+  QTest::qWait(ProgramView::kLongPressMs + 80);
+  QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, still);
+  EXPECT_EQ(ended.count(), 3);
+  EXPECT_EQ(seams.count(), 1);
+  EXPECT_EQ(trashed.count(), 1);
+}
+
+TEST(ProgramViewDrag, ANestedValueMovesOutOfItsHoleIntoAnotherThatTakesIt) {
+  const BlockDefPtr lenKind = kind("len({0})", 1, "reportero", true);
+  const PlacedBlockPtr len = PlacedBlock::create(lenKind);
+  len->values[0] = std::string("nombres");
+  const PlacedBlockPtr total = placed("total = {0}", {len}, "variables");
+  const PlacedBlockPtr show = placed("print({0})", {std::monostate{}}, "salida");
+  const PlacedBlockPtr name = placed("{0} = {1}", {std::monostate{}, std::string("1")}, "variables");
+  ProgramView view;
+  view.resize(500, 300);
+  view.setProgram(std::make_shared<BlockList>(BlockList{total, show, name}));
+  view.show();
+  QSignalSpy holes(&view, &ProgramView::droppedInHole);
+  QSignalSpy seams(&view, &ProgramView::droppedOnSeam);
+  auto holeCentre = [&view](const PlacedBlockPtr& block, std::size_t n) {
+    for (const ProgramLayout::Hole& h : view.programLayout().holes())
+      if (h.block == block && h.hole == n && !h.part) return view.viewport()->mapFrom(&view, view.fromProgram(h.rect.center()));
+    ADD_FAILURE() << "no hole";
+    return QPoint();
+  };
+  auto drag = [&view](QPoint from, QPoint to) {
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    QTest::qWait(ProgramView::kLongPressMs + 80);
+    QTest::mouseMove(view.viewport(), to);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+  };
+
+  // Into the name hole of "{0} = {1}": refused (only names go there); below the program, no
+  // seam takes a value either.
+  drag(holeCentre(total, 0), holeCentre(name, 0));
+  drag(holeCentre(total, 0), view.viewport()->mapFrom(&view, view.fromProgram(QPoint(40, 260))));
+  EXPECT_EQ(holes.count(), 0);
+  EXPECT_EQ(seams.count(), 0);
+
+  drag(holeCentre(total, 0), holeCentre(show, 0));
+  ASSERT_EQ(holes.count(), 1);
+  EXPECT_EQ(holes.at(0).at(0).value<PlacedBlockPtr>(), len);
+  EXPECT_EQ(holes.at(0).at(1).value<PlacedBlockPtr>(), show);
+  EXPECT_EQ(holes.at(0).at(2).value<std::size_t>(), 0u);
+}
+
+}  // namespace
+}  // namespace trevalin::testing
