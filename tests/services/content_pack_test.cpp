@@ -3,13 +3,16 @@
 // blocks of its own palette: each accepted program builds from that palette with complete
 // holes, passes the judge and runs to its end in the interpreter (on a virtual clock, with
 // the workspace's limits and a scripted answer for every input), showing the learner
-// something, and each program to repair builds but does not pass yet.
+// something, and each program to repair builds but does not pass yet. The holes teach: they
+// offer a real choice (or leave the typing to the child), every wrong option is judged wrong
+// and shows its mistake when run, and the prompts say what the judge compares.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,6 +25,7 @@
 #include "app/engine/mini_python/statements.h"
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
+#include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
@@ -239,8 +243,9 @@ TEST_F(ShippedPack, EveryProgramToRepairBuildsButIsNotYetRight) {
 // One run of a program as the workspace makes it (its limits and turtle step delay), except
 // for a step budget far below the workspace's 20,000,000: a challenge's program is short,
 // and one that needs more would keep the learner waiting (a run sleeps 1 ms every 2,000
-// steps). Every input() is answered with kAnswer and notes end at once. The clock is
-// virtual, so the run takes no wall time; `seconds` is how long it would take on screen.
+// steps). Every input() is answered with one answer (kAnswer unless another is given) and
+// notes end at once. The clock is virtual, so the run takes no wall time; `seconds` is how
+// long it would take on screen.
 struct RunRecord {
   mini_python::RunResult result;
   bool ended = false;
@@ -250,19 +255,84 @@ struct RunRecord {
   bool drewOrCharted = false;
   std::int64_t steps = 0;
   double seconds = 0.0;
+  // Everything the learner could see of the run: the console with its questions, how the
+  // run ended, and the world (see describeWorld).
+  std::string seen;
+  // How many times the program asked for input.
+  std::size_t questions = 0;
 };
 
 constexpr char16_t kAnswer[] = u"7";
 constexpr std::int64_t kStepBudget = 100'000;
 
-RunRecord runInWorkspaceLimits(const BlockList& program) {
+// The world as the canvas and the data panel show it after a run: every turtle's trail,
+// fills and dots, every patch colour, and the series, histograms, monitors and sliders.
+std::string describeWorld(const mini_python::RunWorld& world) {
+  using mini_python::utf16ToUtf8;
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(2);
+  const auto point = [&](const TurtlePoint& p) { out << ' ' << p.x << ',' << p.y; };
+  for (const auto& turtle : world.turtles) {
+    out << "tortuga\n";
+    for (const TurtleSegment& s : turtle->trail()) {
+      point(s.from);
+      point(s.to);
+      out << ' ' << s.colorHex << ' ' << s.width << '\n';
+    }
+    for (const TurtleFill& fill : turtle->fills()) {
+      out << "relleno " << fill.colorHex;
+      for (const TurtlePoint& p : fill.points) point(p);
+      out << '\n';
+    }
+    for (const TurtleDot& dot : turtle->dots()) {
+      point(dot.position);
+      out << " punto " << dot.size << ' ' << dot.colorHex << '\n';
+    }
+  }
+  for (const auto& grid : world.patchGrids) {
+    out << "parcelas " << grid->rows() << 'x' << grid->cols();
+    for (int row = 0; row < grid->rows(); ++row) {
+      for (int col = 0; col < grid->cols(); ++col) out << ' ' << grid->colorAt(row, col);
+    }
+    out << '\n';
+  }
+  const auto numbers = [&](const std::string& kind, const auto& map) {
+    for (const auto& [name, values] : map) {
+      out << kind << ' ' << utf16ToUtf8(name);
+      for (const double v : values) out << ' ' << v;
+      out << '\n';
+    }
+  };
+  numbers("serie", world.plotSeries);
+  numbers("histograma", world.histograms);
+  for (const auto& [name, points] : world.plotXY) {
+    out << "xy " << utf16ToUtf8(name);
+    for (const auto& p : points) out << ' ' << p.x << ',' << p.y;
+    out << '\n';
+  }
+  for (const auto& [name, value] : world.monitors) {
+    out << "monitor " << utf16ToUtf8(name) << ' ' << utf16ToUtf8(mini_python::pyStringify(value)) << '\n';
+  }
+  for (const auto& [name, value] : world.sliderValues) out << "slider " << utf16ToUtf8(name) << ' ' << value << '\n';
+  return out.str();
+}
+
+RunRecord runInWorkspaceLimits(const BlockList& program, std::u16string_view answer = kAnswer) {
   using namespace mini_python;
   VirtualClockDriver driver;
   RunRecord record;
   std::u16string output;
+  std::u16string console;
   RunHandlers handlers;
-  handlers.onOutput = [&](const std::u16string& text) { output += text; };
-  handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(kAnswer); };
+  handlers.onOutput = [&](const std::u16string& text) {
+    output += text;
+    console += text;
+  };
+  handlers.onInput = [&](const std::u16string& prompt, PendingText pending) {
+    console += prompt + std::u16string(answer) + u"\n";
+    ++record.questions;
+    pending.complete(std::u16string(answer));
+  };
   handlers.onPlayNote = [](double, double, PendingDone done) { done.complete(); };
   MiniPythonOptions options;
   options.maxSteps = kStepBudget;
@@ -289,6 +359,8 @@ RunRecord runInWorkspaceLimits(const BlockList& program) {
   for (const auto& grid : world->patchGrids) record.drewOrCharted |= grid->changeCount() > 0;
   record.drewOrCharted |= !world->plotSeries.empty() || !world->histograms.empty() || !world->monitors.empty();
   record.seconds = std::chrono::duration<double>(driver.now()).count();
+  record.seen = utf16ToUtf8(console) + "\n" + std::to_string(static_cast<int>(record.result.end)) + " " +
+                utf16ToUtf8(record.result.message) + "\n" + describeWorld(*world);
   return record;
 }
 
@@ -618,6 +690,226 @@ TEST_F(ShippedPack, SolutionsPrintWhatTheirPromptsPromise) {
     }
   }
   EXPECT_EQ(checked, promised.size());
+}
+
+// What the value picker offers. A hole's options are its rows under "Elige una opción", in
+// their order; the child may also type through "Escribirlo yo".
+
+// The first palette block with the template: the one buildTree and the learner take.
+const BlockDef* paletteBlock(const Challenge& challenge, const std::string& templateText) {
+  for (const BlockDefPtr& def : challenge.palette) {
+    if (def->templateText == templateText) return def.get();
+  }
+  return nullptr;
+}
+
+// The texts accepted in hole `hole` of line `line` of `solution`: the answers there of every
+// accepted program that has the same block on that line.
+std::set<std::string> acceptedAt(const std::vector<Solution>& solutions, const Solution& solution, std::size_t line,
+                                 std::size_t hole) {
+  std::set<std::string> accepted;
+  for (const Solution& other : solutions) {
+    if (line < other.size() && other[line].templateText == solution[line].templateText &&
+        hole < other[line].answers.size()) {
+      accepted.insert(other[line].answers[hole]);
+    }
+  }
+  return accepted;
+}
+
+// Where choosing is the lesson, a hole offers the right answer among two to four options,
+// the others being mistakes beginners make; where typing is, it offers nothing and the
+// prompt sends the child to "Escribirlo yo". A challenge whose holes all offer at most one
+// option is solved by tapping the only row, so at most a tenth of the pack may be so, and
+// only as typing lessons. A child who taps the first row without reading must not be right
+// most of the time.
+TEST_F(ShippedPack, HolesOfferARealChoiceOrLeaveTheTypingToTheChild) {
+  const auto challenges = allChallenges();
+  std::size_t withoutChoice = 0;
+  std::size_t choiceHoles = 0;
+  std::size_t answerFirst = 0;
+  for (const auto& [world, challenge] : challenges) {
+    const std::string label = where(*world, *challenge);
+    const std::vector<Solution> solutions = challenge->allSolutions();
+    bool choice = false;
+    bool offersSomething = false;
+    for (std::size_t i = 0; i < challenge->solution.size(); ++i) {
+      const BlockDef* def = paletteBlock(*challenge, challenge->solution[i].templateText);
+      ASSERT_NE(def, nullptr) << label << ": " << challenge->solution[i].templateText;
+      for (std::size_t j = 0; j < def->slots.size(); ++j) {
+        const std::vector<std::string>& options = def->slots[j].options;
+        const std::string hole = label + ": line " + std::to_string(i + 1) + ", hole " + std::to_string(j);
+        EXPECT_LE(options.size(), 4u) << hole << " offers more options than a child reads";
+        if (options.empty()) continue;
+        offersSomething = true;
+        choice |= options.size() >= 2;
+        const std::set<std::string> right = acceptedAt(solutions, challenge->solution, i, j);
+        const auto isRight = [&](const std::string& option) { return right.contains(option); };
+        EXPECT_TRUE(std::any_of(options.begin(), options.end(), isRight)) << hole << " offers options, none right";
+        if (std::all_of(options.begin(), options.end(), isRight)) continue;
+        ++choiceHoles;
+        answerFirst += isRight(options.front()) ? 1 : 0;
+      }
+    }
+    if (choice) continue;
+    ++withoutChoice;
+    EXPECT_FALSE(offersSomething) << label << " offers the answer alone: tapping the only option solves it";
+    EXPECT_NE(challenge->prompt.find("Escribirlo yo"), std::string::npos)
+        << label << " has nothing to choose, so its prompt must tell the child to type";
+  }
+  EXPECT_LE(withoutChoice * 10, challenges.size())
+      << withoutChoice << " of " << challenges.size() << " challenges leave nothing to choose";
+  EXPECT_LE(answerFirst * 2, choiceHoles)
+      << "the right answer is the first option in " << answerFirst << " of " << choiceHoles << " holes";
+  RecordProperty("withoutChoice", static_cast<int>(withoutChoice));
+  RecordProperty("challenges", static_cast<int>(challenges.size()));
+}
+
+// A wrong option put in place of the right answer is judged wrong, never a second right
+// answer, and its run shows the child the mistake (another output, question, drawing or
+// chart, or an error), ending within the limits like any program: a wrong choice that runs
+// just like the solution would be judged wrong with nothing to see. A program that asks is
+// answered as the child would: 7, or a number the prompt speaks of. Only a hole the run
+// never reaches (a branch the data does not take, a comment) cannot show anything: there
+// the verdict's hint has to do. The holes are those of the solution, and of the blocks that
+// only an alternative uses (t1.left where the solution turns right).
+TEST_F(ShippedPack, EveryWrongOptionIsJudgedWrongAndShowsTheMistake) {
+  std::size_t tried = 0;
+  for (const auto& [world, challenge] : allChallenges()) {
+    std::vector<std::u16string> answers = {kAnswer};
+    for (std::string number : numbersIn(challenge->prompt)) {
+      if (number.ends_with('.')) number.pop_back();  // the full stop after a number
+      const std::u16string answer(number.begin(), number.end());
+      if (std::find(answers.begin(), answers.end(), answer) == answers.end()) answers.push_back(answer);
+    }
+    const std::vector<Solution> solutions = challenge->allSolutions();
+    std::set<std::string> mainTemplates;
+    for (const SolutionLine& line : challenge->solution) mainTemplates.insert(line.templateText);
+    std::set<std::string> variants;
+    for (const Solution& solution : solutions) {
+      const BlockList right = CodeEngine::buildTree(solution, challenge->palette);
+      std::map<std::size_t, RunRecord> rightRuns;  // by answer, run when first needed
+      const auto rightRun = [&](std::size_t a) -> const RunRecord& {
+        auto it = rightRuns.find(a);
+        if (it == rightRuns.end()) it = rightRuns.emplace(a, runInWorkspaceLimits(right, answers[a])).first;
+        return it->second;
+      };
+      for (std::size_t i = 0; i < solution.size(); ++i) {
+        if (&solution != &solutions.front() && mainTemplates.contains(solution[i].templateText)) continue;
+        const BlockDef* def = paletteBlock(*challenge, solution[i].templateText);
+        ASSERT_NE(def, nullptr) << where(*world, *challenge);
+        for (std::size_t j = 0; j < def->slots.size() && j < solution[i].answers.size(); ++j) {
+          const std::set<std::string> accepted = acceptedAt(solutions, solution, i, j);
+          for (const std::string& option : def->slots[j].options) {
+            if (accepted.contains(option)) continue;
+            Solution variant = solution;
+            variant[i].answers[j] = option;
+            const BlockList program = CodeEngine::buildTree(variant, challenge->palette);
+            const std::string text = CodeEngine::renderWorkspace(program, pack.indentSize);
+            if (!variants.insert(text).second) continue;
+            ++tried;
+            SCOPED_TRACE(where(*world, *challenge) + ", the option " + option + ":\n" + text);
+            EXPECT_FALSE(CodeEngine::validate(program, *challenge, pack.indentSize))
+                << "a wrong option is judged right";
+            const RunRecord run = runInWorkspaceLimits(program);
+            ASSERT_TRUE(run.ended);
+            EXPECT_NE(run.result.message, mini_python::messages::kStepBudget) << "the wrong option runs on and on";
+            // The same for every answer tried.
+            const auto runsLikeTheSolution = [&](const BlockList& changed) {
+              for (std::size_t a = 0; a < answers.size(); ++a) {
+                const bool known = a == 0 && &changed == &program;
+                const RunRecord other = known ? run : runInWorkspaceLimits(changed, answers[a]);
+                if (other.seen != rightRun(a).seen) return false;
+                // Another answer only matters to a program that asks.
+                if (other.questions == 0 && rightRun(a).questions == 0) break;
+              }
+              return true;
+            };
+            if (!runsLikeTheSolution(program)) continue;
+            // Fine only where the run never gets to the hole: an unfinished text there fails
+            // wherever it is reached.
+            Solution unfinished = solution;
+            unfinished[i].answers[j] = "(";
+            const bool reached = !runsLikeTheSolution(CodeEngine::buildTree(unfinished, challenge->palette));
+            EXPECT_FALSE(reached) << "the wrong option runs just like the solution: the child sees no mistake";
+          }
+        }
+      }
+    }
+  }
+  RecordProperty("wrongOptions", static_cast<int>(tried));
+}
+
+// The calls a prompt writes out, such as print(a, b), t1.goto(-100, 50) or
+// "zentoria".upper(): a text in quotes, or a name, with dotted names after it, and its
+// parentheses.
+std::vector<std::string> callsWrittenIn(std::string_view text) {
+  std::vector<std::string> calls;
+  for (std::size_t at = 0; at < text.size();) {
+    const bool startsHere = at == 0 || (!isWordChar(text[at - 1]) && text[at - 1] != '.');
+    std::size_t end = at;
+    if (startsHere && text[at] == '"') {
+      const std::size_t close = text.find('"', at + 1);
+      if (close == std::string_view::npos) break;
+      end = close + 1;
+      // A quoted text is a call only with a method after it.
+      if (end >= text.size() || text[end] != '.') {
+        at = end;
+        continue;
+      }
+    } else if (startsHere && isWordChar(text[at]) && !(text[at] >= '0' && text[at] <= '9')) {
+      while (end < text.size() && isWordChar(text[end])) ++end;
+    } else {
+      ++at;
+      continue;
+    }
+    while (end + 1 < text.size() && text[end] == '.' && isWordChar(text[end + 1])) {
+      for (++end; end < text.size() && isWordChar(text[end]);) ++end;
+    }
+    if (end >= text.size() || text[end] != '(') {
+      at = end;
+      continue;
+    }
+    std::size_t close = end;
+    for (int depth = 0; close < text.size(); ++close) {
+      depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+      if (depth == 0) break;
+    }
+    if (close >= text.size()) break;
+    calls.emplace_back(text.substr(at, close + 1 - at));
+    at = close + 1;
+  }
+  return calls;
+}
+
+// A child copies the calls a prompt writes out, so each is in an accepted program exactly
+// so (blanks, quotes and all). Two kinds explain rather than ask: "len(...)" stands for any
+// argument, and a call of the program's own function may show it at work (factorial(4)).
+TEST_F(ShippedPack, PromptsWriteEveryCallAsTheProgramHasIt) {
+  EXPECT_THAT(callsWrittenIn(R"(Muestra "zentoria".upper() y print(a, b); después t1.goto(-100, 50).)"),
+              ::testing::ElementsAre(R"("zentoria".upper())", "print(a, b)", "t1.goto(-100, 50)"));
+  for (const auto& [world, challenge] : allChallenges()) {
+    std::vector<std::string> programs;
+    std::set<std::string> ownFunctions;
+    for (const Solution& solution : challenge->allSolutions()) {
+      programs.push_back(CodeEngine::renderWorkspace(CodeEngine::buildTree(solution, challenge->palette),
+                                                     pack.indentSize));
+      for (const SolutionLine& line : solution) {
+        if ((line.templateText == "def {0}({1}):" || line.templateText.starts_with("{0} = lambda ")) &&
+            !line.answers.empty()) {
+          ownFunctions.insert(line.answers[0]);
+        }
+      }
+    }
+    for (const std::string& call : callsWrittenIn(challenge->prompt)) {
+      if (call.find("...") != std::string::npos || ownFunctions.contains(call.substr(0, call.find('(')))) continue;
+      const bool written = std::any_of(programs.begin(), programs.end(), [&](const std::string& program) {
+        return program.find(call) != std::string::npos;
+      });
+      EXPECT_TRUE(written) << where(*world, *challenge) << ": the prompt writes " << call
+                           << ", which no accepted program has";
+    }
+  }
 }
 
 }  // namespace
