@@ -338,9 +338,12 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   bodySecret_ = secret;
 }
 
+// Before the palette is first shown its viewport has no width of its own yet; the chips are
+// fitted to it when it gets one.
 int BlockPalette::chipMaxWidth() const {
   const int window = this->window() ? this->window()->width() - 48 : QWIDGETSIZE_MAX;
-  return std::max(ProgramLayout::kMinPictureWidth, std::min(window, scroll_->viewport()->width()));
+  const int room = scroll_->isVisible() ? scroll_->viewport()->width() : QWIDGETSIZE_MAX;
+  return std::max(ProgramLayout::kMinPictureWidth, std::min(window, room));
 }
 
 void BlockPalette::fitChips() {
