@@ -65,6 +65,13 @@ QWidget* makeChallengeGalleryScreen(AppRoot& root, std::size_t worldIndex, const
         break;
       }
   }
+  if (!options.longText.empty()) {
+    for (const PlacedBlockPtr& block : CodeEngine::flattenAll(program))
+      if (!block->def->isContainer && !block->values.empty()) {
+        block->values.back() = options.longText;
+        break;
+      }
+  }
   screen->state()._loadWorkspaceFromBlocks(CodeEngine::workspaceToJson(program));
   if (worldIndex != kAnyWorld) {
     // The console open on the view the challenge's blocks need, with the turtle pictures.

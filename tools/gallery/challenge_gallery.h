@@ -24,6 +24,9 @@ struct ChallengeGalleryOptions {
   bool secretLevel = false;
   // The challenge's blocks in free mode (no verdict; the bottom row of free mode).
   bool freeMode = false;
+  // Put into the last hole of the program's first block that has one: a block too long for
+  // one row (empty: the solution as it is).
+  std::string longText;
   // Called once the screen is shown: opens a dialog or a sheet for the picture.
   std::function<void(ChallengeScreen&)> then;
 };

@@ -102,6 +102,12 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
   static const std::vector<std::pair<QString, Factory>> rows = {
       {"canvas", [](AppRoot& root) { return makeTurtleCanvasGallery(root); }},
       {"challenge", [](AppRoot& root) { return makeChallengeGalleryScreen(root); }},
+      {"challenge-long-block",
+       [](AppRoot& root) {
+         ChallengeGalleryOptions options;
+         options.longText = "'Hola, me llamo Ana, tengo doce años, me gustan las tortugas y las estrellas, y este mensaje es tan largo que no cabe en una sola fila del programa'";
+         return makeChallengeGalleryScreen(root, kAnyWorld, options);
+       }},
       {"challenge-world-6", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 5); }},
       {"challenge-world-7", [](AppRoot& root) { return makeChallengeGalleryScreen(root, 6); }},
       {"challenge-world-6-edges",

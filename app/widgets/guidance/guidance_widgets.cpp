@@ -23,7 +23,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
-#include "app/widgets/program/scratch_block.h"
+#include "app/widgets/program/block_picture.h"
 
 namespace trevalin {
 
@@ -44,17 +44,8 @@ QLabel* textLabel(const QString& text, const TextStyle& style, QWidget* parent =
   return label;
 }
 
-// The picture of a fresh block of `def`, holes empty.
-QPixmap blockPixmap(const BlockDefPtr& def, int maxWidth = 0) {
-  if (!def) return {};
-  std::unique_ptr<ScratchBlock> picture(makeBlockPicture(PlacedBlock::create(def)));
-  picture->adjustSize();
-  picture->resize(picture->sizeHint());
-  QPixmap pixmap = picture->grab();
-  if (maxWidth > 0 && pixmap.width() > maxWidth * pixmap.devicePixelRatio())
-    pixmap = pixmap.scaledToWidth(static_cast<int>(maxWidth * pixmap.devicePixelRatio()), Qt::SmoothTransformation);
-  return pixmap;
-}
+// The picture of a fresh block of `def`, holes empty, as the palette and the program draw it.
+QPixmap blockPixmap(const BlockDefPtr& def, int maxWidth = 0) { return freshBlockPixmap(def, 2.0, maxWidth); }
 
 QPixmap pictureAtWidth(const char* path, int width) {
   const QPixmap source = loadPicture(path);

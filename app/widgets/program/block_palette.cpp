@@ -23,22 +23,16 @@
 
 #include "app/data/image_catalog.h"
 #include "app/theme.h"
-#include "app/widgets/program/block_label.h"
+#include "app/widgets/program/block_picture.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/program/palette_icons.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
-#include "app/widgets/program/scratch_block.h"
 
 namespace trevalin {
 namespace {
-
-const TextStyle& holeTextStyle() {
-  static const TextStyle style = monoStyle().withSize(12).withWeight(600).withColor(QColor(0xFF2B2B2B));
-  return style;
-}
 
 // The 8 px dot in the category's colour before a header.
 class CategoryDot : public QWidget {
@@ -59,76 +53,6 @@ class CategoryDot : public QWidget {
 };
 
 }  // namespace
-
-// --- block pictures -----------------------------------------------------------------------
-
-HoleBox::HoleBox(const PlacedBlockPtr& block, std::size_t hole, HoleTap onTap, QWidget* parent)
-    : QWidget(parent), block_(block), hole_(hole), onTap_(std::move(onTap)) {
-  setObjectName("hole");
-  if (const RenderedValue value = block->renderedValue(hole)) text_ = QString::fromStdString(*value);
-  if (onTap_) setCursor(Qt::PointingHandCursor);
-  setToolTip(onTap_ ? QStringLiteral("Toca para escribir un valor") : QString());
-}
-
-QSize HoleBox::sizeHint() const {
-  const QFontMetrics metrics(holeTextStyle().font());
-  const int textWidth = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_);
-  return QSize(std::max(28, textWidth + 12), std::max(22, metrics.height() + 6));
-}
-
-void HoleBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (text_.isNull()) {
-    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5, Qt::DashLine));
-    p.setBrush(QColor(255, 255, 255, 70));
-    p.drawRoundedRect(box, 6, 6);
-    return;
-  }
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 235));
-  p.drawRoundedRect(box, 6, 6);
-  p.setFont(holeTextStyle().font());
-  p.setPen(holeTextStyle().color);
-  p.drawText(rect(), Qt::AlignCenter, text_);
-}
-
-void HoleBox::mouseReleaseEvent(QMouseEvent* event) {
-  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    event->accept();
-    onTap_(block_, hole_, this);
-    return;
-  }
-  QWidget::mouseReleaseEvent(event);
-}
-
-ScratchBlock* makeBlockPicture(const PlacedBlockPtr& block, const HoleTap& onHoleTap) {
-  const BlockDef& def = *block->def;
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(4);
-  const TextStyle style = blockTextStyle(def.category);
-  std::size_t at = 0;
-  auto addText = [&](std::string_view piece) {
-    if (piece.empty()) return;
-    layout->addWidget(new BlockLabel(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())), style));
-  };
-  const std::string_view text = def.templateText;
-  for (const SlotMatch& slot : CodeEngine::findSlots(text)) {
-    addText(text.substr(at, slot.position - at));
-    at = slot.position + slot.length;
-    if (slot.number) {
-      layout->addWidget(new HoleBox(block, *slot.number, onHoleTap));
-    } else {
-      addText("___");
-    }
-  }
-  addText(text.substr(at));
-  return new ScratchBlock(row, categoryColor(def.category), categoryColorDark(def.category),
-                          BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), 13, def.isContainer ? 48 : 13);
-}
 
 // --- flow layout ------------------------------------------------------------------------
 
@@ -252,35 +176,32 @@ void DragChip::mouseReleaseEvent(QMouseEvent* event) {
   if (tap && onTap_) onTap_();
 }
 
-namespace {
-
-// A chip's picture: the fresh block's drawing, with room for the tab above its face.
-void addPicture(QWidget* chip, const BlockDefPtr& def) {
-  auto* layout = new QHBoxLayout(chip);
-  layout->setContentsMargins(0, static_cast<int>(ScratchBlockPainter::kTabHeight), 0, 0);
-  ScratchBlock* picture = makeBlockPicture(PlacedBlock::create(def));
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(picture);
+BlockChip::BlockChip(BlockDefPtr def, int maxWidth, std::function<DropPayload()> payload, std::function<void()> onTap,
+                     QWidget* parent)
+    : DragChip(std::move(payload), std::move(onTap), parent), def_(std::move(def)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  picture_ = new BlockPicture(PlacedBlock::create(def_), maxWidth);
+  picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(picture_);
 }
 
-}  // namespace
+void BlockChip::setMaxWidth(int maxWidth) { picture_->setMaxWidth(maxWidth); }
 
-PaletteChip::PaletteChip(BlockDefPtr def, int, std::function<void(const BlockDefPtr&)> onTap, QWidget* parent)
-    : DragChip([def] { return DropPayload(def); },
-               [def, onTap = std::move(onTap)] {
-                 if (onTap) onTap(def);
-               },
-               parent),
-      def_(std::move(def)) {
+PaletteChip::PaletteChip(BlockDefPtr def, int maxWidth, std::function<void(const BlockDefPtr&)> onTap, QWidget* parent)
+    : BlockChip(
+          def, maxWidth, [def] { return DropPayload(def); },
+          [def, onTap = std::move(onTap)] {
+            if (onTap) onTap(def);
+          },
+          parent) {
   setObjectName("paletteChip");
-  addPicture(this, def_);
   setToolTip(QStringLiteral("Toca para añadir al final, o arrástralo al programa"));
 }
 
-ReporterChip::ReporterChip(BlockDefPtr def, QWidget* parent)
-    : DragChip([def] { return DropPayload(ReporterDrag{def}); }, {}, parent), def_(std::move(def)) {
+ReporterChip::ReporterChip(BlockDefPtr def, int maxWidth, QWidget* parent)
+    : BlockChip(def, maxWidth, [def] { return DropPayload(ReporterDrag{def}); }, {}, parent) {
   setObjectName("reporterChip");
-  addPicture(this, def_);
   setToolTip(QStringLiteral("Arrástralo a un hueco"));
 }
 
@@ -374,6 +295,7 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
   bodyLayout_->setContentsMargins(0, 0, 0, 8);
   bodyLayout_->setSpacing(0);
   scroll->setWidget(body_);
+  scroll->viewport()->installEventFilter(this);
   layout->addWidget(scroll, 1);
 
   pulse_ = new QTimer(this);
@@ -397,9 +319,8 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   // is replaced when the label is polished at its first show, so the night title came up dark.
   // The body is drawn anew only when what it shows changed: a header toggle (the console
   // shown as a run starts, say) leaves its chips and its scroll position where they are.
-  const BodyLook look{secret, chipMaxWidth()};
-  const bool sameBody = bodyShown_ && *bodyShown_ == look && next.strips == layout_.strips &&
-                        next.groups == layout_.groups && next.pointedBlock == layout_.pointedBlock;
+  const bool sameBody = bodySecret_ == secret && next.strips == layout_.strips && next.groups == layout_.groups &&
+                        next.pointedBlock == layout_.pointedBlock;
   layout_ = std::move(next);
   // On the night look the scroll bar is drawn dark too: the platform's light one would be the
   // brightest thing on the panel.
@@ -414,10 +335,28 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   rebuildHeader();
   if (sameBody) return;
   rebuildBody();
-  bodyShown_ = look;
+  bodySecret_ = secret;
 }
 
-int BlockPalette::chipMaxWidth() const { return window() ? std::max(120, window()->width() - 48) : QWIDGETSIZE_MAX; }
+// Before the palette is first shown its viewport has no width of its own yet; the chips are
+// fitted to it when it gets one.
+int BlockPalette::chipMaxWidth() const {
+  const int window = this->window() ? this->window()->width() - 48 : QWIDGETSIZE_MAX;
+  const int room = scroll_->isVisible() ? scroll_->viewport()->width() : QWIDGETSIZE_MAX;
+  return std::max(ProgramLayout::kMinPictureWidth, std::min(window, room));
+}
+
+void BlockPalette::fitChips() {
+  const int maxWidth = chipMaxWidth();
+  for (BlockChip* chip : body_->findChildren<BlockChip*>()) chip->setMaxWidth(maxWidth);
+}
+
+// The room for chips changes with the palette's width and with its scroll bar coming and
+// going: the chips follow, so a long block flows into rows rather than being cut.
+bool BlockPalette::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) fitChips();
+  return QFrame::eventFilter(watched, event);
+}
 
 void BlockPalette::rebuildHeader() {
   // The same buttons in the same order are restyled where they stand: a press on one must not
@@ -538,7 +477,7 @@ QWidget* BlockPalette::stripWidget(const PaletteStrip& strip) {
   auto* chips = new QWidget;
   auto* flow = new FlowLayout(8, chips);
   for (const std::string& name : strip.variables) flow->addWidget(new VariableChip(QString::fromStdString(name)));
-  for (const BlockDefPtr& def : strip.reporters) flow->addWidget(new ReporterChip(def));
+  for (const BlockDefPtr& def : strip.reporters) flow->addWidget(new ReporterChip(def, chipMaxWidth()));
   column->addWidget(chips);
   return box;
 }
@@ -577,25 +516,13 @@ QWidget* BlockPalette::groupWidget(const CategoryGroup& group) {
   auto* chips = new QWidget;
   auto* flow = new FlowLayout(10, chips);
   const int maxWidth = chipMaxWidth();
-  const std::vector<BlockDefPtr>& palette = inputs_.palette;
   for (const BlockDefPtr& def : group.blocks) {
-    const auto index = static_cast<int>(std::find(palette.begin(), palette.end(), def) - palette.begin());
-    auto* chip = new PaletteChip(def, index, actions_.append);
-    chip->setMaximumWidth(maxWidth);
-    if (def == layout_.pointedBlock && !pointed_) {
-      pointed_ = chip;
-      chip->setProperty("pointingHand", true);
-      auto* hand = new QLabel(QStringLiteral("👉"), chip);
-      hand->setObjectName("pointingHand");
-      hand->setAttribute(Qt::WA_TransparentForMouseEvents);
-      hand->setFont(TextStyle{kInterfaceFamily, 400, 20, QColor(Qt::black)}.font());
-      hand->adjustSize();
-      hand->move(0, 0);
-      hand->raise();
-    }
+    auto* chip = new PaletteChip(def, maxWidth, actions_.append);
+    // The tutorial's hand is drawn by the screen's guidance over the palette, at this chip.
+    if (def == layout_.pointedBlock && !pointed_) pointed_ = chip;
     flow->addWidget(chip);
   }
-  for (const BlockDefPtr& def : group.reporters) flow->addWidget(new ReporterChip(def));
+  for (const BlockDefPtr& def : group.reporters) flow->addWidget(new ReporterChip(def, maxWidth));
   column->addWidget(chips);
   return box;
 }

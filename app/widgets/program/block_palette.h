@@ -1,11 +1,11 @@
-// The block palette of the workspace and the pictures of blocks it and the program share.
+// The block palette of the workspace.
 //
-// `makeBlockPicture` draws one placed block from its template: the text pieces in the
-// category's block style and a hole box per "{n}" (its rendered value, or blank while empty).
 // The palette is drawn from plain values of the workspace on every refresh (what to show is
 // PaletteRules' answer): a header row of view toggles and tools, the strips of value blocks and
-// variables, and the screen's blocks grouped by category. A tap on a palette block appends it
-// to the program; a drag carries it to a seam of the program, and strip chips to holes.
+// variables, and the screen's blocks grouped by category. A chip's face is the fresh block as
+// the program draws it (BlockPicture), never wider than the room the palette has. A tap on a
+// palette block appends it to the program; a drag carries it to a seam of the program, and
+// strip chips to holes.
 #pragma once
 
 #include <QFrame>
@@ -36,38 +36,7 @@ class QVBoxLayout;
 
 namespace trevalin {
 
-class ScratchBlock;
-
-// A tap on hole `hole` of `block`, drawn by `holeWidget`.
-using HoleTap = std::function<void(const PlacedBlockPtr& block, std::size_t hole, QWidget* holeWidget)>;
-
-// The picture of `block`. Without `onHoleTap` the holes take no taps (palette chips).
-// A container's header has its notch under the body's tabs (48).
-ScratchBlock* makeBlockPicture(const PlacedBlockPtr& block, const HoleTap& onHoleTap = {});
-
-// One hole box of a block picture. Its object name is "hole"; `holeIndex()` is the hole's
-// number in the template.
-class HoleBox : public QWidget {
-  Q_OBJECT
- public:
-  HoleBox(const PlacedBlockPtr& block, std::size_t hole, HoleTap onTap, QWidget* parent = nullptr);
-  std::size_t holeIndex() const { return hole_; }
-  const PlacedBlockPtr& block() const { return block_; }
-  bool isEmpty() const { return text_.isNull(); }
-  QString text() const { return text_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  PlacedBlockPtr block_;
-  std::size_t hole_;
-  HoleTap onTap_;
-  QString text_;  // null while the hole is empty
-};
+class BlockPicture;
 
 // Children laid out left to right, wrapped into rows.
 class FlowLayout : public QLayout {
@@ -121,27 +90,34 @@ class DragChip : public QWidget {
   bool dragged_ = false;
 };
 
-// A palette block: a tap appends it, a drag carries its definition.
-class PaletteChip : public DragChip {
+// A chip whose face is the picture of a fresh block of `def`, at most `maxWidth` wide.
+class BlockChip : public DragChip {
   Q_OBJECT
  public:
-  PaletteChip(BlockDefPtr def, int paletteIndex, std::function<void(const BlockDefPtr&)> onTap,
-              QWidget* parent = nullptr);
+  BlockChip(BlockDefPtr def, int maxWidth, std::function<DropPayload()> payload, std::function<void()> onTap,
+            QWidget* parent = nullptr);
   const BlockDefPtr& def() const { return def_; }
+  const BlockPicture& picture() const { return *picture_; }
+  // The block flows again into rows when it no longer fits (or fits unwrapped again).
+  void setMaxWidth(int maxWidth);
 
  private:
   BlockDefPtr def_;
+  BlockPicture* picture_;
+};
+
+// A palette block: a tap appends it, a drag carries its definition.
+class PaletteChip : public BlockChip {
+  Q_OBJECT
+ public:
+  PaletteChip(BlockDefPtr def, int maxWidth, std::function<void(const BlockDefPtr&)> onTap, QWidget* parent = nullptr);
 };
 
 // A value block of a strip or of the turtle group: drag only, carrying a ReporterDrag.
-class ReporterChip : public DragChip {
+class ReporterChip : public BlockChip {
   Q_OBJECT
  public:
-  explicit ReporterChip(BlockDefPtr def, QWidget* parent = nullptr);
-  const BlockDefPtr& def() const { return def_; }
-
- private:
-  BlockDefPtr def_;
+  explicit ReporterChip(BlockDefPtr def, int maxWidth = 0, QWidget* parent = nullptr);
 };
 
 // A variable name in a pill: drag only, carrying the name.
@@ -189,7 +165,7 @@ class BlockPalette : public QFrame {
   // The header button of `id`, when the mode shows it.
   QToolButton* headerButton(HeaderButtonId id) const;
   QToolButton* terminalButton() const { return headerButton(HeaderButtonId::terminal); }
-  // The chip with the tutorial's pointing hand, when there is one.
+  // The chip the tutorial's pointing hand points at, when there is one.
   PaletteChip* pointedChip() const { return pointed_; }
   // The book's action: the reference sheet, then the clipboard and the notice.
   void openFunctionReference();
@@ -203,7 +179,11 @@ class BlockPalette : public QFrame {
   void rebuildBody();
   void addToBody(QWidget* widget);
   void clearBody();
+  // The widest a chip may be: the window less 48, and never past the body's own edge.
   int chipMaxWidth() const;
+  void fitChips();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   QWidget* stripWidget(const PaletteStrip& strip);
   QWidget* groupWidget(const CategoryGroup& group);
 
@@ -211,13 +191,9 @@ class BlockPalette : public QFrame {
   QPointer<QWidget> overlayHost_;
   PaletteInputs inputs_;
   PaletteLayout layout_;
-  // How the body was last drawn, beyond `layout_`: the secret look and the chips' widest.
-  struct BodyLook {
-    bool secret = false;
-    int chipMaxWidth = 0;
-    bool operator==(const BodyLook&) const = default;
-  };
-  std::optional<BodyLook> bodyShown_;
+  // How the body was last drawn, beyond `layout_`: the secret look (a change of width only
+  // fits the chips again).
+  std::optional<bool> bodySecret_;
   QLabel* title_ = nullptr;
   QHBoxLayout* buttonsLayout_ = nullptr;
   std::map<HeaderButtonId, QToolButton*> buttons_;

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -72,34 +74,107 @@ const SlotDef* slotDefAt(const PlacedBlock& block, std::size_t hole) {
   return hole < slots.size() ? &slots[hole] : nullptr;
 }
 
+// Pieces of `sizes` placed left to right in rows no wider than `limit` (0: one row), `gap`
+// apart across and between rows, each piece centred in the height of its row.
+struct Flow {
+  struct Row {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    int top = 0;
+    int height = 0;
+  };
+  std::vector<QPoint> at;
+  std::vector<Row> rows;
+  QSize size;
+};
+
+Flow flowRows(const std::vector<QSize>& sizes, int limit, int gap) {
+  Flow flow;
+  flow.at.resize(sizes.size());
+  int x = 0;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const bool breaks = !flow.rows.empty() && i > flow.rows.back().first && limit > 0 && x + gap + sizes[i].width() > limit;
+    if (flow.rows.empty() || breaks) {
+      flow.rows.push_back({i, i, 0, 0});
+      x = 0;
+    } else {
+      x += gap;
+    }
+    Flow::Row& row = flow.rows.back();
+    flow.at[i].setX(x);
+    x += sizes[i].width();
+    row.end = i + 1;
+    row.height = std::max(row.height, sizes[i].height());
+    flow.size.setWidth(std::max(flow.size.width(), x));
+  }
+  int y = 0;
+  for (Flow::Row& row : flow.rows) {
+    row.top = y;
+    for (std::size_t i = row.first; i < row.end; ++i) flow.at[i].setY(y + (row.height - sizes[i].height()) / 2);
+    y += row.height + gap;
+  }
+  flow.size.setHeight(flow.rows.empty() ? 0 : y - gap);
+  return flow;
+}
+
 }  // namespace
 
 // ---- TextMeasureCache -------------------------------------------------------------------
 
-const TextMeasureCache::Entry& TextMeasureCache::get(const QString& text, const TextStyle& style) {
+const TextMeasureCache::Entry& TextMeasureCache::get(const QString& text, const TextStyle& style, int maxWidth) {
   const QString fontKey = styleKey(style);
   const QString key = fontKey + text;
   auto found = entries_.find(key);
-  if (found != entries_.end()) return found->second;
-  auto font = fonts_.find(fontKey);
-  if (font == fonts_.end()) font = fonts_.insert(fontKey, style.font());
+  if (found == entries_.end()) {
+    auto font = fonts_.find(fontKey);
+    if (font == fonts_.end()) font = fonts_.insert(fontKey, style.font());
+    Entry entry;
+    entry.font = *font;
+    entry.text.setTextFormat(Qt::PlainText);
+    entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry.text.setText(text);
+    entry.text.prepare(QTransform(), *font);
+    const QFontMetricsF metrics(*font);
+    entry.size = QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
+                       static_cast<int>(std::ceil(metrics.height())));
+    found = entries_.emplace(key, std::move(entry)).first;
+  }
+  if (maxWidth <= 0 || found->second.size.width() <= maxWidth) return found->second;
+  return broken(found->second, key, std::max(maxWidth, 1));
+}
+
+// The lines are cut once, with the font's own line breaking, and kept as one static text
+// whose lines are separated: painting it is one call, like any other label.
+const TextMeasureCache::Entry& TextMeasureCache::broken(const Entry& whole, const QString& key, int maxWidth) {
+  const QString brokenKey = QStringLiteral("%1@").arg(maxWidth) + key;
+  if (auto found = entries_.find(brokenKey); found != entries_.end()) return found->second;
+  const QString text = whole.text.text();
+  QTextLayout layout(text, whole.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(maxWidth);
+    lines << text.mid(line.textStart(), line.textLength());
+  }
+  layout.endLayout();
   Entry entry;
-  entry.font = *font;
+  entry.font = whole.font;
   entry.text.setTextFormat(Qt::PlainText);
   entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
-  entry.text.setText(text);
-  entry.text.prepare(QTransform(), *font);
-  const QFontMetricsF metrics(*font);
-  entry.size = QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
-                     static_cast<int>(std::ceil(metrics.height())));
-  return entries_.emplace(key, std::move(entry)).first->second;
+  entry.text.setText(lines.join(QChar::LineSeparator));
+  entry.text.prepare(QTransform(), whole.font);
+  const QSizeF size = entry.text.size();
+  entry.size = QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+  return entries_.emplace(brokenKey, std::move(entry)).first->second;
 }
 
 // ---- building -----------------------------------------------------------------------------
 
-void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, int width) {
+void ProgramLayout::clear() {
   ++builds_;
-  texts_ = &texts;
   blocks_.clear();
   holes_.clear();
   seams_.clear();
@@ -107,6 +182,14 @@ void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, 
   items_.clear();
   hoveredSeamItem_ = static_cast<std::size_t>(-1);
   contentWidth_ = 0;
+  wrapped_ = false;
+}
+
+void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, int width) {
+  clear();
+  texts_ = &texts;
+  width_ = std::max(0, width);
+  live_ = true;
   int height = 0;
   if (!program || program->empty()) {
     Item zone;
@@ -120,14 +203,52 @@ void ProgramLayout::build(const BlockListPtr& program, TextMeasureCache& texts, 
     height = layoutList(program, 0, 0, false, 0);
   }
   size_ = QSize(contentWidth_, height);
+  finish();
+  reachTo(width);
+}
+
+void ProgramLayout::buildBlock(const PlacedBlockPtr& block, TextMeasureCache& texts, int maxWidth, bool live) {
+  clear();
+  texts_ = &texts;
+  width_ = maxWidth > 0 ? std::max(kMinPictureWidth, maxWidth) : 0;
+  live_ = live;
+  if (!block) {
+    size_ = QSize();
+    finish();
+    return;
+  }
+  blocks_.push_back({});
+  blocks_[0].block = block;
+  const QSize size = layoutPicture(block, 0, 0, 0, width_, 13, true, 0);
+  blocks_[0].picture = blocks_[0].extent = QRect(QPoint(), size);
+  blocks_[0].endItem = items_.size();
+  size_ = size;
+  finish();
+}
+
+void ProgramLayout::finish() {
   byPointer_.resize(blocks_.size());
   for (std::size_t i = 0; i < byPointer_.size(); ++i) byPointer_[i] = i;
   std::sort(byPointer_.begin(), byPointer_.end(),
             [this](std::size_t a, std::size_t b) { return blocks_[a].block.get() < blocks_[b].block.get(); });
-  reachTo(width);
 }
 
 void ProgramLayout::setWidth(int width) { reachTo(width); }
+
+bool ProgramLayout::fitsWithoutRewrap(int width) const { return !wrapped_ && (width <= 0 || contentWidth_ <= width); }
+
+int ProgramLayout::inside(int maxWidth, int used) { return maxWidth <= 0 ? 0 : std::max(1, maxWidth - used); }
+
+int ProgramLayout::widthAtDepth(int depth) const {
+  return width_ <= 0 ? 0 : std::max(kMinPictureWidth, width_ - depth * kBodyIndent);
+}
+
+const TextMeasureCache::Entry& ProgramLayout::text(const QString& text, const TextStyle& style, int maxWidth) {
+  const TextMeasureCache::Entry& whole = texts_->get(text, style);
+  if (maxWidth <= 0 || whole.size.width() <= maxWidth) return whole;
+  wrapped_ = true;
+  return texts_->get(text, style, maxWidth);
+}
 
 void ProgramLayout::setGrownSeam(BlockListPtr list, std::size_t index, int extra) {
   grownList_ = std::move(list);
@@ -192,7 +313,8 @@ int ProgramLayout::layoutNode(const BlockListPtr& list, std::size_t index, int x
   blocks_[me].depth = depth;
   blocks_[me].firstItem = items_.size();
   const bool container = block->def->isContainer;
-  const QSize head = layoutPicture(block, x, y, container ? kContainerMinWidth : 0, container ? 48 : 13, true, depth);
+  const QSize head = layoutPicture(block, x, y, container ? kContainerMinWidth : 0, widthAtDepth(depth),
+                                   container ? 48 : 13, true, depth);
   blocks_[me].picture = QRect(QPoint(x, y), head);
   int height = head.height();
   if (container) {
@@ -230,50 +352,43 @@ int ProgramLayout::layoutNode(const BlockListPtr& list, std::size_t index, int x
   return height;
 }
 
-QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX, bool emit,
-                                   int depth) {
+QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, int maxWidth,
+                                   double notchX, bool emit, int depth) {
   const BlockDef& def = *block->def;
   const TextStyle style = labelStyle(def.category);
+  const int limit = inside(maxWidth, kPicturePadding.left() + kPicturePadding.right());
 
   // The row's pieces: the template's texts as labels, its holes as they show their values.
   struct Piece {
     const TextMeasureCache::Entry* label = nullptr;
     std::size_t hole = 0;
-    QSize size;
   };
   std::vector<Piece> pieces;
-  auto addText = [&](std::string_view text) {
-    if (text.empty()) return;
-    Piece piece;
-    piece.label = &texts_->get(fromUtf8(text), style);
-    piece.size = piece.label->size;
-    pieces.push_back(piece);
+  std::vector<QSize> sizes;
+  auto addText = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    const TextMeasureCache::Entry& entry = text(fromUtf8(piece), style, limit);
+    pieces.push_back({&entry, 0});
+    sizes.push_back(entry.size);
   };
-  const std::string_view text = def.templateText;
+  const std::string_view templateText = def.templateText;
   std::size_t at = 0;
-  for (const SlotMatch& slot : CodeEngine::findSlots(text)) {
-    addText(text.substr(at, slot.position - at));
+  for (const SlotMatch& slot : CodeEngine::findSlots(templateText)) {
+    addText(templateText.substr(at, slot.position - at));
     at = slot.position + slot.length;
     if (!slot.number) {
       addText("___");
       continue;
     }
-    Piece piece;
-    piece.hole = *slot.number;
-    piece.size = layoutHole(block, piece.hole, QPoint(), false, depth);
-    pieces.push_back(piece);
+    pieces.push_back({nullptr, *slot.number});
+    sizes.push_back(layoutHole(block, *slot.number, QPoint(), limit, false, depth));
   }
-  addText(text.substr(at));
+  addText(templateText.substr(at));
 
-  int rowWidth = 0;
-  int rowHeight = 0;
-  for (const Piece& piece : pieces) {
-    rowWidth += piece.size.width();
-    rowHeight = std::max(rowHeight, piece.size.height());
-  }
-  if (!pieces.empty()) rowWidth += kPieceGap * static_cast<int>(pieces.size() - 1);
-  const QSize size(std::max(minWidth, rowWidth + kPicturePadding.left() + kPicturePadding.right()),
-                   rowHeight + kPicturePadding.top() + kPicturePadding.bottom());
+  const Flow flow = flowRows(sizes, limit, kPieceGap);
+  if (flow.rows.size() > 1) wrapped_ = true;
+  const QSize size(std::max(minWidth, flow.size.width() + kPicturePadding.left() + kPicturePadding.right()),
+                   flow.size.height() + kPicturePadding.top() + kPicturePadding.bottom());
   if (!emit) return size;
 
   Item picture;
@@ -284,36 +399,27 @@ QSize ProgramLayout::layoutPicture(const PlacedBlockPtr& block, int x, int y, in
   items_.push_back(picture);
   contentWidth_ = std::max(contentWidth_, x + size.width());
 
-  int px = x + kPicturePadding.left();
-  const int rowTop = y + kPicturePadding.top();
-  for (const Piece& piece : pieces) {
-    const int top = rowTop + (rowHeight - piece.size.height()) / 2;
-    if (piece.label) {
+  const QPoint origin(x + kPicturePadding.left(), y + kPicturePadding.top());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const QPoint where = origin + flow.at[i];
+    if (pieces[i].label) {
       Item label;
       label.kind = Item::Kind::label;
-      label.label = piece.label;
+      label.label = pieces[i].label;
       label.textColor = style.color;
-      label.rect = QRect(QPoint(px, top), piece.size);
+      label.rect = QRect(where, sizes[i]);
       items_.push_back(label);
     } else {
-      layoutHole(block, piece.hole, QPoint(px, top), true, depth);
+      layoutHole(block, pieces[i].hole, where, limit, true, depth);
     }
-    px += piece.size.width() + kPieceGap;
   }
   return size;
 }
 
-QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoint at, bool emit, int depth) {
+QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoint at, int maxWidth, bool emit,
+                                int depth) {
   static const SlotValue kNone;
   const SlotValue& value = n < block->values.size() ? block->values[n] : kNone;
-  auto addLabel = [this](const TextMeasureCache::Entry& entry, QPoint where, const QColor& color) {
-    Item label;
-    label.kind = Item::Kind::label;
-    label.label = &entry;
-    label.textColor = color;
-    label.rect = QRect(where, entry.size);
-    items_.push_back(label);
-  };
   auto addHole = [&](const QRect& rect, Item::HoleLook look, bool empty) {
     holes_.push_back({block, n, std::nullopt, rect});
     Item hole;
@@ -321,6 +427,7 @@ QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoi
     hole.look = look;
     hole.rect = rect;
     hole.empty = empty;
+    hole.live = live_;
     hole.owner = block.get();
     hole.hole = n;
     items_.push_back(hole);
@@ -332,7 +439,8 @@ QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoi
     QString shown;
     if (const auto* chosen = std::get_if<std::string>(&value)) shown = fromUtf8(*chosen);
     else if (!slot->options.empty()) shown = fromUtf8(slot->options.front());
-    const TextMeasureCache::Entry& entry = texts_->get(shown, choiceTextStyle());
+    const TextMeasureCache::Entry& entry =
+        text(shown, choiceTextStyle(), inside(maxWidth, 2 * kChoicePadX + 1 + kChoiceArrow));
     const QSize size(entry.size.width() + 1 + kChoiceArrow + 2 * kChoicePadX,
                      std::max(entry.size.height(), kChoiceArrow) + 2 * kChoicePadY);
     if (emit) {
@@ -343,65 +451,28 @@ QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoi
   }
 
   if (const auto* nested = std::get_if<PlacedBlockPtr>(&value); nested && *nested) {
-    const QSize inner = layoutNested(*nested, block, n, std::nullopt, QPoint(), false, depth);
+    const int innerWidth = inside(maxWidth, 2 * kFramePad);
+    const QSize inner = layoutNested(*nested, block, n, std::nullopt, QPoint(), innerWidth, false, depth);
     const QSize size = inner + QSize(2 * kFramePad, 2 * kFramePad);
     if (emit) {
       addHole(QRect(at, size), Item::HoleLook::frame, false);
-      layoutNested(*nested, block, n, std::nullopt, at + QPoint(kFramePad, kFramePad), true, depth);
+      layoutNested(*nested, block, n, std::nullopt, at + QPoint(kFramePad, kFramePad), innerWidth, true, depth);
     }
     return size;
   }
 
   if (const auto* group = std::get_if<SlotGroup>(&value)) {
-    const TextMeasureCache::Entry& comma = texts_->get(QStringLiteral(","), holeTextStyle());
-    const int commaWidth = comma.size.width() + 2 * kCommaPad;
-    std::vector<QSize> sizes;
-    int width = 0;
-    int height = comma.size.height();
-    for (const SlotPart& part : *group) {
-      QSize partSize;
-      if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
-        partSize = layoutNested(*nestedPart, block, n, std::nullopt, QPoint(), false, depth);
-      else if (const auto* textPart = std::get_if<std::string>(&part))
-        partSize = texts_->get(fromUtf8(*textPart), holeTextStyle()).size;
-      else
-        partSize = texts_->get(kMissing, holeTextStyle()).size;
-      sizes.push_back(partSize);
-      width += partSize.width();
-      height = std::max(height, partSize.height());
+    if (emit) {
+      const QSize size = layoutGroup(block, n, *group, at, maxWidth, false, depth);
+      addHole(QRect(at, size), Item::HoleLook::frame, group->empty());
     }
-    if (!sizes.empty()) width += commaWidth * static_cast<int>(sizes.size() - 1);
-    const QSize size(width + 2 * kFramePad, height + 2 * kFramePad);
-    if (!emit) return size;
-    addHole(QRect(at, size), Item::HoleLook::frame, group->empty());
-    const int top = at.y() + kFramePad;
-    int px = at.x() + kFramePad;
-    for (std::size_t i = 0; i < group->size(); ++i) {
-      // A part answers for itself and half of each comma beside it; the outer ones reach to
-      // the hole's edges.
-      const int left = i == 0 ? at.x() : px - commaWidth / 2;
-      const int right = i + 1 == group->size() ? at.x() + size.width() : px + sizes[i].width() + commaWidth / 2;
-      holes_.push_back({block, n, i, QRect(left, at.y(), std::max(1, right - left), size.height())});
-      const QPoint where(px, top + (height - sizes[i].height()) / 2);
-      const SlotPart& part = (*group)[i];
-      if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
-        layoutNested(*nestedPart, block, n, i, where, true, depth);
-      else if (const auto* textPart = std::get_if<std::string>(&part))
-        addLabel(texts_->get(fromUtf8(*textPart), holeTextStyle()), where, holeTextStyle().color);
-      else
-        addLabel(texts_->get(kMissing, holeTextStyle()), where, holeTextStyle().color);
-      px += sizes[i].width();
-      if (i + 1 < group->size()) {
-        addLabel(comma, QPoint(px + kCommaPad, top + (height - comma.size.height()) / 2), holeTextStyle().color);
-        px += commaWidth;
-      }
-    }
-    return size;
+    return layoutGroup(block, n, *group, at, maxWidth, emit, depth);
   }
 
   // A text, or nothing yet ("···" with a red edge). An empty text is a value like any other.
   const auto* textValue = std::get_if<std::string>(&value);
-  const TextMeasureCache::Entry& entry = texts_->get(textValue ? fromUtf8(*textValue) : kMissing, holeTextStyle());
+  const TextMeasureCache::Entry& entry =
+      text(textValue ? fromUtf8(*textValue) : kMissing, holeTextStyle(), inside(maxWidth, 2 * kBoxPadX));
   const QSize size(std::max(kBoxMinWidth, entry.size.width() + 2 * kBoxPadX), entry.size.height() + 2 * kBoxPadY);
   if (emit) {
     addHole(QRect(at, size), Item::HoleLook::box, !textValue);
@@ -410,12 +481,75 @@ QSize ProgramLayout::layoutHole(const PlacedBlockPtr& block, std::size_t n, QPoi
   return size;
 }
 
+void ProgramLayout::addLabel(const TextMeasureCache::Entry& entry, QPoint where, const QColor& color) {
+  Item label;
+  label.kind = Item::Kind::label;
+  label.label = &entry;
+  label.textColor = color;
+  label.rect = QRect(where, entry.size);
+  items_.push_back(label);
+}
+
+// A group's parts flow like a picture's pieces, each followed by its comma; a part answers
+// for itself and half of each comma beside it, to the hole's edge at the ends of a row.
+QSize ProgramLayout::layoutGroup(const PlacedBlockPtr& block, std::size_t n, const SlotGroup& group, QPoint at,
+                                 int maxWidth, bool emit, int depth) {
+  const TextMeasureCache::Entry& comma = texts_->get(QStringLiteral(","), holeTextStyle());
+  const int commaWidth = comma.size.width() + 2 * kCommaPad;
+  const int limit = inside(maxWidth, 2 * kFramePad);
+  auto partSize = [&](const SlotPart& part) {
+    if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
+      return layoutNested(*nestedPart, block, n, std::nullopt, QPoint(), limit, false, depth);
+    if (const auto* textPart = std::get_if<std::string>(&part))
+      return text(fromUtf8(*textPart), holeTextStyle(), limit).size;
+    return texts_->get(kMissing, holeTextStyle()).size;
+  };
+  std::vector<QSize> parts;
+  std::vector<QSize> units;  // a part with the comma after it
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    parts.push_back(partSize(group[i]));
+    const bool last = i + 1 == group.size();
+    units.push_back(last ? parts.back()
+                         : QSize(parts.back().width() + commaWidth, std::max(parts.back().height(), comma.size.height())));
+  }
+  const Flow flow = flowRows(units, limit, 0);
+  if (flow.rows.size() > 1) wrapped_ = true;
+  const QSize size(flow.size.width() + 2 * kFramePad,
+                   (group.empty() ? comma.size.height() : flow.size.height()) + 2 * kFramePad);
+  if (!emit) return size;
+  const QPoint origin = at + QPoint(kFramePad, kFramePad);
+  for (std::size_t r = 0; r < flow.rows.size(); ++r) {
+    const Flow::Row& row = flow.rows[r];
+    const int top = r == 0 ? at.y() : origin.y() + row.top;
+    const int bottom = r + 1 == flow.rows.size() ? at.y() + size.height() : origin.y() + row.top + row.height;
+    for (std::size_t i = row.first; i < row.end; ++i) {
+      const QPoint unit = origin + flow.at[i];
+      const int left = i == row.first ? at.x() : unit.x() - commaWidth / 2;
+      const int right = i + 1 == row.end ? at.x() + size.width() : unit.x() + parts[i].width() + commaWidth / 2;
+      holes_.push_back({block, n, i, QRect(left, top, std::max(1, right - left), std::max(1, bottom - top))});
+      const QPoint where(unit.x(), unit.y() + (units[i].height() - parts[i].height()) / 2);
+      const SlotPart& part = group[i];
+      if (const auto* nestedPart = std::get_if<PlacedBlockPtr>(&part); nestedPart && *nestedPart)
+        layoutNested(*nestedPart, block, n, i, where, limit, true, depth);
+      else if (const auto* textPart = std::get_if<std::string>(&part))
+        addLabel(text(fromUtf8(*textPart), holeTextStyle(), limit), where, holeTextStyle().color);
+      else
+        addLabel(texts_->get(kMissing, holeTextStyle()), where, holeTextStyle().color);
+      if (i + 1 < group.size())
+        addLabel(comma, QPoint(unit.x() + parts[i].width() + kCommaPad, unit.y() + (units[i].height() - comma.size.height()) / 2),
+                 holeTextStyle().color);
+    }
+  }
+  return size;
+}
+
 QSize ProgramLayout::layoutNested(const PlacedBlockPtr& nested, const PlacedBlockPtr& owner, std::size_t hole,
-                                  std::optional<std::size_t> part, QPoint at, bool emit, int depth) {
+                                  std::optional<std::size_t> part, QPoint at, int maxWidth, bool emit, int depth) {
   const bool chip = nested->def->category == "referencia";
-  const TextMeasureCache::Entry* name = chip ? &texts_->get(fromUtf8(nested->def->templateText), chipTextStyle()) : nullptr;
+  const TextMeasureCache::Entry* name =
+      chip ? &text(fromUtf8(nested->def->templateText), chipTextStyle(), inside(maxWidth, 2 * kChipPadX)) : nullptr;
   const QSize size = chip ? name->size + QSize(2 * kChipPadX, 2 * kChipPadY)
-                          : layoutPicture(nested, at.x(), at.y(), 0, 13, false, depth);
+                          : layoutPicture(nested, at.x(), at.y(), 0, maxWidth, 13, false, depth);
   if (!emit) return size;
   const std::size_t me = blocks_.size();
   blocks_.push_back({});
@@ -432,14 +566,9 @@ QSize ProgramLayout::layoutNested(const PlacedBlockPtr& nested, const PlacedBloc
     pill.kind = Item::Kind::chip;
     pill.rect = QRect(at, size);
     items_.push_back(pill);
-    Item label;
-    label.kind = Item::Kind::label;
-    label.label = name;
-    label.textColor = chipTextStyle().color;
-    label.rect = QRect(at + QPoint(kChipPadX, kChipPadY), name->size);
-    items_.push_back(label);
+    addLabel(*name, at + QPoint(kChipPadX, kChipPadY), chipTextStyle().color);
   } else {
-    layoutPicture(nested, at.x(), at.y(), 0, 13, true, depth);
+    layoutPicture(nested, at.x(), at.y(), 0, maxWidth, 13, true, depth);
   }
   blocks_[me].endItem = items_.size();
   return size;

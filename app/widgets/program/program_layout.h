@@ -13,6 +13,12 @@
 // sits in the notch above. A container is its header, its body indented by 35 (a 5 wide bar
 // at 20) and a closing arm pulled 14 up over the body's last block.
 //
+// A picture's pieces (labels and holes) flow in rows 3 apart, each piece centred in its row;
+// a row breaks before a piece that would pass the width the block may take (the layout's
+// width, less 35 per body it sits in), and a text wider than that breaks into lines. So a
+// long block grows downwards and never widens the program. The same layout draws one block
+// alone (buildBlock): a palette chip is the block as the program would show it.
+//
 // Text is measured through a cache that outlives builds (keyed by font and text), so a build
 // after an edit is arithmetic over the tree plus the few new labels. The layout keeps shared
 // pointers to the blocks and lists it was built from; it never edits them.
@@ -47,13 +53,17 @@ class TextMeasureCache {
   struct Entry {
     QStaticText text;
     QFont font;
-    QSize size;  // advance and line height, rounded up
+    QSize size;  // advance and line height (of every line), rounded up
   };
-  const Entry& get(const QString& text, const TextStyle& style);
+  // `text` in `style`; one wider than `maxWidth` (when positive) broken into lines at word
+  // boundaries, or anywhere in a word longer than a line.
+  const Entry& get(const QString& text, const TextStyle& style, int maxWidth = 0);
   void clear() { entries_.clear(); }
   std::size_t size() const { return entries_.size(); }
 
  private:
+  const Entry& broken(const Entry& whole, const QString& key, int maxWidth);
+
   std::unordered_map<QString, Entry> entries_;
   QHash<QString, QFont> fonts_;
 };
@@ -67,7 +77,10 @@ class ProgramLayout {
   static constexpr int kBodyBarWidth = 5;
   static constexpr int kContainerMinWidth = 100;
   static constexpr int kEmptyProgramHeight = 140;
+  // Between the pieces of a picture, across and between rows.
   static constexpr int kPieceGap = 3;
+  // A picture is never laid out narrower than this, however little room there is.
+  static constexpr int kMinPictureWidth = 60;
   // The empty-body hint: 4 above and below, 10 of padding around its label.
   static constexpr int kHintMargin = 4;
   static constexpr int kHintPadding = 10;
@@ -125,6 +138,7 @@ class ProgramLayout {
     QRect rect;
     HoleLook look = HoleLook::box;
     bool empty = false;              // hole: nothing in it (a red edge)
+    bool live = true;                // hole: takes taps and drops (a choice's arrow is darker)
     const PlacedBlock* owner = nullptr;  // hole: the block and hole it is, to light it up
     std::size_t hole = 0;
     const BlockList* list = nullptr;  // emptyBody, emptyProgram: the list a drop goes to
@@ -135,13 +149,20 @@ class ProgramLayout {
   };
 
   // Builds the layout of `program` (the top level). `width` is the width the seams reach
-  // to (at least the widest block).
+  // to and the blocks wrap within (0: blocks never wrap).
   void build(const BlockListPtr& program, TextMeasureCache& texts, int width = 0);
+  // Builds the picture of `block` alone at (0, 0), at most `maxWidth` wide (0: no limit), with
+  // its holes `live` or not: no seams, no body (a container is its header, notch at 13).
+  void buildBlock(const PlacedBlockPtr& block, TextMeasureCache& texts, int maxWidth = 0, bool live = false);
   // The seam at `index` of `list` drawn `extra` taller (a dragged block hovers over it); it
   // takes effect at the next build. A null list grows none.
   void setGrownSeam(BlockListPtr list, std::size_t index, int extra);
-  // Only the right edge changed: the seams and bodies reach to the new width.
+  // Only the right edge changed: the seams and bodies reach to the new width. Blocks do not
+  // wrap again: see fitsWithoutRewrap.
   void setWidth(int width);
+  // Whether a layout at `width` would place every block as this one does (nothing wrapped
+  // here, and the widest block fits), so setWidth is enough.
+  bool fitsWithoutRewrap(int width) const;
 
   QSize size() const { return size_; }
   const std::vector<Block>& blocks() const { return blocks_; }
@@ -175,11 +196,24 @@ class ProgramLayout {
   // The picture of `block` at (x, y): its size, and with `emit` its items, holes and nested
   // values. Measuring first (emit false) lets a hole know its size before its parts are
   // placed, so a hole comes before the holes nested in it.
-  QSize layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, double notchX, bool emit, int depth);
-  QSize layoutHole(const PlacedBlockPtr& block, std::size_t hole, QPoint at, bool emit, int depth);
+  // `maxWidth` bounds the picture (0: unbounded), and everything inside it in turn.
+  QSize layoutPicture(const PlacedBlockPtr& block, int x, int y, int minWidth, int maxWidth, double notchX, bool emit,
+                      int depth);
+  QSize layoutHole(const PlacedBlockPtr& block, std::size_t hole, QPoint at, int maxWidth, bool emit, int depth);
+  QSize layoutGroup(const PlacedBlockPtr& block, std::size_t hole, const SlotGroup& group, QPoint at, int maxWidth,
+                    bool emit, int depth);
+  void addLabel(const TextMeasureCache::Entry& entry, QPoint where, const QColor& color);
   // A value nested in a hole (a variable chip or a reporter's picture).
   QSize layoutNested(const PlacedBlockPtr& nested, const PlacedBlockPtr& owner, std::size_t hole,
-                     std::optional<std::size_t> part, QPoint at, bool emit, int depth);
+                     std::optional<std::size_t> part, QPoint at, int maxWidth, bool emit, int depth);
+  // A text of `style`, broken into lines when wider than `maxWidth`.
+  const TextMeasureCache::Entry& text(const QString& text, const TextStyle& style, int maxWidth);
+  // The width left inside `maxWidth` after `used` (unbounded stays unbounded).
+  static int inside(int maxWidth, int used);
+  // The width a block at `depth` of the program may take.
+  int widthAtDepth(int depth) const;
+  void clear();
+  void finish();
   void reachTo(int width);
 
   TextMeasureCache* texts_ = nullptr;
@@ -191,6 +225,9 @@ class ProgramLayout {
   std::vector<std::size_t> byPointer_;  // indices of blocks_, sorted by block pointer
   QSize size_;
   int contentWidth_ = 0;
+  int width_ = 0;         // what blocks wrap within (0: unbounded)
+  bool wrapped_ = false;  // some row or text broke for want of room
+  bool live_ = true;      // holes take taps and drops
   BlockListPtr grownList_;
   std::size_t grownIndex_ = 0;
   int grownExtra_ = 0;

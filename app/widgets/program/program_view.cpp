@@ -3,14 +3,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmapCache>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/widgets/pixel_panel.h"
+#include "app/widgets/program/program_painter.h"
 #include "app/workspace/slot_rules.h"
 
 namespace trevalin {
@@ -19,124 +17,6 @@ namespace {
 const QColor kStepMarker(0xFF7A1030);
 constexpr int kStepMarkerSize = 9;
 constexpr double kDraggedOpacity = 0.3;
-
-// The texture of a block of this look and size, painted once and shared with every other
-// block (and block widget) of the same key through QPixmapCache.
-QPixmap blockPixmap(const ScratchBlockPainter& painter, const QSize& size, double ratio) {
-  const QString key =
-      QStringLiteral("%1|%2x%3@%4").arg(painter.cacheKey()).arg(size.width()).arg(size.height()).arg(ratio);
-  QPixmap pixmap;
-  if (QPixmapCache::find(key, &pixmap)) return pixmap;
-  pixmap = QPixmap(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)));
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  painter.paint(p, QSizeF(size));
-  p.end();
-  QPixmapCache::insert(key, pixmap);
-  return pixmap;
-}
-
-const QColor kAccent(0xFF306998);
-const QColor kRed(0xFFFF4B4B);
-
-QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(static_cast<float>(alpha));
-  return color;
-}
-
-// What lights up while something hovers: a hole, or the empty list a drop would go to.
-struct Highlight {
-  const PlacedBlock* block = nullptr;
-  std::size_t hole = 0;
-  const BlockList* list = nullptr;
-};
-
-void paintHole(QPainter& p, const ProgramLayout::Item& item, bool lit) {
-  p.setRenderHint(QPainter::Antialiasing);
-  using Look = ProgramLayout::Item::HoleLook;
-  switch (item.look) {
-    case Look::choice: {
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      p.drawRoundedRect(QRectF(item.rect), 7, 7);
-      // The down arrow, 15 wide, at the right.
-      const QRectF arrow(item.rect.right() + 1 - 5 - 15, item.rect.center().y() - 7.5 + 0.5, 15, 15);
-      QPainterPath path;
-      path.moveTo(arrow.left() + 4, arrow.top() + 6);
-      path.lineTo(arrow.right() - 4, arrow.top() + 6);
-      path.lineTo(arrow.center().x(), arrow.top() + 10.5);
-      path.closeSubpath();
-      p.setBrush(QColor(0, 0, 0, 140));
-      p.drawPath(path);
-      break;
-    }
-    case Look::frame:
-      if (!lit) break;
-      p.setPen(QPen(kAccent, 2));
-      p.setBrush(withAlpha(kAccent, 0.18));
-      p.drawRoundedRect(QRectF(item.rect).adjusted(1, 1, -1, -1), 10, 10);
-      break;
-    case Look::box: {
-      const double border = lit ? 2.5 : 2;
-      const QRectF box = QRectF(item.rect).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-      if (lit) {
-        p.setPen(QPen(kAccent, border));
-        p.setBrush(QColor(0xFFE3EBF2));  // the accent at 18 % over white
-      } else {
-        p.setPen(item.empty ? QPen(kRed, border) : Qt::NoPen);
-        p.setBrush(Qt::white);
-      }
-      p.drawRoundedRect(box, 7, 7);
-      break;
-    }
-  }
-}
-
-void paintChip(QPainter& p, const QRect& rect, double ratio) {
-  static const PixelPanelPainter pill{categoryColor("referencia"), categoryColorDark("referencia"), 999, 3};
-  const QString key = QStringLiteral("chip|%1x%2@%3").arg(rect.width()).arg(rect.height()).arg(ratio);
-  QPixmap pixmap;
-  if (!QPixmapCache::find(key, &pixmap)) {
-    pixmap = QPixmap(static_cast<int>(std::ceil(rect.width() * ratio)), static_cast<int>(std::ceil(rect.height() * ratio)));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter pp(&pixmap);
-    pp.setRenderHint(QPainter::Antialiasing);
-    pill.paint(pp, QSizeF(rect.size()));
-    pp.end();
-    QPixmapCache::insert(key, pixmap);
-  }
-  p.drawPixmap(rect.topLeft(), pixmap);
-}
-
-void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(lit ? kAccent : QColor(0xFFE0E0E0), 1.5));
-  p.setBrush(lit ? withAlpha(kAccent, 0.12) : QColor(Qt::transparent));
-  p.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-  static const QFont font = monoStyle().withSize(11).font();
-  p.setFont(font);
-  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFFBDBDBD));
-  p.drawText(rect, Qt::AlignCenter, lit ? QStringLiteral("suelta aquí") : QStringLiteral("suelta bloques aquí"));
-}
-
-void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
-  static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
-  static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (lit) {
-    p.setPen(QPen(kAccent, 2));
-    p.setBrush(withAlpha(kAccent, 0.12));
-    p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 14, 14);
-  }
-  p.setFont(lit ? litFont : restFont);
-  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFF9E9E9E));
-  p.drawText(rect, Qt::AlignCenter,
-             lit ? QStringLiteral("Suelta aquí")
-                 : QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
-}
 
 // The picture that follows the pointer: a child of the window, above everything, letting the
 // pointer through.
@@ -175,8 +55,6 @@ PlacedBlockPtr nestedValueAt(const ProgramLayout::Hole& hole) {
   return nested ? *nested : nullptr;
 }
 
-void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit = {});
-
 void paintStepMarker(QPainter& p, const QRect& picture) {
   const QRectF dot(picture.left() - 4 - kStepMarkerSize, picture.top() + 12, kStepMarkerSize, kStepMarkerSize);
   p.setRenderHint(QPainter::Antialiasing);
@@ -185,51 +63,6 @@ void paintStepMarker(QPainter& p, const QRect& picture) {
   p.drawEllipse(dot.translated(0, 1));
   p.setBrush(kStepMarker);
   p.drawEllipse(dot);
-}
-
-void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const Highlight& lit) {
-  switch (item.kind) {
-    case ProgramLayout::Item::Kind::picture:
-      p.drawPixmap(item.rect.topLeft(), blockPixmap(item.painter, item.rect.size(), ratio));
-      break;
-    case ProgramLayout::Item::Kind::label:
-      p.setFont(item.label->font);
-      p.setPen(item.textColor);
-      p.drawStaticText(item.rect.topLeft(), item.label->text);
-      break;
-    case ProgramLayout::Item::Kind::hole:
-      p.save();
-      paintHole(p, item, lit.block && item.owner == lit.block && item.hole == lit.hole);
-      p.restore();
-      break;
-    case ProgramLayout::Item::Kind::chip:
-      paintChip(p, item.rect, ratio);
-      break;
-    case ProgramLayout::Item::Kind::emptyBody:
-      p.save();
-      paintEmptyBody(p, item.rect, lit.list && item.list == lit.list);
-      p.restore();
-      break;
-    case ProgramLayout::Item::Kind::bar:
-      p.fillRect(item.rect, item.color);
-      break;
-    case ProgramLayout::Item::Kind::hoveredSeam: {
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      QColor fill(0xFF306998);
-      fill.setAlphaF(0.28f);
-      p.setPen(QPen(QColor(0xFF306998), 1.5));
-      p.setBrush(fill);
-      p.drawRoundedRect(QRectF(item.rect).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
-      p.restore();
-      break;
-    }
-    case ProgramLayout::Item::Kind::emptyProgram:
-      p.save();
-      paintEmptyProgram(p, item.rect, lit.list && item.list == lit.list);
-      p.restore();
-      break;
-  }
 }
 
 }  // namespace
@@ -288,7 +121,11 @@ void ProgramView::relayout() {
   viewport()->update();
 }
 
-int ProgramView::layoutWidth() const { return std::max(0, viewport()->width() - 2 * kPadding); }
+// A view not shown yet has not sized its viewport: its own width stands for it until then.
+int ProgramView::layoutWidth() const {
+  const int width = isVisible() ? viewport()->width() : contentsRect().width();
+  return std::max(0, width - 2 * kPadding);
+}
 
 void ProgramView::updateScrollBars() {
   const QSize content = layout_.size() + QSize(2 * kPadding, 2 * kPadding);
@@ -357,8 +194,14 @@ QRect ProgramView::blockRect(const PlacedBlock* block) const {
   return QRect(fromProgram(box->picture.topLeft()), box->picture.size());
 }
 
+// Blocks wrap within the width: a narrower (or wider) view lays them out again, unless none
+// wrapped and all still fit, when only the seams follow the new edge.
 void ProgramView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (!layout_.fitsWithoutRewrap(layoutWidth())) {
+    relayout();
+    return;
+  }
   layout_.setWidth(layoutWidth());
   updateScrollBars();
 }
@@ -383,7 +226,7 @@ void ProgramView::paintEvent(QPaintEvent* event) {
       fadedTo = box->endItem;
     }
   }
-  Highlight lit;
+  ItemHighlight lit;
   if (hover_.kind == DropTarget::Kind::hole) {
     lit.block = hover_.block.get();
     lit.hole = hover_.hole;
@@ -396,7 +239,7 @@ void ProgramView::paintEvent(QPaintEvent* event) {
     if (!item.rect.intersects(clip)) continue;
     const bool faded = i >= fadedFrom && i < fadedTo;
     p.setOpacity(faded ? kDraggedOpacity : 1.0);
-    paintItem(p, item, ratio, lit);
+    paintProgramItem(p, item, ratio, lit);
   }
   p.setOpacity(1.0);
   if (stepBlock_) {
@@ -494,10 +337,7 @@ QPixmap ProgramView::pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) con
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.translate(-area.topLeft());
-  for (std::size_t i = box->firstItem; i < box->endItem; ++i) {
-    const ProgramLayout::Item& item = layout_.items()[i];
-    if (item.kind != ProgramLayout::Item::Kind::hoveredSeam) paintItem(p, item, ratio);
-  }
+  paintProgramItems(p, layout_, box->firstItem, box->endItem, ratio);
   return picture;
 }
 

@@ -268,6 +268,8 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
   g.dragGhost()->showFrame(0.5);
   ASSERT_NE(g.pointingHand(), nullptr);
   EXPECT_TRUE(g.pointingHand()->isVisible());
+  // One hand points at the chip: the palette pins none of its own to it.
+  EXPECT_EQ(f.screen->findChildren<QWidget*>("pointingHand").size(), 1);
   // The hand points at the chip: its right edge 26 px beyond the chip's.
   const QRect chip(f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)),
                    f.screen->blockPalette()->chips().front()->size());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,18 @@ const ProgramLayout::Hole* holeOf(const ProgramLayout& layout, const PlacedBlock
   for (const ProgramLayout::Hole& h : layout.holes())
     if (h.block == block && h.hole == n && h.part == part) return &h;
   return nullptr;
+}
+
+// The face of `block`'s picture under program point `point`, as its painter textures it.
+QColor faceAt(const ProgramLayout& layout, const PlacedBlockPtr& block, QPoint point) {
+  const QRect picture = layout.find(block.get())->picture;
+  const ScratchBlockPainter painter{categoryColor(block->def->category), categoryColorDark(block->def->category)};
+  QImage image(picture.size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  painter.paint(p, QSizeF(picture.size()));
+  p.end();
+  return image.pixelColor(point - picture.topLeft());
 }
 
 // xs = [edad, len(nombres)]     the group: a chip and a reporter with a hole of its own
@@ -121,9 +134,19 @@ TEST(ProgramViewHoles, ANestedValueDraggedOutFloatsAsItselfAndIsFadedInItsHole) 
   const QPoint edge = view->viewport()->mapTo(view, view->fromProgram(target->rect.topLeft() + QPoint(6, 1)));
   const QColor resting = view->grab().toImage().pixelColor(edge);
   QTest::mouseMove(view->viewport(), over);
-  const QColor lit = view->grab().toImage().pixelColor(edge);
+  const QImage hovered = view->grab().toImage();
+  const QColor lit = hovered.pixelColor(edge);
   EXPECT_GT(lit.blue(), lit.red() + 40);
   EXPECT_GT(resting.red(), resting.blue() + 40);  // the red edge of an empty hole
+  // Inside the border the box is tinted: the accent at 18 % over the block's face, which
+  // shows through where the box was white.
+  const QPoint inside(target->rect.left() + 4, target->rect.center().y());
+  const QColor face = faceAt(view->programLayout(), f.show, inside);
+  const QColor tinted = hovered.pixelColor(view->viewport()->mapTo(view, view->fromProgram(inside)));
+  const QColor accent(0xFF306998);
+  EXPECT_NEAR(tinted.red(), 0.82 * face.red() + 0.18 * accent.red(), 2);
+  EXPECT_NEAR(tinted.green(), 0.82 * face.green() + 0.18 * accent.green(), 2);
+  EXPECT_NEAR(tinted.blue(), 0.82 * face.blue() + 0.18 * accent.blue(), 2);
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, over);
   ASSERT_EQ(holes.count(), 1);
   EXPECT_EQ(holes.at(0).at(0).value<PlacedBlockPtr>(), f.len);

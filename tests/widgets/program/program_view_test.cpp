@@ -254,6 +254,96 @@ TEST(ProgramView, DrawsTheDraggedBlockFadedWithItsBody) {
   EXPECT_EQ(faded.pixelColor(outside), outsideBefore);
 }
 
+// The label and hole items of `block`'s own picture (not of values nested in it), in order.
+std::vector<const ProgramLayout::Item*> piecesOf(const ProgramLayout& layout, const PlacedBlockPtr& block) {
+  const ProgramLayout::Block* box = layout.find(block.get());
+  std::vector<const ProgramLayout::Item*> out;
+  if (!box) return out;
+  auto nested = [&](std::size_t i) {
+    for (const ProgramLayout::Block& b : layout.blocks())
+      if (b.owner == block && i >= b.firstItem && i < b.endItem) return true;
+    return false;
+  };
+  for (std::size_t i = box->firstItem + 1; i < box->endItem; ++i) {
+    const ProgramLayout::Item& item = layout.items()[i];
+    if (nested(i)) continue;
+    if (item.kind == ProgramLayout::Item::Kind::picture) break;  // a container's arm
+    // A hole's own text lies inside the hole: not a piece of the row.
+    if (item.kind == ProgramLayout::Item::Kind::label && !out.empty() &&
+        out.back()->kind == ProgramLayout::Item::Kind::hole && out.back()->rect.contains(item.rect))
+      continue;
+    if (item.kind == ProgramLayout::Item::Kind::label || item.kind == ProgramLayout::Item::Kind::hole)
+      out.push_back(&item);
+  }
+  return out;
+}
+
+// print(···) + a nested reporter: the taller piece sets the row's height, the others sit
+// centred on it, 3 apart.
+TEST(ProgramLayoutFlow, PiecesOfARowAreThreeApartAndCentredOnTheTallest) {
+  const PlacedBlockPtr len = placed("len({0})", {std::string("nombres")}, "reportero");
+  const PlacedBlockPtr show = placed("print({0}, {1})", {std::string("'hola'"), len}, "salida");
+  TextMeasureCache texts;
+  ProgramLayout layout;
+  layout.build(std::make_shared<BlockList>(BlockList{show}), texts, 600);
+  const std::vector<const ProgramLayout::Item*> pieces = piecesOf(layout, show);
+  ASSERT_EQ(pieces.size(), 5u);  // "print(", 'hola', ", ", len(...), ")"
+  const int centre = pieces[3]->rect.center().y();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_NEAR(pieces[i]->rect.center().y(), centre, 1) << i;
+    if (i > 0) EXPECT_EQ(pieces[i]->rect.left(), pieces[i - 1]->rect.right() + 1 + ProgramLayout::kPieceGap) << i;
+  }
+}
+
+// A block longer than the program is wide flows into rows and grows downwards: the program
+// never becomes wider than its view, at the top level or in a body, nor does a long text.
+TEST(ProgramLayoutFlow, ALongBlockWrapsIntoRowsWithinTheWidthItHasAtEveryDepth) {
+  const std::string words = "'una frase bastante larga que no cabe en una sola fila del programa'";
+  const std::string word(90, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+    int depth;
+  } cases[] = {{"words at the top level", words, 0}, {"words in a body", words, 1}, {"one long word", word, 0}};
+  for (const auto& c : cases) {
+    const PlacedBlockPtr line = placed("print({0}, {1}, {2})", {c.text, std::string("'b'"), std::string("'c'")}, "salida");
+    const PlacedBlockPtr holder = placed("while {0}:", {std::string("True")}, "control", {});
+    BlockListPtr program = std::make_shared<BlockList>(BlockList{c.depth == 0 ? line : holder});
+    if (c.depth == 1) holder->children->push_back(line);
+    TextMeasureCache texts;
+    ProgramLayout wide;
+    wide.build(program, texts, 2000);
+    ProgramLayout narrow;
+    narrow.build(program, texts, 320);
+    const QRect one = wide.find(line.get())->picture;
+    const QRect rows = narrow.find(line.get())->picture;
+    EXPECT_LE(narrow.size().width(), 320) << c.what;
+    EXPECT_LE(rows.right() + 1, 320) << c.what;
+    EXPECT_GT(rows.height(), one.height()) << c.what;
+    EXPECT_FALSE(narrow.fitsWithoutRewrap(2000)) << c.what;
+    EXPECT_TRUE(wide.fitsWithoutRewrap(one.right() + 1)) << c.what;
+    for (const ProgramLayout::Item* item : piecesOf(narrow, line)) EXPECT_LE(item->rect.right() + 1, rows.right() + 1 - 8) << c.what;
+  }
+}
+
+TEST(ProgramView, ALongBlockNeverScrollsSidewaysAndFlowsAgainWhenTheViewChangesWidth) {
+  const PlacedBlockPtr line = placed(
+      "print({0})", {std::string("'Hola, me llamo Ana y tengo doce años; me gusta programar tortugas y dibujar estrellas'")},
+      "salida");
+  ProgramView view;
+  view.resize(420, 300);
+  view.setProgram(std::make_shared<BlockList>(BlockList{line}));
+  view.show();
+  EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+  const int narrowHeight = view.blockRect(line.get()).height();
+  EXPECT_LE(view.blockRect(line.get()).right(), view.viewport()->width());
+  view.resize(1200, 300);
+  EXPECT_LT(view.blockRect(line.get()).height(), narrowHeight);  // one row again
+  view.resize(420, 300);
+  EXPECT_EQ(view.blockRect(line.get()).height(), narrowHeight);
+  EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+}
+
 }  // namespace
 }  // namespace trevalin::testing
 
