@@ -6,6 +6,7 @@
 #include "app/widgets/program/program_view.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/program/overlap_column.h"
 #include "app/widgets/program/scratch_block.h"
+#include "tools/common/tool_command_line.h"
 
 namespace {
 
@@ -104,14 +106,14 @@ QImage grab(QWidget& widget) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.addPositionalArgument("CARPETA", "Donde se escriben las imágenes.");
+  const tools::ToolArguments tool{"trevalin-program-shot", "Dibuja un programa de ejemplo con la vista del programa y cuenta los píxeles que cambian.", 1, 1};
+  if (const auto status = tools::parseToolArguments(parser, tool, argc, argv)) return *status;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   registerFonts(nullptr);
-  if (argc < 2) {
-    std::fprintf(stderr, "uso: trevalin-program-shot CARPETA\n");
-    return 2;
-  }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QDir out(parser.positionalArguments().at(0));
   const QSize size(560, 520);
   const BlockListPtr program = sampleProgram();
 
