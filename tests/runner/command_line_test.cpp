@@ -60,6 +60,7 @@ TEST(CommandLines, HelpUnknownOptionsMissingValuesAndArgumentCountsOfEveryProgra
       {"trevalin-shot", {"a.png", "b.png"}, 2, "argumento de más: b.png"},
       {"trevalin-shot", {"a.png", "--screen"}, 2, "screen"},
       {"trevalin-shot", {"a.png", "--size", "grande"}, 2, "--size"},
+      {"trevalin-shot", {"--help-all", "a.png"}, 2, "'help-all'"},
       {"trevalin-sprites", {"--help"}, 0, "--icon-dir"},
       {"trevalin-sprites", {"--sprites"}, 2, "sprites"},
       {"trevalin-sprites", {"sobra"}, 2, "argumento de más: sobra"},

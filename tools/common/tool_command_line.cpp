@@ -22,7 +22,10 @@ int fail(const QCommandLineParser& parser, const ToolArguments& tool, const QStr
 
 std::optional<int> parseToolArguments(QCommandLineParser& parser, const ToolArguments& tool, int argc, char** argv) {
   parser.setApplicationDescription(tool.description);
-  const QCommandLineOption help = parser.addHelpOption();
+  // Our own, not Qt's addHelpOption(): that one also brings --help-all, which a tool would
+  // read as "no option" and go on to run.
+  const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Muestra esta ayuda."));
+  parser.addOption(help);
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
