@@ -32,8 +32,8 @@ set(TREVALIN_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 # The screenshots the metadata shows, each with its caption; the files ship with the game and
 # the metadata names them on the web host, where the same files are published.
 set(TREVALIN_SCREENSHOTS
-  "inicio.png|El camino de niveles de un mundo, con sus retos y cofres"
-  "reto.png|Un reto: los bloques, el programa y su consola")
+  "inicio.png|El camino de retos del primer mundo, con el primero ya resuelto"
+  "reto.png|Un reto resuelto: el programa de bloques, la paleta y la consola")
 set(TREVALIN_METAINFO_SCREENSHOTS "")
 set(kind "default")
 foreach(entry ${TREVALIN_SCREENSHOTS})
