@@ -1,10 +1,13 @@
 # The two commands: `make run` plays the game, `make test` builds and runs every test.
-# Both install what is missing first (scripts/setup).
+# Both install what is missing first (scripts/setup). `make install PREFIX=...` (default
+# /usr/local; DESTDIR is honoured) installs the release build; `make package` builds its .deb.
 JOBS ?= $(shell nproc)
 # Warnings are errors in CI; locally they are warnings.
 CONFIGURE_FLAGS := $(if $(CI),-DTREVALIN_WERROR=ON,)
 
-.PHONY: setup run test release dev bench screenshot monkey idle clean
+PREFIX ?= /usr/local
+
+.PHONY: setup run test release dev installable install package bench screenshot monkey idle clean
 
 setup:
 	@scripts/setup
@@ -20,10 +23,28 @@ dev: setup
 run: release
 	@scripts/run-game build/release/trevalin
 
+# Only what an install holds (the game, App, the generated pictures, sounds and icons).
+installable: setup
+	@cmake --preset release $(CONFIGURE_FLAGS) >/dev/null
+	@cmake --build --preset release -j$(JOBS) --target trevalin_installable
+
+install: installable
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# build/release/package/trevalin_<version>_<arch>.deb
+package: installable
+	@rm -rf build/release/package
+	@cd build/release && cpack --config CPackConfig.cmake >/dev/null
+	@ls build/release/package/*.deb
+
+# Besides the suites: the real window's walk, the fuzz targets' smoke run, and the package,
+# unpacked into a scratch root and started there (scripts/check-package).
 test: dev
 	@ctest --preset dev -j$(JOBS)
 	@scripts/play-xvfb build/dev/trevalin build/play
 	@scripts/fuzz-smoke
+	@$(MAKE) --no-print-directory package
+	@scripts/check-package build/release/package/*.deb
 
 # The UI monkey's long walk: TREVALIN_MONKEY_EVENTS events from each of its four starting
 # places (default 50,000: 200,000 in all), under the sanitizers; TREVALIN_MONKEY_SEED replays one.

@@ -9,6 +9,8 @@ void AppDelegate::install(QApplication& app) {
   app.setApplicationName("Trevalin");
   app.setApplicationDisplayName("Trevalin");
   app.setOrganizationName("trevalin");
+  // Names the desktop entry, so a Wayland desktop shows its icon for the window.
+  app.setDesktopFileName(QStringLiteral(TREVALIN_APP_ID));
 }
 
 }  // namespace trevalin::host

@@ -18,7 +18,7 @@ namespace {
 // Runs before main: the tests find the source tree's assets and draw offscreen, unless the
 // caller chose otherwise.
 const bool kEnvironmentSet = [] {
-  setenv("TREVALIN_ASSETS_DIR", TREVALIN_SOURCE_ASSETS_DIR, 0);
+  setenv("TREVALIN_ASSETS_DIR", TREVALIN_ASSET_FOLDERS, 0);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   return true;
 }();

@@ -5,33 +5,39 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/platform/asset_folders.h"
+
 namespace trevalin::plugins {
 namespace fs = std::filesystem;
 
-fs::path FileAssetBundle::defaultRoot() {
-  if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return fs::path(dir).parent_path();
-  if (QCoreApplication::instance()) {
-    const fs::path beside = fs::path(QCoreApplication::applicationDirPath().toStdString());
-    if (fs::is_directory(beside / "assets" / "content")) return beside;
-  }
-  return fs::path(TREVALIN_SOURCE_ASSETS_DIR).parent_path();
+namespace {
+
+// An installed tree: bin/trevalin beside share/trevalin/, which holds the content pack.
+std::optional<fs::path> installedFolder() {
+  if (!QCoreApplication::instance()) return std::nullopt;
+  const fs::path bin = QCoreApplication::applicationDirPath().toStdString();
+  const fs::path share = (bin / ".." / "share" / "trevalin").lexically_normal();
+  std::error_code ec;
+  if (fs::is_directory(share / "content", ec)) return share;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<fs::path> FileAssetBundle::defaultFolders() {
+  if (const char* list = std::getenv("TREVALIN_ASSETS_DIR"); list && *list) return platform::parseAssetFolders(list);
+  if (auto share = installedFolder()) return {*share};
+  return {fs::path(TREVALIN_BUILD_ASSETS_DIR), fs::path(TREVALIN_SOURCE_ASSETS_DIR)};
 }
 
 std::shared_ptr<FileAssetBundle> FileAssetBundle::openDefault() {
-  return std::make_shared<FileAssetBundle>(defaultRoot());
-}
-
-// Only paths inside the root are assets: absolute paths and ".." climbs are refused.
-std::optional<fs::path> FileAssetBundle::resolve(const std::string& relativePath) const {
-  const fs::path rel = fs::path(relativePath).lexically_normal();
-  if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return std::nullopt;
-  return root_ / rel;
+  return std::make_shared<FileAssetBundle>(defaultFolders());
 }
 
 std::optional<std::string> FileAssetBundle::readText(const std::string& relativePath) {
   if (auto it = texts_.find(relativePath); it != texts_.end()) return it->second;
   std::optional<std::string> text;
-  if (auto path = resolve(relativePath)) {
+  if (auto path = platform::findAsset(folders_, relativePath)) {
     std::ifstream in(*path, std::ios::binary);
     if (in) {
       std::stringstream buffer;
@@ -44,10 +50,8 @@ std::optional<std::string> FileAssetBundle::readText(const std::string& relative
 }
 
 std::string FileAssetBundle::filePath(const std::string& relativePath) const {
-  auto path = resolve(relativePath);
-  std::error_code ec;
-  if (!path || !fs::is_regular_file(*path, ec)) return {};
-  return path->string();
+  const auto path = platform::findAsset(folders_, relativePath);
+  return path ? path->string() : std::string();
 }
 
 }  // namespace trevalin::plugins

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/data/image_catalog.h"
+#include "test_assets.h"
 #include "test_folders.h"
 
 namespace trevalin::images {
@@ -24,13 +25,8 @@ namespace fs = std::filesystem;
 
 fs::path repoRoot() { return fs::path(trevalin::testing::sourceRootDir()); }
 
-fs::path assetsParent() {
-  if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return fs::path(dir).parent_path();
-  return repoRoot();
-}
-
 QImage load(std::string_view path) {
-  return QImage(QString::fromStdString((assetsParent() / std::string(path)).string()));
+  return QImage(QString::fromStdString(trevalin::testing::assetFile(std::string(path)).string()));
 }
 
 TEST(ImageCatalogue, NamesEveryPictureOnceUnderAssetsImages) {

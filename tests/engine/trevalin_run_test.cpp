@@ -79,6 +79,16 @@ TEST(TrevalinRun, JudgesAgainstEverySolutionOfTheChallenge) {
             "colocaste).\n");
 }
 
+TEST(TrevalinRun, HelpPrintsTheUsageOfEveryCommand) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"render", "-h"}, {"run", "x.json", "--help"}}) {
+    const Result result = run(args);
+    EXPECT_EQ(result.code, kExitOk);
+    EXPECT_TRUE(result.out.starts_with("uso: trevalin-run render")) << result.out;
+    EXPECT_NE(result.out.find("trevalin-run run ARCHIVO"), std::string::npos);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 TEST(TrevalinRun, UnreadableInputIsOneLineOnTheErrorStreamAndExitCodeTwo) {
   const std::string world = kData + "mundo_bucles.json";
   const struct {
@@ -101,6 +111,9 @@ TEST(TrevalinRun, UnreadableInputIsOneLineOnTheErrorStreamAndExitCodeTwo) {
       {{"judge", "-", "--id", "contar"}, "[]", "judge necesita --challenge MUNDO_JSON y --id RETO"},
       {{"judge", "-", "--challenge", kData + "contar_bloques.json", "--id", "contar"}, "[]",
        "se esperaba un objeto (mundo)"},
+      {{"render", "-x"}, "", "opción desconocida \"-x\""},
+      {{"render", "a.json", "b.json"}, "", "uso: trevalin-run"},
+      {{"run", "-", "--steps", "5"}, "[]", "opción desconocida \"--steps\""},
       {{"borrar", "-"}, "", "uso: trevalin-run"},
       {{}, "", "uso: trevalin-run"},
   };

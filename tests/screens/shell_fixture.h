@@ -19,28 +19,24 @@
 #include "app/platform/plugin_registry.h"
 #include "app/widgets/navigation_stack.h"
 #include "fakes/fake_preference_store.h"
+#include "test_assets.h"
 #include "test_folders.h"
 
 namespace trevalin::testing {
 
-// The assets of the source tree, as the host's bundle serves them.
+// The assets of the developer build, as the host's bundle serves them.
 class SourceAssetBundle : public platform::AssetBundle {
  public:
-  static std::filesystem::path root() {
-    if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir && *dir) return std::filesystem::path(dir).parent_path();
-    return std::filesystem::path(sourceRootDir());
-  }
   std::optional<std::string> readText(const std::string& path) override {
-    std::ifstream in(root() / path, std::ios::binary);
+    const auto file = assetFile(path);
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
-  std::string filePath(const std::string& path) const override {
-    const auto file = root() / path;
-    return std::filesystem::exists(file) ? file.string() : std::string();
-  }
+  std::string filePath(const std::string& path) const override { return assetFile(path).string(); }
 };
 
 struct ShellRoot {

@@ -30,6 +30,7 @@
 #include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
 #include "services_fixture.h"
+#include "test_assets.h"
 #include "test_folders.h"
 
 namespace trevalin::testing {
@@ -37,11 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The source assets folder: the one CTest names, else the one beside the test data.
-fs::path assetsFolder() {
-  if (const char* dir = std::getenv("TREVALIN_ASSETS_DIR"); dir != nullptr && *dir != '\0') return dir;
-  return fs::path(trevalin::testing::sourceRootDir()) / "assets";
-}
+// The assets folder that holds the content pack.
+fs::path assetsFolder() { return assetFile("assets/content/python/manifest.json").parent_path().parent_path().parent_path(); }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

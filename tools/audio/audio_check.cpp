@@ -9,6 +9,7 @@
 // --notes-only plays the notes and nothing else (a test listening for them hears only them).
 // Exits 0 when every wait ended no earlier than asked, 1 otherwise, 2 when it hangs (20 s).
 #include <QCoreApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -20,6 +21,7 @@
 
 #include "app/services/audio_manager.h"
 #include "runner/plugins/file_asset_bundle.h"
+#include "tools/common/tool_command_line.h"
 #include "runner/plugins/qt_audio_players.h"
 #include "runner/plugins/qt_scheduler.h"
 
@@ -60,8 +62,14 @@ int listAssets(QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  const QCommandLineOption assetsOption("assets", "Carga cada pista y efecto y escribe su duración.");
+  const QCommandLineOption notesOption("notes-only", "Solo las notas, sin música ni efectos.");
+  parser.addOptions({assetsOption, notesOption});
+  const tools::ToolArguments tool{"trevalin-audio-check", "Hace sonar una nota, un efecto y la música con el audio del juego.", 0, 0};
+  if (const auto status = tools::parseToolArguments(parser, tool, argc, argv)) return *status;
   QCoreApplication app(argc, argv);
-  if (app.arguments().contains("--assets")) {
+  if (parser.isSet(assetsOption)) {
     plugins::QtAudioPlayerFactory pin(nullptr);  // pins the GStreamer backend first
     return listAssets(app);
   }
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
 
   AudioManager audio(AudioPorts{factory, std::make_shared<plugins::QtScheduler>(), nullptr});
   bool early = false;
-  const bool notesOnly = app.arguments().contains("--notes-only");
+  const bool notesOnly = parser.isSet(notesOption);
 
   // A la, a rest and a do, each timed from its start; then the music and an effect.
   struct Step { double hz; double seconds; };

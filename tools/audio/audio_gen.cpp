@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/audio/pieces.h"
+#include "tools/common/plain_command_line.h"
 
 namespace fs = std::filesystem;
 using namespace trevalin::audiogen;
 
 namespace {
+
+constexpr const char* kUsage = "uso: trevalin-audio-gen [--lame PROGRAMA] --out CARPETA_DE_ASSETS [--wav]\n";
 
 std::string quoted(const std::string& s) {
   std::string out = "'";
@@ -41,22 +45,23 @@ bool encode(const std::string& lame, const std::string& wav, const fs::path& tar
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string lame = "lame", out;
-  bool keepWav = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--lame" && i + 1 < argc) lame = argv[++i];
-    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    else if (arg == "--wav") keepWav = true;
-    else {
-      std::cerr << "usage: trevalin-audio-gen --lame PATH --out ASSETS_DIR [--wav]\n";
-      return 2;
-    }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const trevalin::tools::PlainArguments parsed =
+      trevalin::tools::parsePlainArguments(args, {{"--lame", true}, {"--out", true}, {"--wav", false}});
+  if (parsed.help) {
+    std::cout << kUsage;
+    return 0;
   }
-  if (out.empty()) {
-    std::cerr << "trevalin-audio-gen: --out is missing\n";
+  std::string why = parsed.error;
+  if (why.empty() && !parsed.positional.empty()) why = "argumento de más \"" + parsed.positional[0] + "\"";
+  if (why.empty() && !parsed.values.count("--out")) why = "falta --out";
+  if (!why.empty()) {
+    std::cerr << "trevalin-audio-gen: " << why << "\n" << kUsage;
     return 2;
   }
+  const std::string lame = parsed.values.count("--lame") ? parsed.values.at("--lame") : "lame";
+  const std::string out = parsed.values.at("--out");
+  const bool keepWav = parsed.has("--wav");
   int failures = 0;
   for (const Piece& piece : allPieces()) {
     const fs::path target = fs::path(out) / piece.path;

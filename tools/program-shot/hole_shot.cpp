@@ -4,6 +4,7 @@
 //
 //   trevalin-hole-shot OUT_DIR
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include "app/widgets/program/value_picker.h"
 #include "app/widgets/program/workspace_box.h"
 #include "app/workspace/slot_rules.h"
+#include "tools/common/tool_command_line.h"
 
 namespace {
 
@@ -49,14 +51,14 @@ void save(const QImage& image, const QDir& out, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.addPositionalArgument("CARPETA", "Donde se escriben las imágenes.");
+  const tools::ToolArguments tool{"trevalin-hole-shot", "Dibuja los huecos y su edición: grupos, el programa vacío, el selector, la papelera.", 1, 1};
+  if (const auto status = tools::parseToolArguments(parser, tool, argc, argv)) return *status;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   registerFonts(nullptr);
-  if (argc < 2) {
-    std::fprintf(stderr, "uso: trevalin-hole-shot CARPETA\n");
-    return 2;
-  }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QDir out(parser.positionalArguments().at(0));
 
   const auto len = PlacedBlock::create(kind("len({0})", 1, "reportero", true));
   len->values[0] = std::string("nombres");

@@ -3,6 +3,7 @@
 //
 //   trevalin-shot OUT.png [--screen NAME] [--size WxH] [--wait MS]
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -15,38 +16,34 @@
 #include "runner/app_view_controller.h"
 #include "runner/main_window.h"
 #include "runner/register_generated_plugins.h"
+#include "tools/common/tool_command_line.h"
 
 #include <memory>
 
-namespace {
-
-int usage() {
-  std::fprintf(stderr, "uso: trevalin-shot SALIDA.png [--screen NOMBRE] [--size ANCHOxALTO] [--wait MS]\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  const QCommandLineOption screenOption("screen", "Una pantalla de la galería en vez de la ventana.", "NOMBRE");
+  const QCommandLineOption sizeOption("size", "Tamaño de la ventana en unidades (1280x800).", "ANCHOxALTO", "1280x800");
+  const QCommandLineOption waitOption("wait", "Espera antes de la captura, en milisegundos (300).", "MS", "300");
+  parser.addOptions({screenOption, sizeOption, waitOption});
+  parser.addPositionalArgument("SALIDA.png", "La imagen que se escribe.");
+  const trevalin::tools::ToolArguments tool{"trevalin-shot", "Captura la ventana del juego, o una pantalla, a dos píxeles por unidad.", 1, 1};
+  if (const auto status = trevalin::tools::parseToolArguments(parser, tool, argc, argv)) return *status;
+  const QStringList wh = parser.value(sizeOption).split('x');
+  bool wideOk = false, highOk = false, waitOk = false;
+  const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(&wideOk), wh[1].toInt(&highOk)) : QSize();
+  const int waitMs = parser.value(waitOption).toInt(&waitOk);
+  if (!wideOk || !highOk || size.width() <= 0 || size.height() <= 0 || !waitOk || waitMs < 0) {
+    std::fprintf(stderr, "trevalin-shot: --size necesita ANCHOxALTO y --wait milisegundos\n");
+    return trevalin::tools::kExitBadArguments;
+  }
+  const QString out = parser.positionalArguments().at(0);
+  const QString screen = parser.value(screenOption);
+
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
   trevalin::host::AppDelegate::install(app);
-
-  const QStringList args = app.arguments();
-  if (args.size() < 2) return usage();
-  const QString out = args[1];
-  QString screen;
-  QSize size(1280, 800);
-  int waitMs = 300;
-  for (int i = 2; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--screen") screen = args[i + 1];
-    else if (args[i] == "--size") {
-      const QStringList wh = args[i + 1].split('x');
-      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
-    } else if (args[i] == "--wait") waitMs = args[i + 1].toInt();
-    else return usage();
-  }
 
   // The whole window as the host builds it, or one screen in a root built from App's core.
   trevalin::host::MainWindow window;
@@ -63,7 +60,7 @@ int main(int argc, char** argv) {
     if (!widget) {
       std::fprintf(stderr, "pantalla desconocida: %s (conocidas: %s)\n", qPrintable(screen),
                    qPrintable(trevalin::galleryScreenNames().join(", ")));
-      return 2;
+      return trevalin::tools::kExitBadArguments;
     }
     root->navigation().push(widget);
     root->resize(size);

@@ -1,21 +1,27 @@
 // Turns the text sprites into the game's PNG pictures and a contact sheet for review.
 //
-//   trevalin-sprites --sprites DIR --images DIR --sheet FILE
+//   trevalin-sprites --sprites DIR --images DIR --sheet FILE [--icon NAME --icon-dir DIR]
+//
+// --icon also draws the application's icon from picture NAME, centred on a transparent square
+// at each size the desktop asks for (DIR/icon-64.png, icon-128.png, icon-256.png).
 //
 // Reads DIR/palette.txt and every DIR/*.sprite (a name starting with '_' is a base that other
 // sprites build on, not a picture of its own). Every picture of the image catalogue must have
 // its sprite and every picture sprite must be in the catalogue; each is upscaled, nearest
 // neighbour, to the size its largest use needs. Exits non-zero with a message on any fault,
 // so a broken sprite stops the build.
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "app/data/image_catalog.h"
 #include "tools/sprites/sprite_format.h"
+#include "tools/common/tool_command_line.h"
 #include "tools/sprites/sprite_render.h"
 
 namespace {
@@ -26,11 +32,37 @@ struct Options {
   QString spritesDir;
   QString imagesDir;
   QString sheetPath;
+  QString iconName;
+  QString iconDir;
 };
 
-int usage() {
-  std::fprintf(stderr, "usage: trevalin-sprites --sprites DIR --images DIR --sheet FILE\n");
-  return 2;
+// The sizes of the desktop's icon theme that the package installs.
+constexpr int kIconSizes[] = {64, 128, 256};
+
+// The picture at the largest whole scale that leaves a sixteenth of the square free around it.
+QImage iconAt(const sprites::Sprite& sprite, int side) {
+  const int room = side - 2 * (side / 16);
+  const int scale = std::max(1, std::min(room / sprite.width, room / sprite.height));
+  const QImage picture = sprites::renderSprite(sprite, scale);
+  QImage icon(side, side, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  const int left = (side - picture.width()) / 2, top = (side - picture.height()) / 2;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) icon.setPixel(left + x, top + y, picture.pixel(x, y));
+  }
+  return icon;
+}
+
+void writeIcons(const std::map<std::string, sprites::Sprite>& drawn, const Options& options) {
+  const auto it = drawn.find(options.iconName.toStdString());
+  if (it == drawn.end()) throw sprites::SpriteError(options.iconName.toStdString() + ": no such picture for the icon");
+  QDir().mkpath(options.iconDir);
+  for (const int side : kIconSizes) {
+    const QString out = QStringLiteral("%1/icon-%2.png").arg(options.iconDir).arg(side);
+    if (!sprites::savePngAtomically(iconAt(it->second, side), out)) {
+      throw sprites::SpriteError(out.toStdString() + ": cannot be written");
+    }
+  }
 }
 
 std::string readFile(const QString& path) {
@@ -86,6 +118,7 @@ int run(const Options& options) {
   if (!sprites::savePngAtomically(sprites::contactSheet(sheet), options.sheetPath)) {
     throw sprites::SpriteError(options.sheetPath.toStdString() + ": cannot be written");
   }
+  if (!options.iconName.isEmpty()) writeIcons(drawn, options);
   std::printf("trevalin-sprites: %zu pictures in %s, contact sheet %s\n", sheet.size(),
               qPrintable(options.imagesDir), qPrintable(options.sheetPath));
   return 0;
@@ -94,22 +127,21 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    const QString value = QString::fromLocal8Bit(argv[i + 1]);
-    if (flag == "--sprites") {
-      options.spritesDir = value;
-    } else if (flag == "--images") {
-      options.imagesDir = value;
-    } else if (flag == "--sheet") {
-      options.sheetPath = value;
-    } else {
-      return usage();
-    }
-  }
-  if (argc % 2 == 0 || options.spritesDir.isEmpty() || options.imagesDir.isEmpty() || options.sheetPath.isEmpty()) {
-    return usage();
+  QCommandLineParser parser;
+  const QCommandLineOption spritesOption("sprites", "La carpeta de los sprites y de palette.txt.", "CARPETA");
+  const QCommandLineOption imagesOption("images", "La carpeta donde se escriben los PNG.", "CARPETA");
+  const QCommandLineOption sheetOption("sheet", "La hoja de contactos que se escribe.", "ARCHIVO");
+  const QCommandLineOption iconOption("icon", "El dibujo del que sale el icono de la aplicación.", "NOMBRE");
+  const QCommandLineOption iconDirOption("icon-dir", "La carpeta de los iconos (icon-64.png, ...).", "CARPETA");
+  parser.addOptions({spritesOption, imagesOption, sheetOption, iconOption, iconDirOption});
+  const trevalin::tools::ToolArguments tool{"trevalin-sprites", "Dibuja los PNG del juego a partir de sus sprites de texto.", 0, 0};
+  if (const auto status = trevalin::tools::parseToolArguments(parser, tool, argc, argv)) return *status;
+  const Options options{parser.value(spritesOption), parser.value(imagesOption), parser.value(sheetOption),
+                        parser.value(iconOption), parser.value(iconDirOption)};
+  if (options.spritesDir.isEmpty() || options.imagesDir.isEmpty() || options.sheetPath.isEmpty() ||
+      options.iconName.isEmpty() != options.iconDir.isEmpty()) {
+    std::fprintf(stderr, "trevalin-sprites: hacen falta --sprites, --images y --sheet (y --icon con --icon-dir)\n");
+    return trevalin::tools::kExitBadArguments;
   }
   try {
     return run(options);

@@ -4,6 +4,7 @@
 //
 //   trevalin-theme-gallery OUT.png
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/program/scratch_block.h"
 #include "runner/plugins/file_asset_bundle.h"
+#include "tools/common/tool_command_line.h"
 
 namespace {
 
@@ -277,13 +279,14 @@ QWidget* gallery() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.addPositionalArgument("SALIDA.png", "La imagen que se escribe.");
+  const trevalin::tools::ToolArguments tool{"trevalin-theme-gallery", "Dibuja el vocabulario visual del juego en una imagen.", 1, 1};
+  if (const auto status = trevalin::tools::parseToolArguments(parser, tool, argc, argv)) return *status;
+  const QString outPath = parser.positionalArguments().at(0);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "uso: trevalin-theme-gallery SALIDA.png\n");
-    return 2;
-  }
   const auto assets = trevalin::plugins::FileAssetBundle::openDefault();
   const trevalin::FontRegistration fonts = trevalin::registerFonts(assets.get());
   for (const QString& missing : fonts.missing) std::fprintf(stderr, "sin tipografía: %s\n", qPrintable(missing));
@@ -295,8 +298,8 @@ int main(int argc, char** argv) {
   page->show();
   app.processEvents();
   const QPixmap shot = page->grab();
-  const bool saved = shot.save(QString::fromLocal8Bit(argv[1]), "PNG");
-  if (saved) std::printf("%s: %dx%d\n", argv[1], shot.width(), shot.height());
+  const bool saved = shot.save(outPath, "PNG");
+  if (saved) std::printf("%s: %dx%d\n", qPrintable(outPath), shot.width(), shot.height());
   delete page;
   return saved ? 0 : 1;
 }

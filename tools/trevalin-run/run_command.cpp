@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/common/plain_command_line.h"
 #include "tools/trevalin-run/run_program.h"
 #include "tools/trevalin-run/statement_templates.h"
 
@@ -51,29 +52,27 @@ Options parseOptions(const std::vector<std::string>& args) {
   Options options;
   options.command = args[0];
   if (options.command != "render" && options.command != "judge") throw Unreadable(kUsage);
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw Unreadable(arg + " necesita un valor");
-      return args[++i];
-    };
-    if (arg == "--indent") {
-      options.indentSize = parseIndent(value());
-    } else if (arg == "--challenge") {
-      options.worldFile = value();
-    } else if (arg == "--id") {
-      options.challengeId = value();
-    } else if (options.file.empty() && (arg == "-" || !arg.starts_with("--"))) {
-      options.file = arg;
-    } else {
-      throw Unreadable("argumento desconocido \"" + arg + "\"; " + kUsage);
-    }
-  }
-  if (options.file.empty()) throw Unreadable(kUsage);
+  const tools::PlainArguments parsed = tools::parsePlainArguments(
+      std::vector<std::string>(args.begin() + 1, args.end()), {{"--indent", true}, {"--challenge", true}, {"--id", true}});
+  if (!parsed.error.empty()) throw Unreadable(parsed.error + "; " + kUsage);
+  if (parsed.positional.size() != 1) throw Unreadable(kUsage);
+  options.file = parsed.positional[0];
+  if (parsed.values.count("--indent")) options.indentSize = parseIndent(parsed.values.at("--indent"));
+  if (parsed.values.count("--challenge")) options.worldFile = parsed.values.at("--challenge");
+  if (parsed.values.count("--id")) options.challengeId = parsed.values.at("--id");
   if (options.command == "judge" && (!options.worldFile || !options.challengeId)) {
     throw Unreadable("judge necesita --challenge MUNDO_JSON y --id RETO");
   }
   return options;
+}
+
+// --help or -h anywhere before "--" asks for the usage.
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 std::string readText(const std::string& path, std::istream& in) {
@@ -152,6 +151,10 @@ BlockList programFromJson(const Json& json) {
 
 int runCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
+  if (asksForHelp(args)) {
+    out << kUsage << "\n";
+    return kExitOk;
+  }
   if (!args.empty() && args[0] == "run") return runProgramCommand(args, in, out, err);
   try {
     const Options options = parseOptions(args);

@@ -13,6 +13,7 @@
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/engine/mini_python/world_statements.h"
+#include "tools/common/plain_command_line.h"
 #include "tools/trevalin-run/run_command.h"
 #include "tools/trevalin-run/world_dump.h"
 
@@ -48,29 +49,17 @@ std::int64_t parseInteger(const std::string& option, const std::string& text) {
 }
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
+  const tools::PlainArguments parsed = tools::parsePlainArguments(
+      std::vector<std::string>(args.begin() + 1, args.end()),
+      {{"--max-steps", true}, {"--seed", true}, {"--real-time", false}, {"--dump-world", false}});
+  if (!parsed.error.empty()) throw BadArguments(parsed.error + "; " + kRunUsage);
+  if (parsed.positional.size() != 1) throw BadArguments(kRunUsage);
   RunOptions options;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw BadArguments(arg + " necesita un valor");
-      return args[++i];
-    };
-    if (arg == "--max-steps") {
-      options.maxSteps = parseInteger(arg, value());
-      if (options.maxSteps < 0) throw BadArguments("--max-steps no puede ser negativo");
-    } else if (arg == "--seed") {
-      options.seed = parseInteger(arg, value());
-    } else if (arg == "--real-time") {
-      options.realTime = true;
-    } else if (arg == "--dump-world") {
-      options.dumpWorld = true;
-    } else if (options.file.empty() && (arg == "-" || !arg.starts_with("--"))) {
-      options.file = arg;
-    } else {
-      throw BadArguments("argumento desconocido \"" + arg + "\"; " + kRunUsage);
-    }
-  }
-  if (options.file.empty()) throw BadArguments(kRunUsage);
+  options.file = parsed.positional[0];
+  if (parsed.values.count("--max-steps")) options.maxSteps = parseInteger("--max-steps", parsed.values.at("--max-steps"));
+  if (parsed.values.count("--seed")) options.seed = parseInteger("--seed", parsed.values.at("--seed"));
+  options.realTime = parsed.has("--real-time");
+  options.dumpWorld = parsed.has("--dump-world");
   return options;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/data/image_catalog.h"
 #include "app/platform/asset_bundle.h"
+#include "test_assets.h"
 #include "widgets/pixel_probes.h"
 
 namespace trevalin {
@@ -594,12 +595,7 @@ TEST(TurtleCanvasWidget, PaintsAWhiteRoundedBoxOfTheGivenHeightAndRepaintsOnChan
 class SourceAssets : public platform::AssetBundle {
  public:
   std::optional<std::string> readText(const std::string&) override { return std::nullopt; }
-  std::string filePath(const std::string& path) const override {
-    const char* dir = std::getenv("TREVALIN_ASSETS_DIR");
-    if (!dir) return {};
-    const auto file = std::filesystem::path(dir).parent_path() / path;
-    return std::filesystem::exists(file) ? file.string() : std::string();
-  }
+  std::string filePath(const std::string& path) const override { return testing::assetFile(path).string(); }
 };
 
 TEST(TurtlePicturesLoad, DecodesEveryCanvasPictureOfTheAssets) {
