@@ -8,7 +8,6 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/level_lock.h"
-#include "app/services/score_keeper.h"
 
 namespace trevalin::shop {
 namespace {
@@ -95,27 +94,19 @@ Outcome buyKeys(std::int64_t keys, std::int64_t price) {
   return spendThen(price, [keys] { KeyKeeper::addKeys(keys); });
 }
 
-namespace {
-
-bool isLocked(const ContentPack& pack, std::size_t w, std::size_t c) {
-  return !LevelLock::isUnlocked(pack, w, c) && !ScoreKeeper::isCompleted(pack.worlds[w].challenges[c].id);
-}
-
-}  // namespace
-
 std::vector<LockedLevel> lockedLevels(const ContentPack& pack) {
   std::vector<LockedLevel> locked;
   for (std::size_t w = 0; w < pack.worlds.size(); ++w) {
     const World& world = pack.worlds[w];
     for (std::size_t c = 0; c < world.challenges.size(); ++c)
-      if (isLocked(pack, w, c)) locked.push_back({w, c, &world, &world.challenges[c]});
+      if (!LevelLock::isUnlocked(pack, w, c)) locked.push_back({w, c, &world, &world.challenges[c]});
   }
   return locked;
 }
 
 Outcome buyLevelUnlock(const ContentPack& pack, std::size_t worldIndex, std::size_t challengeIndex) {
   if (worldIndex >= pack.worlds.size() || challengeIndex >= pack.worlds[worldIndex].challenges.size() ||
-      !isLocked(pack, worldIndex, challengeIndex))
+      LevelLock::isUnlocked(pack, worldIndex, challengeIndex))
     return Outcome::alreadyOpen;
   const std::string id = pack.worlds[worldIndex].challenges[challengeIndex].id;
   return spendThen(kLevelChestPrice, [&id] { GemKeeper::unlockFree(id); });

@@ -10,7 +10,8 @@ bool LevelLock::isUnlocked(const ContentPack& pack, std::size_t worldIndex, std:
   const std::vector<Challenge>& challenges = pack.worlds[worldIndex].challenges;
   if (challengeIndex >= challenges.size()) return false;
 
-  if (GemKeeper::isUnlockedOverride(challenges[challengeIndex].id)) return true;
+  const std::string& id = challenges[challengeIndex].id;
+  if (ScoreKeeper::isCompleted(id) || GemKeeper::isUnlockedOverride(id)) return true;
   if (challengeIndex > 0) return ScoreKeeper::isCompleted(challenges[challengeIndex - 1].id);
   for (std::size_t w = worldIndex; w-- > 0;) {
     const std::vector<Challenge>& earlier = pack.worlds[w].challenges;

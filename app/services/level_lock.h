@@ -1,4 +1,6 @@
-// Whether a level of the path is open: unlocked out of order, or its predecessor completed.
+// Whether a level of the path is open: already completed (a secret level won from its master
+// chest, say, whose predecessor is not done), unlocked out of order, or its predecessor
+// completed.
 //
 // The predecessor of a world's first challenge is the last challenge of the nearest earlier
 // world that has any; when no earlier world has challenges, the level is open like the first

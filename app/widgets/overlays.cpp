@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "app/widgets/double_click_guard.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/drag_scroller.h"
 
@@ -88,6 +89,9 @@ void Overlay::dismiss() { answer(std::nullopt); }
 void Overlay::answer(std::optional<int> index) {
   if (answered_) return;
   answered_ = true;
+  // The click that answered may be the first of a double click: its second press must not
+  // reach what the overlay uncovers.
+  swallowTheSecondPressOfThisClick();
   hide();
   deleteLater();
   // Last: the answer may delete the host, and this overlay with it.

@@ -184,6 +184,9 @@ class ChallengeScreenState final : private ProgramEditorObserver,
   // --- Guidance that the edits and runs report to ---
   void _tutorialEvent(TutorialEvent event);
   void _setGuidePulse(bool on) { _guidance.setGuidePulse(on); }
+  // While a dialog the game opened by itself covers the screen (Guidance::holdCountdown).
+  void _holdCountdown() { _guidance.holdCountdown(); }
+  void _releaseCountdown() { _guidance.releaseCountdown(); }
 
   // The shared world of the runs (what the canvas and the data panel draw).
   const mini_python::RunWorldPtr& world() const { return _session.world(); }

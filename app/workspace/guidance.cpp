@@ -97,6 +97,10 @@ std::optional<BossInfo> Guidance::effectiveBoss() const {
 
 void Guidance::startBossTimer() {
   cancelBossTimer();
+  if (_countdownHolds > 0) {
+    _countdownWanted = true;
+    return;
+  }
   if (_scheduler == nullptr || !_shown) return;
   const TimerHandle timer = ++_timerSerial;
   _bossTimer = timer;
@@ -105,7 +109,22 @@ void Guidance::startBossTimer() {
   });
 }
 
-void Guidance::cancelBossTimer() { _bossTimer.reset(); }
+void Guidance::cancelBossTimer() {
+  _bossTimer.reset();
+  _countdownWanted = false;
+}
+
+void Guidance::holdCountdown() {
+  if (_countdownHolds++ > 0 || !_bossTimer) return;
+  _bossTimer.reset();
+  _countdownWanted = true;
+}
+
+void Guidance::releaseCountdown() {
+  if (_countdownHolds == 0 || --_countdownHolds > 0 || !_countdownWanted) return;
+  _countdownWanted = false;
+  startBossTimer();
+}
 
 void Guidance::setGuidePulse(bool on) {
   if (!_shown || _guidePulse == on) return;

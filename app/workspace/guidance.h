@@ -69,6 +69,12 @@ class Guidance {
   // The countdown goes on from the seconds left (a verdict stops it while it shows).
   void startBossTimer();
   void cancelBossTimer();
+  // A dialog the game opened by itself (the guide, a tip) covers the screen: the countdown
+  // stands still until every such dialog has closed, then goes on from the seconds left.
+  // Dialogs the learner opens do not hold it.
+  void holdCountdown();
+  void releaseCountdown();
+  bool countdownHeld() const { return _countdownHolds > 0; }
   // The guide dialog points at the hint button (on), or a hint was asked for (off). Turning it
   // on creates the heartbeat animation when there is none.
   void setGuidePulse(bool on);
@@ -99,6 +105,10 @@ class Guidance {
   std::optional<TimerHandle> _idleTimer;
   std::optional<TimerHandle> _bossTimer;
   std::int64_t _bossSecondsLeft = 0;
+  // Game-opened dialogs now covering the screen, and whether the countdown goes on once the
+  // last of them closes.
+  int _countdownHolds = 0;
+  bool _countdownWanted = false;
   bool _idle = false;
   bool _guidePulse = false;
   int _tutorialStep = 0;

@@ -141,7 +141,11 @@ void Hints::_maybeShowDuzGuide() {
   OnboardingKeeper::markDuzHintGuideSeen();
   if (!_state.shown()) return;
   _state._setGuidePulse(true);
-  _dialogs.showDuzGuide();
+  // The game opened this dialog by itself: a countdown waits behind it.
+  _state._holdCountdown();
+  _dialogs.showDuzGuide([alive = Alive(_alive)] {
+    if (Hints* hints = live(alive)) hints->_state._releaseCountdown();
+  });
 }
 
 }  // namespace trevalin

@@ -53,8 +53,8 @@ class HintDialogs {
   virtual void askHint(const std::string& body, std::function<void(bool)> done) = 0;
   // "Duz responde" with `body` and, when given, the picture of a fresh block of `block`.
   virtual void showHintAnswer(const std::string& body, const BlockDefPtr& block) = 0;
-  // "¡Ya tienes gemas!" with its one button.
-  virtual void showDuzGuide() = 0;
+  // "¡Ya tienes gemas!" with its one button; `closed` is called when it closes.
+  virtual void showDuzGuide(std::function<void()> closed) = 0;
   virtual void showNotice(const std::string& text) = 0;
 
  protected:

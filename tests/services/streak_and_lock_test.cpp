@@ -106,6 +106,8 @@ TEST_F(LevelLockTest, OpensALevelWhenItsPredecessorIsCompletedOrItWasUnlocked) {
       {"second level after the first", {"w0c0"}, {}, 0, 1, true},
       {"third level needs the second, not the first", {"w0c0"}, {}, 0, 2, false},
       {"unlocked with gems", {}, {"w0c2"}, 0, 2, true},
+      {"completed, the level before it not (won from a chest)", {"w0c2"}, {}, 0, 2, true},
+      {"first level of a later world, completed out of order", {"w3c0"}, {}, 3, 0, true},
       {"after two empty worlds: the last level of world 0", {"w0c2"}, {}, 3, 0, true},
       {"after two empty worlds, world 0 unfinished", {"w0c0", "w0c1"}, {}, 3, 0, false},
       {"first level of a later world unlocked", {}, {"w3c0"}, 3, 0, true},

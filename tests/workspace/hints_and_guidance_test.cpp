@@ -19,7 +19,10 @@ struct ScriptedHintDialogs : HintDialogs {
   void showHintAnswer(const std::string& body, const BlockDefPtr& block) override {
     answers.push_back(body + (block ? " [" + block->templateText + "]" : ""));
   }
-  void showDuzGuide() override { ++guides; }
+  void showDuzGuide(std::function<void()> closed) override {
+    ++guides;
+    closeGuide = std::move(closed);
+  }
   void showNotice(const std::string& text) override { notices.push_back(text); }
   // Answers the open question.
   void answer(bool yes) {
@@ -34,6 +37,7 @@ struct ScriptedHintDialogs : HintDialogs {
   std::vector<std::string> notices;
   std::function<void(bool)> pending;
   int guides = 0;
+  std::function<void()> closeGuide;
 };
 
 // A two-line challenge: print('a') then a loop with print('b') inside.
@@ -182,6 +186,57 @@ TEST_F(HintsTest, TheGuideShowsOnceForFifteenGemsAndPulsesTheBulbUntilAHint) {
 
   hints->_maybeShowDuzGuide();
   EXPECT_EQ(ask.guides, 1);
+}
+
+TEST_F(HintsTest, TheCountdownStandsStillBehindTheGuideAndGoesOnWhenItCloses) {
+  Challenge c = twoLineChallenge();
+  c.boss = BossInfo{"Gólem", "🗿", "", 60};
+  openWith(c, 15);
+  w->scheduler->advance(std::chrono::seconds(2));
+  ASSERT_EQ(w->state->guidance().bossSecondsLeft(), 58);
+  hints->_maybeShowDuzGuide();
+  ASSERT_EQ(ask.guides, 1);
+  w->scheduler->advance(std::chrono::seconds(30));
+  EXPECT_EQ(w->state->guidance().bossSecondsLeft(), 58) << "it ran behind the guide";
+  ASSERT_TRUE(ask.closeGuide);
+  ask.closeGuide();
+  w->scheduler->advance(std::chrono::seconds(3));
+  EXPECT_EQ(w->state->guidance().bossSecondsLeft(), 55);
+}
+
+// Holds nest (two dialogs of the game's own); a stop or a restart asked for meanwhile (a
+// verdict) is what the countdown does once the last hold ends.
+TEST(CountdownHold, TheCountdownGoesOnOnlyAfterTheLastHoldAndOnlyWhenItWasToRun) {
+  fakes::FakeScheduler scheduler;
+  Challenge c;
+  c.boss = BossInfo{"Jefe", "👾", "", 30};
+  Guidance g(c, false, false, &scheduler);
+  g.open();
+  const auto after = [&](int seconds) {
+    scheduler.advance(std::chrono::seconds(seconds));
+    return g.bossSecondsLeft();
+  };
+  EXPECT_EQ(after(2), 28);
+  g.holdCountdown();
+  g.holdCountdown();
+  EXPECT_EQ(after(5), 28);
+  g.releaseCountdown();
+  EXPECT_EQ(after(5), 28);
+  g.releaseCountdown();
+  EXPECT_EQ(after(3), 25);
+  g.releaseCountdown();  // one release too many changes nothing
+  EXPECT_EQ(after(1), 24);
+
+  g.holdCountdown();
+  g.cancelBossTimer();
+  g.releaseCountdown();
+  EXPECT_EQ(after(5), 24) << "a stopped countdown stays stopped";
+
+  g.holdCountdown();
+  g.startBossTimer();
+  EXPECT_EQ(after(5), 24) << "a restart waits for the dialog";
+  g.releaseCountdown();
+  EXPECT_EQ(after(1), 23);
 }
 
 TEST(TutorialSteps, EachStepMovesOnOnlyWithItsOwnEvent) {

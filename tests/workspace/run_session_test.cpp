@@ -188,6 +188,60 @@ TEST(WorkspaceSteps, PauseMarksTheBlockAndEachStepRunsExactlyOneStatement) {
   EXPECT_EQ(u8(s.session().console()[s.session().console().size() - 2].text), "1000");
 }
 
+// A circle is one statement of 36 moves, each followed by the step delay: a pause asked for
+// during one of them holds when that delay ends, not when the circle (here the program) does.
+TEST(WorkspaceSteps, APauseDuringAStepDelayHoldsWhenThatDelayEndsAndAStepFinishesTheStatement) {
+  using std::chrono::milliseconds;
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._setStepDelayMs(60);
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("{0}.{1}({2})", {"t", "circle", "50"}));
+  s.placed()->push_back(block("print({0})", {"'fin'"}));
+  s._runFree();
+  w.driver.advance(milliseconds(800));  // mid-way through the circle's delays
+  ASSERT_TRUE(s.session().running());
+  s._pauseRun();
+  w.driver.advance(milliseconds(60));
+  const std::int64_t drawn = s.world()->drawingRecords;
+  EXPECT_GT(drawn, 5);
+  EXPECT_LT(drawn, 36);
+  w.driver.advance(std::chrono::seconds(30));
+  EXPECT_TRUE(s.session().running()) << "the pause did not take";
+  EXPECT_TRUE(s.session().paused());
+  EXPECT_EQ(s.world()->drawingRecords, drawn);
+  EXPECT_EQ(s.session().stepBlock(), s.placed()->at(1));
+  EXPECT_TRUE(s.session().console().empty());
+
+  // One step ends the statement: the rest of the circle, up to the print's tick.
+  s._stepOnce();
+  w.settle();
+  EXPECT_FALSE(s.session().stepping());
+  EXPECT_EQ(s.world()->drawingRecords, 36);
+  EXPECT_EQ(s.session().stepBlock(), s.placed()->at(2));
+  EXPECT_TRUE(s.session().console().empty());
+  s._resumeRun();
+  w.settle();
+  EXPECT_EQ(consoleOf(s), (Lines{"out:fin", "info:— programa terminado —"}));
+}
+
+TEST(WorkspaceSteps, StoppingARunHeldAfterAStepDelayEndsItStopped) {
+  WorkspaceFixture w;
+  auto& s = *w.state;
+  s._setStepDelayMs(100);
+  s.placed()->push_back(block("{0} = Turtle()", {"t"}));
+  s.placed()->push_back(block("{0}.{1}({2})", {"t", "circle", "50"}));
+  s._runFree();
+  w.driver.advance(std::chrono::milliseconds(250));
+  s._pauseRun();
+  w.driver.advance(std::chrono::seconds(5));
+  ASSERT_TRUE(s.session().paused());
+  s._resetTurtles();
+  w.settle();
+  EXPECT_FALSE(s.session().running());
+  EXPECT_EQ(consoleOf(s), (Lines{"info:— ejecución detenida —"}));
+}
+
 TEST(WorkspaceSteps, SteppingPastTheLastStatementEndsTheRunNormally) {
   WorkspaceFixture w;
   auto& s = *w.state;

@@ -285,6 +285,10 @@ void MiniPython::sleepFor(std::chrono::microseconds delay) {
   if (cancelled_ || execFiber_ == nullptr) return;
   execFiber_->sleepFor(delay, true);
   treeMayHaveChanged();
+  // A pause asked for during the wait holds as soon as it ends, not only at the next tick: a
+  // statement that waits many times (a circle's 36 step delays) would otherwise draw on to its
+  // end, the program's end when it is the last. A step in progress runs on to its tick.
+  if (pauseGate_ && !stepReached_) waitAtPauseGate();
 }
 
 void MiniPython::awaitDone(const PendingDone& done) {

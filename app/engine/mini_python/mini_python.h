@@ -304,7 +304,8 @@ class MiniPython final : public EvalContext {
   void output(const std::u16string& text);
   // Asks onInput and waits for the answer (no tick; a cancel is seen at the next tick).
   std::u16string awaitInput(const std::u16string& prompt);
-  // A timed wait (wait(...), a turtle step delay); cut short by cancel.
+  // A timed wait (wait(...), a turtle step delay); cut short by cancel. A pause asked for
+  // meanwhile holds the run at its end.
   void sleepFor(std::chrono::microseconds delay);
   // Waits for a pending completion (a note); cut short by cancel, like the timed waits.
   void awaitDone(const PendingDone& done);

@@ -144,8 +144,8 @@ void ChallengeGuidance::showHintAnswer(const std::string& body, const BlockDefPt
   if (screen_) openHintAnswer(screen_, body, block);
 }
 
-void ChallengeGuidance::showDuzGuide() {
-  if (screen_) openDuzGuide(screen_);
+void ChallengeGuidance::showDuzGuide(std::function<void()> closed) {
+  if (screen_) openDuzGuide(screen_, std::move(closed));
 }
 
 }  // namespace trevalin

@@ -61,7 +61,7 @@ class ChallengeGuidance final : private ProgramFilesDialogs, private HintDialogs
   // HintDialogs
   void askHint(const std::string& body, std::function<void(bool)> done) override;
   void showHintAnswer(const std::string& body, const BlockDefPtr& block) override;
-  void showDuzGuide() override;
+  void showDuzGuide(std::function<void()> closed) override;
 
   void finishTutorial();
 

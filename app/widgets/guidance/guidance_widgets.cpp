@@ -652,12 +652,14 @@ void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& b
   putDuzInTitle(dialog, host);
 }
 
-void openDuzGuide(QWidget* host) {
+void openDuzGuide(QWidget* host, std::function<void()> closed) {
   ModalDialog* dialog = ModalDialog::open(
       host, "¡Ya tienes gemas!",
       "Si te atoras en un reto, toca el ícono de la bombilla 💡 que está arriba a la derecha, latiendo: Duz te da "
       "una pista por 15 💎.",
-      {{"Entendido"}}, [](std::optional<int>) {});
+      {{"Entendido"}}, [closed = std::move(closed)](std::optional<int>) {
+        if (closed) closed();
+      });
   dialog->setObjectName("duzGuide");
   putDuzInTitle(dialog, host);
 }

@@ -216,7 +216,7 @@ class SavedProgramsSheet : public QWidget {
 // Duz's dialogs over `host`.
 void openHintQuestion(QWidget* host, const std::string& body, std::function<void(bool)> done);
 void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& block);
-void openDuzGuide(QWidget* host);
+void openDuzGuide(QWidget* host, std::function<void()> closed = {});
 // The name dialog of saving and importing: answers the typed text, or none.
 void openProgramNameDialog(QWidget* host, const std::string& title, const std::string& initial,
                            std::function<void(std::optional<std::string>)> done);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/screens/workspace/challenge_screen.h"
@@ -175,6 +176,31 @@ TEST_F(HomeFixture, ALockedNodeOffersTheGemUnlockOnlyWithFiftyGems) {
   auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->appBar()->title(), QString::fromStdString(locked.title));
+}
+
+// A secret level is played from its master chest, out of the path's order: once won it is
+// open like any level done, never behind a padlock or a paid unlock.
+TEST_F(HomeFixture, AWonSecretLevelIsDoneAndOpensThoughTheLevelBeforeItIsNot) {
+  const World& world = home->pack()->worlds[0];
+  ASSERT_FALSE(world.secretChallengeIds.empty());
+  const std::string id = world.secretChallengeIds.front();
+  ASSERT_NE(id, world.challenges.front().id);
+  ScoreKeeper::award(id, 10);
+  GemKeeper::addGems(50);
+  home->_redraw();
+  ShellRoot::flush();
+  ChallengeNodeView* node = nodeFor(id);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->node().state, home::NodeState::done);
+
+  home->findChild<QScrollArea*>()->ensureWidgetVisible(node, 50, 120);
+  QTest::mouseClick(node->tile(), Qt::LeftButton, {}, node->tile()->rect().center());
+  EXPECT_EQ(visible<ModalDialog>(), nullptr);
+  EXPECT_EQ(GemKeeper::gems().value(), 50);
+  auto* screen = qobject_cast<ChallengeScreen*>(shell.stack().top());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->state().challenge().has_value());
+  EXPECT_EQ(screen->state().challenge()->id, id);
 }
 
 TEST_F(HomeFixture, AnUnlockRefusedAtSpendingTimeShowsTheNoticeAndChangesNothing) {

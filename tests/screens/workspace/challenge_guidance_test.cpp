@@ -247,6 +247,42 @@ TEST(CountdownOnScreen, TheBannerFollowsEachSecondTurnsYellowAndStartsAgainAtTim
   shot(zone.screen.get(), "boss_banner_secret");
 }
 
+// The guide opens by itself over a secret level; the countdown waits behind it and goes on
+// from where it stood once "Entendido" is tapped. The learner's own dialogs do not stop it.
+TEST(CountdownOnScreen, StandsStillBehindTheGuideTheGameOpenedAndGoesOnWhenItCloses) {
+  ChallengeScreenArgs secret;
+  secret.isSecretLevel = true;
+  Challenge c = bossChallenge(120);
+  c.boss.reset();
+  secret.challenge = c;
+  secret.palette = c.palette;
+  GuidanceScreen f(secret);
+  GemKeeper::addGems(15);  // before the guide is checked, at the next turn of the loop
+  CountdownBanner* banner = f.screen->guidance().countdownBanner();
+  ASSERT_NE(banner, nullptr);
+  QApplication::processEvents();
+  ModalDialog* guide = f.dialog("duzGuide");
+  ASSERT_NE(guide, nullptr);
+  f.scheduler->advance(std::chrono::seconds(20));
+  f.screen->redrawNow();
+  EXPECT_EQ(banner->timeText(), "01:30") << "the countdown ran behind the guide";
+
+  waitOutDoubleClick();
+  tap(guide->button("Entendido"));
+  ShellRoot::flush();
+  EXPECT_EQ(f.dialog("duzGuide"), nullptr);
+  f.scheduler->advance(std::chrono::seconds(2));
+  f.screen->redrawNow();
+  EXPECT_EQ(banner->timeText(), "01:28");
+
+  // A dialog the learner opens: the hint question. The countdown goes on behind it.
+  tap(f.screen->guidance().hintButton());
+  ASSERT_NE(f.dialog("hintQuestion"), nullptr);
+  f.scheduler->advance(std::chrono::seconds(3));
+  f.screen->redrawNow();
+  EXPECT_EQ(banner->timeText(), "01:25");
+}
+
 TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBannerLeaves) {
   ChallengeScreenArgs args;
   args.isTutorial = true;

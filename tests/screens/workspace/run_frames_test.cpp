@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -266,6 +267,47 @@ TEST(RunFrames, TheRowShowsIconsWithTheirTextAsTooltipsAndTheRunButtonTakesTheRe
   const QString cut = f.run()->text();
   EXPECT_TRUE(cut.endsWith(QStringLiteral("…")) && cut.size() > 1 && cut != "Ejecutando…") << cut.toStdString();
   EXPECT_LE(f.run()->fontMetrics().horizontalAdvance(cut), 90 - 36 - f.run()->iconSize().width() - 8);
+}
+
+// "Pausar" held down while a slow turtle draws: every move redraws the screen between the
+// press and the release, and the release still pauses the run, which then stands still.
+TEST(RunFrames, PausarPressedWhileTheTurtleRedrawsTheScreenPausesOnRelease) {
+  using std::chrono::milliseconds;
+  ChallengeScreenArgs args;
+  args.palette = {printDef()};
+  args.title = "Modo libre";
+  FramesScreen f(std::move(args));
+  f.screen->state()._setStepDelayMs(300);
+  f.screen->state()._showTurtleView(true);
+  f.place({block("{0} = Turtle()", {"t"}),
+           block("for {0} in range({1}):", {"i", "4"},
+                 {block("{0}.{1}({2})", {"t", "forward", "100"}), block("{0}.{1}({2})", {"t", "right", "90"})})});
+  f.tap(f.run());
+  f.driver->advance(milliseconds(500));
+  f.pump();
+  QPointer<QPushButton> pause = f.screen->rowButton(RowControlId::pauseResume);
+  ASSERT_TRUE(pause && pause->isVisible());
+  QWindow* window = f.screen->windowHandle();
+  const QPoint at = window->mapFromGlobal(pause->mapToGlobal(pause->rect().center()));
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  const int framesBefore = f.watch->frames;
+  for (int i = 0; i < 3; ++i) {
+    f.driver->advance(milliseconds(300));
+    f.screen->redrawNow();
+    f.pump();
+  }
+  ASSERT_GT(f.watch->frames, framesBefore) << "the screen drew while the button was held";
+  ASSERT_TRUE(f.screen->state().session().running());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  f.pump();
+  EXPECT_TRUE(f.screen->state().session().paused());
+  const std::int64_t drawn = f.screen->state().world()->drawingRecords;
+  f.driver->advance(std::chrono::seconds(10));
+  f.pump();
+  EXPECT_TRUE(f.screen->state().session().running());
+  EXPECT_EQ(f.screen->state().world()->drawingRecords, drawn);
+  ASSERT_NE(f.screen->rowButton(RowControlId::pauseResume), nullptr);
+  EXPECT_EQ(f.screen->rowButton(RowControlId::pauseResume)->toolTip(), "Reanudar");
 }
 
 TEST(RunFrames, AChallengesRowIsLimpiarThenTheRunButtonEightPixelsOn) {
