@@ -125,8 +125,9 @@ TEST(SecretLevel, TwoMasterKeysOpenTheChestWhoseHiddenLevelIsSolvedInTheNightLoo
   EXPECT_TRUE(app.shows("⚡"));
   EXPECT_TRUE(app.shows("Ganaste 30 XP (experiencia)."));
   // One in ten solved challenges drops a master key; its banner says so when it does.
-  const bool dropped = app.shows("¡Duz te regaló una llave maestra!");
+  // Read once the dialog has settled: on a loaded machine its body is laid out late.
   app.pump(800);
+  const bool dropped = app.shows("¡Duz te regaló una llave maestra!");
   app.screenshot("secret-04-verdict");
   QWidget* accept = app.findText("Aceptar");
   ASSERT_NE(accept, nullptr);
