@@ -221,6 +221,31 @@ TEST_F(LevelPathTest, NodeStatesFollowCompletionsUnlocksAndBosses) {
   EXPECT_TRUE(b2.nodes[0].showsKeyBadge());
 }
 
+TEST_F(LevelPathTest, TheHomeOpensOnTheLevelAfterTheFurthestOneCompleted) {
+  ContentPack pack;
+  pack.worlds.push_back(makeWorld("a", 3));
+  pack.worlds.push_back(makeWorld("empty", 0, 2));
+  pack.worlds.push_back(makeWorld("b", 4, 3));
+  pack.worlds[2].secretChallengeIds = {"b_3"};
+  const struct {
+    std::vector<std::string> completed;
+    PathPlace expected;
+  } cases[] = {
+      {{}, {0, 0}},                              // a fresh start
+      {{"a_0", "a_1"}, {0, 2}},
+      {{"a_0", "a_1", "a_2"}, {2, 0}},           // across a world without challenges
+      {{"a_0", "b_1"}, {2, 2}},                  // a level bought with gems and played
+      {{"a_0", "a_1", "b_3"}, {0, 2}},           // a secret level won from its chest
+      {{"a_0", "a_1", "a_2", "b_0", "b_1", "b_2", "b_3"}, {2, 3}},  // all done: the pack's last
+  };
+  for (const auto& c : cases) {
+    ScoreKeeper::_resetState();
+    for (const std::string& id : c.completed) ScoreKeeper::award(id, 10);
+    EXPECT_EQ(nextLevelToPlay(pack), std::optional<PathPlace>(c.expected)) << testing::PrintToString(c.completed);
+  }
+  EXPECT_EQ(nextLevelToPlay(ContentPack{}), std::nullopt);
+}
+
 TEST_F(LevelPathTest, OpenedChestsShowOpenAndAWorldWithoutChallengesHasNoNodes) {
   ContentPack pack;
   pack.worlds.push_back(makeWorld("a", 3));

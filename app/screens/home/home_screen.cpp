@@ -420,6 +420,31 @@ void HomeScreen::showUpdatePrompt(const UpdateInfo& update) {
 }
 
 
+void HomeScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (revealedNextLevel_) return;
+  revealedNextLevel_ = true;
+  // The sections take their heights from the width once shown; the next turn reads them laid out.
+  QPointer<HomeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->revealNextLevel();
+  });
+}
+
+void HomeScreen::revealNextLevel() {
+  if (!_pack) return;
+  const std::optional<home::PathPlace> place = home::nextLevelToPlay(*_pack);
+  if (!place || place->worldIndex >= paths_.size()) return;
+  for (QWidget* view : paths_[place->worldIndex]->nodeViews()) {
+    const auto* node = qobject_cast<ChallengeNodeView*>(view);
+    if (!node || node->node().index != place->challengeIndex) continue;
+    if (QLayout* layout = scroll_->widget()->layout()) layout->activate();
+    const int middle = view->mapTo(scroll_->widget(), QPoint(0, view->height() / 2)).y();
+    scroll_->verticalScrollBar()->setValue(middle - scroll_->viewport()->height() / 2);
+    return;
+  }
+}
+
 // ---- body ----------------------------------------------------------------------------
 
 void HomeScreen::_redraw() {

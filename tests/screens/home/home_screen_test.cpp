@@ -12,6 +12,7 @@
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/level_path_view.h"
+#include "app/services/content_loader.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
@@ -244,6 +245,38 @@ TEST(HomeScreen, AFailedPackLoadShowsTheErrorInPlaceOfThePaths) {
   ASSERT_NE(error, nullptr);
   EXPECT_TRUE(error->text().startsWith("Error: "));
   EXPECT_TRUE(error->text().contains("manifest.json")) << error->text().toStdString();
+}
+
+// A learner who finished five worlds finds world 6's first level in view as the home opens,
+// in the wide and the small window; later rebuilds leave the scroll where the learner put it.
+TEST(HomeScreen, OpensScrolledSoTheNextLevelToPlayIsInView) {
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+    ShellRoot shell;
+    OnboardingKeeper::markTourSeen();
+    const ContentPack pack = ContentLoader::loadPack();
+    ASSERT_GE(pack.worlds.size(), 6u);
+    for (std::size_t w = 0; w < 5; ++w)
+      for (const Challenge& c : pack.worlds[w].challenges) ScoreKeeper::award(c.id, 10);
+    shell.root->resize(size);
+    auto* home = new HomeScreen(*shell.root);
+    shell.stack().push(home);
+    shell.root->show();
+    QCoreApplication::processEvents();
+
+    const LevelPathView* world6 = home->paths().at(5);
+    const QWidget* next = world6->nodeViews().front();
+    ASSERT_EQ(qobject_cast<const ChallengeNodeView*>(next)->node().challenge->id, pack.worlds[5].challenges[0].id);
+    auto* scroll = home->findChild<QScrollArea*>();
+    const QRect inViewport(next->mapTo(scroll->viewport(), QPoint(0, 0)), next->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport))
+        << size.width() << "x" << size.height() << ": node at y " << inViewport.y() << ", scrolled "
+        << scroll->verticalScrollBar()->value();
+
+    scroll->verticalScrollBar()->setValue(300);
+    home->_redraw();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+  }
 }
 
 TEST(HomeScreen, LockedDialogTextsFollowTheGems) {
