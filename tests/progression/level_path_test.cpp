@@ -11,6 +11,7 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
+#include "app/services/stable_hash.h"
 #include "app/services/service_ports.h"
 #include "fakes/fake_preference_store.h"
 
@@ -287,11 +288,23 @@ TEST(ChestRules, NodeTextsFollowTheChestState) {
   EXPECT_EQ(chestRewardLine(true, 35), "");
   EXPECT_EQ(masterChestLabel(false), "¿Llave maestra?");
   EXPECT_EQ(masterChestLabel(true), "Nivel secreto");
-  World w;
-  w.worldId = "mundo_1";
-  const std::string v = masterChestVariant(w);
-  EXPECT_TRUE(v == "a" || v == "b" || v == "c");
-  EXPECT_EQ(masterChestVariant(w), v);
+}
+
+// The world id's stable hash modulo 3 picks "a", "b" or "c", in that order.
+TEST(ChestRules, TheMasterChestVariantIsTheIdsHashModuloThreeInOrder) {
+  const struct { const char* worldId; std::uint32_t hash; const char* variant; } cases[] = {
+      {"a", 170824770, "a"},       // ≡ 0
+      {"mundo_1", 94698268, "b"},  // ≡ 1
+      {"mundo_2", 297505610, "c"}, // ≡ 2
+      {"mundo_4", 709706862, "a"},
+      {"mundo_8", 42464444, "c"},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.worldId = c.worldId;
+    ASSERT_EQ(stableHash(std::string_view(c.worldId)), c.hash) << c.worldId;
+    EXPECT_EQ(masterChestVariant(w), c.variant) << c.worldId;
+  }
 }
 
 }  // namespace

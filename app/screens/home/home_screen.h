@@ -161,6 +161,7 @@ class HomeScreen : public QWidget {
   QWidget* masterKeysPart_ = nullptr;
   QLabel* masterKeysText_ = nullptr;
   QWidget* forgeButton_ = nullptr;
+  QWidget* forgePart_ = nullptr;  // the forge with the 5 px before it
   std::vector<Subscription> subscriptions_;
   bool chestFlowRunning_ = false;
   // The paths open on the next level once, when the screen is first shown; later rebuilds keep
