@@ -16,6 +16,7 @@ AppViewController::AppViewController(QWidget* parent)
 QWidget* AppViewController::startApp() {
   if (root_) return root_;
   auto registry = std::shared_ptr<const platform::PluginRegistry>(registry_);
+  keysAtStart_ = registry_->keys();
   root_ = trevalin_app_main(this, &registry);
   return root_;
 }

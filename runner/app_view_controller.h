@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/platform/plugin_registry.h"
 
@@ -21,10 +23,14 @@ class AppViewController : public QWidget {
   // Calls App's entry once; later calls do nothing. Answers the application root.
   QWidget* startApp();
   QWidget* appRoot() const { return root_; }
+  // The names registered when App's entry ran: App reads its ports once, there, so a port
+  // registered later never reaches it.
+  const std::vector<std::string>& keysAtStart() const { return keysAtStart_; }
 
  private:
   std::shared_ptr<platform::PluginRegistry> registry_;
   QWidget* root_ = nullptr;
+  std::vector<std::string> keysAtStart_;
 };
 
 }  // namespace trevalin::host

@@ -41,11 +41,20 @@ std::vector<AvatarChoice> avatarChoices(std::string_view currentId, const std::o
   return choices;
 }
 
+std::string readableCloudError(const std::string& error) {
+  if (error.empty() || error.front() != '[') return error;
+  const std::size_t close = error.find(']');
+  if (close == std::string::npos) return error;
+  if (error.compare(1, close - 1, "core/no-app") == 0) return kCloudNotConnected;
+  const std::size_t text = error.find_first_not_of(' ', close + 1);
+  return text == std::string::npos ? std::string() : error.substr(text);
+}
+
 bool signOut() { return AuthManager::instance().signOut().ok; }
 
 DeleteOutcome deleteAccount() {
   const CloudResult result = AuthManager::instance().deleteAccount();
-  if (!result.ok) return {false, kDeleteFailedPrefix + result.error};
+  if (!result.ok) return {false, kDeleteFailedPrefix + readableCloudError(result.error)};
   ScoreKeeper::resetLocal();
   GemKeeper::resetLocal();
   KeyKeeper::resetLocal();

@@ -34,6 +34,11 @@ inline constexpr const char* kWikiPath = "/wiki.html";
 // code in brackets at the start of the text ("[core/no-app] …").
 inline constexpr const char* kSignInCanceledCode = "sign_in_canceled";
 
+// A cloud error as a child reads it after "No se pudo …: ": without the bracketed code, and the
+// inactive cloud named in plain words.
+std::string readableCloudError(const std::string& error);
+inline constexpr const char* kCloudNotConnected = "este juego todavía no está conectado a la nube.";
+
 // The name the profile shows for `displayName`.
 std::string shownName(const std::optional<std::string>& displayName);
 

@@ -163,4 +163,22 @@ WorldPath layoutWorldPath(const ContentPack& pack, std::size_t worldIndex, doubl
   return path;
 }
 
+std::optional<PathPlace> nextLevelToPlay(const ContentPack& pack) {
+  std::vector<PathPlace> places;
+  std::optional<std::size_t> furthest;
+  for (std::size_t w = 0; w < pack.worlds.size(); ++w) {
+    const World& world = pack.worlds[w];
+    for (std::size_t i = 0; i < world.challenges.size(); ++i) {
+      const Challenge& c = world.challenges[i];
+      const bool secret = std::find(world.secretChallengeIds.begin(), world.secretChallengeIds.end(), c.id) !=
+                          world.secretChallengeIds.end();
+      if (!secret && ScoreKeeper::isCompleted(c.id)) furthest = places.size();
+      places.push_back({w, i});
+    }
+  }
+  if (places.empty()) return std::nullopt;
+  if (!furthest) return places.front();
+  return places[std::min(*furthest + 1, places.size() - 1)];
+}
+
 }  // namespace trevalin::home

@@ -118,6 +118,19 @@ struct WorldPath {
   double progress() const { return total == 0 ? 0.0 : static_cast<double>(completed) / static_cast<double>(total); }
 };
 
+// Where the learner stands: a challenge of `pack.worlds[worldIndex]`.
+struct PathPlace {
+  std::size_t worldIndex = 0;
+  std::size_t challengeIndex = 0;
+  friend bool operator==(const PathPlace&, const PathPlace&) = default;
+};
+
+// The level the home opens on: the challenge right after the furthest one completed on the
+// paths (the furthest itself when it is the pack's last), or the first challenge while none is
+// completed. Secret levels are left out of "furthest": one won from its master chest stands
+// further down its world's path than the learner has walked. None for a pack without challenges.
+std::optional<PathPlace> nextLevelToPlay(const ContentPack& pack);
+
 // The path of `pack.worlds[worldIndex]` on a list `width` px wide, from the stores as they are
 // now. `worldIndex` must address a world of the pack.
 WorldPath layoutWorldPath(const ContentPack& pack, std::size_t worldIndex, double width);

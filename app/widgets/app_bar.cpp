@@ -1,6 +1,8 @@
 #include "app/widgets/app_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QLabel>
 #include <QToolButton>
 
@@ -42,7 +44,24 @@ AppBar::AppBar(const QString& title, std::function<void()> onBack, QWidget* pare
 void AppBar::addAction(QWidget* action, int gapAfter) {
   action->setParent(this);
   layout_->addWidget(action, 0, Qt::AlignVCenter);
-  if (gapAfter > 0) layout_->addSpacing(gapAfter);
+  if (gapAfter <= 0) return;
+  auto* item = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  layout_->addItem(item);
+  gaps_.push_back({action, item, gapAfter});
+  fitGap(gaps_.back());
+  action->installEventFilter(this);
+}
+
+void AppBar::fitGap(const Gap& gap) {
+  gap.item->changeSize(gap.action->isHidden() ? 0 : gap.width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  layout_->invalidate();
+}
+
+bool AppBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+    for (const Gap& gap : gaps_)
+      if (gap.action == watched) fitGap(gap);
+  return QWidget::eventFilter(watched, event);
 }
 
 QString AppBar::title() const { return title_ ? title_->text() : QString(); }

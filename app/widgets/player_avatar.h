@@ -2,12 +2,15 @@
 // two-tone pixel disc whose darker shade shows as a crescent along the bottom.
 //
 // The view is size × size. Selected, it draws a gold ring 3 wide along its edge and its content
-// shrinks to size − 6, right inside the ring; the emoji keeps half the full size either way. Photos are never
-// fetched in this build (nobody is signed in, so there is none): a photo address falls back to
-// the painted disc, as a photo that cannot be loaded does.
+// shrinks to size − 6, right inside the ring; the emoji keeps half the full size either way.
+// A photo address (the signed-in account's picture, so never while nobody signs in) is fetched
+// through the HTTP port and drawn over the content, clipped to a circle; until it arrives, and
+// when it cannot be fetched or decoded, the painted disc shows. Only https: addresses are
+// fetched, and a fetched photo is kept for the rest of the run.
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -51,8 +54,8 @@ class PlayerAvatarCircle : public QWidget {
   double side() const { return size_; }
   bool selected() const { return selected_; }
   const AvatarPainter& avatarPainter() const { return painter_; }
-  // Whether the content is the photo (never in this build: see the header).
-  bool showsPhoto() const { return false; }
+  // Whether the content is the photo (it has arrived and decoded).
+  bool showsPhoto() const { return !photo_.isNull(); }
 
   void setAvatar(const PlayerAvatar& avatar, std::optional<std::string> photoUrl);
   void setSelected(bool selected);
@@ -69,12 +72,19 @@ class PlayerAvatarCircle : public QWidget {
  private:
   // Paints the disc and its emoji in `rect`.
   void _emojiAvatar(QPainter& painter, const QRectF& rect) const;
+  // Paints the photo covering `rect`, clipped to its circle.
+  void paintPhoto(QPainter& painter, const QRectF& rect) const;
+  // Asks for the photo of `photoUrl_`, unless it is already at hand.
+  void fetchPhoto();
 
   const PlayerAvatar* avatar_;
   std::optional<std::string> photoUrl_;
   double size_;
   bool selected_;
   AvatarPainter painter_;
+  QPixmap photo_;
+  // Counts requests, so a late answer for an address no longer shown is dropped.
+  int photoRequest_ = 0;
 };
 
 }  // namespace trevalin

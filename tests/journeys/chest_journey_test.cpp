@@ -20,10 +20,11 @@ TEST(Chest, AKeyOpensTheFirstChestWhichPaysItsGemsOnce) {
   auto chests = app.topScreen()->findChildren<ChestNodeView*>();
   ASSERT_FALSE(chests.empty());
   ChestNodeView* chest = chests.front();
-  // The chest stands below the first screenful: the wheel brings it up.
+  // The home opens on the next level, past the chest: the wheel brings the chest into sight.
   const QPoint middle(JourneyApp::kWidth / 2, JourneyApp::kHeight / 2);
   for (int turn = 0; turn < 80 && !app.reachable(chest->picture()); ++turn) {
-    app.wheel(middle, QPoint(0, -120));
+    const bool below = chest->picture()->mapTo(app.window(), chest->picture()->rect().center()).y() > middle.y();
+    app.wheel(middle, QPoint(0, below ? -120 : 120));
     app.pump(20);
   }
   const QString reward = chest->rewardText();  // "+N 💎"

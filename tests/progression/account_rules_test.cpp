@@ -143,12 +143,23 @@ TEST_F(InactiveAccount, DeletionFailsWithTheCloudErrorAndResetsNothing) {
 
   const account::DeleteOutcome outcome = account::deleteAccount();
   EXPECT_FALSE(outcome.deleted);
-  EXPECT_EQ(outcome.notice, std::string("No se pudo eliminar la cuenta: ") + kNoCloudAppError);
+  EXPECT_EQ(outcome.notice, "No se pudo eliminar la cuenta: este juego todavía no está conectado a la nube.");
   EXPECT_EQ(ScoreKeeper::points().value(), 30);
   EXPECT_TRUE(ScoreKeeper::isCompleted("mundo1_reto1"));
   EXPECT_EQ(GemKeeper::gems().value(), 40);
   EXPECT_EQ(KeyKeeper::keys().value(), 2);
   EXPECT_EQ(ExperienceKeeper::xp().value(), 55);
+}
+
+TEST(ReadableCloudError, DropsTheBracketedCodeAndNamesTheInactiveCloudPlainly) {
+  const struct { const char* error; const char* shown; } cases[] = {
+      {kNoCloudAppError, "este juego todavía no está conectado a la nube."},
+      {"[auth/requires-recent-login] Vuelve a iniciar sesión.", "Vuelve a iniciar sesión."},
+      {"Sin conexión.", "Sin conexión."},
+      {"[roto sin cierre", "[roto sin cierre"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(account::readableCloudError(c.error), c.shown) << c.error;
 }
 
 TEST(LoginRules, CancelledSignInSetsNoErrorAnyOtherFailureDoes) {

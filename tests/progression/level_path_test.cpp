@@ -11,6 +11,7 @@
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
+#include "app/services/stable_hash.h"
 #include "app/services/service_ports.h"
 #include "fakes/fake_preference_store.h"
 
@@ -221,6 +222,31 @@ TEST_F(LevelPathTest, NodeStatesFollowCompletionsUnlocksAndBosses) {
   EXPECT_TRUE(b2.nodes[0].showsKeyBadge());
 }
 
+TEST_F(LevelPathTest, TheHomeOpensOnTheLevelAfterTheFurthestOneCompleted) {
+  ContentPack pack;
+  pack.worlds.push_back(makeWorld("a", 3));
+  pack.worlds.push_back(makeWorld("empty", 0, 2));
+  pack.worlds.push_back(makeWorld("b", 4, 3));
+  pack.worlds[2].secretChallengeIds = {"b_3"};
+  const struct {
+    std::vector<std::string> completed;
+    PathPlace expected;
+  } cases[] = {
+      {{}, {0, 0}},                              // a fresh start
+      {{"a_0", "a_1"}, {0, 2}},
+      {{"a_0", "a_1", "a_2"}, {2, 0}},           // across a world without challenges
+      {{"a_0", "b_1"}, {2, 2}},                  // a level bought with gems and played
+      {{"a_0", "a_1", "b_3"}, {0, 2}},           // a secret level won from its chest
+      {{"a_0", "a_1", "a_2", "b_0", "b_1", "b_2", "b_3"}, {2, 3}},  // all done: the pack's last
+  };
+  for (const auto& c : cases) {
+    ScoreKeeper::_resetState();
+    for (const std::string& id : c.completed) ScoreKeeper::award(id, 10);
+    EXPECT_EQ(nextLevelToPlay(pack), std::optional<PathPlace>(c.expected)) << testing::PrintToString(c.completed);
+  }
+  EXPECT_EQ(nextLevelToPlay(ContentPack{}), std::nullopt);
+}
+
 TEST_F(LevelPathTest, OpenedChestsShowOpenAndAWorldWithoutChallengesHasNoNodes) {
   ContentPack pack;
   pack.worlds.push_back(makeWorld("a", 3));
@@ -262,11 +288,23 @@ TEST(ChestRules, NodeTextsFollowTheChestState) {
   EXPECT_EQ(chestRewardLine(true, 35), "");
   EXPECT_EQ(masterChestLabel(false), "¿Llave maestra?");
   EXPECT_EQ(masterChestLabel(true), "Nivel secreto");
-  World w;
-  w.worldId = "mundo_1";
-  const std::string v = masterChestVariant(w);
-  EXPECT_TRUE(v == "a" || v == "b" || v == "c");
-  EXPECT_EQ(masterChestVariant(w), v);
+}
+
+// The world id's stable hash modulo 3 picks "a", "b" or "c", in that order.
+TEST(ChestRules, TheMasterChestVariantIsTheIdsHashModuloThreeInOrder) {
+  const struct { const char* worldId; std::uint32_t hash; const char* variant; } cases[] = {
+      {"a", 170824770, "a"},       // ≡ 0
+      {"mundo_1", 94698268, "b"},  // ≡ 1
+      {"mundo_2", 297505610, "c"}, // ≡ 2
+      {"mundo_4", 709706862, "a"},
+      {"mundo_8", 42464444, "c"},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.worldId = c.worldId;
+    ASSERT_EQ(stableHash(std::string_view(c.worldId)), c.hash) << c.worldId;
+    EXPECT_EQ(masterChestVariant(w), c.variant) << c.worldId;
+  }
 }
 
 }  // namespace

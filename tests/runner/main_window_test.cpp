@@ -1,7 +1,10 @@
-// The main window keeps its designed frame when App's content is installed in it.
+// The main window keeps its designed frame when App's content is installed in it, and App
+// starts only once every port of the host stands registered.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "runner/app_view_controller.h"
 #include "runner/main_window.h"
@@ -21,11 +24,16 @@ TEST(MainWindow, KeepsTheDesignedFrameAfterTheContentIsInstalled) {
   EXPECT_NE(window.viewController()->appRoot(), nullptr);
 }
 
-TEST(MainWindow, PluginsAreRegisteredBeforeAppStarts) {
+// App reads its ports once, as it starts: a port registered after that would never reach it.
+TEST(MainWindow, RegistersEveryPortInTheTablesOrderBeforeAppStarts) {
   MainWindow window;
   window.awakeFromNib();
-  EXPECT_FALSE(window.viewController()->registry().keys().empty());
-  window.awakeFromNib();  // a second load changes nothing
-  EXPECT_EQ(window.viewController()->registry().keys().size(),
-            window.viewController()->sharedRegistry()->keys().size());
+  const std::vector<std::string> expected = {"audio",  "file_dialogs", "package_info", "preferences", "url_opener",
+                                             "assets", "scheduler",    "clock",        "http"};
+  ASSERT_NE(window.viewController()->appRoot(), nullptr);
+  EXPECT_EQ(window.viewController()->keysAtStart(), expected);
+  EXPECT_EQ(window.viewController()->registry().keys(), expected);
+
+  window.awakeFromNib();  // a second load registers nothing twice and starts nothing again
+  EXPECT_EQ(window.viewController()->registry().keys(), expected);
 }

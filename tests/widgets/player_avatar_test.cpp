@@ -2,7 +2,12 @@
 // darker crescent along the bottom, and when the painter repaints.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QPixmapCache>
+
 #include "app/data/avatars.h"
+#include "app/services/service_ports.h"
+#include "fakes/fake_host_ports.h"
 #include "app/theme.h"
 #include "app/widgets/player_avatar.h"
 #include "widgets/pixel_probes.h"
@@ -47,6 +52,80 @@ TEST(AvatarPainter, DarkCrescentAlongTheBottomTexturedFaceAbove) {
   EXPECT_FALSE(same.shouldRepaint(painter));
   same.secondColor = Qt::black;
   EXPECT_TRUE(same.shouldRepaint(painter));
+}
+
+// The account photo: fetched over https, drawn over the content clipped to its circle; any
+// failure (or an address that is not https) leaves the painted disc.
+struct AvatarPhoto : ::testing::Test {
+  void SetUp() override {
+    QPixmapCache::clear();
+    ServicePorts ports;
+    ports.http = http;
+    Services::install(ports);
+  }
+  void TearDown() override { Services::install({}); }
+  static std::string redPng() {
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+  }
+  static platform::HttpResponse answer(int status, std::string body) {
+    platform::HttpResponse r;
+    r.ok = true;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  }
+  std::shared_ptr<fakes::FakeHttpClient> http = std::make_shared<fakes::FakeHttpClient>();
+};
+
+TEST_F(AvatarPhoto, ArrivesAndIsDrawnClippedToTheCircle) {
+  PlayerAvatarCircle circle(avatarById("avatar_google"), "https://fotos.example/yo.png", 64, false);
+  ASSERT_EQ(http->requests.size(), 1u);
+  EXPECT_EQ(http->requests[0].url, "https://fotos.example/yo.png");
+  EXPECT_FALSE(circle.showsPhoto());  // the disc until it arrives
+  http->respond(answer(200, redPng()));
+  ASSERT_TRUE(circle.showsPhoto());
+  const QImage image = testing::renderWidget(circle);
+  EXPECT_EQ(image.pixelColor(32, 32).rgb(), QColor(Qt::red).rgb());
+  EXPECT_EQ(image.pixelColor(32, 1).rgb(), QColor(Qt::red).rgb());  // covers the whole content
+  EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);                     // outside the circle
+
+  // Kept for the run: another circle of the same photo asks nobody.
+  PlayerAvatarCircle again(avatarById("avatar_google"), "https://fotos.example/yo.png", 96, false);
+  EXPECT_TRUE(again.showsPhoto());
+  EXPECT_TRUE(http->requests.empty());
+}
+
+TEST_F(AvatarPhoto, AnyFailureLeavesThePaintedDisc) {
+  const platform::HttpResponse failures[] = {answer(404, redPng()), answer(200, "no es una imagen"), [] {
+                                               platform::HttpResponse r = answer(200, redPng());
+                                               r.truncated = true;
+                                               return r;
+                                             }(),
+                                             platform::HttpResponse{}};
+  for (const platform::HttpResponse& failure : failures) {
+    PlayerAvatarCircle circle(avatarById("avatar_1"), "https://fotos.example/yo.png", 64, false);
+    ASSERT_EQ(http->requests.size(), 1u);
+    http->respond(failure);
+    EXPECT_FALSE(circle.showsPhoto()) << failure.status;
+    const QImage image = testing::renderWidget(circle);
+    EXPECT_NE(image.pixelColor(32, 6).rgb(), QColor(Qt::red).rgb());
+    EXPECT_GT(image.pixelColor(32, 6).alpha(), 200);  // the disc
+  }
+  PlayerAvatarCircle plain(avatarById("avatar_1"), "http://fotos.example/yo.png", 64, false);
+  EXPECT_TRUE(http->requests.empty());
+}
+
+TEST_F(AvatarPhoto, AnAnswerForAPhotoNoLongerShownIsDropped) {
+  PlayerAvatarCircle circle(avatarById("avatar_google"), "https://fotos.example/viejo.png", 64, false);
+  circle.setAvatar(avatarById("avatar_3"), std::nullopt);
+  http->respond(answer(200, redPng()));
+  EXPECT_FALSE(circle.showsPhoto());
 }
 
 }  // namespace

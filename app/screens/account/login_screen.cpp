@@ -78,14 +78,18 @@ LoginScreen::LoginScreen(AppRoot& root, QWidget* parent) : QWidget(parent), root
   subtitle->setAlignment(Qt::AlignCenter);
   column->addWidget(subtitle);
   column->addSpacing(14);
+  // The error text stands 16 below the buttons; hidden, it takes no room and no gap.
+  auto* lower = new QVBoxLayout;
+  lower->setContentsMargins(0, 0, 0, 0);
+  lower->setSpacing(16);
   controlsSlot_ = new QVBoxLayout;
   controlsSlot_->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(controlsSlot_);
+  lower->addLayout(controlsSlot_);
   error_ = styledLabel("", TextStyle{kInterfaceFamily, 600, 14, Qt::white}, nullptr, true);
   error_->setObjectName("loginError");
   error_->setAlignment(Qt::AlignCenter);
-  column->addSpacing(16);
-  column->addWidget(error_);
+  lower->addWidget(error_);
+  column->addLayout(lower);
 
   const QColor color(kPanelColor);
   auto* panel = new PixelPanel(content, color, darkenColor(color), QMargins(28, 28, 28, 28), 20, 7);

@@ -40,8 +40,6 @@
 namespace trevalin {
 namespace {
 
-// The widest the column of world sections grows; wider windows centre it.
-constexpr int kMaxColumnWidth = 820;
 constexpr int kPageMargin = 16;
 
 QColor withAlpha(QColor color, double alpha) {
@@ -49,10 +47,21 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
-// A counter chip's box. With a tap it is a button: a press darkens it until the release, and a
-// release inside it taps. Controls inside it (the forge) take their own presses.
+// A counter chip's box: a rounded box (radius 16, 1.2 px border). With a tap it is a button: a
+// press darkens it until the release, and a release inside it taps. Controls inside it (the
+// forge) take their own presses.
 class ChipFrame : public QFrame {
  public:
+  static constexpr double kRadius = 16;
+  static constexpr double kBorderWidth = 1.2;
+
+  void setColors(const QColor& background, const QColor& border) {
+    background_ = background;
+    border_ = border;
+    update();
+  }
+  const QColor& background() const { return background_; }
+  const QColor& border() const { return border_; }
   void setTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     setCursor(Qt::PointingHandCursor);
@@ -70,17 +79,23 @@ class ChipFrame : public QFrame {
     update();
     if (tapped) onTap_();
   }
-  void paintEvent(QPaintEvent* event) override {
-    QFrame::paintEvent(event);
-    if (!pressed_) return;
+  void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The border's middle runs half its width inside the box; a radius beyond half the height
+    // makes the ends round, as it would anywhere.
+    const QRectF box = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
+    const double radius = std::min(kRadius, box.height() / 2);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.fillPath(shape, QColor(0, 0, 0, 0x1F));
+    shape.addRoundedRect(box, radius, radius);
+    p.fillPath(shape, background_);
+    if (pressed_) p.fillPath(shape, QColor(0, 0, 0, 0x1F));
+    p.strokePath(shape, QPen(border_, kBorderWidth));
   }
 
  private:
+  QColor background_ = Qt::transparent;
+  QColor border_ = Qt::transparent;
   std::function<void()> onTap_;
   bool pressed_ = false;
 };
@@ -126,9 +141,7 @@ struct Chip {
 Chip makeChip(const QColor& background, const QColor& border, QWidget* leading, const QColor& textColor) {
   auto* frame = new ChipFrame;
   frame->setObjectName("counterChip");
-  frame->setStyleSheet(QStringLiteral("QFrame#counterChip { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                           .arg(cssColor(background), cssColor(border)));
-  // Qt draws no rounding whose radius passes half the height: the chip is 28 high, radius 14.
+  frame->setColors(background, border);
   frame->setFixedHeight(28);
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(10, 0, 10, 0);
@@ -218,9 +231,8 @@ void HomeScreen::buildAppBar() {
       streakChip_->setVisible(streak >= 1);
       const bool active = ScoreKeeper::activeToday();
       const QColor base = active ? QColor(0xFF306998) : QColor(0xFF9E9E9E);
-      streakChip_->setStyleSheet(
-          QStringLiteral("QFrame#counterChip { background: %1; border: 1px solid %2; border-radius: 14px; }")
-              .arg(cssColor(withAlpha(base, 0.16)), cssColor(active ? QColor(0xFF306998) : QColor(0xFFBDBDBD))));
+      static_cast<ChipFrame*>(streakChip_)->setColors(withAlpha(base, 0.16),
+                                                      active ? QColor(0xFF306998) : QColor(0xFFBDBDBD));
       QPalette p = streakText_->palette();
       p.setColor(QPalette::WindowText, active ? QColor(0xFF1E4A6E) : QColor(0xFF757575));
       streakText_->setPalette(p);
@@ -271,8 +283,13 @@ void HomeScreen::buildAppBar() {
     forge->setStyleSheet("QToolButton { color: #6B3A0E; border: none; border-radius: 6px; padding: 0 4px; }"
                          "QToolButton:hover { background: rgba(107, 58, 14, 0.12); }");
     connect(forge, &QToolButton::clicked, this, &HomeScreen::_confirmForgeMasterKey);
-    chip.row->addSpacing(5);
-    chip.row->addWidget(forge);
+    // The 5 px before the forge belong to it, so a hidden forge leaves no gap in the chip.
+    forgePart_ = new QWidget;
+    auto* forgeRow = new QHBoxLayout(forgePart_);
+    forgeRow->setContentsMargins(5, 0, 0, 0);
+    forgeRow->setSpacing(0);
+    forgeRow->addWidget(forge);
+    chip.row->addWidget(forgePart_);
     forgeButton_ = forge;
     appBar_->addAction(chip.frame);
     subscriptions_.push_back(KeyKeeper::keys().subscribe([this](std::int64_t) { refreshKeysChip(); }));
@@ -297,7 +314,7 @@ void HomeScreen::refreshKeysChip() {
   keysText_->setText(number(keys));
   masterKeysText_->setText(number(master));
   masterKeysPart_->setVisible(master > 0);
-  forgeButton_->setVisible(keys >= KeyKeeper::kKeysPerForge);
+  forgePart_->setVisible(keys >= KeyKeeper::kKeysPerForge);
 }
 
 void HomeScreen::_confirmForgeMasterKey() {
@@ -420,6 +437,31 @@ void HomeScreen::showUpdatePrompt(const UpdateInfo& update) {
 }
 
 
+void HomeScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (revealedNextLevel_) return;
+  revealedNextLevel_ = true;
+  // The sections take their heights from the width once shown; the next turn reads them laid out.
+  QPointer<HomeScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->revealNextLevel();
+  });
+}
+
+void HomeScreen::revealNextLevel() {
+  if (!_pack) return;
+  const std::optional<home::PathPlace> place = home::nextLevelToPlay(*_pack);
+  if (!place || place->worldIndex >= paths_.size()) return;
+  for (QWidget* view : paths_[place->worldIndex]->nodeViews()) {
+    const auto* node = qobject_cast<ChallengeNodeView*>(view);
+    if (!node || node->node().index != place->challengeIndex) continue;
+    if (QLayout* layout = scroll_->widget()->layout()) layout->activate();
+    const int middle = view->mapTo(scroll_->widget(), QPoint(0, view->height() / 2)).y();
+    scroll_->verticalScrollBar()->setValue(middle - scroll_->viewport()->height() / 2);
+    return;
+  }
+}
+
 // ---- body ----------------------------------------------------------------------------
 
 void HomeScreen::_redraw() {
@@ -443,7 +485,6 @@ QWidget* HomeScreen::_body() {
     return page;
   }
   auto* column = new QWidget(page);
-  column->setMaximumWidth(kMaxColumnWidth);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);

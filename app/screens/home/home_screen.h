@@ -103,6 +103,8 @@ class HomeScreen : public QWidget {
   void openTour();
   void _maybeShowOnboarding();
   void _maybeCheckForUpdate();
+  // Scrolls the paths so that the level to play next stands in the middle of the view.
+  void revealNextLevel();
   // The prompt for `update`, a newer version the player has not declined.
   void showUpdatePrompt(const UpdateInfo& update);
 
@@ -114,6 +116,7 @@ class HomeScreen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* _body();
@@ -158,8 +161,12 @@ class HomeScreen : public QWidget {
   QWidget* masterKeysPart_ = nullptr;
   QLabel* masterKeysText_ = nullptr;
   QWidget* forgeButton_ = nullptr;
+  QWidget* forgePart_ = nullptr;  // the forge with the 5 px before it
   std::vector<Subscription> subscriptions_;
   bool chestFlowRunning_ = false;
+  // The paths open on the next level once, when the screen is first shown; later rebuilds keep
+  // the place the learner scrolled to.
+  bool revealedNextLevel_ = false;
 };
 
 }  // namespace trevalin

@@ -1,6 +1,8 @@
 #include "app/screens/home/level_path_view.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,8 +29,11 @@ using home::kRowHeight;
 using home::kTileSize;
 using home::kWaveLift;
 
-// Every node view reaches kWaveLift above its row, so a lifted node is never cut off.
-constexpr int kLiftRoom = static_cast<int>(kWaveLift);
+// Every node view reaches kLiftRoom above its row, so a lifted node is never cut off.
+constexpr int kLiftRoom = WaveNode::kLiftRoom;
+static_assert(kLiftRoom >= kWaveLift);
+// A chest's picture is fitted in a box that may grow beyond its 100 × 72 tile box, centred.
+constexpr double kChestBox = 82.8;
 constexpr int kBoxWidth = static_cast<int>(kNodeBoxWidth);
 constexpr int kBoxHeight = static_cast<int>(kRowHeight) + kLiftRoom;
 constexpr int kTile = static_cast<int>(kTileSize);
@@ -53,7 +58,20 @@ QWidget* keyCostBadge(std::string_view picture, std::int64_t count, QWidget* par
   if (count > 1)
     row->addWidget(styledLabel(QStringLiteral("×%1").arg(count), TextStyle{kInterfaceFamily, 700, 10, QColor(0xFF3B3B3B)}));
   badge->adjustSize();
+  auto* shadow = new QGraphicsDropShadowEffect(badge);
+  shadow->setBlurRadius(6);
+  shadow->setOffset(0, 1);
+  shadow->setColor(QColor(0, 0, 0, 0x30));
+  badge->setGraphicsEffect(shadow);
   return badge;
+}
+
+// A chest's picture on the wave, its box centred on the node's tile box (100 × 72).
+void placeGrownPicture(QWidget* picture, WaveClock* wave, std::size_t row, QWidget* node) {
+  // A whole pixel, so a resting picture is drawn sharp.
+  const double restTop = std::floor(kLiftRoom + kTile / 2.0 - picture->height() / 2.0);
+  auto* lifted = new WaveNode(wave, row, picture, node, restTop);
+  lifted->move((kBoxWidth - picture->width()) / 2, 0);
 }
 
 QLabel* centredLabel(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -67,9 +85,8 @@ QLabel* centredLabel(const QString& text, const TextStyle& style, QWidget* paren
 // ---- wave ----------------------------------------------------------------------------
 
 WaveClock::WaveClock(QObject* parent) : QObject(parent) {
-  // The fastest node climbs under 15 px a second and lifts are whole pixels: fifteen ticks a
-  // second still show every pixel of its climb, each tick moving it at most one.
-  timer_.setInterval(66);
+  // A frame's worth: the lift moves by fractions of a pixel, so every frame shows.
+  timer_.setInterval(16);
   connect(&timer_, &QTimer::timeout, this, [this] {
     setValue(static_cast<double>(clock_.elapsed() % kCycleMs) / kCycleMs);
   });
@@ -93,26 +110,82 @@ void WaveClock::stop() {
   timer_.stop();
 }
 
-WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent)
-    : QWidget(parent), child_(child), row_(row) {
+// Draws its widget `shift` (a fraction of a pixel) lower than it stands: the two whole-pixel
+// places are blended by how near each is, which is what a pixel-exact painter cannot do
+// (translations of pictures are rounded to whole pixels).
+class SubpixelShift : public QGraphicsEffect {
+ public:
+  using QGraphicsEffect::QGraphicsEffect;
+  double shift() const { return shift_; }
+  void setShift(double shift) {
+    if (shift == shift_) return;
+    shift_ = shift;
+    update();
+  }
+
+ protected:
+  QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, 1); }
+  void draw(QPainter* painter) override {
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (source.isNull()) return;
+    const qreal ratio = source.devicePixelRatio();
+    const double device = shift_ * ratio;
+    const double whole = std::floor(device);
+    const double part = device - whole;
+    QPixmap blended(source.size());
+    blended.setDevicePixelRatio(ratio);
+    blended.fill(Qt::transparent);
+    {
+      QPainter b(&blended);
+      b.setCompositionMode(QPainter::CompositionMode_Plus);
+      b.setOpacity(1 - part);
+      b.drawPixmap(QPointF(0, 0), source);
+      b.setOpacity(part);
+      b.drawPixmap(QPointF(0, 1 / ratio), source);
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(QPointF(offset) + QPointF(0, whole / ratio), blended);
+    painter->restore();
+  }
+
+ private:
+  double shift_ = 0;
+};
+
+WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent, double restTop)
+    : QWidget(parent), child_(child), shift_(new SubpixelShift(this)), row_(row), restTop_(restTop) {
   child_->setParent(this);
-  setFixedSize(child_->width(), child_->height() + kLiftRoom);
+  child_->setGraphicsEffect(shift_);
+  // One more pixel below for the fraction a resting child is drawn lower.
+  setFixedSize(child_->width(), static_cast<int>(std::ceil(restTop_)) + child_->height() + 1);
   if (wave) {
     connect(wave, &WaveClock::changed, this, &WaveNode::follow);
     follow(wave->value());
   } else {
-    follow(0.5);  // at rest
+    place(0);  // at rest
   }
 }
 
+double WaveNode::drawnShift() const { return shift_->shift(); }
+
 void WaveNode::follow(double t) {
-  const int lift = static_cast<int>(std::lround(home::waveLift(t, row_)));
-  if (lift == lift_ && child_->y() == kLiftRoom - lift) return;
+  const double lift = home::waveLift(t, row_);
+  // Below a thirtieth of a pixel nobody sees the move.
+  if (std::abs(lift - lift_) < 1.0 / 32) return;
   // A node scrolled out of sight keeps its place until it comes back into view: moving the
   // home's many hidden nodes on every tick is most of an idle home's cost.
-  if (child_->y() == kLiftRoom - lift_ && !inSight()) return;
+  if (lift_ >= 0 && !inSight()) return;
+  place(lift);
+}
+
+void WaveNode::place(double lift) {
   lift_ = lift;
-  child_->move(0, kLiftRoom - lift);
+  const double top = restTop_ - lift;
+  const int whole = static_cast<int>(std::floor(top));
+  if (child_->y() != whole) child_->move(0, whole);
+  shift_->setShift(top - whole);
 }
 
 // Whether the node lies inside its window: scrolled out of the home's view, it lies above or
@@ -224,14 +297,13 @@ ChestNodeView::ChestNodeView(const home::PathNode& node, const World& world, Wav
   const std::string_view picture = node.opened     ? images::kCofreAbiertoNiveles
                                    : node.unlocked ? images::kCofreCerradoNiveles
                                                    : images::kCofreCerradoNivelesGris;
-  picture_ = new PictureView(picture, QSizeF(kTile, kTile));
+  picture_ = new PictureView(picture, QSizeF(kChestBox, kChestBox));
   if (!node.opened && !node.unlocked) picture_->setOpacity(0.55);
   if (!node.opened && actions_.chest) {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->installEventFilter(this);
   }
-  auto* lifted = new WaveNode(wave, node.row, picture_, this);
-  lifted->move(kTileLeft, 0);
+  placeGrownPicture(picture_, wave, node.row, this);
 
   const std::int64_t cost = home::chestKeyCost(world);
   if (!node.opened) {
@@ -267,13 +339,12 @@ MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World
                                          const PathActions& actions, QWidget* parent)
     : QWidget(parent), node_(node), actions_(actions), variant_(home::masterChestVariant(world)) {
   setFixedSize(kBoxWidth, kBoxHeight);
-  picture_ = new PictureView(images::masterChestPicture(variant_, node.opened), QSizeF(kTile, kTile));
+  picture_ = new PictureView(images::masterChestPicture(variant_, node.opened), QSizeF(kChestBox, kChestBox));
   if (actions_.masterChest) {
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->installEventFilter(this);
   }
-  auto* lifted = new WaveNode(wave, node.row, picture_, this);
-  lifted->move(kTileLeft, 0);
+  placeGrownPicture(picture_, wave, node.row, this);
   if (!node.opened) {
     QWidget* badge = keyCostBadge(images::kLlaveMaestraAbrirCofre, home::masterChestKeyCost(world), this);
     badge->move(kTileLeft + kTile + 6 - badge->width(), kLiftRoom + kTile - 20 - badge->height());
@@ -287,7 +358,7 @@ QString MasterChestNodeView::labelText() const { return label_->text(); }
 
 void MasterChestNodeView::playOpening() {
   if (outgoing_ || !picture_->parentWidget()) return;
-  outgoing_ = new PictureView(images::masterChestPicture(variant_, false), QSizeF(kTile, kTile), picture_->parentWidget());
+  outgoing_ = new PictureView(images::masterChestPicture(variant_, false), QSizeF(kChestBox, kChestBox), picture_->parentWidget());
   outgoing_->setGeometry(picture_->geometry());
   outgoing_->setAttribute(Qt::WA_TransparentForMouseEvents);
   outgoing_->show();

@@ -48,21 +48,31 @@ class WaveClock : public QObject {
   double value_ = 0;
 };
 
-// Lifts its child by the wave for its row; the child's resting place is its top at 0.
+// Lifts its child by the wave for its row; the child's resting place is its top at `restTop`.
+// The child stands at the whole pixel above its place and is drawn the rest of the way down
+// by a `SubpixelShift`, so a slow climb glides instead of stepping a pixel at a time.
 class WaveNode : public QWidget {
   Q_OBJECT
  public:
-  WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent = nullptr);
+  // `restTop`: where the child's top rests, below the room the lift needs.
+  WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent = nullptr, double restTop = kLiftRoom);
+  // Room above a node's tile for the wave's crest and a chest grown beyond its box.
+  static constexpr int kLiftRoom = 12;
   QWidget* child() const { return child_; }
-  int lift() const { return lift_; }
+  double lift() const { return lift_; }
+  // How far below its whole-pixel place the child is drawn, in [0, 1).
+  double drawnShift() const;
 
  private:
   void follow(double t);
   bool inSight() const;
+  void place(double lift);
 
   QWidget* child_;
+  class SubpixelShift* shift_;
   std::size_t row_;
-  int lift_ = 0;
+  double restTop_;
+  double lift_ = -1;
 };
 
 // What the path's taps lead to.

@@ -76,6 +76,10 @@ TEST_F(LoginFixture, FailedSignInShowsTheErrorUnderTheButtonsAgain) {
   EXPECT_NE(apple(), nullptr);  // the buttons are back, no spinner
   EXPECT_EQ(login->controls()->findChild<QWidget*>("loginSpinner"), nullptr);
   EXPECT_EQ(shell.stack().top(), login);
+  // 16 units below the buttons.
+  QCoreApplication::processEvents();
+  const QRect buttons = login->controls()->geometry();
+  EXPECT_EQ(login->errorLabel()->geometry().top() - (buttons.top() + buttons.height()), 16);
 }
 
 TEST_F(LoginFixture, UserChangeWithoutAUserStaysOnTheLoginScreen) {

@@ -149,6 +149,7 @@ TEST_F(ProfileFixture, DeleteAccountFailsWithItsNoticeAndKeepsAllProgress) {
   EXPECT_EQ(d->buttons()[1]->text(), "Eliminar todo");
   EXPECT_TRUE(d->press("Eliminar todo"));
   EXPECT_TRUE(notice().startsWith("No se pudo eliminar la cuenta: ")) << notice().toStdString();
+  EXPECT_FALSE(notice().contains("[")) << "a child reads no technical code";
   EXPECT_EQ(ScoreKeeper::points().value(), 30);
   EXPECT_EQ(GemKeeper::gems().value(), 40);
   EXPECT_EQ(KeyKeeper::keys().value(), 2);

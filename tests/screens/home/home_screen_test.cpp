@@ -2,6 +2,8 @@
 // level dialog and its gem unlock, the counters and the forge, and a failed pack load.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -13,12 +15,15 @@
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/level_path_view.h"
+#include "app/services/content_loader.h"
+#include "app/services/experience_keeper.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
 #include "app/services/score_keeper.h"
 #include "app/services/seen_flags.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/isometric_level_node.h"
+#include "app/widgets/picture_view.h"
 #include "app/widgets/overlays.h"
 #include "fakes/fake_asset_bundle.h"
 #include "screens/shell_fixture.h"
@@ -270,6 +275,120 @@ TEST(HomeScreen, AFailedPackLoadShowsTheErrorInPlaceOfThePaths) {
   ASSERT_NE(error, nullptr);
   EXPECT_TRUE(error->text().startsWith("Error: "));
   EXPECT_TRUE(error->text().contains("manifest.json")) << error->text().toStdString();
+}
+
+// A learner who finished five worlds finds world 6's first level in view as the home opens,
+// in the wide and the small window; later rebuilds leave the scroll where the learner put it.
+TEST(HomeScreen, OpensScrolledSoTheNextLevelToPlayIsInView) {
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+    ShellRoot shell;
+    OnboardingKeeper::markTourSeen();
+    const ContentPack pack = ContentLoader::loadPack();
+    ASSERT_GE(pack.worlds.size(), 6u);
+    for (std::size_t w = 0; w < 5; ++w)
+      for (const Challenge& c : pack.worlds[w].challenges) ScoreKeeper::award(c.id, 10);
+    shell.root->resize(size);
+    auto* home = new HomeScreen(*shell.root);
+    shell.stack().push(home);
+    shell.root->show();
+    QCoreApplication::processEvents();
+
+    const LevelPathView* world6 = home->paths().at(5);
+    const QWidget* next = world6->nodeViews().front();
+    ASSERT_EQ(qobject_cast<const ChallengeNodeView*>(next)->node().challenge->id, pack.worlds[5].challenges[0].id);
+    auto* scroll = home->findChild<QScrollArea*>();
+    const QRect inViewport(next->mapTo(scroll->viewport(), QPoint(0, 0)), next->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport))
+        << size.width() << "x" << size.height() << ": node at y " << inViewport.y() << ", scrolled "
+        << scroll->verticalScrollBar()->value();
+
+    scroll->verticalScrollBar()->setValue(300);
+    home->_redraw();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+  }
+}
+
+// The lift is the wave's exact value: the tile stands at the whole pixel above and is drawn the
+// fraction lower, so between two whole lifts the drawn edge is a blend, not a jump.
+TEST_F(HomeFixture, TheWaveLiftsNodesByFractionsOfAPixel) {
+  ChallengeNodeView* node = nodeFor(challenge(0, 0).id);
+  auto* lifted = qobject_cast<WaveNode*>(node->tile()->parentWidget());
+  ASSERT_NE(lifted, nullptr);
+  int fractional = 0;
+  for (double t = 0; t < 1; t += 0.0137) {
+    home->wave()->setValue(t);
+    const double top = WaveNode::kLiftRoom - home::waveLift(t, node->node().row);
+    EXPECT_NEAR(node->tile()->y() + lifted->drawnShift(), top, 1.0 / 32) << t;  // finer moves are skipped
+    if (lifted->drawnShift() > 0.2 && lifted->drawnShift() < 0.8) ++fractional;
+  }
+  EXPECT_GT(fractional, 10);
+
+  // What is drawn follows the exact lift: the ink's centre of mass moves with it, where whole
+  // pixels would be up to half a pixel off.
+  const auto inkCentre = [&] {
+    QImage image(lifted->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    lifted->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    double weight = 0, sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        weight += qAlpha(image.pixel(x, y));
+        sum += y * static_cast<double>(qAlpha(image.pixel(x, y)));
+      }
+    return sum / weight;
+  };
+  const double rest = 0.5 + 0.55 * node->node().row / (2 * std::numbers::pi);  // cos ≤ 0: no lift
+  home->wave()->setValue(rest);
+  ASSERT_EQ(lifted->lift(), 0);
+  const double atRest = inkCentre();
+  for (double t = 0.02; t < 0.2; t += 0.031) {
+    home->wave()->setValue(t);
+    EXPECT_NEAR(inkCentre(), atRest - lifted->lift(), 0.08) << "t " << t << ", lift " << lifted->lift();
+  }
+}
+
+// The paths take the list's whole width, at any window width.
+TEST_F(HomeFixture, ThePathIsAsWideAsTheList) {
+  shell.root->resize(1600, 900);
+  QCoreApplication::processEvents();
+  auto* scroll = home->findChild<QScrollArea*>();
+  const LevelPathView* path = home->paths().front();
+  EXPECT_GE(path->width(), scroll->viewport()->width() - 2 * 16) << "viewport " << scroll->viewport()->width();
+  // Row 1 stands right of the centre by 0.62 × (W − 100) / 2.
+  const double w = path->width();
+  EXPECT_NEAR(path->nodeViews()[1]->x() + 50, w / 2 + 0.62 * (w - 100) / 2, 1);
+}
+
+// A locked tile and a locked chest are drawn at 55 %; open ones whole. The chest's picture is
+// fitted in the 82.8 × 82.8 box it may grow to, centred on its 100 × 72 tile box.
+TEST_F(HomeFixture, LockedNodesAreDrawnAtFiftyFivePercentAndChestsGrowTo82Point8) {
+  EXPECT_DOUBLE_EQ(nodeFor(challenge(0, 0).id)->tile()->opacity(), 1.0);
+  EXPECT_DOUBLE_EQ(nodeFor(challenge(0, 1).id)->tile()->opacity(), 0.55);
+  const ChestNodeView* chest = nullptr;
+  for (QWidget* view : home->paths().front()->nodeViews())
+    if (auto* c = qobject_cast<ChestNodeView*>(view)) chest = c;
+  ASSERT_NE(chest, nullptr);
+  EXPECT_FALSE(chest->node().unlocked);
+  EXPECT_EQ(chest->picture()->assetPath(), "assets/images/cofre_cerrado_niveles_gris.png");
+  EXPECT_DOUBLE_EQ(chest->picture()->opacity(), 0.55);
+
+  const QRectF drawn = chest->picture()->drawnRect().translated(chest->picture()->mapTo(chest, QPoint(0, 0)));
+  EXPECT_NEAR(drawn.width(), 82.8, 0.25);
+  EXPECT_NEAR(drawn.height(), 82.8 * 162 / 180, 0.25);  // the picture is 180 × 162
+  home->wave()->setValue(0.5 + 0.55 * chest->node().row / (2 * std::numbers::pi));  // at rest
+  const QRectF atRest = chest->picture()->drawnRect().translated(chest->picture()->mapTo(chest, QPoint(0, 0)));
+  EXPECT_NEAR(atRest.center().x(), 50, 0.6);
+  EXPECT_NEAR(atRest.center().y(), WaveNode::kLiftRoom + 36, 0.6);
+}
+
+// The key chip without master keys and with fewer than three keys is picture and number only:
+// as wide as the XP chip showing the same number.
+TEST_F(HomeFixture, AHiddenForgeLeavesNoGapInTheKeyChip) {
+  KeyKeeper::addKeys(2);
+  ExperienceKeeper::awardForChallenge(2);
+  ASSERT_FALSE(home->forgeButton()->isVisibleTo(home->appBar()));
+  EXPECT_EQ(home->keysChip()->sizeHint().width(), home->xpChip()->sizeHint().width());
 }
 
 TEST(HomeScreen, LockedDialogTextsFollowTheGems) {

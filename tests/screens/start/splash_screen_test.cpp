@@ -73,7 +73,7 @@ TEST(Splash, OnLaterRunsATapLeadsStraightHome) {
   EXPECT_EQ(shell.stack().depth(), 1);
 }
 
-TEST(Splash, LogoBoxIsFiveSixthsOfTheWidthCappedAt520) {
+TEST(Splash, LogoBoxIsPointEightFiveOfTheWidthCappedAt520) {
   const struct { double available, width, height; } cases[] = {
       {400, 340, 162.4336}, {612, 520, 248.4279}, {1280, 520, 248.4279}, {0, 0, 0},
   };
