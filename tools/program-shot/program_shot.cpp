@@ -1,6 +1,5 @@
-// Renders one program twice at two pixels per unit: by ProgramView (view.png) and by the
-// block widgets stacked in overlap columns (widgets.png), and writes where they differ
-// (diff.png, differing pixels in red) with the count of differing pixels.
+// Renders one program by ProgramView at two pixels per unit (view.png), and the same program
+// with a drag in flight over a grown seam (drag.png).
 //
 //   trevalin-program-shot OUT_DIR
 #include "app/widgets/program/program_view.h"
@@ -11,14 +10,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/widgets/program/block_palette.h"
-#include "app/widgets/program/container_body.h"
 #include "app/widgets/fonts.h"
-#include "app/widgets/program/overlap_column.h"
-#include "app/widgets/program/scratch_block.h"
 
 namespace {
 
@@ -57,41 +51,6 @@ BlockListPtr sampleProgram() {
   });
 }
 
-// The widget stack: a seam, then each block pulled 14 up; a container's header, its body and
-// its closing arm pulled 14 up.
-QWidget* blockList(const BlockListPtr& list, bool overlapFirst);
-
-QWidget* blockNode(const PlacedBlockPtr& block) {
-  ScratchBlock* head = makeBlockPicture(block, [](const PlacedBlockPtr&, std::size_t, QWidget*) {});
-  if (!block->def->isContainer) return head;
-  const std::string& category = block->def->category;
-  auto* armChild = new QWidget;
-  armChild->setFixedSize(90, 4);
-  auto* arm = new ScratchBlock(armChild, categoryColor(category), categoryColorDark(category),
-                               BlockShapeStyle::trapezoid, QMargins(12, 10, 12, 6), 48, 13);
-  head->setMinimumWidth(100);
-  arm->setMinimumWidth(100);
-  return new OverlapColumn({0, 0, -14},
-                           {head, new ContainerBody(blockList(block->children, true), categoryColorDark(category)), arm});
-}
-
-QWidget* blockList(const BlockListPtr& list, bool overlapFirst) {
-  std::vector<double> offsets;
-  QList<QWidget*> children;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    auto* seam = new QWidget;
-    seam->setFixedSize(220, 8);
-    children << seam << blockNode((*list)[i]);
-    offsets.push_back(0);
-    offsets.push_back(i == 0 && !overlapFirst ? 0 : -14);
-  }
-  auto* seam = new QWidget;
-  seam->setFixedSize(220, 8);
-  children << seam;
-  offsets.push_back(0);
-  return new OverlapColumn(offsets, children);
-}
-
 QImage grab(QWidget& widget) {
   QImage image(widget.size() * 2, QImage::Format_ARGB32);
   image.setDevicePixelRatio(2);
@@ -121,34 +80,8 @@ int main(int argc, char** argv) {
   view.setProgram(program);
   view.show();
 
-  QWidget canvas;
-  canvas.setAttribute(Qt::WA_DontShowOnScreen);
-  canvas.setAutoFillBackground(true);
-  QPalette pal = canvas.palette();
-  pal.setColor(QPalette::Window, QColor(0xFFFFFDF8));
-  canvas.setPalette(pal);
-  auto* layout = new QVBoxLayout(&canvas);
-  layout->setContentsMargins(16, 16, 16, 16);
-  layout->addWidget(blockList(program, false), 0, Qt::AlignLeft | Qt::AlignTop);
-  layout->addStretch();
-  canvas.resize(size);
-  canvas.show();
   QCoreApplication::processEvents();
-
-  const QImage a = grab(*view.viewport());
-  const QImage b = grab(canvas);
-  QImage diff = b.convertToFormat(QImage::Format_ARGB32);
-  int differing = 0;
-  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) {
-        ++differing;
-        diff.setPixel(x, y, qRgb(255, 0, 0));
-      }
-  a.save(out.filePath("view.png"));
-  b.save(out.filePath("widgets.png"));
-  diff.save(out.filePath("diff.png"));
-  std::printf("%d of %d pixels differ\n", differing, a.width() * a.height());
+  grab(*view.viewport()).save(out.filePath("view.png"));
 
   // A drag in flight: the "if" block held over the seam after the loop's body, the seam grown.
   QWidget window;

@@ -22,7 +22,6 @@
 #include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/console/console_lines_view.h"
-#include "app/widgets/program/overlap_column.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/world/panel_icons.h"
