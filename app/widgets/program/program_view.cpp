@@ -46,11 +46,13 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
-// What lights up while something hovers: a hole, or the empty list a drop would go to.
+// What lights up while something hovers: a hole, or the empty list a drop would go to; the
+// empty program lights up by degrees (0 at rest, 1 lit).
 struct Highlight {
   const PlacedBlock* block = nullptr;
   std::size_t hole = 0;
   const BlockList* list = nullptr;
+  double emptyProgram = 0;
 };
 
 void paintHole(QPainter& p, const ProgramLayout::Item& item, bool lit) {
@@ -122,20 +124,33 @@ void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
   p.drawText(rect, Qt::AlignCenter, lit ? QStringLiteral("suelta aquí") : QStringLiteral("suelta bloques aquí"));
 }
 
-void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
+// `lit` from 0 (at rest: no border, the three grey lines) to 1 (the accent's border and fill,
+// "Suelta aquí"); between them the border and fill fade in and one caption gives way to the
+// other.
+void paintEmptyProgram(QPainter& p, const QRect& rect, double lit) {
   static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
   static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
   p.setRenderHint(QPainter::Antialiasing);
-  if (lit) {
-    p.setPen(QPen(kAccent, 2));
-    p.setBrush(withAlpha(kAccent, 0.12));
+  if (lit > 0) {
+    p.setPen(QPen(withAlpha(kAccent, lit), 2));
+    p.setBrush(withAlpha(kAccent, 0.12 * lit));
     p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 14, 14);
   }
-  p.setFont(lit ? litFont : restFont);
-  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFF9E9E9E));
-  p.drawText(rect, Qt::AlignCenter,
-             lit ? QStringLiteral("Suelta aquí")
-                 : QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
+  const double opacity = p.opacity();
+  if (lit < 1) {
+    p.setOpacity(opacity * (1 - lit));
+    p.setFont(restFont);
+    p.setPen(QColor(0xFF9E9E9E));
+    p.drawText(rect, Qt::AlignCenter,
+               QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
+  }
+  if (lit > 0) {
+    p.setOpacity(opacity * lit);
+    p.setFont(litFont);
+    p.setPen(QColor(0xFF1E4A6E));
+    p.drawText(rect, Qt::AlignCenter, QStringLiteral("Suelta aquí"));
+  }
+  p.setOpacity(opacity);
 }
 
 // The picture that follows the pointer: a child of the window, above everything, letting the
@@ -214,19 +229,21 @@ void paintItem(QPainter& p, const ProgramLayout::Item& item, double ratio, const
       p.fillRect(item.rect, item.color);
       break;
     case ProgramLayout::Item::Kind::hoveredSeam: {
+      // The tint follows the growth: full at the hover height, gone at rest.
+      const double grown = std::clamp(static_cast<double>(item.rect.height() - ProgramLayout::kSeamHeight) /
+                                          (ProgramView::kSeamHoverHeight - ProgramLayout::kSeamHeight),
+                                      0.0, 1.0);
       p.save();
       p.setRenderHint(QPainter::Antialiasing);
-      QColor fill(0xFF306998);
-      fill.setAlphaF(0.28f);
-      p.setPen(QPen(QColor(0xFF306998), 1.5));
-      p.setBrush(fill);
+      p.setPen(QPen(withAlpha(kAccent, grown), 1.5));
+      p.setBrush(withAlpha(kAccent, 0.28 * grown));
       p.drawRoundedRect(QRectF(item.rect).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
       p.restore();
       break;
     }
     case ProgramLayout::Item::Kind::emptyProgram:
       p.save();
-      paintEmptyProgram(p, item.rect, lit.list && item.list == lit.list);
+      paintEmptyProgram(p, item.rect, lit.emptyProgram);
       p.restore();
       break;
   }
@@ -247,8 +264,21 @@ ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
   seamGrowth_.setDuration(kSeamGrowMs);
   seamGrowth_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&seamGrowth_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, value.toInt());
+    grownExtra_ = value.toInt();
+    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, grownExtra_);
     relayout();
+  });
+  seamEaseBack_.setDuration(kSeamGrowMs);
+  seamEaseBack_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&seamEaseBack_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    easing_.extra = value.toInt();
+    layout_.setEasingSeam(easing_.extra > 0 ? easing_.list : nullptr, easing_.index, easing_.extra);
+    relayout();
+  });
+  emptyZoneLight_.setDuration(kEmptyZoneMs);
+  connect(&emptyZoneLight_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    emptyLight_ = value.toDouble();
+    viewport()->update();
   });
   scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
@@ -390,6 +420,7 @@ void ProgramView::paintEvent(QPaintEvent* event) {
   } else if (hover_.kind == DropTarget::Kind::seam && hover_.list && hover_.list->empty()) {
     lit.list = hover_.list.get();
   }
+  lit.emptyProgram = emptyLight_;
   const std::vector<ProgramLayout::Item>& items = layout_.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ProgramLayout::Item& item = items[i];
@@ -610,21 +641,57 @@ void ProgramView::setHover(const DropTarget& target) {
   if (sameSeam || sameHole || (wasTrash && isTrash) ||
       (target.kind == DropTarget::Kind::none && hover_.kind == DropTarget::Kind::none))
     return;
+  const DropTarget left = hover_;
   hover_ = target;
   if (trash_ && wasTrash != isTrash) {
     trash_->setProperty("hovering", isTrash);
     trash_->update();
   }
-  // The seam under the block grows from its resting height; leaving it, it rests again.
+  lightEmptyProgram(target.kind == DropTarget::Kind::seam && program_ && target.list == program_ && program_->empty());
+  // The seam under the block grows from its resting height (or from where it stands while it
+  // still eases back); the seam it leaves eases back to rest.
+  const int leftAt = left.kind == DropTarget::Kind::seam ? grownExtra_ : 0;
   seamGrowth_.stop();
+  grownExtra_ = 0;
+  int growFrom = 0;
+  if (target.kind == DropTarget::Kind::seam && easing_.list == target.list && easing_.index == target.index) {
+    growFrom = easing_.extra;
+    stopEasingBack();
+  }
+  if (leftAt > 0) {
+    stopEasingBack();
+    easing_ = {left.list, left.index, leftAt};
+    layout_.setEasingSeam(easing_.list, easing_.index, leftAt);
+    seamEaseBack_.setStartValue(leftAt);
+    seamEaseBack_.setEndValue(0);
+    seamEaseBack_.start();
+  }
+  layout_.setGrownSeam(nullptr, 0, 0);
   if (target.kind == DropTarget::Kind::seam) {
-    seamGrowth_.setStartValue(0);
+    grownExtra_ = growFrom;
+    layout_.setGrownSeam(target.list, target.index, growFrom);
+    seamGrowth_.setStartValue(growFrom);
     seamGrowth_.setEndValue(kSeamHoverHeight - ProgramLayout::kSeamHeight);
     seamGrowth_.start();
-  } else {
-    layout_.setGrownSeam(nullptr, 0, 0);
-    relayout();
   }
+  relayout();
+}
+
+void ProgramView::stopEasingBack() {
+  seamEaseBack_.stop();
+  easing_ = {};
+  layout_.setEasingSeam(nullptr, 0, 0);
+}
+
+void ProgramView::lightEmptyProgram(bool lit) {
+  const double to = lit ? 1.0 : 0.0;
+  if (emptyZoneLight_.state() == QAbstractAnimation::Running ? emptyZoneLight_.endValue().toDouble() == to
+                                                              : emptyLight_ == to)
+    return;
+  emptyZoneLight_.stop();
+  emptyZoneLight_.setStartValue(emptyLight_);
+  emptyZoneLight_.setEndValue(to);
+  emptyZoneLight_.start();
 }
 
 void ProgramView::finishDrag() {
@@ -640,6 +707,9 @@ void ProgramView::finishDrag() {
   delete floating_;
   floating_ = nullptr;
   seamGrowth_.stop();
+  grownExtra_ = 0;
+  stopEasingBack();
+  lightEmptyProgram(false);
   hover_ = DropTarget{};
   if (trash_) {
     trash_->setProperty("hovering", false);
