@@ -30,12 +30,12 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace trevalin {
 
+class PulseButton;
 class ScratchBlock;
 
 // A tap on hole `hole` of `block`, drawn by `holeWidget`.
@@ -220,13 +220,11 @@ class BlockPalette : public QFrame {
   std::optional<BodyLook> bodyShown_;
   QLabel* title_ = nullptr;
   QHBoxLayout* buttonsLayout_ = nullptr;
-  std::map<HeaderButtonId, QToolButton*> buttons_;
+  std::map<HeaderButtonId, PulseButton*> buttons_;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QPointer<PaletteChip> pointed_;
-  QTimer* pulse_ = nullptr;
-  qint64 pulseStarted_ = 0;
   ChipDragSink* sink_ = nullptr;
   QPointer<QWidget> sinkOwner_;
 };
