@@ -333,14 +333,17 @@ bool OutlinedField::labelFloats() const { return edit_->hasFocus() || !edit_->te
 QRectF OutlinedField::borderRect() const { return QRectF(0.5, kLabelRoom + 0.5, width() - 1, height() - kLabelRoom - 1); }
 
 QRectF OutlinedField::labelRect() const {
-  if (labelFloats()) {
-    const QFontMetricsF metrics(floatingLabelFont());
-    return {kPaddingX, kLabelRoom - metrics.height() / 2, metrics.horizontalAdvance(label_), metrics.height()};
-  }
-  const QFontMetricsF metrics(fieldTextFont());
+  return labelRectIn(QFontMetricsF(labelFloats() ? floatingLabelFont() : fieldTextFont(), this));
+}
+
+// The label's box for text measured by `metrics`: floating, centred on the top edge; resting,
+// where the text goes. Never wider than the room between the side paddings.
+QRectF OutlinedField::labelRectIn(const QFontMetricsF& metrics) const {
   const QRectF box = borderRect();
-  const double width = std::min(metrics.horizontalAdvance(label_), box.width() - 2 * kPaddingX);
-  return {kPaddingX, box.center().y() - metrics.height() / 2, std::max(0.0, width), metrics.height()};
+  const double room = std::max(0.0, box.width() - 2 * kPaddingX);
+  const double width = std::min(metrics.horizontalAdvance(label_), room);
+  const double top = labelFloats() ? kLabelRoom - metrics.height() / 2 : box.center().y() - metrics.height() / 2;
+  return {static_cast<double>(kPaddingX), top, width, metrics.height()};
 }
 
 QSize OutlinedField::sizeHint() const {
@@ -372,7 +375,9 @@ void OutlinedField::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = edit_->hasFocus();
   const bool floats = labelFloats();
-  const QRectF label = labelRect();
+  p.setFont(floats ? floatingLabelFont() : fieldTextFont());
+  const QFontMetricsF metrics(p.font(), this);
+  const QRectF label = labelRectIn(metrics);
   if (floats) {
     // The gap in the top edge, 4 px either side of the label.
     QRegion outside(rect());
@@ -384,10 +389,11 @@ void OutlinedField::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(borderRect().adjusted(border / 2 - 0.5, border / 2 - 0.5, 0.5 - border / 2, 0.5 - border / 2), 6, 6);
   p.setClipping(false);
-  p.setFont(floats ? floatingLabelFont() : fieldTextFont());
   p.setPen(focused ? kGreen : white(floats ? 0.7 : 0.54));
-  p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(p.font()).elidedText(label_, Qt::ElideRight, label.width() + 1));
+  // Cut only when the label is wider than the room inside the border.
+  const double room = std::max(0.0, borderRect().width() - 2 * kPaddingX);
+  p.drawText(label.adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+             metrics.elidedText(label_, Qt::ElideRight, room + 0.5));
 }
 
 ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& driver, NoticeTarget notices,

@@ -33,6 +33,7 @@
 #include "app/widgets/overlays.h"
 
 class QLabel;
+class QFontMetricsF;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -163,6 +164,7 @@ class OutlinedField : public QWidget {
 
  private:
   void follow();
+  QRectF labelRectIn(const QFontMetricsF& metrics) const;
 
   QString label_;
   QString hint_;
