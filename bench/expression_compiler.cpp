@@ -45,7 +45,7 @@ class BenchContext final : public EvalContext {
   void assign(const std::u16string& name, const Value& value) override {
     variables[name] = value;
   }
-  Value turtleReporter(const std::u16string&, std::span<const Value>) override { return {}; }
+  Value _turtleReporter(const std::u16string&, std::span<const Value>) override { return {}; }
   Value callFunction(const std::u16string& name, std::vector<Value>, bool) override {
     return lookup(name);
   }

@@ -1,12 +1,12 @@
-// Painting a workspace of 300 blocks offscreen: the repaint a learner's scroll or edit asks
-// for (backgrounds drawn from their caches, labels from their laid-out text), the same at two
-// pixels per unit and with QLabel labels, the very first paint (every background painted),
+// Painting a workspace of 300 blocks offscreen with the program view: the repaint a learner's
+// scroll or edit asks for (backgrounds drawn from their caches, labels from their laid-out
+// text), the same at two pixels per unit, the very first paint (every background painted),
 // and the bare block painter.
 //
 // The target: a repaint of the whole 300-block workspace under 8 ms.
 #include <QApplication>
+#include <QFrame>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <benchmark/benchmark.h>
@@ -16,9 +16,8 @@
 
 #include "app/theme.h"
 #include "app/widgets/background_cache.h"
-#include "app/widgets/program/block_label.h"
 #include "app/widgets/fonts.h"
-#include "app/widgets/program/overlap_column.h"
+#include "app/widgets/program/program_view.h"
 #include "app/widgets/program/scratch_block.h"
 
 namespace {
@@ -31,41 +30,32 @@ const char* const kCategories[] = {"salida", "variables", "control", "tortuga", 
 const char* const kLabels[] = {"print(\"Hola mundo\")", "x = x + 1", "for i in range(10):", "t.forward(100)",
                                "a = b * 2", "nota(\"do\", 0.5)", "total = len(lista)", "nombre = input(\"?\")"};
 
-// The workspace's program column: a seam of 8 before each block and after the last, each
-// block after the first pulled 14 up.
-enum class Labels { block, qlabel };
-
-std::unique_ptr<QWidget> makeWorkspace(Labels labels = Labels::block) {
-  std::vector<double> offsets;
-  QList<QWidget*> children;
+// The workspace's program: 300 blocks whose templates are their whole labels, in a program
+// view as tall as the program, so one render paints every block.
+std::unique_ptr<ProgramView> makeWorkspace() {
+  auto program = std::make_shared<BlockList>();
   for (int i = 0; i < kBlocks; ++i) {
-    auto* seam = new QWidget;
-    seam->setFixedSize(1, 8);
-    const char* category = kCategories[i % 8];
-    const QString text = QString::fromUtf8(kLabels[(i * 3) % 8]) + QString(i % 5, ' ') + QString::number(i);
-    QWidget* label = nullptr;
-    if (labels == Labels::block) {
-      label = new BlockLabel(text, blockTextStyle(category));
-    } else {
-      auto* qlabel = new QLabel(text);
-      qlabel->setFont(blockTextStyle(category).font());
-      label = qlabel;
-    }
-    children << seam << new ScratchBlock(label, categoryColor(category), categoryColorDark(category));
-    offsets.push_back(0);
-    offsets.push_back(i == 0 ? 0 : -14);
+    auto def = std::make_shared<BlockDef>();
+    def->category = kCategories[i % 8];
+    def->templateText = std::string(kLabels[(i * 3) % 8]) + std::string(i % 5, ' ') + std::to_string(i);
+    program->push_back(PlacedBlock::create(std::move(def)));
   }
-  auto column = std::make_unique<OverlapColumn>(offsets, children);
-  column->setAttribute(Qt::WA_DontShowOnScreen);
-  column->adjustSize();
-  column->show();
-  return column;
+  auto view = std::make_unique<ProgramView>();
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->resize(520, 100);
+  view->setProgram(program);
+  view->resize(520, view->programLayout().size().height() + 2 * ProgramView::kPadding);
+  view->show();
+  return view;
 }
 
-void renderOnce(QWidget& workspace, QImage& image) {
+void renderOnce(ProgramView& workspace, QImage& image) {
   image.fill(Qt::white);
   QPainter p(&image);
-  workspace.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+  workspace.viewport()->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 QImage imageFor(const QWidget& w, double ratio) {
@@ -75,9 +65,9 @@ QImage imageFor(const QWidget& w, double ratio) {
   return image;
 }
 
-void repaint(benchmark::State& state, double ratio, Labels labels = Labels::block) {
+void repaint(benchmark::State& state, double ratio) {
   QPixmapCache::setCacheLimit(64 * 1024);
-  auto workspace = makeWorkspace(labels);
+  auto workspace = makeWorkspace();
   QImage image = imageFor(*workspace, ratio);
   renderOnce(*workspace, image);  // first paint fills the caches
   const auto painted = BackgroundCache::paintCount();
@@ -92,8 +82,6 @@ void repaint(benchmark::State& state, double ratio, Labels labels = Labels::bloc
 
 void BM_RepaintWorkspace300(benchmark::State& state) { repaint(state, 1.0); }
 void BM_RepaintWorkspace300At2x(benchmark::State& state) { repaint(state, 2.0); }
-// The same with QLabel labels, which shape their text on every paint: why BlockLabel exists.
-void BM_RepaintWorkspace300WithQLabels(benchmark::State& state) { repaint(state, 1.0, Labels::qlabel); }
 
 // A fresh workspace with empty caches: every background is painted once.
 void BM_FirstPaintWorkspace300(benchmark::State& state) {
@@ -131,7 +119,6 @@ void BM_PaintBlockPainter300(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintWorkspace300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintWorkspace300At2x)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintWorkspace300WithQLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintWorkspace300)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PaintBlockPainter300)->Unit(benchmark::kMillisecond);
 

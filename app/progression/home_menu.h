@@ -7,12 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// The records have a member named `slots`, which Qt defines as a keyword macro: read them
-// with the macro lifted, whatever was included before.
-#pragma push_macro("slots")
-#undef slots
 #include "app/models/models.h"
-#pragma pop_macro("slots")
 #include "app/services/update_checker.h"
 
 namespace trevalin::home {

@@ -1,14 +1,25 @@
 #include "app/widgets/plain_label.h"
 
-#include <QLabel>
+#include <QPainter>
 #include <QPalette>
 
 #include "app/theme.h"
 
 namespace trevalin {
 
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text(), Qt::ElideRight, width()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.setFont(font());
+  p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
 QLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent, LabelWrap wrap) {
-  auto* label = new QLabel(text, parent);
+  auto* label = wrap == LabelWrap::elide ? new ElidedLabel(text, parent) : new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(wrap == LabelWrap::words);
   label->setFont(style.font());

@@ -2,7 +2,8 @@
 // the workspace's panels, sheets and dialogs for every content and learner text.
 #pragma once
 
-class QLabel;
+#include <QLabel>
+
 class QString;
 class QWidget;
 
@@ -10,10 +11,23 @@ namespace trevalin {
 
 struct TextStyle;
 
-enum class LabelWrap { none, words };
+// One line of text cut with an ellipsis at whatever width the layout gives it (down to none).
+// text() keeps the whole text.
+class ElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override;
+  // The text as drawn at the current width.
+  QString shownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+enum class LabelWrap { none, words, elide };
 
 // A new label of `text` in `style`'s font and colour; with `LabelWrap::words` it wraps at
-// word boundaries to its width.
+// word boundaries to its width, with `LabelWrap::elide` it is an ElidedLabel.
 QLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent = nullptr,
                    LabelWrap wrap = LabelWrap::none);
 

@@ -27,51 +27,6 @@ std::optional<TreePlace> locateIn(const BlockListPtr& list, const PlacedBlockPtr
   return std::nullopt;
 }
 
-std::optional<NestedValuePlace> locateInValues(const PlacedBlockPtr& owner,
-                                               const PlacedBlockPtr& sought);
-
-// A part of a hole, or a whole hole holding a block: the sought block itself, or somewhere in
-// the values of the block it holds.
-std::optional<NestedValuePlace> matchNested(const PlacedBlockPtr& owner, std::size_t hole,
-                                            std::optional<std::size_t> part,
-                                            const PlacedBlockPtr& nested,
-                                            const PlacedBlockPtr& sought) {
-  if (!nested) return std::nullopt;
-  if (nested == sought) return NestedValuePlace{owner, hole, part};
-  return locateInValues(nested, sought);
-}
-
-std::optional<NestedValuePlace> locateInValues(const PlacedBlockPtr& owner,
-                                               const PlacedBlockPtr& sought) {
-  for (std::size_t hole = 0; hole < owner->values.size(); ++hole) {
-    const SlotValue& value = owner->values[hole];
-    if (const auto* nested = std::get_if<PlacedBlockPtr>(&value)) {
-      if (auto found = matchNested(owner, hole, std::nullopt, *nested, sought)) return found;
-    } else if (const auto* group = std::get_if<SlotGroup>(&value)) {
-      for (std::size_t part = 0; part < group->size(); ++part) {
-        const auto* nestedPart = std::get_if<PlacedBlockPtr>(&(*group)[part]);
-        if (!nestedPart) continue;
-        if (auto found = matchNested(owner, hole, part, *nestedPart, sought)) return found;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<NestedValuePlace> locateNestedIn(const BlockList& list, const PlacedBlockPtr& sought) {
-  for (const PlacedBlockPtr& block : list) {
-    if (auto found = locateInValues(block, sought)) return found;
-    if (block->def->isContainer) {
-      if (auto found = locateNestedIn(*block->children, sought)) return found;
-    }
-  }
-  return std::nullopt;
-}
-
-SlotValue asPlainValue(SlotPart part) {
-  return std::visit([](auto&& held) -> SlotValue { return std::move(held); }, std::move(part));
-}
-
 }  // namespace
 
 void ProgramEditor::changed(ProgramChange::Kind kind, PlacedBlockPtr block) {
@@ -95,28 +50,16 @@ bool ProgramEditor::isWithinSubtree(const PlacedBlock& container, const BlockLis
   return false;
 }
 
-std::optional<NestedValuePlace> ProgramEditor::locateNestedValue(const PlacedBlockPtr& block) const {
-  if (!block) return std::nullopt;
-  return locateNestedIn(*_placed, block);
-}
-
-void ProgramEditor::clearNestedValue(const PlacedBlockPtr& owner, std::size_t hole,
-                                     std::optional<std::size_t> part) {
-  if (!owner || hole >= owner->values.size()) return;
-  SlotValue& value = owner->values[hole];
-  if (!part) {
-    value = std::monostate{};
-    return;
+bool ProgramEditor::takeOut(const PlacedBlockPtr& block) {
+  if (const auto place = locate(_placed, block)) {
+    place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
+    return true;
   }
-  auto* group = std::get_if<SlotGroup>(&value);
-  if (!group || *part >= group->size()) return;
-  group->erase(group->begin() + static_cast<std::ptrdiff_t>(*part));
-  if (group->empty()) {
-    value = std::monostate{};
-  } else if (group->size() == 1) {
-    SlotPart last = std::move(group->front());
-    value = asPlainValue(std::move(last));
+  if (const auto nested = _locateNestedValue(*_placed, block.get())) {
+    _clearNestedValue(*nested->owner, nested->hole, nested->part);
+    return true;
   }
+  return false;
 }
 
 EditResult ProgramEditor::onDrop(const BlockListPtr& list, std::size_t index, const DropPayload& payload) {
@@ -159,13 +102,7 @@ EditResult ProgramEditor::moveBlock(const BlockListPtr& list, std::size_t index,
 
 EditResult ProgramEditor::removeBlock(const PlacedBlockPtr& block) {
   if (!block) return EditResult::refused;
-  if (const auto place = locate(_placed, block)) {
-    place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
-  } else if (const auto nested = locateNestedValue(block)) {
-    clearNestedValue(nested->owner, nested->hole, nested->part);
-  } else {
-    return EditResult::refused;
-  }
+  if (!takeOut(block)) return EditResult::refused;
   _draggingBlock = nullptr;
   changed(ProgramChange::Kind::removed, block);
   return EditResult::removed;
@@ -175,14 +112,8 @@ EditResult ProgramEditor::moveNestedInto(const PlacedBlockPtr& target, std::size
                                          const PlacedBlockPtr& block) {
   if (!target || !block || !holeAccepts(*target, hole, HolePayload(block))) return EditResult::refused;
   // The target must still be drawn: a block nobody shows would swallow the value.
-  if (!locate(_placed, target) && !locateNestedValue(target)) return EditResult::refused;
-  if (const auto place = locate(_placed, block)) {
-    place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
-  } else if (const auto nested = locateNestedValue(block)) {
-    clearNestedValue(nested->owner, nested->hole, nested->part);
-  } else {
-    return EditResult::refused;
-  }
+  if (!locate(_placed, target) && !_locateNestedValue(*_placed, target.get())) return EditResult::refused;
+  if (!takeOut(block)) return EditResult::refused;
   _setOrAppendPart(*target, hole, SlotPart(block));
   _draggingBlock = nullptr;
   changed(ProgramChange::Kind::filled, target);
@@ -216,11 +147,7 @@ EditResult ProgramEditor::fillHole(const PlacedBlockPtr& block, std::size_t hole
     if (!_setOrAppendPart(*block, hole, PlacedBlock::create(reporter->def))) return EditResult::refused;
   } else if (const auto* moved = std::get_if<PlacedBlockPtr>(&payload)) {
     // Out of where it stands first: a list of the tree, or the hole it sat in.
-    if (const auto place = locate(_placed, *moved)) {
-      place->list->erase(place->list->begin() + static_cast<std::ptrdiff_t>(place->index));
-    } else if (const auto nested = locateNestedValue(*moved)) {
-      clearNestedValue(nested->owner, nested->hole, nested->part);
-    }
+    takeOut(*moved);
     block->values[hole] = *moved;
     _draggingBlock = nullptr;
   } else {

@@ -37,13 +37,6 @@ struct TreePlace {
   std::size_t index = 0;
 };
 
-// Where a nested value sits: its owner block, the hole, and the part of a comma group.
-struct NestedValuePlace {
-  PlacedBlockPtr owner;
-  std::size_t hole = 0;
-  std::optional<std::size_t> part;
-};
-
 // What an edit did.
 enum class EditResult { placed, filled, moved, removed, refused };
 
@@ -117,10 +110,10 @@ class ProgramEditor {
 
   std::optional<TreePlace> locate(const BlockListPtr& list, const PlacedBlockPtr& block) const;
   static bool isWithinSubtree(const PlacedBlock& container, const BlockList& list);
-  std::optional<NestedValuePlace> locateNestedValue(const PlacedBlockPtr& block) const;
-  void clearNestedValue(const PlacedBlockPtr& owner, std::size_t hole, std::optional<std::size_t> part);
-
  private:
+  // Takes `block` out of where it stands: its list in the tree, or the hole it sits in
+  // (found with the hole rules' search). False when it is in neither.
+  bool takeOut(const PlacedBlockPtr& block);
   bool isInTree(const BlockListPtr& list) const;
   void changed(ProgramChange::Kind kind, PlacedBlockPtr block);
 

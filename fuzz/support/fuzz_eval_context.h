@@ -61,7 +61,7 @@ class FuzzEvalContext : public mini_python::EvalContext {
     (frames_.empty() ? variables_ : frames_.back())[name] = value;
   }
 
-  Value turtleReporter(const std::u16string& name, std::span<const Value>) override {
+  Value _turtleReporter(const std::u16string& name, std::span<const Value>) override {
     if (name == u"mouse_x" || name == u"mouse_y") return Value::integer(3);
     if (name == u"random") return Value::real(0.25);
     return Value();

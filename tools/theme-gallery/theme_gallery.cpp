@@ -1,6 +1,7 @@
 // Renders the theme gallery into one PNG at two image pixels per logical unit: the blocks of
-// every category, a container with its body and closing arm, pixel panels of several sizes
-// and radii, the level tile in each state, outlined text, and the themed buttons and card.
+// every category, a short program with a container's body and closing arm, pixel panels of
+// several sizes and radii, the level tile in each state, outlined text, and the themed buttons
+// and card.
 //
 //   trevalin-theme-gallery OUT.png
 #include <QApplication>
@@ -17,12 +18,11 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/widgets/program/container_body.h"
 #include "app/theme.h"
 #include "app/widgets/program/block_label.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/isometric_level_node.h"
-#include "app/widgets/program/overlap_column.h"
+#include "app/widgets/program/program_view.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/program/scratch_block.h"
@@ -46,9 +46,9 @@ QLabel* text(const QString& s, const TextStyle& style) {
 QLabel* heading(const QString& s) { return text(s, TextStyle{kInterfaceFamily, 700, 18, QColor(0xFF2B2B2B)}); }
 
 // A statement block as the workspace dresses it: padding 8, 9, 8, 8, tab and notch at 13.
-ScratchBlock* block(const std::string& category, const QString& label, double tabX = 13, double notchX = 13) {
+ScratchBlock* block(const std::string& category, const QString& label) {
   return new ScratchBlock(new BlockLabel(label, blockTextStyle(category)), categoryColor(category), categoryColorDark(category),
-                          BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), tabX, notchX);
+                          BlockShapeStyle::trapezoid, QMargins(8, 9, 8, 8), 13, 13);
 }
 
 QWidget* row(const QList<QWidget*>& widgets, int spacing = 14, Qt::Alignment align = Qt::AlignBottom) {
@@ -85,49 +85,36 @@ QWidget* blocksSection() {
   return grid;
 }
 
-// An invisible drop seam between blocks, 8 high.
-QWidget* seam() {
-  auto* w = new QWidget;
-  w->setFixedSize(1, 8);
-  return w;
+// A placed block whose template is its whole label (no holes), with `children` as its body.
+PlacedBlockPtr placed(const std::string& templateText, const std::string& category,
+                      std::vector<PlacedBlockPtr> children = {}) {
+  auto def = std::make_shared<BlockDef>();
+  def->templateText = templateText;
+  def->category = category;
+  def->isContainer = templateText.ends_with(':');
+  auto block = PlacedBlock::create(std::move(def));
+  *block->children = std::move(children);
+  return block;
 }
 
-// Blocks stacked as the workspace does: a seam (offset 0) before each block and after the
-// last, each block pulled 14 up (the first one only in a container body), so each tab sits in
-// the notch above it.
-OverlapColumn* stackList(const QList<QWidget*>& blocks, bool overlapFirst) {
-  std::vector<double> offsets;
-  QList<QWidget*> children;
-  for (int i = 0; i < blocks.size(); ++i) {
-    children << seam() << blocks[i];
-    offsets.push_back(0);
-    offsets.push_back(i == 0 && !overlapFirst ? 0 : -14);
-  }
-  children << seam();
-  offsets.push_back(0);
-  return new OverlapColumn(offsets, children);
-}
-
-// A container: its header (notch at 48), the indented body and the closing arm (an empty 90
-// by 4 box, tab at 48, notch at 13) pulled 14 up over the body's last seam.
-QWidget* container(const std::string& category, const QString& header, const QList<QWidget*>& body) {
-  auto* armChild = new QWidget;
-  armChild->setFixedSize(90, 4);
-  auto* arm = new ScratchBlock(armChild, categoryColor(category), categoryColorDark(category),
-                               BlockShapeStyle::trapezoid, QMargins(12, 10, 12, 6), 48, 13);
-  auto* head = block(category, header, 13, 48);
-  head->setMinimumWidth(100);
-  arm->setMinimumWidth(100);
-  return new OverlapColumn({0, 0, -14},
-                           {head, new ContainerBody(stackList(body, true), categoryColorDark(category)), arm});
-}
-
+// A short program as the workspace draws it: each tab in the notch above it, a loop with its
+// indented body and closing arm.
 QWidget* programSection() {
-  return stackList({block("variables", "lado = 50"),
-                    container("control", "for i in range(4):",
-                              {block("tortuga", "t.forward(lado)"), block("tortuga", "t.left(90)")}),
-                    block("salida", "print(\"listo\")")},
-                   false);
+  auto program = std::make_shared<BlockList>(BlockList{
+      placed("lado = 50", "variables"),
+      placed("for i in range(4):", "control",
+             {placed("t.forward(lado)", "tortuga"), placed("t.left(90)", "tortuga")}),
+      placed("print(\"listo\")", "salida"),
+  });
+  auto* view = new ProgramView;
+  view->setBackground(Qt::transparent);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setFixedWidth(300);
+  view->setProgram(program);
+  view->setFixedHeight(view->programLayout().size().height() + 2 * ProgramView::kPadding);
+  return view;
 }
 
 QWidget* panelsSection() {

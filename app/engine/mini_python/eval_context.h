@@ -28,9 +28,9 @@ class EvalContext : public CallContext {
   // `_assign`: sets the variable in the innermost scope.
   virtual void assign(const std::u16string& name, const Value& value) = 0;
 
-  // `_turtleReporter`: the value of the reporter `name` (Turtle, random, mouse_x, ...) called
+  // The value of the reporter `name` (Turtle, random, mouse_x, ...) called
   // with the evaluated arguments, or nothing (Value()) when the name is no reporter.
-  virtual Value turtleReporter(const std::u16string& name, std::span<const Value> args) = 0;
+  virtual Value _turtleReporter(const std::u16string& name, std::span<const Value> args) = 0;
 
   // `_callFunction`: looks the name up and calls the function value it holds. When
   // `resultMayBeDiscarded` (the call is the whole expression of an expression statement),

@@ -827,7 +827,7 @@ class UserCall final : public Evaluator {
   Value callWith(EvalContext& context, std::span<const Value> values,
                  bool resultMayBeDiscarded) const {
     if (mayBeReporter_) {
-      Value reported = context.turtleReporter(name_, values);
+      Value reported = context._turtleReporter(name_, values);
       if (!reported.isNothing()) return reported;
     }
     return context.callResolved(symbol_, name_, values, resultMayBeDiscarded);

@@ -501,7 +501,7 @@ bool MiniPython::appendToOwnText(SymbolId symbol, const Value& addition) {
   return true;
 }
 
-Value MiniPython::turtleReporter(const std::u16string& name, std::span<const Value> args) {
+Value MiniPython::_turtleReporter(const std::u16string& name, std::span<const Value> args) {
   const ReporterFn reporters = dispatch_.reporters();
   return reporters ? reporters(*this, name, args) : Value();
 }

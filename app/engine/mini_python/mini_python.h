@@ -318,7 +318,7 @@ class MiniPython final : public EvalContext {
   // --- EvalContext ---
   const Value* findVariable(const std::u16string& name) override;
   void assign(const std::u16string& name, const Value& value) override;
-  Value turtleReporter(const std::u16string& name, std::span<const Value> args) override;
+  Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override;
   Value callFunction(const std::u16string& name, std::vector<Value> args,
                      bool resultMayBeDiscarded) override;
   Value invokeValue(const Value& function, std::vector<Value> args) override;

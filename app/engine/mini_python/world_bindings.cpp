@@ -21,7 +21,7 @@ namespace {
   throw PyRuntimeError(formatMessage(pattern, args));
 }
 
-void requireNoArgs(std::u16string_view name, std::span<const Value> args) {
+void _requireNoArgs(std::u16string_view name, std::span<const Value> args) {
   if (!args.empty()) fail(messages::kTakesNoArguments, {name});
 }
 
@@ -30,14 +30,14 @@ void requireNoArgs(std::u16string_view name, std::span<const Value> args) {
 using ReporterCall = Value (*)(WorldBindings& world, std::u16string_view name,
                                std::span<const Value> args);
 
-Value turtleReporter(WorldBindings& world, std::u16string_view name, std::span<const Value> args) {
-  requireNoArgs(name, args);
-  return world.createTurtle();
+Value turtleCallReporter(WorldBindings& world, std::u16string_view name, std::span<const Value> args) {
+  _requireNoArgs(name, args);
+  return world._createTurtle();
 }
 
 Value patchesReporter(WorldBindings& world, std::u16string_view, std::span<const Value> args) {
   if (args.size() != 2 && args.size() != 3) fail(messages::kPatchesArgumentCount);
-  return world.createPatches(args[0], args[1], args.size() == 3 ? args[2] : Value());
+  return world._createPatches(args[0], args[1], args.size() == 3 ? args[2] : Value());
 }
 
 Value randomReporter(WorldBindings& world, std::u16string_view, std::span<const Value> args) {
@@ -47,22 +47,22 @@ Value randomReporter(WorldBindings& world, std::u16string_view, std::span<const 
 
 Value randintReporter(WorldBindings& world, std::u16string_view, std::span<const Value> args) {
   if (args.size() != 2) fail(messages::kRandintArgumentCount);
-  return world.randintValue(args[0], args[1]);
+  return world._randintValue(args[0], args[1]);
 }
 
 Value gaussReporter(WorldBindings& world, std::u16string_view, std::span<const Value> args) {
   if (args.size() != 2) fail(messages::kGaussArgumentCount);
-  return world.gaussValue(args[0], args[1]);
+  return world._gaussValue(args[0], args[1]);
 }
 
 Value ticksReporter(WorldBindings& world, std::u16string_view name, std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::integer(world.ticks());
 }
 
 Value turtleSpeedReporter(WorldBindings& world, std::u16string_view name,
                           std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::real(static_cast<double>(world.settings().stepDelay.count()) / 1e6);
 }
 
@@ -82,24 +82,24 @@ Value keyJustPressedReporter(WorldBindings& world, std::u16string_view,
 }
 
 Value mouseXReporter(WorldBindings& world, std::u16string_view name, std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::real(world.world().input.mouseX);
 }
 
 Value mouseYReporter(WorldBindings& world, std::u16string_view name, std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::real(world.world().input.mouseY);
 }
 
 Value mouseDownReporter(WorldBindings& world, std::u16string_view name,
                         std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::boolean(world.world().input.mouseDown);
 }
 
 Value mouseClickedReporter(WorldBindings& world, std::u16string_view name,
                            std::span<const Value> args) {
-  requireNoArgs(name, args);
+  _requireNoArgs(name, args);
   return Value::boolean(world.world().input.takeClicked());
 }
 
@@ -108,7 +108,7 @@ struct ReporterRow {
   ReporterCall call;
 };
 constexpr ReporterRow kReporters[] = {
-    {u"Turtle", turtleReporter},
+    {u"Turtle", turtleCallReporter},
     {u"Patches", patchesReporter},
     {u"random", randomReporter},
     {u"randint", randintReporter},
@@ -140,24 +140,24 @@ bool WorldBindings::isReporter(std::u16string_view name) noexcept {
   return findReporter(name) != nullptr;
 }
 
-Value WorldBindings::reporter(const std::u16string& name, std::span<const Value> args) {
+Value WorldBindings::_turtleReporter(const std::u16string& name, std::span<const Value> args) {
   const ReporterRow* row = findReporter(name);
   return row != nullptr ? row->call(*this, name, args) : Value();
 }
 
 // ---- Creating turtles and grids -------------------------------------------------------------
 
-Value WorldBindings::createTurtle() {
+Value WorldBindings::_createTurtle() {
   if (static_cast<std::int64_t>(world_->turtles.size()) >= settings_.limits.maxTurtles) {
     fail(messages::kTooManyTurtles,
          {intToText(settings_.limits.maxTurtles)});
   }
   Value turtle = world_->addTurtle(std::make_shared<TurtleState>());
-  host_.fireTurtleChanged();
+  host_._fireTurtleChanged();
   return turtle;
 }
 
-Value WorldBindings::createPatches(const Value& rows, const Value& cols, const Value& mode) {
+Value WorldBindings::_createPatches(const Value& rows, const Value& cols, const Value& mode) {
   if (!rows.isInt() || !cols.isInt()) {
     fail(messages::kPatchesNeedInts);
   }
@@ -179,13 +179,13 @@ Value WorldBindings::createPatches(const Value& rows, const Value& cols, const V
   }
   Value grid = world_->addPatchGrid(std::make_shared<PatchGrid>(
       static_cast<int>(rows.asInt()), static_cast<int>(cols.asInt()), edgeMode));
-  host_.fireTurtleChanged();
+  host_._fireTurtleChanged();
   return grid;
 }
 
 // ---- Looking up the world objects of a statement ----------------------------------------------
 
-TurtleState& WorldBindings::turtleOf(WorldStatement& statement) {
+TurtleState& WorldBindings::_turtleOf(WorldStatement& statement) {
   const Value value = statement.lookupHole(0);
   if (!value.isTurtle()) {
     fail(messages::kNotATurtle,
@@ -194,7 +194,7 @@ TurtleState& WorldBindings::turtleOf(WorldStatement& statement) {
   return *value.asTurtle().state;
 }
 
-PatchGrid& WorldBindings::patchesOf(WorldStatement& statement) {
+PatchGrid& WorldBindings::_patchesOf(WorldStatement& statement) {
   const Value value = statement.lookupHole(0);
   if (!value.isPatches()) {
     fail(messages::kNotPatches,
@@ -216,7 +216,7 @@ void WorldBindings::countRecords(const TurtleState& turtle, std::size_t before) 
 
 // ---- What the reporters compute ------------------------------------------------------------
 
-Value WorldBindings::randintValue(const Value& a, const Value& b) {
+Value WorldBindings::_randintValue(const Value& a, const Value& b) {
   if (!a.isInt() || !b.isInt()) fail(messages::kRandintNeedsInts);
   if (b.asInt() < a.asInt()) {
     fail(messages::kRandintOrder);
@@ -229,7 +229,7 @@ Value WorldBindings::randintValue(const Value& a, const Value& b) {
   return Value::integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(a.asInt()) + offset));
 }
 
-Value WorldBindings::gaussValue(const Value& mean, const Value& deviation) {
+Value WorldBindings::_gaussValue(const Value& mean, const Value& deviation) {
   if (!mean.isNumber() || !deviation.isNumber()) {
     fail(messages::kGaussNeedsNumbers);
   }
@@ -272,7 +272,7 @@ Value WorldBindings::slider(std::span<const Value> args) {
   }
   value = std::clamp(value, range.min, range.max);
   world.sliderValues.set(name, value);
-  host_.fireDataChanged();
+  host_._fireDataChanged();
   return Value::real(value);
 }
 

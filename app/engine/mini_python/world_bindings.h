@@ -30,9 +30,9 @@ namespace trevalin::mini_python {
 class WorldHost {
  public:
   virtual ~WorldHost() = default;
-  // `_fireTurtleChanged` / `_fireDataChanged`: count one visible change and tell the screen.
-  virtual void fireTurtleChanged() = 0;
-  virtual void fireDataChanged() = 0;
+  // Each counts one visible change and tells the screen.
+  virtual void _fireTurtleChanged() = 0;
+  virtual void _fireDataChanged() = 0;
   // A timed wait of the run (wait(...), the turtle step delay); zero gives way to the screen
   // once. It may end early when the run is cancelled.
   virtual void waitFor(std::chrono::microseconds duration) = 0;
@@ -97,16 +97,16 @@ class WorldBindings {
   void startRun() noexcept { ticks_ = 0; }
   std::int64_t ticks() const noexcept { return ticks_; }
 
-  // `_turtleReporter`: the reporter's value, or nothing (Value()) when `name` is none.
-  Value reporter(const std::u16string& name, std::span<const Value> args);
+  // The reporter's value, or nothing (Value()) when `name` is none.
+  Value _turtleReporter(const std::u16string& name, std::span<const Value> args);
   static bool isReporter(std::u16string_view name) noexcept;
 
-  // `_createTurtle` and `_createPatches` (mode nothing for the default, wrap).
-  Value createTurtle();
-  Value createPatches(const Value& rows, const Value& cols, const Value& mode);
+  // A new turtle, and a new grid (mode nothing for the default, wrap).
+  Value _createTurtle();
+  Value _createPatches(const Value& rows, const Value& cols, const Value& mode);
 
-  Value randintValue(const Value& a, const Value& b);
-  Value gaussValue(const Value& mean, const Value& deviation);
+  Value _randintValue(const Value& a, const Value& b);
+  Value _gaussValue(const Value& mean, const Value& deviation);
   Value slider(std::span<const Value> args);
 
   RandomSource& rng() noexcept { return rng_; }
@@ -116,19 +116,19 @@ class WorldBindings {
   WorldHost& host() noexcept { return host_; }
   // "tick()": the program's own counter, read by ticks().
   void countTick() noexcept { ++ticks_; }
-  // `_turtleOf` and `_patchesOf` of the variable that hole 0 names.
-  TurtleState& turtleOf(WorldStatement& statement);
-  PatchGrid& patchesOf(WorldStatement& statement);
+  // The turtle and the grid of the variable that hole 0 names.
+  TurtleState& _turtleOf(WorldStatement& statement);
+  PatchGrid& _patchesOf(WorldStatement& statement);
   // Adds what the turtle's record count moved since `before` and refuses a run that passed
   // the drawing limit.
   void countRecords(const TurtleState& turtle, std::size_t before);
   // countRecords, then tells the screen the turtle changed.
   void showDrawing(const TurtleState& turtle, std::size_t before) {
     countRecords(turtle, before);
-    host_.fireTurtleChanged();
+    host_._fireTurtleChanged();
   }
-  // `_turtleStep`: the step delay, when there is one.
-  void turtleStep() {
+  // The step delay, when there is one.
+  void _turtleStep() {
     if (settings_.stepDelay.count() > 0) host_.waitFor(settings_.stepDelay);
   }
 

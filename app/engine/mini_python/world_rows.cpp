@@ -59,24 +59,24 @@ using Command = void (*)(WorldBindings& world, WorldStatement& statement, std::s
 
 void move(WorldBindings& world, WorldStatement& statement, std::size_t arg, bool ahead,
           std::u16string_view label) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const std::size_t before = turtle.recordCount();
   const double distance = finiteArg(statement.evalHole(arg), label);
   const double along = ahead ? distance : -distance;
   requireFiniteEnd(turtle, along, label);
   turtle.moveEdged(world.settings().edgeModeX, world.settings().edgeModeY, along);
   world.showDrawing(turtle, before);
-  world.turtleStep();
+  world._turtleStep();
 }
 
 void turn(WorldBindings& world, WorldStatement& statement, std::size_t arg, bool clockwise,
           std::u16string_view label) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const std::size_t before = turtle.recordCount();
   const double degrees = finiteArg(statement.evalHole(arg), label);
   turtle.turn(clockwise ? degrees : -degrees);
   world.showDrawing(turtle, before);
-  world.turtleStep();
+  world._turtleStep();
 }
 
 void forward(WorldBindings& w, WorldStatement& s, std::size_t arg) {
@@ -93,13 +93,13 @@ void left(WorldBindings& w, WorldStatement& s, std::size_t arg) {
 }
 
 // The pen moves no picture: nothing to show.
-void penup(WorldBindings& w, WorldStatement& s, std::size_t) { w.turtleOf(s).setPenDown(false); }
-void pendown(WorldBindings& w, WorldStatement& s, std::size_t) { w.turtleOf(s).setPenDown(true); }
+void penup(WorldBindings& w, WorldStatement& s, std::size_t) { w._turtleOf(s).setPenDown(false); }
+void pendown(WorldBindings& w, WorldStatement& s, std::size_t) { w._turtleOf(s).setPenDown(true); }
 
 // A command that changes how the turtle looks or what it has drawn, shown at once.
 template <typename Change>
 void redraw(WorldBindings& world, WorldStatement& statement, Change&& change) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const std::size_t before = turtle.recordCount();
   change(turtle);
   world.showDrawing(turtle, before);
@@ -143,15 +143,15 @@ void pensize(WorldBindings& world, WorldStatement& statement, std::size_t arg) {
   const double width = _asDouble(statement.evalHole(arg), u".pensize(...)");
   if (!(width > 0.0)) fail(messages::kPensizePositive);
   if (!std::isfinite(width)) fail(messages::kPensizeFinite, {formatReal(width)});
-  world.turtleOf(statement).setPenWidth(width);
-  world.host().fireTurtleChanged();
+  world._turtleOf(statement).setPenWidth(width);
+  world.host()._fireTurtleChanged();
 }
 
 void fadetrail(WorldBindings& world, WorldStatement& statement, std::size_t arg) {
   const Value n = statement.evalHole(arg);
   if (!n.isInt()) fail(messages::kFadetrailNeedsInt);
   if (n.asInt() < 1) fail(messages::kFadetrailPositive);
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const std::size_t before = turtle.recordCount();
   turtle.fadeTrail(n.asInt());
   world.showDrawing(turtle, before);
@@ -159,7 +159,7 @@ void fadetrail(WorldBindings& world, WorldStatement& statement, std::size_t arg)
 
 // 36 moves and turns, each shown and followed by the step delay.
 void circle(WorldBindings& world, WorldStatement& statement, std::size_t arg) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const double radius = finiteArg(statement.evalHole(arg), u".circle(...)");
   constexpr int kSides = 36;
   const double step = std::abs(radius) * 2.0 * std::numbers::pi / kSides;
@@ -170,12 +170,12 @@ void circle(WorldBindings& world, WorldStatement& statement, std::size_t arg) {
     turtle.moveEdged(world.settings().edgeModeX, world.settings().edgeModeY, step);
     turtle.turn(angle);
     world.showDrawing(turtle, before);
-    world.turtleStep();
+    world._turtleStep();
   }
 }
 
 void diffuseBy(WorldBindings& world, WorldStatement& statement, std::size_t arg, bool colours) {
-  PatchGrid& grid = world.patchesOf(statement);
+  PatchGrid& grid = world._patchesOf(statement);
   const std::u16string_view label = colours ? u".diffuse(...)" : u".diffusevalue(...)";
   const double rate = _asDouble(statement.evalHole(arg), label);
   if (!(rate >= 0.0 && rate <= 1.0)) {
@@ -186,7 +186,7 @@ void diffuseBy(WorldBindings& world, WorldStatement& statement, std::size_t arg,
   } else {
     grid.diffuseValue(rate);
   }
-  world.host().fireTurtleChanged();
+  world.host()._fireTurtleChanged();
 }
 void diffuse(WorldBindings& w, WorldStatement& s, std::size_t arg) { diffuseBy(w, s, arg, true); }
 void diffusevalue(WorldBindings& w, WorldStatement& s, std::size_t arg) {
@@ -240,24 +240,24 @@ void methodNoArg(WorldBindings& world, WorldStatement& statement) {
 // ---- Other turtle statements ----------------------------------------------------------------
 
 void gotoXY(WorldBindings& world, WorldStatement& statement) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   const double x = finiteArg(statement.evalHole(1), u".goto(...)");
   const double y = finiteArg(statement.evalHole(2), u".goto(...)");
   const std::size_t before = turtle.recordCount();
   turtle.gotoEdged(world.settings().edgeModeX, world.settings().edgeModeY, x, y);
   world.showDrawing(turtle, before);
-  world.turtleStep();
+  world._turtleStep();
 }
 
 void bounce(WorldBindings& world, WorldStatement& statement) {
   const Value other = statement.evalHole(1);
   if (!other.isTurtle()) fail(messages::kBounceNeedsTurtle);
-  world.turtleOf(statement).bounce(*other.asTurtle().state);
-  world.host().fireTurtleChanged();
+  world._turtleOf(statement).bounce(*other.asTurtle().state);
+  world.host()._fireTurtleChanged();
 }
 
 void fill(WorldBindings& world, WorldStatement& statement) {
-  TurtleState& turtle = world.turtleOf(statement);
+  TurtleState& turtle = world._turtleOf(statement);
   std::size_t before = turtle.recordCount();
   turtle.beginFill();
   world.countRecords(turtle, before);
@@ -269,20 +269,20 @@ void fill(WorldBindings& world, WorldStatement& statement) {
 }
 
 void newTurtle(WorldBindings& world, WorldStatement& statement) {
-  statement.assignHole(0, world.createTurtle());
+  statement.assignHole(0, world._createTurtle());
 }
 
 void newPatches(WorldBindings& world, WorldStatement& statement) {
   const Value rows = statement.evalHole(1);
   const Value cols = statement.evalHole(2);
-  statement.assignHole(0, world.createPatches(rows, cols, Value()));
+  statement.assignHole(0, world._createPatches(rows, cols, Value()));
 }
 
 void newPatchesMode(WorldBindings& world, WorldStatement& statement) {
   const Value rows = statement.evalHole(1);
   const Value cols = statement.evalHole(2);
   const Value mode = statement.evalHole(3);
-  statement.assignHole(0, world.createPatches(rows, cols, mode));
+  statement.assignHole(0, world._createPatches(rows, cols, mode));
 }
 
 // ---- Patch statements -----------------------------------------------------------------------
@@ -305,24 +305,24 @@ CellArgs cellOf(const PatchGrid& grid, WorldStatement& statement, std::u16string
 }
 
 void setvalue(WorldBindings& world, WorldStatement& statement) {
-  PatchGrid& grid = world.patchesOf(statement);
+  PatchGrid& grid = world._patchesOf(statement);
   const CellArgs at = cellOf(grid, statement, u"setvalue", messages::kSetvalueNeedsInts);
   grid.setValue(at.row, at.col, _asDouble(statement.evalHole(3), u".setvalue(...)"));
-  world.host().fireTurtleChanged();
+  world.host()._fireTurtleChanged();
 }
 
 void setattr(WorldBindings& world, WorldStatement& statement) {
-  PatchGrid& grid = world.patchesOf(statement);
+  PatchGrid& grid = world._patchesOf(statement);
   const CellArgs at = cellOf(grid, statement, u"setattr", messages::kSetattrNeedsInts);
   const Value key = statement.evalHole(3);
   if (!key.isText()) fail(messages::kSetattrKeyNotText);
   grid.setAttr(at.row, at.col, key.asText(), statement.evalHole(4));
-  world.host().fireTurtleChanged();
+  world.host()._fireTurtleChanged();
 }
 
 // A sealed patch looks the same: nothing to show.
 void setsealed(WorldBindings& world, WorldStatement& statement) {
-  PatchGrid& grid = world.patchesOf(statement);
+  PatchGrid& grid = world._patchesOf(statement);
   const CellArgs at = cellOf(grid, statement, u"setsealed", messages::kSetsealedNeedsInts);
   const Value flag = statement.evalHole(3);
   if (!flag.isBool()) fail(messages::kSetsealedNeedsBool);
@@ -330,13 +330,13 @@ void setsealed(WorldBindings& world, WorldStatement& statement) {
 }
 
 void legend(WorldBindings& world, WorldStatement& statement) {
-  PatchGrid& grid = world.patchesOf(statement);
+  PatchGrid& grid = world._patchesOf(statement);
   const std::u16string text = pyStringify(statement.evalHole(1));
   const double min = _asDouble(statement.evalHole(2), u".legend(...)");
   const double max = _asDouble(statement.evalHole(3), u".legend(...)");
   if (!(min < max)) fail(messages::kLegendRange);
   grid.setLegend(PatchLegend{text, min, max});
-  world.host().fireTurtleChanged();
+  world.host()._fireTurtleChanged();
 }
 
 // ---- Data statements --------------------------------------------------------------------------
@@ -358,7 +358,7 @@ void plot(WorldBindings& world, WorldStatement& statement) {
     fail(messages::kPlotSeriesFull, {name, intToText(maxPoints)});
   }
   series.push_back(value.asDouble());
-  world.host().fireDataChanged();
+  world.host()._fireDataChanged();
 }
 
 void plotXY(WorldBindings& world, WorldStatement& statement) {
@@ -376,7 +376,7 @@ void plotXY(WorldBindings& world, WorldStatement& statement) {
     fail(messages::kPlotXYSeriesFull, {name, intToText(maxPoints)});
   }
   series.push_back(XYPoint{x.asDouble(), y.asDouble()});
-  world.host().fireDataChanged();
+  world.host()._fireDataChanged();
 }
 
 void histogram(WorldBindings& world, WorldStatement& statement) {
@@ -399,7 +399,7 @@ void histogram(WorldBindings& world, WorldStatement& statement) {
     fail(messages::kTooManyHistograms);
   }
   all.set(name, std::move(values));
-  world.host().fireDataChanged();
+  world.host()._fireDataChanged();
 }
 
 void monitor(WorldBindings& world, WorldStatement& statement) {
@@ -410,7 +410,7 @@ void monitor(WorldBindings& world, WorldStatement& statement) {
     fail(messages::kTooManyMonitors);
   }
   all.set(name, std::move(value));
-  world.host().fireDataChanged();
+  world.host()._fireDataChanged();
 }
 
 // ---- Time, sound and randomness ---------------------------------------------------------------

@@ -95,8 +95,8 @@ namespace {
 class RunWorldHost final : public WorldHost {
  public:
   explicit RunWorldHost(MiniPython& run) : run_(run) {}
-  void fireTurtleChanged() override { run_._fireTurtleChanged(); }
-  void fireDataChanged() override { run_._fireDataChanged(); }
+  void _fireTurtleChanged() override { run_._fireTurtleChanged(); }
+  void _fireDataChanged() override { run_._fireDataChanged(); }
   void waitFor(std::chrono::microseconds duration) override { run_.sleepFor(duration); }
   void playNote(double frequencyHz, double seconds) override {
     const auto& onPlayNote = run_.handlers().onPlayNote;
@@ -120,7 +120,7 @@ std::span<const StatementRow> worldDispatchRows() { return dispatchRows(); }
 
 Value worldReporters(MiniPython& run, const std::u16string& name, std::span<const Value> args) {
   WorldBindings* bindings = run.worldBindings();
-  return bindings != nullptr ? bindings->reporter(name, args) : Value();
+  return bindings != nullptr ? bindings->_turtleReporter(name, args) : Value();
 }
 
 }  // namespace trevalin::mini_python

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -17,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/console/console_lines_view.h"
-#include "app/widgets/program/overlap_column.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/world/panel_icons.h"
@@ -122,13 +123,28 @@ QIcon runIcon(RowIcon icon) { return pictograms::tinted(pictogramOf(icon), Qt::w
 // Every control between "Limpiar" and the run button is an icon with its text as tooltip.
 bool isIconControl(RowControlId id) { return id != RowControlId::clearOrTrash && id != RowControlId::run; }
 
-// The run button: icon and label on one line, the label cut with an ellipsis when the
-// button is narrower than both.
-class RunButton : public QPushButton {
+// "Limpiar" and the run button: icon and label on one line, the label cut with an ellipsis
+// when the button is narrower than both. The size it asks for is the whole label's, so a
+// label cut in a narrow window comes back whole when the window widens.
+class ElidedButton : public QPushButton {
  public:
+  // The padding on both sides (18 px each) and the gap after the icon.
+  static constexpr int kPaddingX = 18;
+  static constexpr int kIconGap = 8;
+
   void setLabel(const QString& label) {
+    if (label == label_) return;
     label_ = label;
     fitLabel();
+    updateGeometry();
+  }
+  const QString& label() const { return label_; }
+
+  // The label's exact width rounded up, and a pixel more: at exactly its rounded width the
+  // eliding may already cut it.
+  QSize sizeHint() const override {
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(label_))) + 1;
+    return {2 * kPaddingX + iconSize().width() + kIconGap + text, QPushButton::sizeHint().height()};
   }
 
  protected:
@@ -139,8 +155,7 @@ class RunButton : public QPushButton {
 
  private:
   void fitLabel() {
-    // The padding on both sides (18 px each), the icon and the gap after it.
-    const int room = width() - 36 - iconSize().width() - 8;
+    const int room = width() - 2 * kPaddingX - iconSize().width() - kIconGap;
     const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(room, 0));
     if (shown != text()) setText(shown);
   }
@@ -160,7 +175,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   setObjectName("challengeScreen");
   setAutoFillBackground(true);
   QPalette pal = QWidget::palette();
-  pal.setColor(QPalette::Window, args.isSecretLevel ? QColor(0xFF0B0E1A) : QColor(0xFFFAF7F0));
+  // The theme's screen colour, the app bar's too: no seam shows between them.
+  pal.setColor(QPalette::Window, args.isSecretLevel ? QColor(0xFF0B0E1A) : buildTheme().screenBackground);
   setPalette(pal);
 
   QPointer<ChallengeScreen> self(this);
@@ -297,7 +313,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   codeView_->setObjectName("codeView");
   codeView_->setReadOnly(true);
   codeView_->setFont(monoStyle().withSize(13).font());
-  codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: #E0E0E0; border: none; }");
+  codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; border: none; }");
   consoleViews_->addWidget(codeView_);
   consoleSource_ = std::make_unique<SessionConsoleSource>(state_->session());
   consoleModel_ = std::make_unique<ConsoleLineModel>(*consoleSource_);
@@ -358,7 +374,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   bottomRow_ = new QWidget;
   bottomRow_->setObjectName("bottomRow");
   bottomLayout_ = new QHBoxLayout(bottomRow_);
-  bottomLayout_->setContentsMargins(12, 8, 12, 12);
+  bottomLayout_->setContentsMargins(12, 0, 12, 12);
   bottomLayout_->setSpacing(0);
   layout->addWidget(bottomRow_);
 
@@ -466,11 +482,13 @@ void ChallengeScreen::layoutMainArea() {
     const int programHeight = area.height() * 5 / 8;
     workspaceBox_->setGeometry(0, 0, left, programHeight);
     palette_->setGeometry(0, programHeight, left, area.height() - programHeight);
-    if (console) consolePanel_->setGeometry(left + 12, 12, area.width() - left - 24, area.height() - 24);
+    // 12 above, to the right and below; on the left the workspace box's and the palette's own
+    // margins keep it apart.
+    if (console) consolePanel_->setGeometry(left, 12, area.width() - left - 12, area.height() - 24);
     layoutGuidance();
     return;
   }
-  const int panelHeight = console ? narrowConsoleHeight() : 0;
+  const int panelHeight = console ? narrowConsoleHeight(area.width() - 24) : 0;
   const int consoleHeight = console ? panelHeight + 24 : 0;
   const int rest = std::max(0, area.height() - consoleHeight);
   // Workspace and palette share the rest 5 : 3.
@@ -481,21 +499,36 @@ void ChallengeScreen::layoutMainArea() {
   layoutGuidance();
 }
 
-int ChallengeScreen::narrowViewHeight(ConsoleView view) {
+// The terminal and the code view take the height of what they show, up to their limit; the
+// canvas and the data panel have a height of their own.
+int ChallengeScreen::narrowViewHeight(ConsoleView view, int width) const {
   switch (view) {
     case ConsoleView::turtle: return kNarrowCanvasHeight + TurtleSpeedRow::kHeight + kSpeedRowGap;
     case ConsoleView::data: return kNarrowDataHeight;
-    case ConsoleView::terminal: return kNarrowTerminalHeight;
-    case ConsoleView::code: return kNarrowCodeHeight;
+    case ConsoleView::terminal: {
+      int height = consoleLines_->contentHeightUpTo(width, kNarrowTerminalHeight);
+      for (QWidget* below : {static_cast<QWidget*>(runningMark_), inputRow_})
+        if (below->isVisibleTo(terminal_)) height += below->sizeHint().height();
+      return std::min(height, kNarrowTerminalHeight);
+    }
+    case ConsoleView::code: {
+      const double margin = codeView_->document()->documentMargin();
+      const int room = std::max(1, width - static_cast<int>(std::ceil(2 * margin)));
+      const QRect text = codeView_->fontMetrics().boundingRect(QRect(0, 0, room, kNarrowCodeHeight * 4),
+                                                               Qt::TextWordWrap, codeView_->toPlainText());
+      return std::min(text.height() + static_cast<int>(std::ceil(2 * margin)) + 2 * codeView_->frameWidth(),
+                      kNarrowCodeHeight);
+    }
   }
   return kNarrowTerminalHeight;
 }
 
 // The panel's natural height in the narrow layout: its padding, the header row, the gap and
-// the view at its narrow height.
-int ChallengeScreen::narrowConsoleHeight() const {
+// the view at its narrow height for a panel `width` wide.
+int ChallengeScreen::narrowConsoleHeight(int width) const {
   const int header = consolePanel_->layout()->itemAt(0)->sizeHint().height();
-  return 2 * kConsolePadding + header + kConsoleHeaderGap + narrowViewHeight(state_->_consoleView());
+  const int inner = width - 2 * kConsolePadding;
+  return 2 * kConsolePadding + header + kConsoleHeaderGap + narrowViewHeight(state_->_consoleView(), inner);
 }
 
 // The tutorial's ghost covers the workspace box and the palette; its hand points at the
@@ -730,14 +763,14 @@ void ChallengeScreen::rebuildBottomRow() {
     if (found != leaving.end()) leaving.erase(found);
     const QString label = QString::fromStdString(control.label);
     if (control.id == RowControlId::run) {
-      static_cast<RunButton*>(button)->setLabel(label);
+      static_cast<ElidedButton*>(button)->setLabel(label);
       button->setIcon(runIcon(control.icon));
     } else if (isIconControl(control.id)) {
       button->setIcon(rowIcon(control.icon, secretLevel));
       button->setToolTip(label);
       button->setAccessibleName(label);
     } else {
-      button->setText(label);
+      static_cast<ElidedButton*>(button)->setLabel(label);
     }
     button->setEnabled(control.enabled);
     bottomLayout_->addWidget(button, control.id == RowControlId::run ? 1 : 0);
@@ -751,7 +784,7 @@ void ChallengeScreen::rebuildBottomRow() {
 }
 
 QPushButton* ChallengeScreen::makeRowButton(RowControlId id) {
-  QPushButton* button = id == RowControlId::run ? new RunButton : new QPushButton;
+  QPushButton* button = isIconControl(id) ? new QPushButton : new ElidedButton;
   // A narrow window squeezes the labels rather than growing the screen past the window.
   button->setMinimumSize(40, 40);
   button->setCursor(Qt::PointingHandCursor);

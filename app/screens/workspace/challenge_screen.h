@@ -68,13 +68,12 @@ class ChallengeScreen : public QWidget {
   static constexpr int kConsolePadding = 14;
   static constexpr int kConsoleHeaderGap = 10;
   static constexpr int kSpeedRowGap = 10;
-  // Heights of the console panel's views in the narrow layout (the wide one fills the panel).
+  // Heights of the console panel's views in the narrow layout (the wide one fills the panel):
+  // the canvas and the data panel, and the most the terminal and the code view take.
   static constexpr int kNarrowCanvasHeight = 130;
   static constexpr int kNarrowDataHeight = 260;
   static constexpr int kNarrowTerminalHeight = 180;
   static constexpr int kNarrowCodeHeight = 120;
-  // The height of `view` in the narrow layout (the turtle view with its speed row).
-  static int narrowViewHeight(ConsoleView view);
 
   // `onLeave` closes the screen (the back button, "Continuar").
   ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
@@ -133,7 +132,10 @@ class ChallengeScreen : public QWidget {
   void layoutMainArea();
   void refreshPalette();
   void applySecretLook();
-  int narrowConsoleHeight() const;
+  // The height of `view` in the narrow layout, `width` wide (the turtle view with its speed
+  // row; the terminal and the code view as tall as their text, up to their limit).
+  int narrowViewHeight(ConsoleView view, int width) const;
+  int narrowConsoleHeight(int width) const;
   void layoutGuidance();
   void connectProgramView();
   void refreshProgram();

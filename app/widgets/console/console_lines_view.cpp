@@ -146,15 +146,28 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   rewrapAll();
 }
 
-int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const {
+int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const { return rowsAt(line, columns_); }
+
+int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns) {
   const std::size_t chars = characterCount(line.text);
-  const auto cols = static_cast<std::size_t>(columns_);
-  return static_cast<int>(std::max<std::size_t>(1, (chars + cols - 1) / cols));
+  const auto cols = static_cast<std::size_t>(columns);
+  return static_cast<int>(std::min<std::size_t>(INT_MAX, std::max<std::size_t>(1, (chars + cols - 1) / cols)));
+}
+
+int ConsoleLinesView::columnsFor(int width) const {
+  return std::max(1, static_cast<int>(std::floor((width - 2 * kPadding) / charWidth_)));
+}
+
+int ConsoleLinesView::contentHeightUpTo(int width, int limit) const {
+  const int columns = columnsFor(width);
+  qint64 height = 2 * kPadding;
+  for (int row = 0; row < model_.rowCount() && height < limit; ++row)
+    height += static_cast<qint64>(rowsAt(model_.lineAt(row), columns)) * lineHeight_;
+  return static_cast<int>(std::min<qint64>(height, limit));
 }
 
 void ConsoleLinesView::rewrapAll() {
-  const int usable = viewport()->width() - 2 * kPadding;
-  columns_ = std::max(1, static_cast<int>(std::floor(usable / charWidth_)));
+  columns_ = columnsFor(viewport()->width());
   starts_.clear();
   end_ = 0;
   for (int row = 0; row < model_.rowCount(); ++row) {

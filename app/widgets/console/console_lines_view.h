@@ -80,6 +80,9 @@ class ConsoleLinesView : public QAbstractScrollArea {
   // Characters per row at the current width.
   int columns() const { return columns_; }
   int lineHeight() const { return lineHeight_; }
+  // The height the lines take when wrapped `width` wide, padding included, but no more than
+  // `limit` (a narrow panel's terminal is as tall as its lines, up to its limit).
+  int contentHeightUpTo(int width, int limit) const;
   // True while the view shows the newest line and follows new ones.
   bool followsBottom() const { return follow_; }
   // The first line in sight (its row index in the model); -1 when there is none.
@@ -99,6 +102,8 @@ class ConsoleLinesView : public QAbstractScrollArea {
   void onDataChanged(const QModelIndex& from, const QModelIndex& to);
   void rewrapAll();
   int rowsFor(const mini_python::TermLine& line) const;
+  static int rowsAt(const mini_python::TermLine& line, int columns);
+  int columnsFor(int width) const;
   void scheduleFrame();
   void applyFrame();
   void updateScrollBar();

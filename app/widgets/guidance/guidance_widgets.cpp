@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/plain_label.h"
 #include "app/widgets/program/block_picture.h"
 
 namespace trevalin {
@@ -332,21 +332,6 @@ class IntroPanel : public QWidget {
   bool collapsed_ = false;
 };
 
-// One line of text cut with an ellipsis at whatever width the layout gives it.
-class ElidedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-  }
-};
-
 }  // namespace
 
 IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMode, bool secret, QWidget* parent)
@@ -492,7 +477,7 @@ void IntroCard::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- hint button -----------------------------------------------------------------------------
 
-HintButton::HintButton(QWidget* parent) : QToolButton(parent) {
+HintButton::HintButton(QWidget* parent) : PulseButton(parent) {
   setObjectName("hintButton");
   setText("💡");
   setToolTip("Pedir una pista (15 💎)");
@@ -503,38 +488,6 @@ HintButton::HintButton(QWidget* parent) : QToolButton(parent) {
   setFont(font);
   // Room for the beat's peak (1.352) around the 20 px glyph.
   setFixedSize(44, 44);
-  pulse_.setStartValue(0.0);
-  pulse_.setEndValue(1.0);
-  pulse_.setDuration(1300);
-  pulse_.setLoopCount(-1);
-  connect(&pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    scale_ = pulseScale(heartbeatScale(value.toDouble()));
-    update();
-  });
-}
-
-void HintButton::setPulsing(bool pulsing) {
-  if (pulsing == this->pulsing()) return;
-  if (pulsing) {
-    pulse_.start();
-  } else {
-    pulse_.stop();
-    scale_ = 1;
-    update();
-  }
-}
-
-void HintButton::paintEvent(QPaintEvent* event) {
-  if (scale_ == 1) return QToolButton::paintEvent(event);
-  QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QPointF centre = QRectF(rect()).center();
-  p.translate(centre);
-  p.scale(scale_, scale_);
-  p.translate(-centre);
-  QStyleOptionToolButton option;
-  initStyleOption(&option);
-  style()->drawComplexControl(QStyle::CC_ToolButton, &option, &p, this);
 }
 
 PointingHand::PointingHand(QWidget* parent) : QWidget(parent), hand_(pictureAtWidth(kHandPicture, 56)) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QToolButton>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/models/models.h"
+#include "app/widgets/pulse_button.h"
 #include "app/workspace/guidance_looks.h"
 
 class QLabel;
@@ -122,24 +122,11 @@ class IntroCard : public QWidget {
   QVariantAnimation resize_;
 };
 
-// The light-bulb button of the app bar. While it pulses it beats with the heartbeat (1,300 ms),
-// drawn scaled about its centre by 1 + (beat − 1) × 1.6; its box keeps its size, so nothing
-// around it moves.
-class HintButton : public QToolButton {
+// The light-bulb button of the app bar, beating with the heartbeat while it pulses.
+class HintButton : public PulseButton {
   Q_OBJECT
  public:
   explicit HintButton(QWidget* parent = nullptr);
-  void setPulsing(bool pulsing);
-  bool pulsing() const { return pulse_.state() == QAbstractAnimation::Running; }
-  // The scale the button is drawn at now (1 while it does not pulse).
-  double scale() const { return scale_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  double scale_ = 1;
-  QVariantAnimation pulse_;
 };
 
 // The ghost of the first drag over the workspace and the palette: the block's picture glides

@@ -14,9 +14,7 @@
 #include <QVBoxLayout>
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/program/palette_icons.h"
+#include "app/widgets/pulse_button.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
@@ -223,19 +222,6 @@ VariableChip::VariableChip(const QString& name, QWidget* parent)
 
 namespace {
 
-constexpr int kHeartbeatCycleMs = 1300;
-
-// The tutorial's heartbeat over one cycle: two beats (to 1.22, then to 1.12), then rest.
-double heartbeatScale(double t) {
-  const auto easeOut = [](double x) { return 1 - (1 - x) * (1 - x); };
-  const auto easeIn = [](double x) { return x * x; };
-  if (t < 0.12) return 1 + 0.22 * easeOut(t / 0.12);
-  if (t < 0.24) return 1.22 - 0.22 * easeIn((t - 0.12) / 0.12);
-  if (t < 0.34) return 1 + 0.12 * easeOut((t - 0.24) / 0.10);
-  if (t < 0.44) return 1.12 - 0.12 * easeIn((t - 0.34) / 0.10);
-  return 1;
-}
-
 QIcon headerIcon(HeaderButtonId id, const QColor& color) {
   switch (id) {
     case HeaderButtonId::terminal: return palette_icons::terminal(color);
@@ -274,9 +260,9 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
 
   auto* header = new QHBoxLayout;
   header->setSpacing(2);
-  title_ = plainLabel("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)});
+  title_ = plainLabel("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)}, nullptr,
+                      LabelWrap::elide);
   title_->setObjectName("paletteTitle");
-  title_->setMinimumWidth(0);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title_, 1);
   buttonsLayout_ = new QHBoxLayout;
@@ -298,16 +284,6 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
   scroll->viewport()->installEventFilter(this);
   layout->addWidget(scroll, 1);
 
-  pulse_ = new QTimer(this);
-  pulse_->setInterval(33);
-  connect(pulse_, &QTimer::timeout, this, [this] {
-    QToolButton* book = headerButton(HeaderButtonId::book);
-    if (!book || !isVisible()) return;
-    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - pulseStarted_;
-    const double beat = heartbeatScale(static_cast<double>(elapsed % kHeartbeatCycleMs) / kHeartbeatCycleMs);
-    const int size = static_cast<int>(std::lround(24 * (1 + (beat - 1) * 1.6)));
-    book->setIconSize(QSize(size, size));
-  });
   refresh(inputs_);
 }
 
@@ -370,14 +346,14 @@ void BlockPalette::rebuildHeader() {
     restyleHeader();
     return;
   }
-  pulse_->stop();  // the new buttons start their beat afresh
   for (auto& [id, button] : buttons_) {
     button->hide();
     button->deleteLater();
   }
   buttons_.clear();
   for (const HeaderButton& spec : layout_.buttons) {
-    auto* button = new QToolButton;
+    // Any of them may beat with the heartbeat (the book does, in the tutorial).
+    auto* button = new PulseButton;
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(36, 36);
@@ -404,21 +380,14 @@ void BlockPalette::rebuildHeader() {
 
 void BlockPalette::restyleHeader() {
   const QColor plain = inputs_.isSecretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF757575);
-  bool pulses = false;
   for (const HeaderButton& spec : layout_.buttons) {
-    QToolButton* button = buttons_.at(spec.id);
+    PulseButton* button = buttons_.at(spec.id);
     button->setToolTip(QString::fromStdString(spec.tooltip));
     const QColor color = spec.color ? QColor::fromRgba(*spec.color) : plain;
     button->setIcon(spec.id == HeaderButtonId::turtle ? turtleIcon(spec.opacity) : headerIcon(spec.id, color));
-    if (!spec.pulses || !pulse_->isActive()) button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    button->setIconSize(QSize(spec.iconSize, spec.iconSize));
     button->setProperty("iconColor", color);
-    pulses = pulses || spec.pulses;
-  }
-  if (pulses && !pulse_->isActive()) {
-    pulseStarted_ = QDateTime::currentMSecsSinceEpoch();
-    pulse_->start();
-  } else if (!pulses) {
-    pulse_->stop();
+    button->setPulsing(spec.pulses);
   }
 }
 

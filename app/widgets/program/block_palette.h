@@ -30,13 +30,13 @@
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace trevalin {
 
 class BlockPicture;
+class PulseButton;
 
 // Children laid out left to right, wrapped into rows.
 class FlowLayout : public QLayout {
@@ -196,13 +196,11 @@ class BlockPalette : public QFrame {
   std::optional<bool> bodySecret_;
   QLabel* title_ = nullptr;
   QHBoxLayout* buttonsLayout_ = nullptr;
-  std::map<HeaderButtonId, QToolButton*> buttons_;
+  std::map<HeaderButtonId, PulseButton*> buttons_;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QPointer<PaletteChip> pointed_;
-  QTimer* pulse_ = nullptr;
-  qint64 pulseStarted_ = 0;
   ChipDragSink* sink_ = nullptr;
   QPointer<QWidget> sinkOwner_;
 };

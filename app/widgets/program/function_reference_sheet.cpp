@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -281,19 +280,6 @@ void FunctionReferenceSheet::placePanel() {
 FunctionReferenceSheet* showFunctionReferenceSheet(QWidget* context, bool includeTurtle,
                                                    FunctionReferenceSheet::Done done) {
   return FunctionReferenceSheet::open(context, includeTurtle, std::move(done));
-}
-
-FunctionReferenceSheet* insertReferenceAtCursor(QWidget* context, QLineEdit* field, bool includeTurtle,
-                                                std::function<void()> after) {
-  QPointer<QLineEdit> target(field);
-  return FunctionReferenceSheet::open(context, includeTurtle,
-                                      [target, after = std::move(after)](std::optional<std::string> entry) {
-                                        if (entry && target) {
-                                          target->insert(QString::fromStdString(*entry));
-                                          target->setFocus();
-                                        }
-                                        if (after) after();
-                                      });
 }
 
 }  // namespace trevalin

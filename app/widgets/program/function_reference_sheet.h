@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -21,7 +20,6 @@
 #include "app/engine/function_reference.h"
 #include "app/widgets/overlays.h"
 
-class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -68,11 +66,5 @@ class FunctionReferenceSheet : public Overlay {
 // text, or none. Callers pass the workspace's turtle-view flag as `includeTurtle`.
 FunctionReferenceSheet* showFunctionReferenceSheet(QWidget* context, bool includeTurtle,
                                                    FunctionReferenceSheet::Done done);
-
-// For the dialog that types a hole's value: opens the sheet and, when an entry is chosen and
-// `field` still exists, inserts the entry at its text cursor and gives it the focus again.
-// `after` (optional) is called once the sheet has closed, whatever was chosen.
-FunctionReferenceSheet* insertReferenceAtCursor(QWidget* context, QLineEdit* field, bool includeTurtle,
-                                                std::function<void()> after = {});
 
 }  // namespace trevalin

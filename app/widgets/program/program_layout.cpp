@@ -180,7 +180,7 @@ void ProgramLayout::clear() {
   seams_.clear();
   bodies_.clear();
   items_.clear();
-  hoveredSeamItem_ = static_cast<std::size_t>(-1);
+  hoveredSeamItems_.clear();
   contentWidth_ = 0;
   wrapped_ = false;
 }
@@ -251,9 +251,17 @@ const TextMeasureCache::Entry& ProgramLayout::text(const QString& text, const Te
 }
 
 void ProgramLayout::setGrownSeam(BlockListPtr list, std::size_t index, int extra) {
-  grownList_ = std::move(list);
-  grownIndex_ = index;
-  grownExtra_ = grownList_ ? std::max(0, extra) : 0;
+  grown_ = {std::move(list), index, std::max(0, extra)};
+}
+
+void ProgramLayout::setEasingSeam(BlockListPtr list, std::size_t index, int extra) {
+  easing_ = {std::move(list), index, std::max(0, extra)};
+}
+
+int ProgramLayout::extraOf(const BlockListPtr& list, std::size_t index) const {
+  if (grown_.list && list == grown_.list && index == grown_.index) return grown_.extra;
+  if (easing_.list && list == easing_.list && index == easing_.index) return easing_.extra;
+  return 0;
 }
 
 void ProgramLayout::reachTo(int width) {
@@ -265,7 +273,7 @@ void ProgramLayout::reachTo(int width) {
     if (item.kind == Item::Kind::emptyProgram) item.rect.setWidth(std::max(right, 1));
     if (item.kind == Item::Kind::emptyBody) item.rect.setRight(std::max(item.rect.left(), right - 1));
   }
-  if (hoveredSeamItem_ < items_.size()) items_[hoveredSeamItem_].rect.setRight(std::max(items_[hoveredSeamItem_].rect.left(), right - 1));
+  for (const std::size_t i : hoveredSeamItems_) items_[i].rect.setRight(std::max(items_[i].rect.left(), right - 1));
 }
 
 int ProgramLayout::layoutList(const BlockListPtr& list, int x, int y, bool overlapFirst, int depth) {
@@ -283,14 +291,14 @@ int ProgramLayout::layoutList(const BlockListPtr& list, int x, int y, bool overl
   }
   int at = y;
   auto seam = [&](std::size_t index) {
-    const int height = kSeamHeight + (list == grownList_ && index == grownIndex_ ? grownExtra_ : 0);
+    const int height = kSeamHeight + extraOf(list, index);
     seams_.push_back({list, index, QRect(x, at, 1, height), depth});
     if (height > kSeamHeight) {
       Item grown;
       grown.kind = Item::Kind::hoveredSeam;
       grown.rect = seams_.back().rect;
       items_.push_back(grown);
-      hoveredSeamItem_ = items_.size() - 1;
+      hoveredSeamItems_.push_back(items_.size() - 1);
     }
     at += height;
   };

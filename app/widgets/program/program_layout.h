@@ -157,6 +157,9 @@ class ProgramLayout {
   // The seam at `index` of `list` drawn `extra` taller (a dragged block hovers over it); it
   // takes effect at the next build. A null list grows none.
   void setGrownSeam(BlockListPtr list, std::size_t index, int extra);
+  // The seam a dragged block just left, drawn `extra` taller while it eases back to rest (the
+  // grown seam wins where both name one seam). A null list eases none.
+  void setEasingSeam(BlockListPtr list, std::size_t index, int extra);
   // Only the right edge changed: the seams and bodies reach to the new width. Blocks do not
   // wrap again: see fitsWithoutRewrap.
   void setWidth(int width);
@@ -228,10 +231,16 @@ class ProgramLayout {
   int width_ = 0;         // what blocks wrap within (0: unbounded)
   bool wrapped_ = false;  // some row or text broke for want of room
   bool live_ = true;      // holes take taps and drops
-  BlockListPtr grownList_;
-  std::size_t grownIndex_ = 0;
-  int grownExtra_ = 0;
-  std::size_t hoveredSeamItem_ = static_cast<std::size_t>(-1);
+  // A seam drawn taller than its rest: the one under a dragged block, the one it just left.
+  struct TallSeam {
+    BlockListPtr list;
+    std::size_t index = 0;
+    int extra = 0;
+  };
+  int extraOf(const BlockListPtr& list, std::size_t index) const;
+  TallSeam grown_;
+  TallSeam easing_;
+  std::vector<std::size_t> hoveredSeamItems_;
   std::uint64_t builds_ = 0;
 };
 

@@ -4,9 +4,11 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/program/program_view.h"
 
 namespace trevalin {
 namespace {
@@ -111,20 +113,33 @@ void paintEmptyBody(QPainter& p, const QRect& rect, bool lit) {
   p.drawText(rect, Qt::AlignCenter, lit ? QStringLiteral("suelta aquí") : QStringLiteral("suelta bloques aquí"));
 }
 
-void paintEmptyProgram(QPainter& p, const QRect& rect, bool lit) {
+// `lit` from 0 (at rest: no border, the three grey lines) to 1 (the accent's border and fill,
+// "Suelta aquí"); between them the border and fill fade in and one caption gives way to the
+// other.
+void paintEmptyProgram(QPainter& p, const QRect& rect, double lit) {
   static const QFont restFont = makeFont(QStringLiteral("Baloo 2"), 500, 14);
   static const QFont litFont = makeFont(QStringLiteral("Baloo 2"), 700, 16);
   p.setRenderHint(QPainter::Antialiasing);
-  if (lit) {
-    p.setPen(QPen(kAccent, 2));
-    p.setBrush(withAlpha(kAccent, 0.12));
+  if (lit > 0) {
+    p.setPen(QPen(withAlpha(kAccent, lit), 2));
+    p.setBrush(withAlpha(kAccent, 0.12 * lit));
     p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 14, 14);
   }
-  p.setFont(lit ? litFont : restFont);
-  p.setPen(lit ? QColor(0xFF1E4A6E) : QColor(0xFF9E9E9E));
-  p.drawText(rect, Qt::AlignCenter,
-             lit ? QStringLiteral("Suelta aquí")
-                 : QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
+  const double opacity = p.opacity();
+  if (lit < 1) {
+    p.setOpacity(opacity * (1 - lit));
+    p.setFont(restFont);
+    p.setPen(QColor(0xFF9E9E9E));
+    p.drawText(rect, Qt::AlignCenter,
+               QStringLiteral("Tu programa\nArrastra o toca los bloques de abajo\ny se van acomodando en orden"));
+  }
+  if (lit > 0) {
+    p.setOpacity(opacity * lit);
+    p.setFont(litFont);
+    p.setPen(QColor(0xFF1E4A6E));
+    p.drawText(rect, Qt::AlignCenter, QStringLiteral("Suelta aquí"));
+  }
+  p.setOpacity(opacity);
 }
 
 }  // namespace
@@ -156,19 +171,21 @@ void paintProgramItem(QPainter& p, const ProgramLayout::Item& item, double ratio
       p.fillRect(item.rect, item.color);
       break;
     case ProgramLayout::Item::Kind::hoveredSeam: {
+      // The tint follows the growth: full at the hover height, gone at rest.
+      const double grown = std::clamp(static_cast<double>(item.rect.height() - ProgramLayout::kSeamHeight) /
+                                          (ProgramView::kSeamHoverHeight - ProgramLayout::kSeamHeight),
+                                      0.0, 1.0);
       p.save();
       p.setRenderHint(QPainter::Antialiasing);
-      QColor fill(0xFF306998);
-      fill.setAlphaF(0.28f);
-      p.setPen(QPen(QColor(0xFF306998), 1.5));
-      p.setBrush(fill);
+      p.setPen(QPen(withAlpha(kAccent, grown), 1.5));
+      p.setBrush(withAlpha(kAccent, 0.28 * grown));
       p.drawRoundedRect(QRectF(item.rect).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
       p.restore();
       break;
     }
     case ProgramLayout::Item::Kind::emptyProgram:
       p.save();
-      paintEmptyProgram(p, item.rect, lit.list && item.list == lit.list);
+      paintEmptyProgram(p, item.rect, lit.emptyProgram);
       p.restore();
       break;
   }

@@ -12,11 +12,13 @@ class QPainter;
 
 namespace trevalin {
 
-// What lights up while something hovers: a hole, or the empty list a drop would go to.
+// What lights up while something hovers: a hole, or the empty list a drop would go to; the
+// empty program lights up by degrees (0 at rest, 1 lit).
 struct ItemHighlight {
   const PlacedBlock* block = nullptr;
   std::size_t hole = 0;
   const BlockList* list = nullptr;
+  double emptyProgram = 0;
 };
 
 // One item at its place, in the painter's coordinates (the layout's own); `ratio` is the

@@ -80,8 +80,21 @@ ProgramView::ProgramView(QWidget* parent) : QAbstractScrollArea(parent) {
   seamGrowth_.setDuration(kSeamGrowMs);
   seamGrowth_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&seamGrowth_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, value.toInt());
+    grownExtra_ = value.toInt();
+    layout_.setGrownSeam(hover_.kind == DropTarget::Kind::seam ? hover_.list : nullptr, hover_.index, grownExtra_);
     relayout();
+  });
+  seamEaseBack_.setDuration(kSeamGrowMs);
+  seamEaseBack_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&seamEaseBack_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    easing_.extra = value.toInt();
+    layout_.setEasingSeam(easing_.extra > 0 ? easing_.list : nullptr, easing_.index, easing_.extra);
+    relayout();
+  });
+  emptyZoneLight_.setDuration(kEmptyZoneMs);
+  connect(&emptyZoneLight_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    emptyLight_ = value.toDouble();
+    viewport()->update();
   });
   scrollAnimation_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&scrollAnimation_, &QVariantAnimation::valueChanged, this,
@@ -233,6 +246,7 @@ void ProgramView::paintEvent(QPaintEvent* event) {
   } else if (hover_.kind == DropTarget::Kind::seam && hover_.list && hover_.list->empty()) {
     lit.list = hover_.list.get();
   }
+  lit.emptyProgram = emptyLight_;
   const std::vector<ProgramLayout::Item>& items = layout_.items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ProgramLayout::Item& item = items[i];
@@ -450,21 +464,57 @@ void ProgramView::setHover(const DropTarget& target) {
   if (sameSeam || sameHole || (wasTrash && isTrash) ||
       (target.kind == DropTarget::Kind::none && hover_.kind == DropTarget::Kind::none))
     return;
+  const DropTarget left = hover_;
   hover_ = target;
   if (trash_ && wasTrash != isTrash) {
     trash_->setProperty("hovering", isTrash);
     trash_->update();
   }
-  // The seam under the block grows from its resting height; leaving it, it rests again.
+  lightEmptyProgram(target.kind == DropTarget::Kind::seam && program_ && target.list == program_ && program_->empty());
+  // The seam under the block grows from its resting height (or from where it stands while it
+  // still eases back); the seam it leaves eases back to rest.
+  const int leftAt = left.kind == DropTarget::Kind::seam ? grownExtra_ : 0;
   seamGrowth_.stop();
+  grownExtra_ = 0;
+  int growFrom = 0;
+  if (target.kind == DropTarget::Kind::seam && easing_.list == target.list && easing_.index == target.index) {
+    growFrom = easing_.extra;
+    stopEasingBack();
+  }
+  if (leftAt > 0) {
+    stopEasingBack();
+    easing_ = {left.list, left.index, leftAt};
+    layout_.setEasingSeam(easing_.list, easing_.index, leftAt);
+    seamEaseBack_.setStartValue(leftAt);
+    seamEaseBack_.setEndValue(0);
+    seamEaseBack_.start();
+  }
+  layout_.setGrownSeam(nullptr, 0, 0);
   if (target.kind == DropTarget::Kind::seam) {
-    seamGrowth_.setStartValue(0);
+    grownExtra_ = growFrom;
+    layout_.setGrownSeam(target.list, target.index, growFrom);
+    seamGrowth_.setStartValue(growFrom);
     seamGrowth_.setEndValue(kSeamHoverHeight - ProgramLayout::kSeamHeight);
     seamGrowth_.start();
-  } else {
-    layout_.setGrownSeam(nullptr, 0, 0);
-    relayout();
   }
+  relayout();
+}
+
+void ProgramView::stopEasingBack() {
+  seamEaseBack_.stop();
+  easing_ = {};
+  layout_.setEasingSeam(nullptr, 0, 0);
+}
+
+void ProgramView::lightEmptyProgram(bool lit) {
+  const double to = lit ? 1.0 : 0.0;
+  if (emptyZoneLight_.state() == QAbstractAnimation::Running ? emptyZoneLight_.endValue().toDouble() == to
+                                                              : emptyLight_ == to)
+    return;
+  emptyZoneLight_.stop();
+  emptyZoneLight_.setStartValue(emptyLight_);
+  emptyZoneLight_.setEndValue(to);
+  emptyZoneLight_.start();
 }
 
 void ProgramView::finishDrag() {
@@ -480,6 +530,9 @@ void ProgramView::finishDrag() {
   delete floating_;
   floating_ = nullptr;
   seamGrowth_.stop();
+  grownExtra_ = 0;
+  stopEasingBack();
+  lightEmptyProgram(false);
   hover_ = DropTarget{};
   if (trash_) {
     trash_->setProperty("hovering", false);

@@ -42,6 +42,8 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   static constexpr double kFloatingOpacity = 0.85;
   static constexpr int kSeamGrowMs = 140;
   static constexpr int kSeamHoverHeight = 32;
+  // The empty program lights up (and goes back to rest) over this long.
+  static constexpr int kEmptyZoneMs = 120;
 
   explicit ProgramView(QWidget* parent = nullptr);
   ~ProgramView() override;
@@ -109,6 +111,8 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   };
   const DropTarget& dropTarget() const { return hover_; }
   bool isDragging() const { return dragging_; }
+  // How lit the empty program is: 0 at rest, 1 while a block hovers over it.
+  double emptyZoneLight() const { return emptyLight_; }
   // The floating picture (a child of the window), while dragging.
   QWidget* floatingPicture() const { return floating_.data(); }
 
@@ -148,6 +152,9 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   void moveDrag(QPoint viewPoint);
   void finishDrag();
   void setHover(const DropTarget& target);
+  void stopEasingBack();
+  // Moves the empty program's light towards lit or rest.
+  void lightEmptyProgram(bool lit);
   DropTarget chipTargetAt(QPoint viewPoint) const;
   QPixmap pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const;
 
@@ -177,6 +184,17 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   QPointer<QWidget> trash_;
   DropTarget hover_;
   QVariantAnimation seamGrowth_;
+  int grownExtra_ = 0;  // how much taller than at rest the hovered seam stands now
+  // The seam the dragged block left, easing back to rest.
+  struct EasingSeam {
+    BlockListPtr list;
+    std::size_t index = 0;
+    int extra = 0;
+  };
+  EasingSeam easing_;
+  QVariantAnimation seamEaseBack_;
+  QVariantAnimation emptyZoneLight_;
+  double emptyLight_ = 0;
   std::uint64_t paints_ = 0;
   QColor background_{0xFFFFFDF8};
 };

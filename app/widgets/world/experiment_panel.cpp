@@ -1,6 +1,7 @@
 #include "app/widgets/world/experiment_panel.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,27 +301,100 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
   return label;
 }
 
-// A dense outlined field with its label above it.
+QFont floatingLabelFont() { return mono(11); }
+QFont fieldTextFont() { return mono(13); }
+
 QWidget* labelledField(const QString& label, const QString& hint, const std::u16string& text, QLineEdit** out,
                        QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(3);
-  column->addWidget(plainLabel(label, mono(11), white(0.7), box));
-  auto* edit = new QLineEdit(QString::fromStdU16String(text), box);
-  edit->setPlaceholderText(hint);
-  edit->setFont(mono(13));
-  edit->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; border: 1px solid %1;"
-                                     " border-radius: 6px; padding: 5px 8px; }"
-                                     "QLineEdit:focus { border-color: %2; }")
-                          .arg(css(white(0.3)), css(kGreen)));
-  column->addWidget(edit);
-  *out = edit;
-  return box;
+  auto* field = new OutlinedField(label, hint, QString::fromStdU16String(text), parent);
+  *out = field->edit();
+  return field;
 }
 
 }  // namespace
+
+// ---- one field ----------------------------------------------------------------------------
+
+OutlinedField::OutlinedField(const QString& label, const QString& hint, const QString& text, QWidget* parent)
+    : QWidget(parent), label_(label), hint_(hint) {
+  setObjectName("outlinedField");
+  edit_ = new QLineEdit(text, this);
+  edit_->setFont(fieldTextFont());
+  edit_->setFrame(false);
+  edit_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; border: none;"
+                                      " padding: 7px 0; }"));
+  edit_->installEventFilter(this);
+  connect(edit_, &QLineEdit::textChanged, this, [this] { follow(); });
+  follow();
+}
+
+bool OutlinedField::labelFloats() const { return edit_->hasFocus() || !edit_->text().isEmpty(); }
+
+QRectF OutlinedField::borderRect() const { return QRectF(0.5, kLabelRoom + 0.5, width() - 1, height() - kLabelRoom - 1); }
+
+QRectF OutlinedField::labelRect() const {
+  return labelRectIn(QFontMetricsF(labelFloats() ? floatingLabelFont() : fieldTextFont(), this));
+}
+
+// The label's box for text measured by `metrics`: floating, centred on the top edge; resting,
+// where the text goes. Never wider than the room between the side paddings.
+QRectF OutlinedField::labelRectIn(const QFontMetricsF& metrics) const {
+  const QRectF box = borderRect();
+  const double room = std::max(0.0, box.width() - 2 * kPaddingX);
+  const double width = std::min(metrics.horizontalAdvance(label_), room);
+  const double top = labelFloats() ? kLabelRoom - metrics.height() / 2 : box.center().y() - metrics.height() / 2;
+  return {static_cast<double>(kPaddingX), top, width, metrics.height()};
+}
+
+QSize OutlinedField::sizeHint() const {
+  return {edit_->sizeHint().width() + 2 * kPaddingX, kLabelRoom + edit_->sizeHint().height() + 2};
+}
+
+QSize OutlinedField::minimumSizeHint() const { return {2 * kPaddingX + 20, sizeHint().height()}; }
+
+void OutlinedField::resizeEvent(QResizeEvent*) {
+  const QRectF box = borderRect();
+  const int editHeight = edit_->sizeHint().height();
+  edit_->setGeometry(kPaddingX, static_cast<int>(std::lround(box.center().y() - editHeight / 2.0)),
+                     std::max(0, width() - 2 * kPaddingX), editHeight);
+}
+
+bool OutlinedField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) follow();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The hint takes the place of the text only once the label has floated out of its way.
+void OutlinedField::follow() {
+  edit_->setPlaceholderText(labelFloats() ? hint_ : QString());
+  update();
+}
+
+void OutlinedField::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool focused = edit_->hasFocus();
+  const bool floats = labelFloats();
+  p.setFont(floats ? floatingLabelFont() : fieldTextFont());
+  const QFontMetricsF metrics(p.font(), this);
+  const QRectF label = labelRectIn(metrics);
+  if (floats) {
+    // The gap in the top edge, 4 px either side of the label.
+    QRegion outside(rect());
+    outside -= QRegion(label.adjusted(-4, 0, 4, 0).toAlignedRect());
+    p.setClipRegion(outside);
+  }
+  const double border = focused ? 2 : 1;
+  p.setPen(QPen(focused ? kGreen : white(0.3), border));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(borderRect().adjusted(border / 2 - 0.5, border / 2 - 0.5, 0.5 - border / 2, 0.5 - border / 2), 6, 6);
+  p.setClipping(false);
+  p.setPen(focused ? kGreen : white(floats ? 0.7 : 0.54));
+  // Cut only when the label is wider than the room inside the border.
+  const double room = std::max(0.0, borderRect().width() - 2 * kPaddingX);
+  p.drawText(label.adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+             metrics.elidedText(label_, Qt::ElideRight, room + 0.5));
+}
 
 ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& driver, NoticeTarget notices,
                                  std::function<void()> onClose, QWidget* parent)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include "app/engine/code_engine.h"
@@ -32,6 +33,7 @@
 #include "app/widgets/overlays.h"
 
 class QLabel;
+class QFontMetricsF;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -133,6 +135,41 @@ class ExperimentPanelState {
 };
 
 class ExperimentTable;
+
+// One field of the form: a dense outlined text field whose label sits inside its border. While
+// the field is empty and without the focus, the label rests where the text goes; otherwise it
+// floats in a gap of the border's top edge, and the hint shows while the field is empty.
+class OutlinedField : public QWidget {
+  Q_OBJECT
+ public:
+  // Room above the border for the upper half of the floating label.
+  static constexpr int kLabelRoom = 7;
+  static constexpr int kPaddingX = 10;
+
+  OutlinedField(const QString& label, const QString& hint, const QString& text, QWidget* parent = nullptr);
+  QLineEdit* edit() const { return edit_; }
+  const QString& label() const { return label_; }
+  bool labelFloats() const;
+  // Where the label is drawn, and the border's rectangle, in the field's coordinates.
+  QRectF labelRect() const;
+  QRectF borderRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void follow();
+  QRectF labelRectIn(const QFontMetricsF& metrics) const;
+
+  QString label_;
+  QString hint_;
+  QLineEdit* edit_ = nullptr;
+};
 
 // The dialog box itself (dark, at most 520 by 640, as high as its phase needs); `ExperimentDialog`
 // puts it over a screen.

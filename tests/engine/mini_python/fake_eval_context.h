@@ -71,7 +71,7 @@ class FakeEvalContext : public EvalContext {
     variables[name] = value;
   }
 
-  Value turtleReporter(const std::u16string& name, std::span<const Value> args) override {
+  Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override {
     const auto found = reporters.find(name);
     if (found == reporters.end()) return Value();
     log.push_back(u"reporter:" + describeCall(name, args));

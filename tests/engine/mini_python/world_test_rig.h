@@ -77,8 +77,8 @@ class WorldRig : public EvalContext, public WorldHost {
   WorldBindings bindings;
 
   // ---- WorldHost ----
-  void fireTurtleChanged() override { events.push_back("turtle"); }
-  void fireDataChanged() override { events.push_back("data"); }
+  void _fireTurtleChanged() override { events.push_back("turtle"); }
+  void _fireDataChanged() override { events.push_back("data"); }
   void waitFor(std::chrono::microseconds duration) override {
     events.push_back("wait " + std::to_string(duration.count()));
   }
@@ -94,8 +94,8 @@ class WorldRig : public EvalContext, public WorldHost {
     return found == variables.end() ? nullptr : &found->second;
   }
   void assign(const std::u16string& name, const Value& v) override { variables[name] = v; }
-  Value turtleReporter(const std::u16string& name, std::span<const Value> args) override {
-    return bindings.reporter(name, args);
+  Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override {
+    return bindings._turtleReporter(name, args);
   }
   Value callFunction(const std::u16string& name, std::vector<Value>, bool) override {
     throw PyRuntimeError(u"(sin funciones: " + name + u")");

@@ -23,6 +23,7 @@
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/guidance/guidance_widgets.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/pulse_button.h"
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_preference_store.h"
 #include "tests/screens/shell_fixture.h"
@@ -360,20 +361,47 @@ TEST(TutorialOnScreen, OnlyStepThreeEndsWhenTheBookClosesAndTheBookPulsesThere) 
   f.screen->redrawNow();
   ASSERT_EQ(f.screen->state().guidance().tutorialStep(), 3);
   EXPECT_TRUE(g.tutorialBanner()->text().contains("toca el ícono 📖 que está latiendo en verde"));
-  // The book grows to 24 px and beats: its icon is larger than 24 at some moment of a cycle.
-  QToolButton* book = palette.headerButton(HeaderButtonId::book);
-  int largest = 0;
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    largest = std::max(largest, palette.headerButton(HeaderButtonId::book)->iconSize().width());
-    return largest > 26;
-  }, 3000));
+  // The book's icon grows to 24 px and the whole button beats with the bulb's heartbeat: the
+  // same scale at every moment of the cycle, drawn about the button's centre.
+  auto* book = qobject_cast<PulseButton*>(palette.headerButton(HeaderButtonId::book));
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(book->pulsing());
+  EXPECT_EQ(book->iconSize(), QSize(24, 24));
   EXPECT_EQ(book->property("iconColor").value<QColor>(), QColor(0xFF6FA96F));
+  HintButton bulb;
+  for (const double t : {0.0, 0.03, 0.06, 0.12, 0.18, 0.29, 0.34, 0.40, 0.7}) {
+    book->showBeatAt(t);
+    bulb.showBeatAt(t);
+    EXPECT_DOUBLE_EQ(book->scale(), bulb.scale()) << t;
+  }
+  book->showBeatAt(0.12);
+  EXPECT_NEAR(book->scale(), 1.352, 1e-9);
+  // The drawn icon is that much wider at the peak than at rest, and centred as before.
+  const auto inkColumns = [&](double t) {
+    book->showBeatAt(t);
+    const QImage image = book->grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).green() > 150 && image.pixelColor(x, y).red() < 140) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::pair(left, right);
+  };
+  const auto [restLeft, restRight] = inkColumns(0.0);
+  const auto [peakLeft, peakRight] = inkColumns(0.12);
+  ASSERT_GT(restRight, restLeft);
+  EXPECT_NEAR(static_cast<double>(peakRight - peakLeft) / (restRight - restLeft), 1.352, 0.15);
+  EXPECT_NEAR((peakLeft + peakRight) / 2.0, (restLeft + restRight) / 2.0, 1.5);
+  EXPECT_EQ(book->iconSize(), QSize(24, 24));
   shot(f.screen.get(), "tutorial_book_step");
 
   closeBook();  // closed without a choice still counts
   EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 4);
   ASSERT_TRUE(g.tutorialBanner()->finishButton()->isVisible());
   EXPECT_EQ(palette.headerButton(HeaderButtonId::book)->iconSize(), QSize(18, 18));
+  EXPECT_FALSE(qobject_cast<PulseButton*>(palette.headerButton(HeaderButtonId::book))->pulsing());
 }
 
 TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {

@@ -29,6 +29,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QToolButton>
 
 #include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
 #include "app/services/experience_keeper.h"
 #include "app/services/score_keeper.h"
@@ -852,10 +853,13 @@ TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgra
     EXPECT_TRUE(f.screen->consolePanel()->isVisible());
     EXPECT_EQ(f.screen->isWide(), width >= 760);
     if (width >= 760) {
-      // Right of the program and palette column, 12 from the top and the right, full height.
-      EXPECT_GE(console.left(), palette.right());
+      // Right of the program and palette column with no inset of its own, 12 from the top,
+      // the right and the bottom, full height.
+      EXPECT_EQ(console.left(), palette.right() + 1);
+      EXPECT_EQ(console.left(), program.right() + 1);
       EXPECT_EQ(console.top(), 12);
       EXPECT_EQ(console.right(), width - 12 - 1);
+      EXPECT_EQ(console.bottom(), f.screen->consolePanel()->parentWidget()->height() - 12 - 1);
       EXPECT_EQ(palette.top(), program.bottom() + 1);
       EXPECT_GT(console.height(), program.height());
     } else {
@@ -871,6 +875,34 @@ TEST(ChallengeScreen, TheConsoleSitsBesideFromSevenHundredSixtyAndBelowTheProgra
     EXPECT_FALSE(f.screen->consolePanel()->isVisible());
     EXPECT_EQ(f.screen->workspaceBox()->width(), width);
   }
+}
+
+TEST(ChallengeScreen, TheScreenWearsTheThemesBackgroundSoNoSeamShowsUnderTheAppBar) {
+  ScreenFixture f(freeArgs({printDef()}));
+  const QImage shot = f.screen->grab().toImage();
+  const QRect bar = f.screen->appBar()->geometry();
+  // Just inside the bar's bottom edge and just below it, at the left edge: one colour.
+  const QColor inBar = shot.pixelColor(2, bar.bottom() - 1);
+  const QColor below = shot.pixelColor(2, bar.bottom() + 2);
+  EXPECT_EQ(inBar, QColor(0xFFF5F7FA));
+  EXPECT_EQ(below, QColor(0xFFF5F7FA));
+}
+
+TEST(ChallengeScreen, TheCodeViewWritesTheProgramInWhite) {
+  ScreenFixture f(freeArgs({printDef()}));
+  click(f.screen->blockPalette()->terminalButton());
+  f.screen->redrawNow();
+  QPlainTextEdit* code = f.screen->codeView();
+  ASSERT_TRUE(code->isVisible());
+  const QImage text = code->viewport()->grab().toImage();
+  // The cores of the glyphs are full white, not a light grey.
+  int brightest = 0;
+  for (int y = 0; y < text.height(); ++y)
+    for (int x = 0; x < text.width(); ++x) {
+      const QColor c = text.pixelColor(x, y);
+      brightest = std::max(brightest, std::min({c.red(), c.green(), c.blue()}));
+    }
+  EXPECT_GE(brightest, 250);
 }
 
 TEST(BlockPalette, GroupsFollowTheFixedCategoryOrderThenTheRestByName) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/screens/workspace/challenge_screen.h"
+#include "app/widgets/console/console_lines_view.h"
 #include "app/services/service_ports.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
@@ -53,6 +54,8 @@ struct Screen {
     screen->programView()->programChanged();
     screen->redrawNow();
   }
+  // Runs the screen's runs in virtual time until nothing is due.
+  void settle() { driver->runUntilIdle(50'000'000); }
   QToolButton* header(HeaderButtonId id) { return screen->blockPalette()->headerButton(id); }
   // The notice the screen shows now, or an empty text.
   QString notice() const {
@@ -251,7 +254,7 @@ TEST_F(WorkspaceCanvasImage, AFailedWriteSaysSoAndAHiddenConsoleSavesNothing) {
   EXPECT_EQ(f.dialogs->saveRequests.size(), 1u);
 }
 
-TEST(WorkspaceConsoleLayout, NarrowViewsTakeTheirHeightsAndWideOnesFillThePanel) {
+TEST(WorkspaceConsoleLayout, NarrowWorldViewsTakeTheirHeightsAndWideOnesFillThePanel) {
   const struct {
     const char* what;
     ConsoleView view;
@@ -259,8 +262,6 @@ TEST(WorkspaceConsoleLayout, NarrowViewsTakeTheirHeightsAndWideOnesFillThePanel)
   } cases[] = {
       {"turtle canvas", ConsoleView::turtle, ChallengeScreen::kNarrowCanvasHeight},
       {"data panel", ConsoleView::data, ChallengeScreen::kNarrowDataHeight},
-      {"terminal", ConsoleView::terminal, ChallengeScreen::kNarrowTerminalHeight},
-      {"code", ConsoleView::code, ChallengeScreen::kNarrowCodeHeight},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,10 +272,8 @@ TEST(WorkspaceConsoleLayout, NarrowViewsTakeTheirHeightsAndWideOnesFillThePanel)
     if (c.view == ConsoleView::terminal) f.state()._toggleTerminal();
     f.screen->redrawNow();
     ASSERT_EQ(f.state()._consoleView(), c.view);
-    QWidget* shown = c.view == ConsoleView::turtle     ? static_cast<QWidget*>(f.screen->turtleView())
-                     : c.view == ConsoleView::data     ? static_cast<QWidget*>(f.screen->dataPanel())
-                     : c.view == ConsoleView::terminal ? f.screen->terminal()
-                                                       : static_cast<QWidget*>(f.screen->codeView());
+    QWidget* shown = c.view == ConsoleView::turtle ? static_cast<QWidget*>(f.screen->turtleView())
+                                                   : static_cast<QWidget*>(f.screen->dataPanel());
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->height(), c.height);
     // The workspace and the palette keep the rest of the height.
@@ -286,6 +285,47 @@ TEST(WorkspaceConsoleLayout, NarrowViewsTakeTheirHeightsAndWideOnesFillThePanel)
     f.screen->redrawNow();
     EXPECT_GT(shown->height(), c.height + 150);
   }
+}
+
+// Narrow, the terminal and the code view are as tall as what they show, up to 180 and 120 px;
+// whatever they leave goes to the workspace and the palette.
+TEST(WorkspaceConsoleLayout, NarrowTerminalAndCodeViewsTakeTheirTextsHeightUpToTheirLimits) {
+  Screen f(freeArgs(), 700);
+  click(f.screen->blockPalette()->terminalButton());
+  f.screen->redrawNow();
+  QWidget* code = f.screen->codeView();
+  ASSERT_TRUE(code->isVisible());
+  // "# Arrastra bloques al lienzo…" is one line.
+  const int oneLine = code->height();
+  EXPECT_GT(oneLine, 10);
+  EXPECT_LT(oneLine, ChallengeScreen::kNarrowCodeHeight / 2);
+  const int programWithOneLine = f.screen->workspaceBox()->height();
+
+  std::vector<PlacedBlockPtr> many;
+  for (int i = 0; i < 30; ++i) many.push_back(block("print({0})", {std::to_string(i)}));
+  f.place(std::move(many));
+  EXPECT_EQ(code->height(), ChallengeScreen::kNarrowCodeHeight);
+  EXPECT_LT(f.screen->workspaceBox()->height(), programWithOneLine);
+
+  // The terminal after a short run: two lines and the end line, short of its limit.
+  f.state()._clearWorkspace();
+  f.place({block("print({0})", {"'a'"}), block("print({0})", {"'b'"})});
+  f.state()._runFree();
+  f.settle();
+  f.screen->redrawNow();
+  QWidget* terminal = f.screen->terminal();
+  ASSERT_TRUE(terminal->isVisible());
+  ASSERT_EQ(f.state().session().console().size(), 3u);
+  EXPECT_LT(terminal->height(), ChallengeScreen::kNarrowTerminalHeight / 2);
+  EXPECT_GE(terminal->height(), 3 * f.screen->consoleLines()->lineHeight());
+  // Many lines: 180 and no more, scrolled to the newest.
+  f.state()._clearWorkspace();
+  f.place({block("for {0} in range({1}):", {"i", "40"}, {block("print({0})", {"i"})})});
+  f.state()._runFree();
+  f.settle();
+  f.screen->redrawNow();
+  EXPECT_EQ(terminal->height(), ChallengeScreen::kNarrowTerminalHeight);
+  EXPECT_TRUE(f.screen->consoleLines()->followsBottom());
 }
 
 TEST(WorkspaceConsoleLayout, ARunsLinesLeaveThePaletteAsItWasUntilTheProgramChanges) {

@@ -20,6 +20,7 @@
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/program/program_view.h"
 #include "app/widgets/guidance/result_dialog.h"
+#include "app/widgets/plain_label.h"
 #include "tests/screens/shell_fixture.h"
 #include "tests/workspace/workspace_fixture.h"
 
@@ -308,6 +309,62 @@ TEST(RunFrames, PausarPressedWhileTheTurtleRedrawsTheScreenPausesOnRelease) {
   EXPECT_EQ(f.screen->state().world()->drawingRecords, drawn);
   ASSERT_NE(f.screen->rowButton(RowControlId::pauseResume), nullptr);
   EXPECT_EQ(f.screen->rowButton(RowControlId::pauseResume)->toolTip(), "Reanudar");
+}
+
+TEST(RunFrames, TheRowHasNoPaddingAboveItAndTwelveAtItsSidesAndBelow) {
+  ChallengeScreenArgs args;
+  args.palette = {printDef()};
+  args.title = "Modo libre";
+  FramesScreen f(std::move(args));
+  QWidget* row = f.screen->findChild<QWidget*>("bottomRow");
+  const QRect run = rowPlace(f, RowControlId::run);
+  EXPECT_EQ(run.top(), 0);
+  EXPECT_EQ(row->height() - run.bottom() - 1, 12);
+  EXPECT_EQ(rowPlace(f, RowControlId::clearOrTrash).left(), 12);
+  // The palette above reaches down to the row.
+  EXPECT_EQ(f.screen->blockPalette()->mapTo(f.screen.get(), QPoint(0, f.screen->blockPalette()->height())).y(),
+            row->geometry().top());
+}
+
+// A narrow window cuts "Limpiar" and the palette's title with an ellipsis, never in the middle
+// of a letter, and a wider one gives them back whole.
+TEST(RunFrames, LimpiarAndThePaletteTitleEndInAnEllipsisWhenCut) {
+  ChallengeScreenArgs args;
+  args.palette = {printDef(), askDef()};
+  args.title = "Modo libre";
+  FramesScreen f(std::move(args));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"})});
+  // Paused while it waits, the row holds "Limpiar", six icons and the run button.
+  f.tap(f.run());
+  f.settle();
+  f.tap(f.screen->rowButton(RowControlId::pauseResume));
+  f.pump();
+  ASSERT_NE(f.screen->rowButton(RowControlId::stepToNextChange), nullptr);
+  auto* title = dynamic_cast<ElidedLabel*>(f.screen->blockPalette()->findChild<QLabel*>("paletteTitle"));
+  ASSERT_NE(title, nullptr);
+
+  // Narrower and narrower: the first cut of "Limpiar" keeps its first letters and an ellipsis.
+  QPushButton* clear = f.screen->rowButton(RowControlId::clearOrTrash);
+  ASSERT_NE(clear, nullptr);
+  for (int width = 1000; width > 300 && clear->text() == "Limpiar"; width -= 5) {
+    f.screen->resize(width, 700);
+    f.pump();
+  }
+  const QString cut = clear->text();
+  EXPECT_TRUE(cut.endsWith(QStringLiteral("…")) && cut.size() > 1) << cut.toStdString();
+  EXPECT_TRUE(QStringLiteral("Limpiar").startsWith(cut.chopped(1))) << cut.toStdString();
+  EXPECT_LE(clear->fontMetrics().horizontalAdvance(cut), clear->width() - 36 - clear->iconSize().width() - 8);
+  // Wide enough for the palette's buttons but not its whole title.
+  f.screen->resize(300, 700);
+  f.pump();
+  EXPECT_EQ(title->text(), "Paleta de bloques");
+  EXPECT_TRUE(title->shownText().endsWith(QStringLiteral("…"))) << title->shownText().toStdString();
+  EXPECT_LE(title->fontMetrics().horizontalAdvance(title->shownText()), title->width());
+
+  f.screen->resize(1000, 700);
+  f.pump();
+  EXPECT_EQ(f.screen->rowButton(RowControlId::clearOrTrash)->text(), "Limpiar");
+  EXPECT_EQ(title->shownText(), "Paleta de bloques");
 }
 
 TEST(RunFrames, AChallengesRowIsLimpiarThenTheRunButtonEightPixelsOn) {

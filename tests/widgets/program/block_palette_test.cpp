@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -287,31 +286,6 @@ TEST(FunctionReferenceSheetView, ASwipeDownOnTheHeaderClosesItAShortPullPutsItBa
   pull(120);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], std::nullopt);
-}
-
-TEST(FunctionReferenceSheetView, TheTypingDialogGetsTheEntryAtItsCursor) {
-  QWidget host;
-  host.resize(800, 700);
-  auto* field = new QLineEdit("x = ", &host);
-  host.show();
-  field->setCursorPosition(4);
-  int closed = 0;
-  FunctionReferenceSheet* sheet = insertReferenceAtCursor(&host, field, true, [&] { ++closed; });
-  // Find an entry with quotes and brackets, such as "len(texto)".
-  int category = -1;
-  int row = -1;
-  for (int c = 0; c < static_cast<int>(sheet->categories().size()) && row < 0; ++c)
-    for (int r = 0; r < static_cast<int>(sheet->categories()[c]->entries.size()); ++r)
-      if (sheet->categories()[c]->entries[r].name == "len(texto)") {
-        category = c;
-        row = r;
-        break;
-      }
-  ASSERT_GE(row, 0);
-  sheet->selectCategory(category);
-  click(sheet->entryRows()[row]);
-  EXPECT_EQ(field->text(), "x = len(texto)");
-  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

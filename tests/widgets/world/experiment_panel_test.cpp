@@ -4,6 +4,7 @@
 #include "app/widgets/world/experiment_panel.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -365,6 +366,61 @@ TEST_F(ExperimentDialogTest, TheBoxIsAsHighAsItsPhaseUpTo640) {
   const QPoint centre = host.rect().adjusted(16, 16, -16, -16).center();
   EXPECT_NEAR(panel.geometry().center().x(), centre.x(), 1);
   EXPECT_NEAR(panel.geometry().center().y(), centre.y(), 1);
+}
+
+}  // namespace
+}  // namespace trevalin
+
+namespace trevalin {
+namespace {
+
+// Where a field's label is drawn: inside its outlined border, resting where the text goes while
+// the field is empty and unfocused, floating in a gap of the top edge otherwise.
+TEST(ExperimentFieldLook, EachLabelSitsInsideItsOutlinedBorder) {
+  QWidget host;
+  host.resize(300, 200);
+  auto* empty = new OutlinedField("Nombre del parámetro", "ej. tasa_natalidad", "", &host);
+  auto* filled = new OutlinedField("Mínimo", "", "0", &host);
+  empty->setGeometry(10, 10, 280, empty->sizeHint().height());
+  filled->setGeometry(10, 80, 280, filled->sizeHint().height());
+  host.setFocusPolicy(Qt::StrongFocus);
+  host.show();
+  QCoreApplication::processEvents();
+  host.setFocus();  // not in either field
+  QCoreApplication::processEvents();
+
+  // At rest: the label inside the box, the hint hidden so the two never overlap.
+  EXPECT_FALSE(empty->labelFloats());
+  EXPECT_TRUE(empty->borderRect().contains(empty->labelRect()));
+  EXPECT_TRUE(empty->edit()->placeholderText().isEmpty());
+  // With a text: the label floats on the top edge, between the side edges.
+  ASSERT_TRUE(filled->labelFloats());
+  const QRectF label = filled->labelRect();
+  const QRectF border = filled->borderRect();
+  EXPECT_LT(label.top(), border.top());
+  EXPECT_GT(label.bottom(), border.top());
+  EXPECT_GT(label.left(), border.left() + 4);
+  EXPECT_LT(label.right(), border.right() - 4);
+
+  // The top edge has a gap where the label sits, and is drawn elsewhere.
+  const QImage image = filled->grab().toImage();
+  const int edgeY = static_cast<int>(border.top());
+  const auto lightness = [&](double x) { return image.pixelColor(static_cast<int>(x), edgeY).alpha() > 0
+                                                    ? image.pixelColor(static_cast<int>(x), edgeY).lightness()
+                                                    : 0; };
+  const int edge = lightness(border.right() - 20);
+  EXPECT_GT(edge, 20);
+  int drawnInGap = 0;
+  for (int x = static_cast<int>(label.left()) - 3; x < static_cast<int>(label.left()) - 1; ++x)
+    drawnInGap = std::max(drawnInGap, lightness(x));
+  EXPECT_LT(drawnInGap, edge);
+
+  // Focused, the empty field's label floats too and its hint shows.
+  empty->edit()->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(empty->edit()->hasFocus());
+  EXPECT_TRUE(empty->labelFloats());
+  EXPECT_EQ(empty->edit()->placeholderText(), "ej. tasa_natalidad");
 }
 
 }  // namespace
