@@ -25,6 +25,7 @@
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/secret_levels_dialog.h"
 #include "app/screens/home/shop_screen.h"
+#include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
 #include "app/services/content_loader.h"
 #include "app/services/experience_keeper.h"
@@ -44,6 +45,7 @@
 #include "app/widgets/world/turtle_view_controls.h"
 #include "app/workspace/hints.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
+#include "fakes/fake_scheduler.h"
 #include "screens/shell_fixture.h"
 #include "widgets/fit_probe.h"
 #include "widgets/shots.h"
@@ -219,6 +221,40 @@ TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
     expectFits(boss, "countdown_boss", window);
     expectFits(zone, "countdown_secret", window);
     expectFits(intro, "intro_card", window);
+  }
+}
+
+// The console's header ("ver código" / "ver salida") over a finished run, in the wide layout
+// and the narrow one.
+TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
+  auto print = std::make_shared<BlockDef>();
+  print->templateText = "print({0})";
+  print->category = "salida";
+  print->slots = {SlotDef{}};
+  for (const QSize window : {QSize(1280, 800), QSize(700, 600)}) {
+    ChallengeScreenArgs args;
+    args.palette = {print};
+    args.title = "Modo libre";
+    AudioManager audio;
+    auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
+                                                    [] {});
+    screen->resize(window);
+    screen->show();
+    screen->state()._appendAtEnd(print);
+    screen->state()._fillHole(screen->state().placed()->at(0), 0, "'¡Hola, Zentoria!'");
+    screen->state()._runFree();
+    driver->runUntilIdle(50'000'000);
+    for (const bool code : {false, true}) {
+      screen->redrawNow();
+      settle();
+      const QString link = screen->findChild<QPushButton*>("consoleLink")->text();
+      EXPECT_EQ(link, code ? "ver salida" : "ver código");
+      expectFits(screen->consolePanel(), "console_" + link.toStdString(), window);
+      screen->state()._toggleTerminal();
+    }
+    screen.reset();
+    ShellRoot::flush();
   }
 }
 
