@@ -272,6 +272,8 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
     dialog->buttons_.push_back(button);
   }
   layout->addLayout(row);
+  // Measured with the faces and paddings the game's style gives its buttons.
+  dialog->ensurePolished();
   dialog->placePanel();
   dialog->show();
   dialog->raise();
@@ -295,6 +297,10 @@ void ModalDialog::placePanel() {
   if (const auto* scroll = card_->findChild<QScrollArea*>("dialogBody"); scroll && !scroll->isHidden())
     natural += heightOf(scroll->widget()->layout()) + column->spacing();
   const int height = std::min(natural, std::max(0, this->height() - 48));
+  // A scroll bar shown while the card was still too low would stay (the body, narrowed by it,
+  // wraps taller): without a need to scroll there is none.
+  if (auto* scroll = card_->findChild<QScrollArea*>("dialogBody"))
+    scroll->setVerticalScrollBarPolicy(natural > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

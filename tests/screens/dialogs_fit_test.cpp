@@ -33,6 +33,7 @@
 #include "app/services/key_keeper.h"
 #include "app/services/seen_flags.h"
 #include "app/services/service_ports.h"
+#include "app/theme.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/guidance/guidance_widgets.h"
 #include "app/widgets/guidance/result_dialog.h"
@@ -93,6 +94,8 @@ Overlay* openOverlay(QWidget* host) {
 struct Family : ::testing::Test {
   void SetUp() override {
     registerFonts(&assets);
+    // The game's look: button faces and paddings change what a dialog measures.
+    applyTheme(*qApp, buildTheme());
     ServicePorts ports = Services::ports();
     ports.assets = std::make_shared<SourceAssetBundle>();
     Services::install(std::move(ports));
@@ -143,10 +146,13 @@ TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
     };
 
     open("duz_guide", [&] { openDuzGuide(&host); });
-    open("hint_question", [&] {
-      openHintQuestion(&host, "Le cuesta 15 💎 de combustible (tienes 999999). A cambio te dirá qué tipo de bloque va "
-                              "después de lo que ya colocaste.", [](bool) {});
-    });
+    for (const char* gems : {"40", "999999"}) {
+      open(std::string("hint_question_") + gems, [&] {
+        openHintQuestion(&host, std::string("Le cuesta 15 💎 de combustible (tienes ") + gems +
+                                    "). A cambio te dirá qué tipo de bloque va después de lo que ya colocaste.",
+                         [](bool) {});
+      });
+    }
     open("hint_answer", [&] { openHintAnswer(&host, "El siguiente bloque que necesitas es este:", widest); });
     open("program_name", [&] {
       openProgramNameDialog(&host, "Importar programa", "Programa importado", [](std::optional<std::string>) {});
