@@ -68,10 +68,22 @@ void ProgressSync::mergeWithCloud() {
   if (!AuthManager::instance().user().value()) return;
 }
 
-void CommunityService::publish(const std::string&, const std::vector<std::string>&, const std::vector<BlockDefPtr>&,
-                               std::int64_t, const std::string&) {
-  if (!AuthManager::instance().user().value()) return;
+namespace {
+CommunityService::Cloud& communityCloud() {
+  static CommunityService::Cloud cloud;
+  return cloud;
 }
+}  // namespace
+
+CloudResult CommunityService::publish(const std::string& description, const std::vector<std::string>& outputLines,
+                                      const std::vector<BlockDefPtr>& blockDefs, std::int64_t points,
+                                      const std::string& title) {
+  if (!AuthManager::instance().user().value()) return CloudResult::failure(kNoCloudAppError);
+  if (!communityCloud()) return CloudResult::failure(kNoCloudAppError);
+  return communityCloud()(CommunityChallenge{title, description, outputLines, blockDefs, points});
+}
+
+void CommunityService::_setCloud(Cloud cloud) { communityCloud() = std::move(cloud); }
 
 CloudResult CommunityService::collection() { return CloudResult::failure(kNoCloudAppError); }
 

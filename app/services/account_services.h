@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ class AuthManager {
   CloudResult signOut();
   CloudResult deleteAccount();
   const Observable<std::optional<CloudUser>>& user() const { return _user; }
+  // Tests only: plays a signed-in player (nothing in the game ever signs one in).
+  void _setUser(std::optional<CloudUser> user) { _user.set(std::move(user)); }
 
  private:
   AuthManager() = default;
@@ -112,11 +115,26 @@ class ProgressSync {
   static void mergeWithCloud();
 };
 
+// A free-mode program as a community challenge.
+struct CommunityChallenge {
+  std::string title;
+  std::string description;
+  std::vector<std::string> outputLines;
+  std::vector<BlockDefPtr> blockDefs;
+  std::int64_t points = 0;
+};
+
 class CommunityService {
  public:
-  // Returns at once when nobody is signed in; the workspace never calls it without a user.
-  static void publish(const std::string& description, const std::vector<std::string>& outputLines,
-                      const std::vector<BlockDefPtr>& blockDefs, std::int64_t points, const std::string& title);
+  using Cloud = std::function<CloudResult(const CommunityChallenge&)>;
+
+  // Fails at once when nobody is signed in (the workspace never calls it then); for a
+  // signed-in player it writes to `communityChallenges`, which fails with the cloud layer's
+  // error while no cloud connection is open.
+  static CloudResult publish(const std::string& description, const std::vector<std::string>& outputLines,
+                             const std::vector<BlockDefPtr>& blockDefs, std::int64_t points, const std::string& title);
+  // Tests only: the store a signed-in publish writes to (none: the cloud layer's error).
+  static void _setCloud(Cloud cloud);
   // The published challenges; fails with the cloud layer's error while no cloud connection
   // is open (always).
   static CloudResult collection();

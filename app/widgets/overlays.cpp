@@ -10,9 +10,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/theme.h"
 #include "app/widgets/double_click_guard.h"
@@ -41,6 +43,93 @@ class CardFrame : public QWidget {
  private:
   double radius_;
   bool topOnly_;
+};
+
+// Whether `widget` lies in a list that scrolls up and down: such a list keeps its own drags.
+bool inScrollingList(const QWidget* widget, const QWidget* stop) {
+  for (const QWidget* w = widget; w && w != stop; w = w->parentWidget()) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    if (area && area->viewport() == w && area->verticalScrollBar()->maximum() > 0) return true;
+  }
+  return false;
+}
+
+// A sheet follows a finger that drags it down and, pulled far enough, is dismissed; a shorter
+// pull puts it back. The press may land on any child of the sheet, so this watches the
+// application's mouse events (installed after the sheet's scroller, it sees a drag first).
+class SheetSwipe : public QObject {
+ public:
+  static constexpr int kCloseDistance = 80;
+  static constexpr int kThreshold = 8;
+
+  SheetSwipe(BottomSheet* sheet, QWidget* panel) : QObject(sheet), sheet_(sheet), panel_(panel) {
+    qApp->installEventFilter(this);
+  }
+  ~SheetSwipe() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || sheet_->answered()) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const double y = mouse->globalPosition().y();
+    if (type == QEvent::MouseButtonPress) {
+      // A press no one takes travels up to the parents: only where it landed decides.
+      if (event == lastPress_ && mouse->timestamp() == lastPressTime_) return false;
+      lastPress_ = event;
+      lastPressTime_ = mouse->timestamp();
+      if (widget != panel_ && !panel_->isAncestorOf(widget)) return false;
+      pressed_ = mouse->button() == Qt::LeftButton && !inScrollingList(widget, panel_);
+      swiping_ = false;
+      pressY_ = y;
+      pressedOn_ = widget;
+      rest_ = panel_->geometry();
+      return false;
+    }
+    // After the press the moves go to whatever took it: a child, or the overlay behind a label.
+    if (!pressed_ || (widget != sheet_ && !sheet_->isAncestorOf(widget))) return false;
+    const int pulled = std::max(0, static_cast<int>(std::lround(y - pressY_)));
+    if (type == QEvent::MouseMove) {
+      if (!(mouse->buttons() & Qt::LeftButton)) return false;
+      if (!swiping_) {
+        if (pulled < kThreshold) return false;
+        letGoOfPress();
+        swiping_ = true;
+      }
+      panel_->move(rest_.x(), rest_.y() + pulled);
+      return true;
+    }
+    if (mouse->button() != Qt::LeftButton) return false;
+    const bool wasSwiping = swiping_;
+    pressed_ = swiping_ = false;
+    if (!wasSwiping) return false;
+    if (pulled >= kCloseDistance) sheet_->dismiss();
+    else panel_->setGeometry(rest_);
+    return true;
+  }
+
+ private:
+  // What the press landed on lets go without a click: the drag was not a tap.
+  void letGoOfPress() {
+    if (!pressedOn_ || pressedOn_ == panel_) return;
+    pressed_ = false;  // the release below is ours, not the finger's
+    QMouseEvent letGo(QEvent::MouseButtonRelease, QPointF(-10000, -10000), QPointF(-10000, -10000), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pressedOn_, &letGo);
+    pressed_ = true;
+  }
+
+  BottomSheet* sheet_;
+  QWidget* panel_;
+  QPointer<QWidget> pressedOn_;
+  QRect rest_;
+  const QEvent* lastPress_ = nullptr;
+  quint64 lastPressTime_ = 0;
+  bool pressed_ = false;
+  bool swiping_ = false;
+  double pressY_ = 0;
 };
 
 }  // namespace
@@ -134,7 +223,8 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
                                const std::vector<DialogAction>& actions, Answer done, QWidget* content) {
   auto* dialog = new ModalDialog(host, std::move(done));
   const Theme theme = buildTheme();
-  dialog->card_ = new CardFrame(24, false, dialog);
+  dialog->card_ = new CardFrame(20, false, dialog);
+  dialog->card_->setObjectName("dialogCard");
   auto* layout = new QVBoxLayout(dialog->card_);
   layout->setContentsMargins(24, 22, 24, 16);
   layout->setSpacing(12);
@@ -147,13 +237,32 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   dialog->title_ = plainLabel(title, theme.text.headlineSmall.withWeight(700), dialog->card_, LabelWrap::words);
   titleRow->addWidget(dialog->title_, 1);
   layout->addLayout(titleRow);
-  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), dialog->card_, LabelWrap::words);
+
+  // The text and the content scroll together when the window is too low for them; the title
+  // and the actions stay in sight.
+  auto* scroll = new QScrollArea(dialog->card_);
+  scroll->setObjectName("dialogBody");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  // The body takes what the title and the actions leave; its own measure is placePanel's.
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  auto* body = new QWidget;
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  bodyLayout->setSpacing(12);
+  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), body, LabelWrap::words);
   dialog->text_->setVisible(!text.isEmpty());
-  layout->addWidget(dialog->text_);
+  bodyLayout->addWidget(dialog->text_);
   if (content) {
-    content->setParent(dialog->card_);
-    layout->addWidget(content);
+    content->setParent(body);
+    bodyLayout->addWidget(content);
   }
+  scroll->setWidget(body);
+  scroll->setVisible(content || !text.isEmpty());
+  layout->addWidget(scroll, 1);
+
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addStretch();
@@ -167,6 +276,8 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
     dialog->buttons_.push_back(button);
   }
   layout->addLayout(row);
+  // Measured with the faces and paddings the game's style gives its buttons.
+  dialog->ensurePolished();
   dialog->placePanel();
   dialog->show();
   dialog->raise();
@@ -174,12 +285,26 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   return dialog;
 }
 
+// The card is as tall as its title, body and actions need for its width, up to the window less
+// 24 px above and below; only then does the body scroll, and its end stays reachable.
 void ModalDialog::placePanel() {
   const int width = std::min(480, std::max(0, this->width() - 48));
   card_->setFixedWidth(width);
-  const int height = std::min(card_->layout()->heightForWidth(width) > 0 ? card_->layout()->heightForWidth(width)
-                                                                          : card_->sizeHint().height(),
-                              std::max(0, this->height() - 48));
+  QLayout* column = card_->layout();
+  const QMargins margins = column->contentsMargins();
+  const int inner = std::max(0, width - margins.left() - margins.right());
+  const auto heightOf = [inner](QLayoutItem* item) {
+    return item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
+  };
+  int natural = margins.top() + heightOf(column->itemAt(0)) + column->spacing() + heightOf(column->itemAt(2)) +
+                margins.bottom();
+  if (const auto* scroll = card_->findChild<QScrollArea*>("dialogBody"); scroll && !scroll->isHidden())
+    natural += heightOf(scroll->widget()->layout()) + column->spacing();
+  const int height = std::min(natural, std::max(0, this->height() - 48));
+  // A scroll bar shown while the card was still too low would stay (the body, narrowed by it,
+  // wraps taller): without a need to scroll there is none.
+  if (auto* scroll = card_->findChild<QScrollArea*>("dialogBody"))
+    scroll->setVerticalScrollBarPolicy(natural > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
@@ -216,6 +341,7 @@ BottomSheet::BottomSheet(QWidget* host, Answer done) : Overlay(host, std::move(d
 BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
   auto* sheet = new BottomSheet(host, std::move(done));
   sheet->sheet_ = new CardFrame(24, true, sheet);
+  sheet->sheet_->setObjectName("sheetPanel");
   auto* layout = new QVBoxLayout(sheet->sheet_);
   layout->setContentsMargins(0, 10, 0, 0);
   layout->setSpacing(8);
@@ -232,6 +358,7 @@ BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
   scroll->setWidget(content);
   new DragScroller(scroll);
   layout->addWidget(scroll);
+  new SheetSwipe(sheet, sheet->sheet_);
   sheet->placePanel();
   sheet->show();
   sheet->raise();
@@ -242,8 +369,9 @@ BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
 void BottomSheet::placePanel() {
   const int width = std::min(640, this->width());
   content_->setFixedWidth(width);
-  const int wanted = 10 + 4 + 8 + (content_->hasHeightForWidth() ? content_->heightForWidth(width)
-                                                                  : content_->sizeHint().height());
+  // A content of a set height (a sheet that takes a share of the window) keeps it.
+  const int natural = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+  const int wanted = 10 + 4 + 8 + std::clamp(natural, content_->minimumHeight(), content_->maximumHeight());
   const int height = std::min(wanted, this->height() * 9 / 10);
   sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
 }

@@ -74,6 +74,9 @@ class Overlay : public QWidget {
   QElapsedTimer opened_;
 };
 
+// A card with a title, a text and optional content over its actions. The card is as tall as
+// it needs, up to the window less 24 px above and below; beyond that the text and content
+// scroll between the title and the actions.
 class ModalDialog : public Overlay {
   Q_OBJECT
  public:
@@ -108,6 +111,8 @@ class ModalDialog : public Overlay {
 
 // A sheet that rises from the bottom with rounded top corners and a grab bar; its content
 // scrolls when too tall. The content answers through `answer` (or the sheet is dismissed).
+// A finger dragging the sheet down moves it and, 80 px down, dismisses it; a shorter pull puts
+// it back. A drag on a list that scrolls scrolls the list instead (the grab bar still pulls).
 class BottomSheet : public Overlay {
   Q_OBJECT
  public:

@@ -1,8 +1,12 @@
 #include "app/workspace/program_files.h"
 
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "app/engine/code_engine.h"
+#include "app/engine/mini_python/text.h"
+#include "app/services/account_services.h"
 #include "app/services/export_saving.h"
 #include "app/services/service_ports.h"
 #include "app/workspace/challenge_screen_state.h"
@@ -322,10 +326,38 @@ void ProgramFiles::importBytes(const std::string& bytes) {
                  });
 }
 
+CommunityDraft communityDraft(const BlockList& placed, const std::deque<mini_python::TermLine>& console) {
+  CommunityDraft draft;
+  std::set<std::tuple<std::string, bool, std::string>> kinds;
+  for (const PlacedBlockPtr& block : CodeEngine::flattenAll(placed)) {
+    const BlockDef& def = *block->def;
+    if (kinds.insert({def.category, def.isReporter, def.templateText}).second) draft.palette.push_back(block->def);
+  }
+  for (const mini_python::TermLine& line : console)
+    if (line.kind == mini_python::TermLineKind::output) draft.expectedOutput.push_back(mini_python::utf16ToUtf8(line.text));
+  draft.points = CodeEngine::communityPoints(placed);
+  return draft;
+}
+
+void ProgramFiles::_askShareDetails(std::function<void(std::optional<ShareDetails>)> done) {
+  _dialogs.askShareDetails(std::move(done));
+}
+
 void ProgramFiles::_shareToCommunity() {
   // Publishing needs a signed-in player, and the account layer of this build signs nobody in:
-  // the button always answers with the sign-in notice.
-  notice(kSignInToShareNotice);
+  // in the game the button always answers with the sign-in notice.
+  if (!AuthManager::instance().user().value()) {
+    notice(kSignInToShareNotice);
+    return;
+  }
+  _askShareDetails([alive = Alive(_alive)](std::optional<ShareDetails> details) {
+    ProgramFiles* files = live(alive);
+    if (!files || !details) return;
+    const CommunityDraft draft = communityDraft(*files->_state.placed(), files->_state.session().console());
+    const CloudResult result = CommunityService::publish(details->description, draft.expectedOutput, draft.palette,
+                                                         draft.points, details->title);
+    files->notice(result.ok ? std::string(kSharedNotice) : kShareFailedPrefix + result.error);
+  });
 }
 
 }  // namespace trevalin

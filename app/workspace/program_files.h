@@ -10,11 +10,14 @@
 // file never touches the workspace or the store.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/engine/code_engine.h"
+#include "app/engine/mini_python/term_line.h"
 #include "app/services/saved_program_keeper.h"
 
 namespace trevalin {
@@ -32,6 +35,14 @@ struct ConfirmQuestion {
 
 // What the learner did on the saved-programs sheet. The sheet closes on every action but
 // `share`.
+// What the learner typed to publish a program: the title (trimmed, never empty) and the
+// description (trimmed).
+struct ShareDetails {
+  std::string title;
+  std::string description;
+  friend bool operator==(const ShareDetails&, const ShareDetails&) = default;
+};
+
 struct SavedProgramsAction {
   enum class Kind { importFile, share, remove, open };
   Kind kind = Kind::open;
@@ -49,6 +60,8 @@ class ProgramFilesDialogs {
   virtual void showSavedPrograms(const std::vector<SavedProgram>& programs,
                                  std::function<void(const SavedProgramsAction&)> onAction) = 0;
   virtual void showNotice(const std::string& text) = 0;
+  // "Compartir con la comunidad": the details, or none when cancelled.
+  virtual void askShareDetails(std::function<void(std::optional<ShareDetails>)> done) = 0;
 
  protected:
   ~ProgramFilesDialogs() = default;
@@ -73,6 +86,17 @@ std::optional<ProgramFileContent> readProgramFile(const std::string& bytes);
 
 inline constexpr const char* kProgramFileExtension = ".trevalin.json";
 
+// What a clean run of a program publishes besides its title and description.
+struct CommunityDraft {
+  // The definitions of the program's blocks (bodies included, not the values in holes), top
+  // to bottom, the first of each kind (category, reporter flag and template).
+  std::vector<BlockDefPtr> palette;
+  // The console's output lines, in order.
+  std::vector<std::string> expectedOutput;
+  std::int64_t points = 0;
+};
+CommunityDraft communityDraft(const BlockList& placed, const std::deque<mini_python::TermLine>& console);
+
 class ProgramFiles {
  public:
   // Both must outlive this object.
@@ -89,8 +113,10 @@ class ProgramFiles {
   void _shareProgram(const SavedProgram& program);
   // Reads a program file into the saved programs and, when the learner agrees, the workspace.
   void _importProgram();
-  // The bottom row's community button.
+  // The bottom row's community button: the sign-in notice, or, for a signed-in player, the
+  // details dialog and the publishing.
   void _shareToCommunity();
+  void _askShareDetails(std::function<void(std::optional<ShareDetails>)> done);
 
   // The steps the flows above are made of; each answers once, maybe later.
   void _askProgramName(const std::string& title, const std::string& initial,
@@ -123,6 +149,8 @@ inline constexpr const char* kFileBrowserFailedNotice = "No se pudo abrir el exp
 inline constexpr const char* kFileUnreadableNotice = "No se pudo leer ese archivo.";
 inline constexpr const char* kNotAProgramFileNotice = "Ese archivo no es un programa válido de Trevalin.";
 inline constexpr const char* kSignInToShareNotice = "Inicia sesión para compartir retos con la comunidad.";
+inline constexpr const char* kSharedNotice = "¡Reto compartido con la comunidad!";
+inline constexpr const char* kShareFailedPrefix = "No se pudo compartir el reto: ";
 inline constexpr const char* kImportedProgramName = "Programa importado";
 
 }  // namespace trevalin

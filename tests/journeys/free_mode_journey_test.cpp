@@ -97,12 +97,12 @@ TEST(FreeMode, ATurtleDrawsAndAPlotShowsAndTheProgramIsSavedAcrossARestart) {
   EXPECT_FALSE(again.programHole(0).has_value()) << "free mode starts with an empty program";
   ASSERT_TRUE(again.tap(again.findToolTip("Abrir programa guardado")));
   // Its row reads the name over the date it was saved.
-  ASSERT_TRUE(again.waitUntil([&] { return !again.textStartingWith("mi tortuga\n").isEmpty(); }))
+  ASSERT_TRUE(again.waitUntil([&] { return again.visibleTexts().contains("mi tortuga"); }))
       << again.visibleTexts().join(" | ").toStdString();
-  EXPECT_TRUE(QRegularExpression("^mi tortuga\n02/03 \\d\\d:\\d\\d$").match(again.textStartingWith("mi tortuga\n")).hasMatch())
-      << again.textStartingWith("mi tortuga\n").toStdString();
+  EXPECT_TRUE(QRegularExpression("^02/03 \\d\\d:\\d\\d$").match(again.textStartingWith("02/03 ")).hasMatch())
+      << again.visibleTexts().join(" | ").toStdString();
   again.screenshot("free-04-open");
-  ASSERT_TRUE(again.tapText(again.textStartingWith("mi tortuga\n")));
+  ASSERT_TRUE(again.tapText("mi tortuga"));
   ASSERT_TRUE(again.waitUntil([&] { return again.programHole(4).has_value(); })) << again.visibleTexts().join(" | ").toStdString();
   EXPECT_EQ(again.programHoleText(0), "t1");
   EXPECT_EQ(again.programHoleText(2), "100");

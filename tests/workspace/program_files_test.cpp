@@ -2,6 +2,8 @@
 // by a script.
 #include "app/workspace/program_files.h"
 
+#include "app/services/account_services.h"
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +37,15 @@ struct ScriptedDialogs : ProgramFilesDialogs {
     sheetAction = std::move(onAction);
   }
   void showNotice(const std::string& text) override { notices.push_back(text); }
+  void askShareDetails(std::function<void(std::optional<ShareDetails>)> done) override {
+    asked.push_back("share");
+    ASSERT_FALSE(details.empty()) << "unexpected share dialog";
+    const auto answer = details.front();
+    details.pop_front();
+    done(answer);
+  }
 
+  std::deque<std::optional<ShareDetails>> details;
   std::deque<std::optional<std::string>> names;
   std::deque<bool> confirms;
   std::vector<std::string> asked;
@@ -266,6 +276,63 @@ TEST(ProgramFileReading, SuggestsTheTrimmedNameOrTheDefaultAndAcceptsAnEmptyProg
 TEST_F(ProgramFilesTest, CommunitySharingAsksToSignIn) {
   files._shareToCommunity();
   EXPECT_EQ(ask.notices, std::vector<std::string>{"Inicia sesión para compartir retos con la comunidad."});
+  EXPECT_TRUE(ask.asked.empty());
+}
+
+// A signed-in player, which the game itself never has.
+struct SignedIn : ProgramFilesTest {
+  void SetUp() override {
+    ProgramFilesTest::SetUp();
+    AuthManager::instance()._setUser(CloudUser{"uid-1", "Ana", std::nullopt});
+  }
+  void TearDown() override {
+    AuthManager::instance()._setUser(std::nullopt);
+    CommunityService::_setCloud({});
+    ProgramFilesTest::TearDown();
+  }
+};
+
+TEST_F(SignedIn, SharingAsksTheDetailsThenPublishesTheProgramsFirstBlockOfEachKindItsOutputAndPoints) {
+  // Two prints, a loop holding a third print, and a value block inside a hole.
+  auto loop = block("for {0} in range({1}):", {"i", "2"}, {block("print({0})", {"i"})});
+  auto nested = PlacedBlock::create(def("len({0})", 1, true, "reportero"));
+  nested->values[0] = std::string("'ab'");
+  auto printsLength = block("print({0})", {""});
+  printsLength->values[0] = nested;
+  *w.state->placed() = {block("print({0})", {"'hola'"}), loop, printsLength};
+  const std::deque<mini_python::TermLine> console = {{u"hola", mini_python::TermLineKind::output},
+                                                     {u"> 3", mini_python::TermLineKind::echoInput},
+                                                     {u"0", mini_python::TermLineKind::output}};
+  const CommunityDraft draft = communityDraft(*w.state->placed(), console);
+  std::vector<std::string> palette;
+  for (const BlockDefPtr& def : draft.palette) palette.push_back(def->templateText);
+  EXPECT_EQ(palette, (std::vector<std::string>{"print({0})", "for {0} in range({1}):"}));
+  EXPECT_EQ(draft.expectedOutput, (std::vector<std::string>{"hola", "0"}));
+  EXPECT_EQ(draft.points, CodeEngine::communityPoints(*w.state->placed()));
+
+  std::vector<CommunityChallenge> published;
+  CommunityService::_setCloud([&](const CommunityChallenge& c) {
+    published.push_back(c);
+    return CloudResult::success();
+  });
+  ask.details = {std::nullopt, ShareDetails{"Cuenta hasta dos", "Usa un bucle"}};
+  files._shareToCommunity();  // cancelled
+  EXPECT_TRUE(published.empty());
+  EXPECT_TRUE(ask.notices.empty());
+  files._shareToCommunity();
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0].title, "Cuenta hasta dos");
+  EXPECT_EQ(published[0].description, "Usa un bucle");
+  EXPECT_EQ(published[0].points, draft.points);
+  EXPECT_EQ(published[0].blockDefs.size(), 2u);
+  EXPECT_EQ(ask.notices, std::vector<std::string>{"¡Reto compartido con la comunidad!"});
+}
+
+TEST_F(SignedIn, AFailedPublishNamesTheCloudsError) {
+  place("'hola'");
+  ask.details = {ShareDetails{"Hola", ""}};
+  files._shareToCommunity();  // no cloud connection in this build
+  EXPECT_EQ(ask.notices, std::vector<std::string>{std::string("No se pudo compartir el reto: ") + kNoCloudAppError});
 }
 
 TEST_F(ProgramFilesTest, AClosedScreenIgnoresLateAnswers) {

@@ -1,6 +1,5 @@
 #include "app/screens/account/profile_screen.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/player_avatar.h"
+#include "app/widgets/wrap_layout.h"
 
 namespace trevalin {
 namespace {
@@ -65,10 +65,11 @@ class TapArea : public QWidget {
 };
 
 // The picker's content: the heading over the grid of choices, which redraws its selection
-// when the avatar changes while it is open.
+// when the avatar changes while it is open. The grid wraps at the sheet's own width (the sheet
+// is narrower than a wide window), so every choice is in a row the sheet shows.
 class AvatarPicker : public QWidget {
  public:
-  AvatarPicker(int columns, int height, std::function<void(int)> pick) {
+  AvatarPicker(int height, std::function<void(int)> pick) {
     setObjectName("avatarPicker");
     setFixedHeight(height);
     auto* layout = new QVBoxLayout(this);
@@ -79,10 +80,9 @@ class AvatarPicker : public QWidget {
     layout->addWidget(heading);
 
     auto* grid = new QWidget;
-    auto* cells = new QGridLayout(grid);
+    grid->setObjectName("avatarGrid");
+    auto* cells = new WrapLayout(kPickerSpacing, kPickerSpacing, grid);
     cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(kPickerSpacing);
-    cells->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     const ProfileManager& profile = ProfileManager::instance();
     choices_ = account::avatarChoices(profile.avatar().value(), profile.photoUrl().value());
     for (std::size_t i = 0; i < choices_.size(); ++i) {
@@ -90,7 +90,7 @@ class AvatarPicker : public QWidget {
       auto* circle = new PlayerAvatarCircle(*c.avatar, c.photo, kPickerAvatarSize, c.selected);
       circle->setObjectName(qs(c.key()));
       QObject::connect(circle, &PlayerAvatarCircle::clicked, circle, [pick, i] { pick(static_cast<int>(i)); });
-      cells->addWidget(circle, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+      cells->addWidget(circle);
       circles_.push_back(circle);
     }
     auto* scroll = new QScrollArea;
@@ -311,9 +311,8 @@ void ProfileScreen::_editName(const QString& currentName) {
 }
 
 void ProfileScreen::_pickAvatar() {
-  const int columns = std::max(1, (width() - 40 + kPickerSpacing) / (static_cast<int>(kPickerAvatarSize) + kPickerSpacing));
   auto sheet = std::make_shared<QPointer<BottomSheet>>();
-  auto* picker = new AvatarPicker(columns, static_cast<int>(height() * kPickerHeightShare), [sheet](int index) {
+  auto* picker = new AvatarPicker(static_cast<int>(height() * kPickerHeightShare), [sheet](int index) {
     if (*sheet) (*sheet)->answer(index);
   });
   const std::vector<account::AvatarChoice> choices = picker->choices();

@@ -6,6 +6,8 @@
 #include "app/services/seen_flags.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/guidance/guidance_widgets.h"
+#include "app/widgets/guidance/saved_programs_sheet.h"
+#include "app/widgets/guidance/share_details_dialog.h"
 #include "app/widgets/overlays.h"
 #include "app/workspace/challenge_screen_state.h"
 
@@ -133,6 +135,14 @@ void ChallengeGuidance::showSavedPrograms(const std::vector<SavedProgram>& progr
 
 void ChallengeGuidance::showNotice(const std::string& text) {
   if (screen_) Notice::post(screen_, QString::fromStdString(text));
+}
+
+void ChallengeGuidance::askShareDetails(std::function<void(std::optional<ShareDetails>)> done) {
+  if (!screen_) return done(std::nullopt);
+  openShareDetailsDialog(screen_, [done = std::move(done)](std::optional<TypedShareDetails> typed) {
+    if (!typed) return done(std::nullopt);
+    done(ShareDetails{typed->title.toStdString(), typed->description.toStdString()});
+  });
 }
 
 void ChallengeGuidance::askHint(const std::string& body, std::function<void(bool)> done) {

@@ -58,6 +58,7 @@ class ChallengeGuidance final : private ProgramFilesDialogs, private HintDialogs
                          std::function<void(const SavedProgramsAction&)> onAction) override;
   // Both interfaces
   void showNotice(const std::string& text) override;
+  void askShareDetails(std::function<void(std::optional<ShareDetails>)> done) override;
   // HintDialogs
   void askHint(const std::string& body, std::function<void(bool)> done) override;
   void showHintAnswer(const std::string& body, const BlockDefPtr& block) override;

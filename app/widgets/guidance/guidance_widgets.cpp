@@ -83,23 +83,9 @@ class CountdownBar : public QWidget {
 
 // Duz's picture, 10 px, and `title`, as the first row of a dialog's card (in place of its
 // plain title).
-void putDuzInTitle(ModalDialog* dialog, QWidget* host) {
-  QLabel* title = dialog->findChild<QLabel*>();
-  if (!title || !title->parentWidget() || !title->parentWidget()->layout()) return;
-  auto* column = qobject_cast<QVBoxLayout*>(title->parentWidget()->layout());
-  if (!column) return;
-  column->removeWidget(title);
-  auto* row = new QHBoxLayout;
-  row->setSpacing(10);
-  auto* avatar = new PictureView(kDuzPicture, QSizeF(32, 32), title->parentWidget());
-  avatar->setObjectName("duzAvatar");
-  avatar->setFixedSize(32, 32);
-  row->addWidget(avatar);
-  row->addWidget(title, 1);
-  column->insertLayout(0, row);
-  // The card grew: place it again.
-  QResizeEvent resize(host->size(), host->size());
-  QCoreApplication::sendEvent(host, &resize);
+void putDuzInTitle(ModalDialog* dialog) {
+  dialog->setTitlePicture(loadPicture(kDuzPicture), QSize(32, 32));
+  dialog->titlePicture()->setObjectName("duzAvatar");
 }
 
 }  // namespace
@@ -522,65 +508,6 @@ void PointingHand::paintEvent(QPaintEvent*) {
   p.drawPixmap(QRectF(0, 0, 56, 56.0 * hand_.height() / hand_.width()), hand_, hand_.rect());
 }
 
-// --- saved programs sheet ----------------------------------------------------------------------
-
-SavedProgramsSheet::SavedProgramsSheet(const std::vector<SavedProgramRow>& rows, QWidget* parent) : QWidget(parent) {
-  setObjectName("savedProgramsSheet");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 4, 16, 16);
-  column->setSpacing(8);
-  column->addWidget(textLabel("Tus programas guardados", TextStyle{kInterfaceFamily, 700, 16, QColor(0xFF1B1B1B)}));
-
-  const QString rowStyle = "QPushButton { text-align: left; border: none; border-radius: 10px; padding: 8px; }"
-                           "QPushButton:hover { background: #F1EDE3; }";
-  import_ = new QPushButton("⬆  Importar desde archivo\n     Un archivo .json que alguien más te compartió");
-  import_->setObjectName("importRow");
-  import_->setStyleSheet(rowStyle + " QPushButton { font-weight: 600; }");
-  import_->setCursor(Qt::PointingHandCursor);
-  connect(import_, &QPushButton::clicked, this, [this] { Q_EMIT importRequested(); });
-  column->addWidget(import_);
-
-  if (!rows.empty()) {
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet("color: #E0E0E0;");
-    column->addWidget(divider);
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int index = static_cast<int>(i);
-    auto* line = new QHBoxLayout;
-    auto* open = new QPushButton(rows[i].name + "\n" + rows[i].savedAt);
-    open->setObjectName("programRow");
-    open->setFont(monoStyle().font());
-    open->setStyleSheet(rowStyle);
-    open->setCursor(Qt::PointingHandCursor);
-    connect(open, &QPushButton::clicked, this, [this, index] { Q_EMIT openRequested(index); });
-    line->addWidget(open, 1);
-    auto* share = new QPushButton("↗ Compartir");
-    share->setObjectName("shareProgram");
-    connect(share, &QPushButton::clicked, this, [this, index] { Q_EMIT shareRequested(index); });
-    line->addWidget(share);
-    auto* remove = new QPushButton("🗑 Borrar");
-    remove->setObjectName("removeProgram");
-    connect(remove, &QPushButton::clicked, this, [this, index] { Q_EMIT removeRequested(index); });
-    line->addWidget(remove);
-    column->addLayout(line);
-    rows_.push_back(open);
-    shares_.push_back(share);
-    removes_.push_back(remove);
-  }
-}
-
-QPushButton* SavedProgramsSheet::programRow(int index) const {
-  return index >= 0 && index < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(index)] : nullptr;
-}
-QPushButton* SavedProgramsSheet::shareButton(int index) const {
-  return index >= 0 && index < static_cast<int>(shares_.size()) ? shares_[static_cast<std::size_t>(index)] : nullptr;
-}
-QPushButton* SavedProgramsSheet::removeButton(int index) const {
-  return index >= 0 && index < static_cast<int>(removes_.size()) ? removes_[static_cast<std::size_t>(index)] : nullptr;
-}
-
 // --- Duz's dialogs and the name dialog ---------------------------------------------------------
 
 void openHintQuestion(QWidget* host, const std::string& body, std::function<void(bool)> done) {
@@ -588,7 +515,7 @@ void openHintQuestion(QWidget* host, const std::string& body, std::function<void
                                           {{"Cancelar"}, {"Usar pista"}},
                                           [done = std::move(done)](std::optional<int> answer) { done(answer == 1); });
   dialog->setObjectName("hintQuestion");
-  putDuzInTitle(dialog, host);
+  putDuzInTitle(dialog);
 }
 
 void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& block) {
@@ -602,7 +529,7 @@ void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& b
   ModalDialog* dialog = ModalDialog::open(host, "Duz responde", QString::fromStdString(body), {{"Entendido"}},
                                           [](std::optional<int>) {}, content);
   dialog->setObjectName("hintAnswer");
-  putDuzInTitle(dialog, host);
+  putDuzInTitle(dialog);
 }
 
 void openDuzGuide(QWidget* host, std::function<void()> closed) {
@@ -614,7 +541,7 @@ void openDuzGuide(QWidget* host, std::function<void()> closed) {
         if (closed) closed();
       });
   dialog->setObjectName("duzGuide");
-  putDuzInTitle(dialog, host);
+  putDuzInTitle(dialog);
 }
 
 void openProgramNameDialog(QWidget* host, const std::string& title, const std::string& initial,

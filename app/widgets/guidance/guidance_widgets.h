@@ -1,6 +1,6 @@
 // The workspace's guidance on screen: the countdown banner of a boss or a secret level, the
 // tutorial's banners, the intro card, the drag ghost with its pointing hand, the hint button's
-// pulse, the saved-programs sheet and Duz's dialogs. Each takes plain values and reports taps through signals or callbacks; the
+// pulse and Duz's dialogs. Each takes plain values and reports taps through signals or callbacks; the
 // rules behind them live in app/workspace/ (guidance_looks, hints, program_files).
 #pragma once
 
@@ -169,35 +169,6 @@ class PointingHand : public QWidget {
   QPixmap hand_;
   double scale_ = 1;
   QVariantAnimation animation_;
-};
-
-// One saved program as the sheet lists it.
-struct SavedProgramRow {
-  QString name;
-  QString savedAt;  // "03/02 07:05"
-};
-
-// The content of the saved-programs sheet: the heading, the import row and one row per program
-// with "Compartir" and "Borrar".
-class SavedProgramsSheet : public QWidget {
-  Q_OBJECT
- public:
-  explicit SavedProgramsSheet(const std::vector<SavedProgramRow>& rows, QWidget* parent = nullptr);
-  QPushButton* importRow() const { return import_; }
-  // The row, share and delete buttons of program `index`.
-  QPushButton* programRow(int index) const;
-  QPushButton* shareButton(int index) const;
-  QPushButton* removeButton(int index) const;
-
- Q_SIGNALS:
-  void importRequested();
-  void shareRequested(int index);
-  void removeRequested(int index);
-  void openRequested(int index);
-
- private:
-  QPushButton* import_ = nullptr;
-  std::vector<QPushButton*> rows_, shares_, removes_;
 };
 
 // Duz's dialogs over `host`.

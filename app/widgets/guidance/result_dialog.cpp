@@ -79,9 +79,9 @@ class RecapBox : public QWidget {
 
 // --- reward banner ---------------------------------------------------------------------------
 
-RewardBanner::RewardBanner(const char* assetPath, const QString& title, const QString& text, QColor color,
+RewardBanner::RewardBanner(const char* assetPath, const QString& title, const QString& text, QColor color, bool night,
                            QWidget* parent)
-    : QWidget(parent), assetPath_(assetPath), title_(title), text_(text), color_(std::move(color)) {
+    : QWidget(parent), assetPath_(assetPath), title_(title), text_(text), color_(std::move(color)), night_(night) {
   setObjectName("rewardBanner");
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -91,6 +91,9 @@ int RewardBanner::heightForWidth(int width) const {
   return kBannerPadding + kBannerImage + 6 + wrappedHeight(title_, bannerTitleStyle().font(), inner) + 2 +
          wrappedHeight(text_, bannerTextStyle().font(), inner) + kBannerPadding;
 }
+
+QColor RewardBanner::titleColor() const { return night_ ? QColor(Qt::white) : bannerTitleStyle().color; }
+QColor RewardBanner::textColor() const { return night_ ? QColor(0xFFE3E6EE) : bannerTextStyle().color; }
 
 QSize RewardBanner::sizeHint() const { return QSize(360, heightForWidth(360)); }
 
@@ -139,12 +142,12 @@ void RewardBanner::paintEvent(QPaintEvent*) {
   const TextStyle titleStyle = bannerTitleStyle();
   const int titleHeight = wrappedHeight(title_, titleStyle.font(), inner);
   p.setFont(titleStyle.font());
-  p.setPen(titleStyle.color);
+  p.setPen(titleColor());
   p.drawText(QRectF(kBannerPadding, y, inner, titleHeight), Qt::TextWordWrap | Qt::AlignHCenter, title_);
   y += titleHeight + 2;
   const TextStyle textStyle = bannerTextStyle();
   p.setFont(textStyle.font());
-  p.setPen(textStyle.color);
+  p.setPen(textColor());
   p.drawText(QRectF(kBannerPadding, y, inner, height() - y), Qt::TextWordWrap | Qt::AlignHCenter, text_);
 }
 
@@ -241,12 +244,12 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   if (verdict_.keyEarned) {
     column->addSpacing(12);
     column->addWidget(new RewardBanner(images::kLlaveAbrirCofre.data(), kKeyBannerTitle, kKeyBannerText,
-                                       QColor(kKeyColor), content_));
+                                       QColor(kKeyColor), secret_, content_));
   }
   if (verdict_.masterKeyDropped) {
     column->addSpacing(12);
     column->addWidget(new RewardBanner(images::kLlaveMaestraAbrirCofre.data(), kMasterKeyBannerTitle,
-                                       kMasterKeyBannerText, QColor(kMasterKeyColor), content_));
+                                       kMasterKeyBannerText, QColor(kMasterKeyColor), secret_, content_));
   }
   column->addStretch();
   scroll->setWidget(content_);

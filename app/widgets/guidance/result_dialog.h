@@ -37,11 +37,15 @@ class RewardBanner : public QWidget {
  public:
   static constexpr int kPopMs = 700;
 
-  RewardBanner(const char* assetPath, const QString& title, const QString& text, QColor color,
+  // `night`: the banner sits on the secret level's night-blue card, where the dark ink of the
+  // day card would vanish, so its title and text are light.
+  RewardBanner(const char* assetPath, const QString& title, const QString& text, QColor color, bool night = false,
                QWidget* parent = nullptr);
   QString title() const { return title_; }
   QString text() const { return text_; }
   QColor color() const { return color_; }
+  QColor titleColor() const;
+  QColor textColor() const;
   double scale() const { return scale_; }
   // Starts the pop-in from scale 0.
   void popIn();
@@ -58,6 +62,7 @@ class RewardBanner : public QWidget {
   QString title_;
   QString text_;
   QColor color_;
+  bool night_;
   double scale_ = 1.0;
   QPointer<QVariantAnimation> animation_;
 };

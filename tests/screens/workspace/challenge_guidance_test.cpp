@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/services/saved_program_keeper.h"
+#include "app/theme.h"
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/screens/workspace/challenge_guidance.h"
 #include "app/screens/workspace/challenge_screen.h"
@@ -22,6 +26,7 @@
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/guidance/guidance_widgets.h"
+#include "app/widgets/guidance/saved_programs_sheet.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/pulse_button.h"
 #include "tests/fakes/fake_host_ports.h"
@@ -132,7 +137,7 @@ TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTh
   SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet->programRow(0), nullptr);
-  EXPECT_TRUE(sheet->programRow(0)->text().startsWith("mi espiral\n"));
+  EXPECT_EQ(sheet->programName(0)->text(), "mi espiral");
   shot(f.screen.get(), "saved_programs_sheet");
   click(sheet->removeButton(0));
   ShellRoot::flush();
@@ -147,6 +152,50 @@ TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTh
   click(sheet->importRow());
   EXPECT_EQ(f.notice(), "Ese archivo no es un programa válido de Trevalin.");
   EXPECT_EQ(f.screen->state().placed()->size(), 1u);
+}
+
+TEST(ProgramFilesOnScreen, TheSheetsRowsAreListRowsWithIconsAndItsShareButtonKeepsItOpen) {
+  GuidanceScreen f(freeModeArgs());
+  SavedProgramKeeper::save("espiral", Json::array());
+  f.screen->openProgram();
+  SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  const Theme theme = buildTheme();
+  const TextStyle subtitle = theme.text.bodyMedium.withColor(theme.colors.onSurfaceVariant);
+
+  // The import row: its upload picture, its title and the subtitle in the subtitle style.
+  auto* upload = sheet->importRow()->findChild<QLabel*>("importIcon");
+  ASSERT_NE(upload, nullptr);
+  EXPECT_FALSE(upload->pixmap().isNull());
+  QLabel* importSubtitle = nullptr;
+  for (QLabel* label : sheet->importRow()->findChildren<QLabel*>())
+    if (label->text() == "Un archivo .json que alguien más te compartió") importSubtitle = label;
+  ASSERT_NE(importSubtitle, nullptr);
+  EXPECT_EQ(importSubtitle->font().pointSizeF(), subtitle.font().pointSizeF());
+  EXPECT_EQ(importSubtitle->palette().color(QPalette::WindowText), subtitle.color);
+
+  // A program's row: the name in the code face, when it was saved as its subtitle, and two
+  // icon buttons named by their tooltips.
+  EXPECT_EQ(sheet->programName(0)->font().family(), monoStyle().font().family());
+  EXPECT_EQ(sheet->programSubtitle(0)->text().toStdString(),
+            _formatSavedAt(SavedProgramKeeper::list().programs.front().savedAt));
+  EXPECT_EQ(sheet->programSubtitle(0)->palette().color(QPalette::WindowText), subtitle.color);
+  for (QToolButton* button : {sheet->shareButton(0), sheet->removeButton(0)}) {
+    EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(button->icon().isNull());
+  }
+  EXPECT_EQ(sheet->shareButton(0)->toolTip(), "Compartir");
+  EXPECT_EQ(sheet->removeButton(0)->toolTip(), "Borrar");
+  shot(f.screen.get(), "saved_programs_sheet_rows");
+
+  // "Compartir" asks where to save the file and leaves the sheet open.
+  const std::string path = (std::filesystem::temp_directory_path() / "trevalin_sheet_share.trevalin.json").string();
+  f.files->savePath = path;
+  waitOutDoubleClick();
+  tap(sheet->shareButton(0));
+  EXPECT_EQ(f.screen->guidance().openSheet(), sheet);
+  EXPECT_EQ(f.notice().toStdString(), "Guardado: " + path);
+  std::filesystem::remove(path);
 }
 
 TEST(ProgramFilesOnScreen, ThePalettesSaveAndOpenButtonsKeepAProgramAndBringItBack) {

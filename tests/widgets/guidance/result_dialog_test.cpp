@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/services/audio_manager.h"
 #include "app/services/experience_keeper.h"
 #include "app/services/key_keeper.h"
@@ -157,6 +160,40 @@ TEST_F(ResultDialogTest, ASolvedSecretLevelHasItsOwnTitleOnTheDarkCard) {
   EXPECT_EQ(dialog->background(), QColor(0xFF141B2E));
   saveShotIfAsked(&host, "result_secret_success");
   EXPECT_EQ(dialog->findChild<QLabel*>("resultTitle")->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+// The contrast ratio of two opaque colours, as reading guidelines measure it (4.5 for text).
+double contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `over` with `tint` laid on it at `alpha`, as a banner's 18 % fill shows on its card.
+QColor blend(QColor over, QColor tint, double alpha) {
+  return QColor::fromRgbF(static_cast<float>(over.redF() * (1 - alpha) + tint.redF() * alpha),
+                          static_cast<float>(over.greenF() * (1 - alpha) + tint.greenF() * alpha),
+                          static_cast<float>(over.blueF() * (1 - alpha) + tint.blueF() * alpha));
+}
+
+TEST_F(ResultDialogTest, BothBannersAreReadableOnTheDayCardAndOnTheSecretLevelsNightCard) {
+  for (const bool secret : {false, true}) {
+    SCOPED_TRACE(secret);
+    ResultDialog::Done ignore;
+    Verdict verdict{true, false, 10, true, true, std::nullopt};
+    ResultDialog* dialog = ResultDialog::open(&host, verdict, std::nullopt, secret, ignore);
+    ASSERT_EQ(dialog->banners().size(), 2);
+    for (RewardBanner* banner : dialog->banners()) {
+      const QColor panel = blend(dialog->background(), banner->color(), 0.18);
+      EXPECT_GE(contrast(banner->titleColor(), panel), 4.5) << banner->title().toStdString();
+      EXPECT_GE(contrast(banner->textColor(), panel), 4.5) << banner->title().toStdString();
+    }
+    saveShotIfAsked(&host, secret ? "result_banners_night" : "result_banners_day");
+    click(dialog->button());
+  }
 }
 
 // The dialog's list and what it shows of it: its scroll bar, and whether every box of the list

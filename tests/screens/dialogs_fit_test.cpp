@@ -1,0 +1,354 @@
+// Every dialog, sheet and banner of the game, opened with the longest real text it can get, in
+// the game's first window (1280 by 800) and in a small one (800 by 600): no line of text and no
+// picture may be drawn outside its box, and whatever scrolls must scroll to its end.
+//
+// One check serves the whole family (tests/widgets/fit_probe.h), so a dialog added later is
+// covered by adding one line to the lists below.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/data/image_catalog.h"
+#include "app/progression/chest_rules.h"
+#include "app/progression/home_menu.h"
+#include "app/progression/shop_rules.h"
+#include "app/screens/account/profile_screen.h"
+#include "app/screens/home/home_screen.h"
+#include "app/screens/home/secret_levels_dialog.h"
+#include "app/screens/home/shop_screen.h"
+#include "app/screens/workspace/challenge_screen.h"
+#include "app/services/audio_manager.h"
+#include "app/services/content_loader.h"
+#include "app/services/experience_keeper.h"
+#include "app/services/gem_keeper.h"
+#include "app/services/key_keeper.h"
+#include "app/services/seen_flags.h"
+#include "app/services/service_ports.h"
+#include "app/theme.h"
+#include "app/widgets/fonts.h"
+#include "app/widgets/guidance/guidance_widgets.h"
+#include "app/widgets/guidance/result_dialog.h"
+#include "app/widgets/guidance/saved_programs_sheet.h"
+#include "app/widgets/guidance/share_details_dialog.h"
+#include "app/widgets/overlays.h"
+#include "app/widgets/program/function_reference_sheet.h"
+#include "app/widgets/program/value_picker.h"
+#include "app/widgets/world/experiment_panel.h"
+#include "app/widgets/world/turtle_view_controls.h"
+#include "app/workspace/hints.h"
+#include "app/engine/mini_python/virtual_clock_driver.h"
+#include "fakes/fake_scheduler.h"
+#include "screens/shell_fixture.h"
+#include "widgets/fit_probe.h"
+#include "widgets/shots.h"
+
+namespace trevalin::testing {
+namespace {
+
+const QSize kWindows[] = {{1280, 800}, {800, 600}};
+
+std::string sizeName(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+
+// Lets layouts settle (nested heights for widths settle one turn at a time) and the reward
+// banners finish popping in.
+void settle() {
+  for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
+}
+
+// The longest of `texts` by characters.
+std::string longest(const std::vector<std::string>& texts) {
+  std::string best;
+  for (const std::string& t : texts)
+    if (QString::fromStdString(t).size() > QString::fromStdString(best).size()) best = t;
+  return best;
+}
+
+// Checks `shown` (an overlay, or a banner in its window), then closes what opened.
+void expectFits(QWidget* shown, const std::string& name, QSize window) {
+  ASSERT_NE(shown, nullptr) << name;
+  settle();
+  const QStringList cut = drawnOutsideTheirBox(shown);
+  EXPECT_TRUE(cut.isEmpty()) << name << " at " << sizeName(window) << ":\n  " << cut.join("\n  ").toStdString();
+  saveShotIfAsked(shown->window(), ("fit_" + name + "_" + sizeName(window)).c_str());
+  if (auto* overlay = qobject_cast<Overlay*>(shown)) overlay->answer(std::nullopt);
+  ShellRoot::flush();
+}
+
+// The overlay `host` holds and has not answered yet.
+Overlay* openOverlay(QWidget* host) {
+  Overlay* found = nullptr;
+  for (Overlay* o : host->findChildren<Overlay*>())
+    if (!o->answered()) found = o;
+  return found;
+}
+
+struct Family : ::testing::Test {
+  void SetUp() override {
+    registerFonts(&assets);
+    // The game's look: button faces and paddings change what a dialog measures.
+    applyTheme(*qApp, buildTheme());
+    ServicePorts ports = Services::ports();
+    ports.assets = std::make_shared<SourceAssetBundle>();
+    Services::install(std::move(ports));
+    pack = ContentLoader::loadPack();
+  }
+
+  std::vector<const Challenge*> challenges() const {
+    std::vector<const Challenge*> out;
+    for (const World& w : pack.worlds)
+      for (const Challenge& c : w.challenges) out.push_back(&c);
+    return out;
+  }
+
+  SourceAssetBundle assets;
+  ContentPack pack;
+};
+
+// ---- the workspace's dialogs, sheets and banners ----------------------------------------------
+
+TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
+  std::vector<std::string> recaps, prompts, taglines;
+  std::vector<std::string> mostOptions;
+  BlockDefPtr widest;
+  int widestLength = 0;
+  for (const Challenge* c : challenges()) {
+    if (c->recap) recaps.push_back(*c->recap);
+    prompts.push_back(c->prompt);
+    if (c->boss) taglines.push_back(c->boss->tagline);
+    for (const BlockDefPtr& def : c->palette) {
+      if (static_cast<int>(def->templateText.size()) > widestLength) {
+        widestLength = static_cast<int>(def->templateText.size());
+        widest = def;
+      }
+      for (const SlotDef& slot : def->slots)
+        if (!slot.dropdown && slot.options.size() > mostOptions.size()) mostOptions = slot.options;
+    }
+  }
+  ASSERT_NE(widest, nullptr);
+
+  for (const QSize window : kWindows) {
+    QWidget host;
+    host.resize(window);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const auto open = [&](const std::string& name, const std::function<void()>& opener) {
+      opener();
+      expectFits(openOverlay(&host), name, window);
+    };
+
+    open("duz_guide", [&] { openDuzGuide(&host); });
+    for (const char* gems : {"40", "999999"}) {
+      open(std::string("hint_question_") + gems, [&] {
+        openHintQuestion(&host, std::string("Le cuesta 15 💎 de combustible (tienes ") + gems +
+                                    "). A cambio te dirá qué tipo de bloque va después de lo que ya colocaste.",
+                         [](bool) {});
+      });
+    }
+    open("hint_answer", [&] { openHintAnswer(&host, "El siguiente bloque que necesitas es este:", widest); });
+    open("program_name", [&] {
+      openProgramNameDialog(&host, "Importar programa", "Programa importado", [](std::optional<std::string>) {});
+    });
+    open("replace_workspace", [&] {
+      ModalDialog::open(&host, "¿Reemplazar el lienzo?",
+                        "Vas a cargar \"mi espiral de colores del mundo seis\" — el lienzo actual se perderá si no lo "
+                        "guardaste.",
+                        {{"Cancelar"}, {"Cargar"}}, {});
+    });
+    open("share_details", [&] { openShareDetailsDialog(&host, [](std::optional<TypedShareDetails>) {}); });
+    open("typing", [&] { typeValue(&host, std::string("\"Hola mundo\""), [](std::optional<std::string>) {}); });
+    open("value_picker", [&] {
+      pickValue(&host, mostOptions, {"contador", "nombre_del_jugador", "total"}, std::nullopt,
+                [](std::optional<ValuePick>) {});
+    });
+    open("saved_programs", [&] {
+      std::vector<SavedProgramRow> rows;
+      for (const char* name : {"espiral de colores del mundo seis", "mi primer programa", "tortugas"})
+        rows.push_back({name, "31/12 23:59"});
+      BottomSheet::open(&host, new SavedProgramsSheet(rows), {});
+    });
+    open("edge_modes", [&] {
+      _showTurtleWorldSheet(&host, TurtleWorldEdgeMode::free, TurtleWorldEdgeMode::bounce, {}, {});
+    });
+    for (int category = 0; category < 15; ++category) {
+      FunctionReferenceSheet* sheet = showFunctionReferenceSheet(&host, true, {});
+      if (category >= static_cast<int>(sheet->categories().size())) {
+        sheet->answer(std::nullopt);
+        break;
+      }
+      sheet->selectCategory(category);
+      expectFits(sheet, "reference_" + std::to_string(category), window);
+    }
+    for (const bool secret : {false, true}) {
+      open(secret ? "result_secret" : "result", [&] {
+        ResultDialog::open(&host, Verdict{true, false, 10, true, true, std::nullopt}, longest(recaps), secret, {});
+        QTest::qWait(RewardBanner::kPopMs + 100);
+      });
+    }
+    open("result_wrong", [&] {
+      ResultDialog::open(&host, Verdict{false, false, 0, false, false, longest(prompts)}, std::nullopt, false, {});
+    });
+    open("experiment", [&] {
+      static mini_python::VirtualClockDriver driver;
+      ExperimentDialog::open(&host, std::make_shared<BlockList>(), driver);
+    });
+
+    // The notice with the longest text of the workspace.
+    Notice* notice = Notice::post(&host, QString::fromStdString(notEnoughGemsNotice(999999)));
+    expectFits(notice, "notice", window);
+    delete notice;
+
+    // The banners over the work area, in a column as wide as the window.
+    QWidget column;
+    column.resize(window);
+    auto* layout = new QVBoxLayout(&column);
+    auto* boss = new CountdownBanner(BossInfo{"Guardián del bucle infinito", "🐉", longest(taglines), 120}, true);
+    auto* zone = new CountdownBanner(BossInfo{"Zona secreta", "🌀", "El código es inestable — termina antes de que colapse.", 90}, false);
+    auto* tutorial = new TutorialBanner;
+    auto* intro = new IntroCard(QString::fromStdString(longest(prompts)), "Ver objetivo del reto", false, false);
+    for (QWidget* banner : std::initializer_list<QWidget*>{boss, zone, tutorial, intro}) layout->addWidget(banner);
+    layout->addStretch();
+    column.show();
+    boss->setSecondsLeft(119);
+    zone->setSecondsLeft(9);
+    for (int step = 0; step <= 4; ++step) {
+      tutorial->setStep(step);
+      settle();
+      expectFits(tutorial, "tutorial_" + std::to_string(step), window);
+    }
+    expectFits(boss, "countdown_boss", window);
+    expectFits(zone, "countdown_secret", window);
+    expectFits(intro, "intro_card", window);
+  }
+}
+
+// The console's header ("ver código" / "ver salida") over a finished run, in the wide layout
+// and the narrow one.
+TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
+  auto print = std::make_shared<BlockDef>();
+  print->templateText = "print({0})";
+  print->category = "salida";
+  print->slots = {SlotDef{}};
+  for (const QSize window : {QSize(1280, 800), QSize(700, 600)}) {
+    ChallengeScreenArgs args;
+    args.palette = {print};
+    args.title = "Modo libre";
+    AudioManager audio;
+    auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
+                                                    [] {});
+    screen->resize(window);
+    screen->show();
+    screen->state()._appendAtEnd(print);
+    screen->state()._fillHole(screen->state().placed()->at(0), 0, "'¡Hola, Zentoria!'");
+    screen->state()._runFree();
+    driver->runUntilIdle(50'000'000);
+    for (const bool code : {false, true}) {
+      screen->redrawNow();
+      settle();
+      const QString link = screen->findChild<QPushButton*>("consoleLink")->text();
+      EXPECT_EQ(link, code ? "ver salida" : "ver código");
+      expectFits(screen->consolePanel(), "console_" + link.toStdString(), window);
+      screen->state()._toggleTerminal();
+    }
+    screen.reset();
+    ShellRoot::flush();
+  }
+}
+
+// ---- the home, the shop and the profile -------------------------------------------------------
+
+using ScreensFamily = Family;
+
+TEST_F(ScreensFamily, TheHomeShopAndProfileDialogsAndSheetsShowAllTheyHold) {
+  const World* mostSecrets = &pack.worlds.front();
+  for (const World& w : pack.worlds)
+    if (w.secretChallengeIds.size() > mostSecrets->secretChallengeIds.size()) mostSecrets = &w;
+
+  for (const QSize window : kWindows) {
+    ShellRoot shell;
+    shell.root->resize(window);
+    shell.root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
+    OnboardingKeeper::markTourSeen();  // the home would open the tour over everything
+    ExperienceKeeper::awardForChallenge(100000);
+    for (int i = 0; i < 9; ++i) KeyKeeper::earnKey("fit_key_" + std::to_string(i));
+
+    auto* home = new HomeScreen(*shell.root);
+    shell.stack().push(home);
+    settle();
+    ASSERT_TRUE(home->pack().has_value());
+    const auto onHome = [&](const std::string& name, const std::function<void()>& opener) {
+      opener();
+      expectFits(openOverlay(home), name, window);
+    };
+    const auto rulesDialog = [&](const std::string& title, const std::string& text,
+                                 const std::vector<std::string>& labels) {
+      std::vector<DialogAction> actions;
+      for (const std::string& label : labels) actions.push_back({QString::fromStdString(label)});
+      ModalDialog::open(home, QString::fromStdString(title), QString::fromStdString(text), actions, {});
+    };
+    onHome("locked_level", [&] { home->_showLockedDialog(home->pack()->worlds.back().challenges.back(), false); });
+    onHome("forge", [&] { home->_confirmForgeMasterKey(); });
+    onHome("update", [&] {
+      home->showUpdatePrompt(UpdateInfo{"10.20.30", "https://example.org/descargas",
+                                        "Nuevos retos en el mundo siete, tortugas más rápidas y arreglos en el "
+                                        "panel de datos para que los gráficos se vean mejor."});
+    });
+    onHome("more_menu", [&] { home->_showMoreSheet(); });
+    const home::ChestDialog locked = home::lockedChestDialog(12);
+    onHome("locked_chest", [&] { rulesDialog(locked.title, locked.text, locked.actions); });
+    const home::ChestDialog open = home::unlockedChestDialog(3, 12, 12);
+    onHome("open_chest", [&] { rulesDialog(open.title, open.text, open.actions); });
+    onHome("chest_opened", [&] { rulesDialog(home::kChestOpenedTitle, home::chestOpenedText(9999), {home::kChestOpenedAction}); });
+    const home::MasterChestDialog master = home::masterChestDialog(5, 12);
+    onHome("master_chest", [&] { rulesDialog(master.title, master.text, master.actions); });
+    onHome("secret_levels", [&] {
+      std::vector<QString> titles;
+      for (const Challenge& c : mostSecrets->challenges)
+        if (std::find(mostSecrets->secretChallengeIds.begin(), mostSecrets->secretChallengeIds.end(), c.id) !=
+            mostSecrets->secretChallengeIds.end())
+          titles.push_back(QString::fromStdString(c.title));
+      SecretLevelsDialog::open(home, titles, {});
+    });
+
+    auto* shop = new ShopScreen(*shell.root);
+    shell.stack().push(shop);
+    settle();
+    const auto onShop = [&](const std::string& name, const std::function<void()>& opener) {
+      opener();
+      expectFits(openOverlay(shop), name, window);
+    };
+    onShop("buy_gems", [&] { shop->_confirmGemPurchase(shop::gemPacks().back()); });
+    onShop("buy_keys", [&] { shop->_confirmKeyPurchase(shop::keyPacks().back()); });
+    onShop("big_chest", [&] { shop->_buyBigGemChest(); });
+    onShop("unlock_list", [&] { shop->_pickLevelToUnlock(); });
+    shell.stack().pop();
+    settle();
+
+    auto* profile = new ProfileScreen(*shell.root);
+    shell.stack().push(profile);
+    settle();
+    const auto onProfile = [&](const std::string& name, const std::function<void()>& opener) {
+      opener();
+      expectFits(openOverlay(profile), name, window);
+    };
+    onProfile("name", [&] { profile->_editName("Jugadora del Zentoria 24"); });
+    onProfile("avatars", [&] { profile->_pickAvatar(); });
+    onProfile("sign_out", [&] { profile->_confirmSignOut(); });
+    onProfile("delete_account", [&] { profile->_confirmDeleteAccount(); });
+    profile->_deleteAccount();
+    expectFits(profile->findChild<Notice*>(), "delete_notice", window);
+  }
+}
+
+}  // namespace
+}  // namespace trevalin::testing
