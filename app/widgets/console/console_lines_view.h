@@ -80,6 +80,8 @@ class ConsoleLinesView : public QAbstractScrollArea {
   // Characters per row at the current width.
   int columns() const { return columns_; }
   int lineHeight() const { return lineHeight_; }
+  // The code face the lines are drawn in.
+  const QFont& textFont() const { return font_; }
   // True while the view shows the newest line and follows new ones.
   bool followsBottom() const { return follow_; }
   // The first line in sight (its row index in the model); -1 when there is none.
