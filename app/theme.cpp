@@ -1,5 +1,7 @@
 #include "app/theme.h"
 
+#include "app/widgets/fonts.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -130,6 +132,7 @@ QFont makeFont(const QString& family, int weight, double size) {
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     font.setPointSizeF(std::max(0.5, size) * 72.0 / dpi);
   }
+  if (family == QLatin1String(kCodeFamily)) drawWithoutLigatures(font);
   return font;
 }
 

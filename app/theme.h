@@ -73,7 +73,8 @@ const TextStyle& monoStyle();
 TextStyle blockTextStyle(std::string_view category);
 
 // A font of `family` at `weight` and `size` logical pixels. Whole sizes are pixel sizes;
-// fractional ones go through the screen's logical DPI so 10.5 stays 10.5.
+// fractional ones go through the screen's logical DPI so 10.5 stays 10.5. The code family
+// comes without ligatures (`drawWithoutLigatures`), wherever code is drawn.
 QFont makeFont(const QString& family, int weight, double size);
 
 // One shadow under a text: offset in logical pixels, colour, blur radius.

@@ -17,11 +17,20 @@ struct SaveResult {
   enum class Status { saved, cancelled, failed };
   Status status = Status::cancelled;
   std::string path;   // where the bytes went, when saved
-  std::string error;  // what went wrong, when failed
+  std::string error;  // why it failed, as a Spanish sentence the learner can act on
 };
 
+// The chosen path with the suggested name's extension (all that follows its first dot:
+// ".csv", ".trevalin.json", the whole of a bare ".trevalin.json") added when the chosen file
+// name has no dot of its own (a leading dot, as in ".oculto", does not count).
+std::string withSuggestedExtension(const std::string& chosenPath, const std::string& suggestedName);
+
+// "No se pudo guardar el archivo." followed by the reason of a failed save.
+std::string saveFailedNotice(const SaveResult& result);
+
 // Opens the save dialog with `dialogTitle` and `fileName` suggested; on a choice writes the
-// bytes there, replacing an existing file. Answers once, on the UI thread.
+// bytes there (with the suggested extension when the chosen name has none), replacing an
+// existing file. Answers once, on the UI thread.
 void saveBytesToChosenPath(std::string bytes, std::string fileName, std::string dialogTitle,
                            std::function<void(SaveResult)> done);
 
@@ -33,7 +42,7 @@ struct NoticeTarget {
 
 // The save flow of the data table, the experiment table, the chart and the canvas: the dialog
 // titled "Guardar", then "Guardado: <path>" or "No se pudo guardar el archivo." on the screen
-// that asked, if it is still shown; a cancelled dialog says nothing.
+// that asked, with the reason, if it is still shown; a cancelled dialog says nothing.
 void saveOrShareBytes(NoticeTarget screen, std::string bytes, std::string fileName);
 
 inline constexpr const char* kSavedNoticePrefix = "Guardado: ";

@@ -1,9 +1,13 @@
 #include "app/widgets/drag_scroller.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QWidget>
 #include <cstdlib>
 
@@ -17,6 +21,26 @@ DragScroller::~DragScroller() {
   if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
+void scrollByDragging(QAbstractScrollArea* area) { new DragScroller(area); }
+
+bool DragScroller::keepsItsOwnDrag(const QWidget* widget, const QWidget* within) {
+  for (const QWidget* w = widget; w && w != within; w = w->parentWidget()) {
+    if (qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QLineEdit*>(w) ||
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        w->property(kOwnDragProperty).toBool())
+      return true;
+  }
+  return false;
+}
+
+bool DragScroller::startsDrag(QPoint moved) const {
+  // A direction scrolls when it has room to: a few pixels of frame are not a list to drag.
+  const auto scrolls = [](const QScrollBar* bar) { return bar->maximum() - bar->minimum() >= kThreshold; };
+  const bool sideways = scrolls(area_->horizontalScrollBar());
+  const bool upDown = scrolls(area_->verticalScrollBar());
+  return (sideways && std::abs(moved.x()) >= kThreshold) || (upDown && std::abs(moved.y()) >= kThreshold);
+}
+
 bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
@@ -28,17 +52,22 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
   switch (type) {
     case QEvent::MouseButtonPress:
       if (mouse->button() != Qt::LeftButton) return false;
-      pressed_ = true;
+      // A press the widget under the pointer ignored comes again for each of its parents;
+      // what was decided for the widget itself stands.
+      if (mouse->timestamp() == pressTime_ && global == pressGlobal_) return false;
+      pressTime_ = mouse->timestamp();
       dragging_ = false;
+      pressed_ = !keepsItsOwnDrag(widget, area_->viewport());
       pressGlobal_ = global;
-      pressValue_ = area_->verticalScrollBar()->value();
+      pressValue_ = {area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value()};
       return false;
     case QEvent::MouseMove: {
       if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) return false;
-      const int dy = global.y() - pressGlobal_.y();
-      if (!dragging_ && std::abs(dy) < kThreshold) return false;
+      const QPoint moved = global - pressGlobal_;
+      if (!dragging_ && !startsDrag(moved)) return false;
       dragging_ = true;
-      area_->verticalScrollBar()->setValue(pressValue_ - dy);
+      area_->horizontalScrollBar()->setValue(pressValue_.x() - moved.x());
+      area_->verticalScrollBar()->setValue(pressValue_.y() - moved.y());
       return true;
     }
     default: {

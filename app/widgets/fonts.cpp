@@ -59,6 +59,10 @@ const std::vector<FontFile>& fontFiles() {
   return files;
 }
 
+void drawWithoutLigatures(QFont& font) {
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+}
+
 bool hasFontFace(const QString& family, int weight) {
   if (!QFontDatabase::families().contains(family)) return false;
   for (const QString& style : QFontDatabase::styles(family))

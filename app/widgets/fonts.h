@@ -9,6 +9,7 @@
 // and weight without the basic letters and would shadow them. Spanish needs only "latin".
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -41,6 +42,14 @@ struct FontRegistration {
 // nothing new.
 FontRegistration registerFonts(const platform::AssetBundle* assets);
 FontRegistration registerFonts(const platform::AssetBundle* assets, const std::vector<FontFile>& files);
+
+// Code is drawn one glyph per character: the code face joins "==", "!=", "->" and the like into
+// single bars and arrows, and a child learning the language must be able to count the signs.
+// Qt offers no switch for one font feature, so text in this font skips shaping altogether; for
+// the Latin letters, digits and signs of code nothing else changes (the face is monospaced and
+// has no kerning). The one cost: an emoji sequence (a skin tone, a joined family) typed into
+// code shows as its parts.
+void drawWithoutLigatures(QFont& font);
 
 // True when the font database holds an upright face of `family` at `weight`.
 bool hasFontFace(const QString& family, int weight);

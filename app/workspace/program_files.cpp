@@ -195,14 +195,14 @@ void ProgramFiles::askNameAndSave(const std::string& title, const std::string& i
                   [alive = Alive(_alive), blocks = std::move(blocks), done = std::move(done)](
                       std::optional<std::string> answer) mutable {
                     ProgramFiles* files = live(alive);
-    if (!files) return;
+                    if (!files) return;
                     if (!answer) return;
                     const std::string name = trimmed(*answer);
                     if (name.empty()) return;
                     files->_confirmOverwriteIfNeeded(
                         name, [alive, name, blocks = std::move(blocks), done = std::move(done)](bool yes) {
                           ProgramFiles* files = live(alive);
-    if (!files) return;
+                          if (!files) return;
                           if (!yes) return;
                           const SavedProgramsResult result = SavedProgramKeeper::save(name, blocks);
                           if (!result.ok) {
@@ -222,7 +222,7 @@ void ProgramFiles::_saveProgram() {
   askNameAndSave("Guardar programa", "", CodeEngine::workspaceToJson(*_state.placed()),
                  [alive = Alive(_alive)](const std::string& name) {
                    ProgramFiles* files = live(alive);
-    if (!files) return;
+                   if (!files) return;
                    files->notice(kSavedNoticePrefix + name);
                  });
 }
@@ -280,11 +280,11 @@ void ProgramFiles::_shareProgram(const SavedProgram& program) {
   saveBytesToChosenPath(std::move(bytes), _fileSafeName(program.name) + kProgramFileExtension,
                         "Guardar programa de Trevalin", [alive = Alive(_alive)](SaveResult result) {
                           ProgramFiles* files = live(alive);
-    if (!files) return;
+                          if (!files) return;
                           switch (result.status) {
                             case SaveResult::Status::cancelled: return;
                             case SaveResult::Status::saved: files->notice(kSavedNoticePrefix + result.path); return;
-                            case SaveResult::Status::failed: files->notice(kSaveFailedNotice); return;
+                            case SaveResult::Status::failed: files->notice(saveFailedNotice(result)); return;
                           }
                         });
 }
@@ -298,9 +298,13 @@ void ProgramFiles::_importProgram() {
   try {
     dialogs->pickJsonFile([alive = Alive(_alive)](std::optional<platform::PickedFile> file) {
       ProgramFiles* files = live(alive);
-    if (!files) return;
+      if (!files) return;
       if (!file) return;
-      files->importBytes(file->bytes);
+      if (!file->bytes) {
+        files->notice(kFileUnreadableNotice);
+        return;
+      }
+      files->importBytes(*file->bytes);
     });
   } catch (const std::exception&) {
     notice(kFileBrowserFailedNotice);
@@ -321,7 +325,7 @@ void ProgramFiles::importBytes(const std::string& bytes) {
   askNameAndSave("Importar programa", content->suggestedName, blocks,
                  [alive = Alive(_alive), blocks](const std::string& name) {
                    ProgramFiles* files = live(alive);
-    if (!files) return;
+                   if (!files) return;
                    files->loadIntoWorkspace(name, blocks, "Importado: ");
                  });
 }

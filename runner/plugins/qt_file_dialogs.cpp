@@ -7,39 +7,69 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "runner/plugins/qt_translations.h"
+
 namespace trevalin::plugins {
 namespace {
-
-// Files larger than this are not programs; refusing them keeps a wrong pick from eating memory.
-constexpr qint64 kMaxPickedBytes = 16 * 1024 * 1024;
 
 QFileDialog* makeDialog(const QString& title) {
   auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
+  dialog->setDirectory(startFolder());
   return dialog;
 }
 
+// "dibujo.trevalin.json" -> "trevalin.json": what follows the name's first dot.
+QString extensionOf(const QString& fileName) {
+  const qsizetype dot = fileName.indexOf(u'.');
+  return dot < 0 ? QString() : fileName.mid(dot + 1);
+}
+
+// Calls `done` with the dialog's answer exactly once: the chosen path, or none when the
+// dialog closes without one.
+void answerOnce(QFileDialog* dialog, std::function<void(std::optional<QString>)> done) {
+  auto answered = std::make_shared<bool>(false);
+  QObject::connect(dialog, &QFileDialog::fileSelected, [done, answered](const QString& path) {
+    if (std::exchange(*answered, true)) return;
+    done(path);
+  });
+  QObject::connect(dialog, &QFileDialog::finished, [done, answered](int) {
+    if (!std::exchange(*answered, true)) done(std::nullopt);
+  });
+}
+
 }  // namespace
+
+QtFileDialogs::QtFileDialogs() { installQtTranslations(); }
+
+QString startFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+std::optional<std::string> readPickedFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // One byte past the limit tells a file that is too large from one that is exactly at it,
+  // whatever size the file claimed when it was picked.
+  const QByteArray bytes = file.read(static_cast<qint64>(platform::kMaxPickedFileBytes) + 1);
+  if (file.error() != QFileDevice::NoError || bytes.size() > static_cast<qsizetype>(platform::kMaxPickedFileBytes))
+    return std::nullopt;
+  return bytes.toStdString();
+}
 
 void QtFileDialogs::pickJsonFile(std::function<void(std::optional<platform::PickedFile>)> done) {
   QFileDialog* dialog = makeDialog(QStringLiteral("Abrir programa"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
-  dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::fileSelected, [done, answered](const QString& path) {
-    *answered = true;
-    QFile file(path);
-    if (file.size() > kMaxPickedBytes || !file.open(QIODevice::ReadOnly)) {
+  answerOnce(dialog, [done = std::move(done)](std::optional<QString> path) {
+    if (!path) {
       done(std::nullopt);
       return;
     }
-    const QByteArray bytes = file.readAll();
-    done(platform::PickedFile{QFileInfo(path).fileName().toStdString(), bytes.toStdString()});
-  });
-  QObject::connect(dialog, &QFileDialog::finished, [done, answered](int) {
-    if (!*answered) done(std::nullopt);
+    done(platform::PickedFile{QFileInfo(*path).fileName().toStdString(), readPickedFile(*path)});
   });
   dialog->open();
 }
@@ -49,15 +79,19 @@ void QtFileDialogs::pickSaveLocation(const std::string& title, const std::string
   QFileDialog* dialog = makeDialog(QString::fromStdString(title));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  dialog->selectFile(QDir(folder).filePath(QFileInfo(QString::fromStdString(suggestedName)).fileName()));
-  auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::fileSelected, [done, answered](const QString& path) {
-    *answered = true;
-    done(path.toStdString());
-  });
-  QObject::connect(dialog, &QFileDialog::finished, [done, answered](int) {
-    if (!*answered) done(std::nullopt);
+  const QString fileName = QFileInfo(QString::fromStdString(suggestedName)).fileName();
+  // A name typed without an extension gets the suggestion's before the dialog asks about
+  // replacing an existing file, so it asks about the file that will really be written.
+  dialog->setDefaultSuffix(extensionOf(fileName));
+  dialog->selectFile(fileName);
+  answerOnce(dialog, [dialog, done = std::move(done)](std::optional<QString> path) {
+    if (!path) {
+      done(std::nullopt);
+      return;
+    }
+    // A relative answer is relative to the folder the dialog showed, not to where the game
+    // happened to start.
+    done(QDir(dialog->directory()).absoluteFilePath(*path).toStdString());
   });
   dialog->open();
 }

@@ -1,5 +1,10 @@
 // File dialogs as window-modal QFileDialog instances opened without a nested event loop.
+//
+// Creating the plug-in loads Qt's own translations for the system's language, so the dialogs'
+// buttons and labels read as the rest of the desktop does.
 #pragma once
+
+#include <QString>
 
 #include "app/platform/file_dialogs.h"
 
@@ -7,9 +12,18 @@ namespace trevalin::plugins {
 
 class QtFileDialogs : public platform::FileDialogs {
  public:
+  QtFileDialogs();
   void pickJsonFile(std::function<void(std::optional<platform::PickedFile>)> done) override;
   void pickSaveLocation(const std::string& title, const std::string& suggestedName,
                         std::function<void(std::optional<std::string>)> done) override;
 };
+
+// The folder a dialog opens in: the user's documents folder when it exists, else the home
+// folder (a fresh account often has no documents folder, and a dialog pointed at a missing
+// one shows some other folder while the suggested path leads nowhere).
+QString startFolder();
+
+// Reads at most kMaxPickedFileBytes of `path`; none when it cannot be opened or is larger.
+std::optional<std::string> readPickedFile(const QString& path);
 
 }  // namespace trevalin::plugins

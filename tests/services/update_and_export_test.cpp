@@ -228,19 +228,58 @@ TEST_F(SavingFiles, WritesTheBytesToTheChosenPathReplacingAnOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);  // no temporary left
 }
 
-TEST_F(SavingFiles, ACancelledDialogWritesNothingAndAFailedWriteSaysSo) {
+TEST_F(SavingFiles, ACancelledDialogWritesNothingAndAFailedWriteNamesItsReason) {
   dialogs->savePath = std::nullopt;
   EXPECT_EQ(saveDirectly("x").status, SaveResult::Status::cancelled);
-  for (const fs::path& bad : {folder / "no_existe" / "datos.csv", folder}) {
-    dialogs->savePath = bad.string();
+  const struct {
+    fs::path chosen;
+    std::string reason;
+  } cases[] = {
+      {folder / "no_existe" / "datos.csv", "La carpeta «" + (folder / "no_existe").string() + "» no existe."},
+      {folder, "Ya hay una carpeta con ese nombre."},
+      {folder / "", "No se eligió ningún nombre de archivo."},
+  };
+  for (const auto& c : cases) {
+    dialogs->savePath = c.chosen.string();
     const SaveResult r = saveDirectly("x");
-    EXPECT_EQ(r.status, SaveResult::Status::failed) << bad;
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(r.status, SaveResult::Status::failed) << c.chosen;
+    EXPECT_EQ(r.error, c.reason) << c.chosen;
+    EXPECT_EQ(saveFailedNotice(r), "No se pudo guardar el archivo. " + c.reason);
   }
   ServicePorts ports = Services::ports();
   ports.fileDialogs = nullptr;
   Services::install(ports);
-  EXPECT_EQ(saveDirectly("x").status, SaveResult::Status::failed);
+  const SaveResult r = saveDirectly("x");
+  EXPECT_EQ(r.status, SaveResult::Status::failed);
+  EXPECT_EQ(r.error, "No se pudo abrir la ventana para guardar.");
+}
+
+TEST_F(SavingFiles, ANameTypedWithoutAnExtensionGetsTheSuggestedOne) {
+  dialogs->savePath = (folder / "mi programa").string();
+  const SaveResult r = saveDirectly("{}");  // suggests "programa.trevalin.json"
+  EXPECT_EQ(r.status, SaveResult::Status::saved);
+  EXPECT_EQ(r.path, (folder / "mi programa.trevalin.json").string());
+  EXPECT_EQ(contents(folder / "mi programa.trevalin.json"), "{}");
+  EXPECT_FALSE(fs::exists(folder / "mi programa"));
+}
+
+TEST(SaveExtensions, AreAddedOnlyToANameWithoutADot) {
+  const struct {
+    const char* chosen;
+    const char* suggested;
+    const char* saved;
+  } cases[] = {
+      {"/home/ana/dibujo", "trevalin_lienzo_20260203_070509.png", "/home/ana/dibujo.png"},
+      {"/home/ana/espiral", "espiral.trevalin.json", "/home/ana/espiral.trevalin.json"},
+      {"/home/ana/datos.csv", "trevalin_datos_1.csv", "/home/ana/datos.csv"},
+      {"/home/ana/datos.txt", "trevalin_datos_1.csv", "/home/ana/datos.txt"},   // the learner's choice stands
+      {"/home/ana.v2/tabla", "trevalin_experimento_1.csv", "/home/ana.v2/tabla.csv"},  // a dot in a folder is no extension
+      {"/home/ana/.oculto", "a.csv", "/home/ana/.oculto.csv"},                 // nor a leading dot
+      {"dibujo", "a.png", "dibujo.png"},
+      {"/home/ana/sin", "sin_extension", "/home/ana/sin"},
+      {"/home/ana/x", ".trevalin.json", "/home/ana/x.trevalin.json"},  // a program whose name had no letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(withSuggestedExtension(c.chosen, c.suggested), c.saved) << c.chosen;
 }
 
 // A save dialog that breaks before answering.
@@ -260,7 +299,7 @@ TEST_F(SavingFiles, ADialogThatBreaksIsAFailureWithItsNotice) {
   EXPECT_THAT(r.error, ::testing::HasSubstr("sin ventana"));
   std::vector<std::string> notices;
   saveOrShareBytes({[] { return true; }, [&](const std::string& n) { notices.push_back(n); }}, "x", "a.csv");
-  EXPECT_EQ(notices, std::vector<std::string>{"No se pudo guardar el archivo."});
+  EXPECT_EQ(notices, std::vector<std::string>{"No se pudo guardar el archivo. No se pudo abrir la ventana para guardar (sin ventana)."});
 }
 
 TEST_F(SavingFiles, TheSaveFlowShowsItsNoticesOnlyOnAScreenStillShown) {
@@ -272,7 +311,8 @@ TEST_F(SavingFiles, TheSaveFlowShowsItsNoticesOnlyOnAScreenStillShown) {
   } cases[] = {
       {"saved", (folder / "datos.csv").string(), true, {"Guardado: " + (folder / "datos.csv").string()}},
       {"cancelled", std::nullopt, true, {}},
-      {"failed", (folder / "no" / "datos.csv").string(), true, {"No se pudo guardar el archivo."}},
+      {"failed", (folder / "no" / "datos.csv").string(), true,
+       {"No se pudo guardar el archivo. La carpeta «" + (folder / "no").string() + "» no existe."}},
       {"saved, screen gone", (folder / "otro.csv").string(), false, {}},
       {"failed, screen gone", (folder / "no" / "datos.csv").string(), false, {}},
   };

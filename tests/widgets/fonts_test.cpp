@@ -8,6 +8,7 @@
 #include "app/platform/asset_bundle.h"
 #include "app/theme.h"
 #include "fakes/fake_asset_bundle.h"
+#include "widgets/code_signs.h"
 #include "test_folders.h"
 
 namespace trevalin {
@@ -40,6 +41,32 @@ TEST(Fonts, CodeFaceAndEmojiComeFromTheSystemPackages) {
   EXPECT_TRUE(QFontDatabase::families().contains(kEmojiFamily));
   QFont mono = monoStyle().font();
   EXPECT_EQ(QFontInfo(mono).family(), "JetBrains Mono");
+}
+
+TEST(Fonts, CodeIsDrawnSignBySignInEveryCodeStyle) {
+  registerFonts(nullptr);
+  const struct {
+    const char* name;
+    QFont font;
+  } fonts[] = {
+      {"code", monoStyle().font()},
+      {"block label", blockTextStyle("control").font()},
+      {"bold hole text", monoStyle().withSize(11).withWeight(700).font()},
+      {"fractional size", monoStyle().withSize(12.5).font()},
+      {"panel figures", makeFont(kCodeFamily, 600, 13)},
+  };
+  for (const auto& f : fonts) {
+    ASSERT_EQ(QFontInfo(f.font).family(), "JetBrains Mono") << f.name;
+    for (const QString& signs : testing::kJoinableSigns)
+      EXPECT_TRUE(testing::drawsSignBySign(f.font, signs)) << f.name << ": " << signs.toStdString();
+  }
+  // The same check sees the face's ligatures where shaping is left on.
+  QFont shaped = monoStyle().font();
+  shaped.setStyleStrategy(QFont::PreferDefault);
+  EXPECT_FALSE(testing::drawsSignBySign(shaped, "=="));
+  EXPECT_EQ(QFontMetricsF(shaped).horizontalAdvance("=="), 2 * QFontMetricsF(shaped).horizontalAdvance("="));
+  // The interface face is shaped as usual.
+  EXPECT_FALSE(makeFont(kInterfaceFamily, 400, 14).styleStrategy() & QFont::PreferNoShaping);
 }
 
 TEST(Fonts, InterfaceFaceLoadsEveryWeightFromTheAssetsOnce) {

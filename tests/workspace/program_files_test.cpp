@@ -188,7 +188,7 @@ TEST_F(ProgramFilesTest, TheSheetOpensDeletesAndSharesItsPrograms) {
   EXPECT_EQ(ask.notices.size(), before);
   dialogs->savePath = folder.string();  // a folder cannot be written over
   ask.sheetAction({SavedProgramsAction::Kind::share, ask.sheet[0]});
-  EXPECT_EQ(ask.notices.back(), "No se pudo guardar el archivo.");
+  EXPECT_EQ(ask.notices.back(), "No se pudo guardar el archivo. Ya hay una carpeta con ese nombre.");
   std::filesystem::remove_all(folder);
 
   ask.sheetAction({SavedProgramsAction::Kind::remove, ask.sheet[0]});
@@ -242,6 +242,10 @@ TEST_F(ProgramFilesTest, ABadFileSaysWhyAndChangesNeitherTheStoreNorTheWorkspace
     files._importProgram();
     EXPECT_EQ(ask.notices.back(), c.notice) << c.bytes;
   }
+  // A pick whose bytes the platform could not read (gone, unreadable, over 16 MiB).
+  dialogs->pickedFile = platform::PickedFile{"enorme.json", std::nullopt};
+  files._importProgram();
+  EXPECT_EQ(ask.notices.back(), "No se pudo leer ese archivo.");
   EXPECT_TRUE(ask.asked.empty());
   EXPECT_EQ(savedNames(), std::vector<std::string>{"mío"});
   EXPECT_EQ(w.state->programText(), "print(7)");

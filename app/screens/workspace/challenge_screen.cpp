@@ -427,6 +427,7 @@ void ChallengeScreen::redrawNow() {
   rebuildBottomRow();
   guidance_->refresh();
   layoutMain();
+  focusNewInputRow();
   // The palette's new chips are laid out at the next turn of the loop; the tutorial's hand
   // follows them then.
   QPointer<ChallengeScreen> self(this);
@@ -712,7 +713,15 @@ void ChallengeScreen::refreshInputRow() {
   }
   inputRow_->setVisible(wanted);
   runningMark_->setVisible(!wanted && session.running());
-  if (wanted && inputField_->isVisible() && !inputField_->hasFocus()) inputField_->setFocus(Qt::OtherFocusReason);
+}
+
+// Called once the redraw has laid the screen out: only then is the row in sight (the console
+// panel is placed by the layout), and a field out of sight cannot take the focus.
+void ChallengeScreen::focusNewInputRow() {
+  const RunSession& session = state_->session();
+  if (!session.waitingForInput() || !inputField_->isVisible() || inputFocusedFor_ == session.inputCount()) return;
+  inputFocusedFor_ = session.inputCount();
+  inputField_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ChallengeScreen::workspaceBox() const { return workspaceBox_; }

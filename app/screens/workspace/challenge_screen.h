@@ -143,6 +143,7 @@ class ChallengeScreen : public QWidget {
   QPushButton* makeRowButton(RowControlId id);
   void refreshConsole();
   void refreshInputRow();
+  void focusNewInputRow();
   void onRowControl(RowControlId id);
   void showResultDialog(std::function<void(std::optional<bool>)> done);
   NoticeTarget noticeTarget();
@@ -178,6 +179,10 @@ class ChallengeScreen : public QWidget {
   QLabel* runningMark_ = nullptr;
   // The input request the row was made for: a new request gets a new, empty field.
   std::int64_t inputRowFor_ = -1;
+  // The request whose field has had its one focus: a field takes the keyboard focus when its
+  // request starts (or when it first comes into sight), never again on a later redraw, so a
+  // dialog the learner is typing in keeps its caret.
+  std::int64_t inputFocusedFor_ = -1;
   QWidget* turtlePage_ = nullptr;
   TurtleSpeedRow* speedRow_ = nullptr;
   TurtleView* turtleView_ = nullptr;

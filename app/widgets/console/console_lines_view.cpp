@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/theme.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -122,6 +123,7 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  scrollByDragging(this);
   const QFontMetricsF metrics(font_);
   lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;
   charWidth_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));

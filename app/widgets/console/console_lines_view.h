@@ -83,6 +83,8 @@ class ConsoleLinesView : public QAbstractScrollArea {
   // The height the lines take when wrapped `width` wide, padding included, but no more than
   // `limit` (a narrow panel's terminal is as tall as its lines, up to its limit).
   int contentHeightUpTo(int width, int limit) const;
+  // The code face the lines are drawn in.
+  const QFont& textFont() const { return font_; }
   // True while the view shows the newest line and follows new ones.
   bool followsBottom() const { return follow_; }
   // The first line in sight (its row index in the model); -1 when there is none.

@@ -18,6 +18,7 @@
 #include "app/theme.h"
 #include "app/data/image_catalog.h"
 #include "app/widgets/program/block_palette.h"
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
@@ -358,6 +359,7 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
   textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   textScroll_->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   textScroll_->setWidget(text_);
+  scrollByDragging(textScroll_);  // a press and release without a drag is still the card's tap
   row->addWidget(textScroll_, 1);
 
   line_ = new ElidedLabel(label_, panel_);

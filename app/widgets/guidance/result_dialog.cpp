@@ -20,6 +20,7 @@
 #include "app/theme.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/plain_label.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -209,6 +210,7 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  scrollByDragging(scroll);
   content_ = new QWidget;
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);

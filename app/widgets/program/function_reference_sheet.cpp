@@ -19,6 +19,7 @@
 #include "app/theme.h"
 #include "app/widgets/plain_label.h"
 #include "app/workspace/palette_rules.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -210,6 +211,7 @@ void FunctionReferenceSheet::build() {
   }
   chipLayout->addStretch();
   chipScroll->setWidget(chipRow);
+  scrollByDragging(chipScroll);
   layout->addWidget(chipScroll);
 
   auto* divider = new QFrame(sheet_);
@@ -228,6 +230,7 @@ void FunctionReferenceSheet::build() {
   entriesLayout_->setContentsMargins(0, 4, 0, 8);
   entriesLayout_->setSpacing(0);
   list->setWidget(entries_);
+  scrollByDragging(list);
   layout->addWidget(list, 1);
   selectCategory(0);
 }

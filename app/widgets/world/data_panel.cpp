@@ -22,6 +22,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/world/panel_icons.h"
 #include "app/widgets/plain_text_block.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -388,6 +389,7 @@ SliderRow::SliderRow(std::u16string name, std::size_t position, QWidget* parent)
     : QWidget(parent), name_(std::move(name)), position_(position) {
   setFont(mono(12));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setProperty(DragScroller::kOwnDragProperty, true);  // the panel scrolls around it, never with it
 }
 
 void SliderRow::setState(const mini_python::SliderRange& range, double shown) {
@@ -479,6 +481,7 @@ DataPanel::DataPanel(std::shared_ptr<const RunWorld> world, SliderChanged onSlid
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
+  scrollByDragging(scroll_);
   layout->addWidget(scroll_);
   refresh();
 }

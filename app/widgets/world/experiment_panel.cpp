@@ -22,6 +22,7 @@
 #include "app/widgets/world/panel_icons.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/plain_text_block.h"
+#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -454,6 +455,7 @@ ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& dr
   pages_ = {buildForm(), buildRunning(), buildResults()};
   for (QWidget* page : pages_) pages->addWidget(page);
   scroll->setWidget(phases_);
+  scrollByDragging(scroll);
   outer->addWidget(scroll, 1);
   sync();
 }
@@ -570,6 +572,7 @@ QWidget* ExperimentPanel::buildResults() {
   sideways->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   table_ = new ExperimentTable;
   sideways->setWidget(table_);
+  scrollByDragging(sideways);
   column->addWidget(sideways);
   column->addSpacing(12);
   newButton_ = outlinedButton(QStringLiteral("Nuevo experimento"), panel_icons::replay(Qt::white), page);

@@ -19,6 +19,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QWindow>
@@ -45,7 +46,9 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/widgets/program/value_picker.h"
 #include "app/widgets/program/workspace_box.h"
 #include "tests/screens/shell_fixture.h"
+#include "tests/widgets/code_signs.h"
 #include "tests/widgets/shots.h"
+#include "tests/widgets/drag_lists.h"
 
 namespace trevalin::testing {
 namespace {
@@ -552,6 +555,11 @@ TEST(ChallengeScreen, TheTypingDialogFillsTheHoleWithWhatIsTypedEvenNothingAndIn
   QTest::mouseClick(functions, Qt::LeftButton);
   FunctionReferenceSheet* reference = openOverlay<FunctionReferenceSheet>(*f.screen);
   ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(listsWithoutDragScrolling(reference), QStringList());  // entries and category chips
+  // The program and the palette drag blocks; every other list drags to scroll.
+  EXPECT_EQ(listsWithoutDragScrolling(f.screen.get(), {f.screen->programView(),
+                                                       f.screen->findChild<QAbstractScrollArea*>("paletteScroll")}),
+            QStringList());
   saveShotIfAsked(f.screen.get(), "typing_dialog_reference");
   ASSERT_FALSE(reference->entryRows().isEmpty());
   const std::string entry = reference->categories()[0]->entries[0].name;
@@ -738,6 +746,59 @@ TEST(ChallengeScreen, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmp
   EXPECT_EQ(f.screen->inputField(), nullptr);
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> ho", "echo:> la", "out:hola",
                                                             "info:— programa terminado —"}));
+}
+
+TEST(ChallengeScreen, TheInputRowTakesTheFocusOnceWhenTheRequestStartsNotOnEveryRedraw) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.screen.get()));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  QLineEdit* answer = f.screen->inputField();
+  ASSERT_NE(answer, nullptr);
+  EXPECT_TRUE(answer->hasFocus());  // at once, without a click
+
+  // The learner types into a hole while the program waits: redraws leave the caret there.
+  QLineEdit* typed = typedField(openTypingDialog(*f.screen, holesOf(*f.screen).at(2)));
+  ASSERT_NE(typed, nullptr);
+  typed->setFocus(Qt::MouseFocusReason);
+  for (int i = 0; i < 3; ++i) {
+    f.screen->redrawNow();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(typed->hasFocus());
+  EXPECT_FALSE(answer->hasFocus());
+  typed->end(false);
+  QTest::keyClicks(typed, "x");
+  EXPECT_EQ(typed->text(), "nx");
+  EXPECT_TRUE(answer->text().isEmpty());
+}
+
+TEST(ChallengeScreen, CodeIsDrawnSignBySignInTheCodeViewTerminalInputRowAndTypingDialog) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n == 'Ana'"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  ASSERT_NE(f.screen->inputField(), nullptr);
+  QLineEdit* typed = typedField(openTypingDialog(*f.screen, holesOf(*f.screen).at(2)));
+  ASSERT_NE(typed, nullptr);
+  const struct {
+    const char* name;
+    QFont font;
+  } places[] = {
+      {"code view", f.screen->codeView()->font()},
+      {"terminal", f.screen->consoleLines()->textFont()},
+      {"input row", f.screen->inputField()->font()},
+      {"typing dialog", typed->font()},
+  };
+  for (const auto& place : places) {
+    EXPECT_EQ(QFontInfo(place.font).family(), "JetBrains Mono") << place.name;
+    for (const QString& signs : testing::kJoinableSigns)
+      EXPECT_TRUE(testing::drawsSignBySign(place.font, signs)) << place.name << ": " << signs.toStdString();
+  }
 }
 
 TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensThePicker) {

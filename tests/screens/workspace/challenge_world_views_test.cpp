@@ -244,7 +244,9 @@ TEST_F(WorkspaceCanvasImage, AFailedWriteSaysSoAndAHiddenConsoleSavesNothing) {
   f.dialogs->savePath = (path.parent_path() / "no_such_folder_for_trevalin" / "x.png").string();
   click(f.header(HeaderButtonId::canvasImage));
   ASSERT_EQ(f.dialogs->saveRequests.size(), 1u);
-  EXPECT_EQ(f.notice(), "No se pudo guardar el archivo.");
+  EXPECT_EQ(f.notice(), QString::fromStdString("No se pudo guardar el archivo. La carpeta «" +
+                                               (path.parent_path() / "no_such_folder_for_trevalin").string() +
+                                               "» no existe."));
 
   click(f.screen->blockPalette()->terminalButton());
   ASSERT_FALSE(f.screen->consolePanel()->isVisible());

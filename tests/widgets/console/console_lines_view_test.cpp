@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <deque>
 
@@ -171,6 +172,39 @@ TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTr
   ASSERT_TRUE(frameApplied(view));
   EXPECT_TRUE(view.followsBottom());
   EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+TEST(ConsoleLinesView, DraggingWithTheMouseScrollsBackAndTheBottomFollowsAgain) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  for (int i = 0; i < 500; ++i) store.add(numbered(i));
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  QScrollBar* bar = view.verticalScrollBar();
+  const int bottom = bar->value();
+  ASSERT_EQ(bottom, bar->maximum());
+
+  // Pulling the lines down shows older ones, as a finger would.
+  QWindow* window = view.windowHandle();
+  const QPoint from = view.viewport()->mapTo(&view, QPoint(200, 40));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from + QPoint(0, 120 * step / 6));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 120));
+  EXPECT_EQ(bar->value(), bottom - 120);
+  EXPECT_FALSE(view.followsBottom());
+
+  QTest::mousePress(window, Qt::LeftButton, {}, from + QPoint(0, 120));
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from + QPoint(0, 120 - 200 * step / 6));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, -80));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  store.add(u"la última");
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  EXPECT_TRUE(view.followsBottom());
 }
 
 TEST(ConsoleLinesView, DrawsTheNewestLinesInTheColourOfTheirKind) {

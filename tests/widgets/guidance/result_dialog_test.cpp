@@ -27,6 +27,7 @@
 #include "screens/shell_fixture.h"
 #include "services/services_fixture.h"
 #include "widgets/shots.h"
+#include "tests/widgets/drag_lists.h"
 
 namespace trevalin::testing {
 namespace {
@@ -140,6 +141,7 @@ TEST_F(ResultDialogTest, AWrongProgramShowsTheHintAndAnswersFalseAlsoOnASecretLe
     SCOPED_TRACE(secret);
     ResultDialog* dialog = open(printing(challenge, "\"adios\""), true, secret);
     EXPECT_EQ(dialog->emoji(), "🤔");
+    EXPECT_EQ(listsWithoutDragScrolling(dialog), QStringList());
     EXPECT_EQ(dialog->title(), "Aún no");
     EXPECT_EQ(dialog->body().toStdString(), CodeEngine::diagnose(printing(challenge, "\"adios\""), challenge));
     EXPECT_TRUE(dialog->recapText().isEmpty());

@@ -18,6 +18,7 @@
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_scheduler.h"
 #include "widgets/pixel_probes.h"
+#include "tests/widgets/drag_lists.h"
 
 namespace trevalin {
 namespace {
@@ -193,6 +194,7 @@ TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
   auto shown = panel(world);
   ASSERT_EQ(shown->sliderRows().size(), 1u);
   SliderRow* row = shown->sliderRows()[0];
+  EXPECT_EQ(testing::listsWithoutDragScrolling(&*shown), QStringList());  // and a slider keeps its own drag
   EXPECT_EQ(row->valueText(), "10");  // clamped
   const QRectF track = row->trackRect();
   const QPointF at(track.left() + track.width() / 4, row->height() / 2.0);

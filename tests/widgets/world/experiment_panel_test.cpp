@@ -17,6 +17,7 @@
 #include "tests/engine/mini_python/executor_fixture.h"
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_scheduler.h"
+#include "tests/widgets/drag_lists.h"
 
 namespace trevalin {
 namespace {
@@ -271,6 +272,7 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
   host.show();
   ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
   ExperimentPanel& panel = *dialog->panelWidget();
+  EXPECT_EQ(testing::listsWithoutDragScrolling(&panel), QStringList());  // the page and the sideways table
   EXPECT_EQ(panel.width(), 520);
   EXPECT_EQ(panel.field(1)->text(), "0");
   EXPECT_EQ(panel.field(5)->text(), "20000");

@@ -1,0 +1,178 @@
+// The Qt file dialogs, driven with real key events on the dialog the game opens: the folder
+// they open in, the path a typed name answers, what a picked file that cannot be read answers,
+// and the language of their buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "runner/plugins/qt_file_dialogs.h"
+
+using namespace trevalin;
+
+namespace {
+
+QFileDialog* openDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+QLineEdit* fileNameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
+
+// Types `name` into the open dialog's name field and presses Enter.
+void typeAndAccept(QFileDialog* dialog, const QString& name) {
+  QLineEdit* field = fileNameField(dialog);
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, name);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A home folder of its own, with or without a documents folder, for one test.
+class FileDialogHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    oldHome = qgetenv("HOME");
+    oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  }
+  void TearDown() override {
+    if (QFileDialog* dialog = openDialog()) dialog->reject();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+  std::optional<std::string> saveWithTypedName(const std::string& suggested, const QString& typed) {
+    std::optional<std::string> answer;
+    int answers = 0;
+    dialogs.pickSaveLocation("Guardar", suggested, [&](std::optional<std::string> path) {
+      answer = std::move(path);
+      ++answers;
+    });
+    QFileDialog* dialog = openDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return std::nullopt;
+    shownFolder = dialog->directory().absolutePath();
+    typeAndAccept(dialog, typed);
+    EXPECT_EQ(answers, 1);
+    return answer;
+  }
+
+  QTemporaryDir home;
+  QByteArray oldHome, oldConfig;
+  plugins::QtFileDialogs dialogs;
+  QString shownFolder;
+};
+
+TEST_F(FileDialogHome, WithoutADocumentsFolderTheSaveDialogOpensAtHomeAndSavesThere) {
+  EXPECT_EQ(plugins::startFolder(), home.path());
+  const auto path = saveWithTypedName("trevalin_lienzo_20260203_070509.png", "dibujo");
+  EXPECT_EQ(shownFolder, home.path());
+  EXPECT_EQ(path, (home.path() + "/dibujo.png").toStdString());
+}
+
+TEST_F(FileDialogHome, WithADocumentsFolderTheSaveDialogOpensThereWithTheSuggestedName) {
+  ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+  const QString documents = home.path() + "/Documents";
+  EXPECT_EQ(plugins::startFolder(), documents);
+  std::optional<std::string> answer;
+  dialogs.pickSaveLocation("Guardar programa de Trevalin", "Mi espiral.trevalin.json",
+                           [&](std::optional<std::string> path) { answer = std::move(path); });
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->directory().absolutePath(), documents);
+  EXPECT_EQ(fileNameField(dialog)->text(), "Mi espiral.trevalin.json");
+  QTest::keyClick(fileNameField(dialog), Qt::Key_Return);
+  EXPECT_EQ(answer, (documents + "/Mi espiral.trevalin.json").toStdString());
+
+  // A typed name keeps its own extension; one without gets the program file's.
+  EXPECT_EQ(saveWithTypedName("a.trevalin.json", "rueda"), (documents + "/rueda.trevalin.json").toStdString());
+  EXPECT_EQ(saveWithTypedName("a.csv", "tabla.txt"), (documents + "/tabla.txt").toStdString());
+}
+
+TEST_F(FileDialogHome, ClosingTheSaveDialogAnswersNoneOnce) {
+  int answers = 0;
+  std::optional<std::string> answer = "x";
+  dialogs.pickSaveLocation("Guardar", "a.csv", [&](std::optional<std::string> path) {
+    answer = std::move(path);
+    ++answers;
+  });
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(answer, std::nullopt);
+}
+
+TEST_F(FileDialogHome, APickedFileThatCannotBeReadComesBackWithoutBytes) {
+  const std::string folder = home.path().toStdString();
+  { std::ofstream(folder + "/bueno.json") << R"({"blocks": []})"; }
+  for (const auto& [name, size] : {std::pair{"/enorme.json", platform::kMaxPickedFileBytes + 1},
+                                   std::pair{"/justo.json", platform::kMaxPickedFileBytes}}) {
+    { std::ofstream(folder + name); }
+    std::filesystem::resize_file(folder + name, size);  // sparse: no real 16 MiB written
+  }
+
+  const struct {
+    const char* typed;
+    std::optional<std::size_t> size;  // none: no bytes
+  } cases[] = {
+      {"bueno.json", 14},
+      {"enorme.json", std::nullopt},
+      {"justo.json", platform::kMaxPickedFileBytes},
+  };
+  for (const auto& c : cases) {
+    std::optional<platform::PickedFile> picked;
+    dialogs.pickJsonFile([&](std::optional<platform::PickedFile> file) { picked = std::move(file); });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeAndAccept(dialog, c.typed);
+    ASSERT_TRUE(picked.has_value()) << c.typed;  // a pick, not a dismissed dialog
+    EXPECT_EQ(picked->name, c.typed);
+    EXPECT_EQ(picked->bytes ? std::optional<std::size_t>(picked->bytes->size()) : std::nullopt, c.size) << c.typed;
+  }
+
+  // A file gone between the pick and the read.
+  std::optional<platform::PickedFile> picked;
+  dialogs.pickJsonFile([&](std::optional<platform::PickedFile> file) { picked = std::move(file); });
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  Q_EMIT dialog->fileSelected(home.path() + "/ya_no_esta.json");
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->bytes, std::nullopt);
+}
+
+// The suite runs twice: as every suite, and again under LANG=es_ES.UTF-8 (tests/CMakeLists.txt),
+// where Qt's own texts must be Spanish.
+TEST(FileDialogLanguage, TheButtonsSpeakTheSystemsLanguage) {
+  const bool spanish = QLocale::system().language() == QLocale::Spanish;
+  plugins::QtFileDialogs dialogs;
+  dialogs.pickSaveLocation("Guardar", "a.csv", [](std::optional<std::string>) {});
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_NE(buttons, nullptr);
+  QStringList texts;
+  for (QAbstractButton* b : buttons->buttons()) texts << b->text().remove(u'&');
+  dialog->reject();
+  if (spanish) {
+    EXPECT_TRUE(texts.contains("Guardar")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
+  } else {
+    EXPECT_TRUE(texts.contains("Save")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Cancel")) << texts.join(", ").toStdString();
+  }
+}
+
+}  // namespace
