@@ -131,7 +131,8 @@ class ChallengeScreen : public QWidget {
   void layoutMain();
   // Places the workspace box, the palette and the console panel in the main area as it is.
   void layoutMainArea();
-  void refreshPalette();
+  // True when the palette was built again.
+  bool refreshPalette();
   void applySecretLook();
   int narrowConsoleHeight() const;
   void layoutGuidance();
@@ -190,6 +191,9 @@ class ChallengeScreen : public QWidget {
   std::optional<PaletteInputs> paletteShown_;
   std::string paletteProgram_;
   bool paletteStale_ = true;
+  // The palette's first chip (the tutorial's hand points at it), found again after a rebuild.
+  QPointer<QWidget> firstChip_;
+  bool firstChipStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;
   QPointer<TrashTarget> trash_;
