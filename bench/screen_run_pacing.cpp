@@ -5,9 +5,10 @@
 // A run gives way every 100 steps and waits 1 ms every 2,000, so it can never be faster than
 // its floor: the time the same run takes on the virtual clock, where computing costs nothing
 // and only those waits count. The figure is each run's wall time over that floor (the ratio);
-// 1.0 would mean the game adds nothing to the waits the run must make. Also given: the
-// thread's processor time (on a loaded machine the wall time counts waiting for the
-// processor too), the steps, and the console's and the canvas's paints.
+// 1.0 would mean the game adds nothing to the waits the run must make. A run counts until the
+// screen shows its end. Also given: the thread's processor time (on a loaded machine the wall
+// time counts waiting for the processor too), the processor time of the same run on the
+// virtual clock (the interpreter alone), the steps, and the console's and the canvas's paints.
 //
 //   prints    1,000,000 prints, terminal shown (the console keeps its last 20,000 lines)
 //   silent    a loop of 2,000,000 steps that shows nothing
@@ -130,6 +131,8 @@ std::vector<BlockDefPtr> paletteOf(const BlockList& blocks) {
 struct Floor {
   double ms = 0;
   std::int64_t steps = 0;
+  // The processor time of that run: what the interpreter itself costs, without the screen.
+  double cpuMs = 0;
 };
 
 Floor floorOf(const Program& program) {
@@ -146,11 +149,12 @@ Floor floorOf(const Program& program) {
   options.world = std::make_shared<mp::RunWorld>();
   mp::MiniPython interpreter(driver, std::move(handlers), options);
   std::optional<mp::RunResult> result;
+  const double cpuStart = threadCpuMs();
   interpreter.run(std::make_shared<BlockList>(program.blocks), [&](const mp::RunResult& r) { result = r; });
   while (!result && driver.runNext()) {
   }
   if (!result || result->end != mp::RunEnd::completed) return {};
-  return {static_cast<double>(driver.now().count()) / 1e3, interpreter.stepCount()};
+  return {static_cast<double>(driver.now().count()) / 1e3, interpreter.stepCount(), threadCpuMs() - cpuStart};
 }
 
 // The screen as a learner finds it when they press "Ejecutar": laid out and painted, nothing
@@ -198,6 +202,12 @@ void runOnScreen(benchmark::State& state, Program (*make)()) {
     const double cpuStart = threadCpuMs();
     s._runFree([&ended] { ended = true; });
     while (!ended && wall.elapsed() < 600'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The run is over once the screen shows its end: the console's and the canvas's last
+    // frames painted.
+    TurtleCanvas* canvas = screen.turtleView()->canvas();
+    while (screen.consoleLines()->framePending() || canvas->framePending())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
     const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     const double cpuMs = threadCpuMs() - cpuStart;
 
@@ -212,6 +222,7 @@ void runOnScreen(benchmark::State& state, Program (*make)()) {
     state.counters["cpu_ms"] = cpuMs;
     state.counters["ratio"] = wallMs / floor.ms;
     state.counters["steps"] = static_cast<double>(floor.steps);
+    state.counters["interpreter_cpu_ms"] = floor.cpuMs;
     state.counters["console_paints"] = consolePaints.paints;
     state.counters["canvas_paints"] = canvasPaints.paints;
     state.SetIterationTime(wallMs / 1e3);
