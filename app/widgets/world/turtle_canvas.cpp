@@ -141,7 +141,7 @@ QSize TurtleCanvas::sizeHint() const { return QSize(320, height_.value_or(320));
 
 void TurtleCanvas::worldChanged() {
   if (frame_.isActive()) return;
-  const double gapMs = std::max<double>(kFrameIntervalMs, kIdleShare * lastPaintMs_);
+  const double gapMs = std::clamp<double>(kIdleShare * lastPaintMs_, kFrameIntervalMs, kLongestGapMs);
   const double sinceMs = sinceLastPaint_.isValid() ? static_cast<double>(sinceLastPaint_.nsecsElapsed()) / 1e6 : gapMs;
   if (sinceMs >= gapMs) {
     update();

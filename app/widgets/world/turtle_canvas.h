@@ -90,10 +90,12 @@ class TurtleCanvas : public QWidget {
                std::optional<int> height = std::nullopt, QWidget* parent = nullptr);
 
   // A run reports every move, and a frame of a large canvas costs milliseconds: the canvas
-  // repaints at most once a frame, and leaves at least kIdleShare times its last paint's time
-  // between two paints, so painting never takes more than a small share of a fast run.
+  // repaints at most once a frame, and leaves kIdleShare times its last paint's time between
+  // two paints, so painting takes a small share of a fast run; but never more than
+  // kLongestGapMs, so a long drawing still grows before the learner's eyes.
   static constexpr int kFrameIntervalMs = 16;
   static constexpr double kIdleShare = 8;
+  static constexpr int kLongestGapMs = 200;
 
   // The run changed a turtle or a grid: repaint at the next frame.
   void worldChanged();
