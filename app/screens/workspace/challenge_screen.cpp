@@ -398,13 +398,17 @@ void ChallengeScreen::scheduleRedraw() {
   if (redrawPending_) return;
   redrawPending_ = true;
   QPointer<ChallengeScreen> self(this);
-  QTimer::singleShot(0, this, [self] {
+  const bool flood = state_->session().running() && sinceRedraw_.isValid();
+  const qint64 since = flood ? sinceRedraw_.elapsed() : kRedrawIntervalMs;
+  const int wait = since >= kRedrawIntervalMs ? 0 : static_cast<int>(kRedrawIntervalMs - since);
+  QTimer::singleShot(wait, Qt::PreciseTimer, this, [self] {
     if (self && self->redrawPending_) self->redrawNow();
   });
 }
 
 void ChallengeScreen::redrawNow() {
   redrawPending_ = false;
+  sinceRedraw_.start();
   refreshProgram();
   const bool newChips = refreshPalette();
   refreshConsole();

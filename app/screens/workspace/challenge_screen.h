@@ -11,6 +11,7 @@
 // or a turtle move only repaints what changed.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
@@ -158,6 +159,11 @@ class ChallengeScreen : public QWidget {
   std::unique_ptr<SessionConsoleSource> consoleSource_;
   std::unique_ptr<ConsoleLineModel> consoleModel_;
   bool redrawPending_ = false;
+  // A run asks for a redraw at every line and move: while one runs, a redraw waits for the
+  // next frame after the last one (outside runs, and after a quiet spell, it comes at the next
+  // turn of the loop).
+  static constexpr int kRedrawIntervalMs = 16;
+  QElapsedTimer sinceRedraw_;
 
   AppBar* appBar_ = nullptr;
   QWidget* main_ = nullptr;
