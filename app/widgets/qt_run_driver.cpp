@@ -3,25 +3,90 @@
 #include <limits>
 #include <utility>
 
+#include <QSocketNotifier>
 #include <QTimer>
+
+#ifdef __linux__
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 namespace trevalin {
 
+QtRunDriver::QtRunDriver() {
+#ifdef __linux__
+  timerFile_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (timerFile_ >= 0) {
+    notifier_ = std::make_unique<QSocketNotifier>(timerFile_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_, [this] { runDueTasks(); });
+  }
+#endif
+}
+
+QtRunDriver::~QtRunDriver() {
+  notifier_.reset();
+#ifdef __linux__
+  if (timerFile_ >= 0) close(timerFile_);
+#endif
+}
+
 void QtRunDriver::postAfter(std::chrono::microseconds delay, std::function<void()> task) {
+  if (delay.count() <= 0) {
+    QTimer::singleShot(0, &context_, std::move(task));
+    return;
+  }
+  if (timerFile_ < 0 || delay > kLongestPreciseDelay) return postOnQtTimer(delay, std::move(task));
+  const Clock::time_point due = Clock::now() + delay;
+  const bool earliest = due_.empty() || due < due_.begin()->first.first;
+  due_.emplace(std::pair(due, posted_++), std::move(task));
+  if (earliest) armTimerFile();
+}
+
+void QtRunDriver::postOnQtTimer(std::chrono::microseconds delay, std::function<void()> task) {
   // A Qt timer counts whole milliseconds in an int: a longer delay (wait(...) of weeks) is
   // waited out in parts instead of wrapping round to a short or negative one.
   constexpr long long kLongestTimer = std::numeric_limits<int>::max();
-  const long long milliseconds = delay.count() <= 0 ? 0 : (delay.count() + 999) / 1000;
+  const long long milliseconds = (delay.count() + 999) / 1000;
   if (milliseconds > kLongestTimer) {
     const std::chrono::microseconds rest = delay - std::chrono::milliseconds(kLongestTimer);
     QTimer::singleShot(static_cast<int>(kLongestTimer), Qt::PreciseTimer, &context_,
-                       [this, rest, task = std::move(task)]() mutable {
-                         postAfter(rest, std::move(task));
-                       });
+                       [this, rest, task = std::move(task)]() mutable { postOnQtTimer(rest, std::move(task)); });
     return;
   }
-  QTimer::singleShot(static_cast<int>(milliseconds), Qt::PreciseTimer, &context_,
-                     std::move(task));
+  QTimer::singleShot(static_cast<int>(milliseconds), Qt::PreciseTimer, &context_, std::move(task));
+}
+
+void QtRunDriver::runDueTasks() {
+#ifdef __linux__
+  std::uint64_t expirations = 0;
+  [[maybe_unused]] const auto got = read(timerFile_, &expirations, sizeof expirations);
+#endif
+  const std::weak_ptr<bool> alive = alive_;
+  const Clock::time_point now = Clock::now();
+  // Only what was due when the timer woke the loop: a task that posts another short wait
+  // gives way to the loop before that one runs.
+  while (!due_.empty() && due_.begin()->first.first <= now) {
+    std::function<void()> task = std::move(due_.begin()->second);
+    due_.erase(due_.begin());
+    task();
+    if (alive.expired()) return;
+  }
+  armTimerFile();
+}
+
+void QtRunDriver::armTimerFile() {
+#ifdef __linux__
+  itimerspec when{};
+  if (!due_.empty()) {
+    // steady_clock is CLOCK_MONOTONIC; a due time already past fires at once.
+    const auto since = due_.begin()->first.first.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+    when.it_value.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+    if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+  }
+  timerfd_settime(timerFile_, TFD_TIMER_ABSTIME, &when, nullptr);
+#endif
 }
 
 }  // namespace trevalin

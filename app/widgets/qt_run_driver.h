@@ -1,31 +1,56 @@
 // The driver of the app's runs: resumes run fibers from the Qt event loop.
 //
-// Every task is a single-shot timer on the GUI thread, so a run gives way to painting and
-// input between its steps. Delays are rounded up to whole milliseconds (Qt's timer unit);
-// zero posts to the next turn of the loop; delays beyond an int of milliseconds are waited in
-// parts. Tasks posted after the driver is destroyed are
-// never run: the timers belong to the driver's context object.
+// Every task runs from the GUI thread's event loop, so a run gives way to painting and input
+// between its steps. Zero posts to the next turn of the loop. Short delays (the 1 ms sleep
+// every 2,000 steps, step delays, notes) are kept in a queue of due times behind one timer
+// file of the kernel, which wakes the loop on the microsecond: a Qt timer counts whole
+// milliseconds and the loop rounds its wait up, which made each 1 ms sleep last about a
+// quarter longer. Longer delays go to Qt timers, waited in parts beyond an int of
+// milliseconds. Tasks posted after the driver is destroyed are never run.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include <QObject>
 
 #include "app/engine/mini_python/run_driver.h"
 
+class QSocketNotifier;
+
 namespace trevalin {
 
 class QtRunDriver final : public mini_python::RunDriver {
  public:
-  QtRunDriver() = default;
+  // Delays up to this one are timed to the microsecond; beyond it a millisecond is nothing.
+  static constexpr std::chrono::microseconds kLongestPreciseDelay = std::chrono::seconds(60);
+
+  QtRunDriver();
+  ~QtRunDriver() override;
   QtRunDriver(const QtRunDriver&) = delete;
   QtRunDriver& operator=(const QtRunDriver&) = delete;
 
   void postAfter(std::chrono::microseconds delay, std::function<void()> task) override;
 
  private:
+  using Clock = std::chrono::steady_clock;
+  void postOnQtTimer(std::chrono::microseconds delay, std::function<void()> task);
+  void runDueTasks();
+  void armTimerFile();
+
   QObject context_;
+  // The kernel's timer (Linux timerfd) and its notifier; -1 where there is none.
+  int timerFile_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  // Timed tasks by (due time, order posted).
+  std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> due_;
+  std::uint64_t posted_ = 0;
+  // Expires with the driver: a task that destroys it ends the loop over due tasks.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace trevalin

@@ -102,6 +102,7 @@ bool RunSession::start(const BlockListPtr& program, std::function<void(const mp:
   if (_running || !program) return false;
   _console.clear();
   _droppedConsoleLines = 0;
+  _boundLineStale = false;
   ++_consoleClears;
   _outputLineOpen = false;
   _running = true;
@@ -169,7 +170,12 @@ void RunSession::trimConsole() {
       ++_droppedConsoleLines;
     }
   }
-  _console.front() = consoleBoundLine(_droppedConsoleLines);
+  _boundLineStale = true;
+}
+
+void RunSession::writeBoundLine() const {
+  _boundLineStale = false;
+  if (_droppedConsoleLines > 0 && !_console.empty()) _console.front() = consoleBoundLine(_droppedConsoleLines);
 }
 
 void RunSession::appendOutput(const std::u16string& text) {
@@ -210,6 +216,7 @@ void RunSession::submitInput(const std::u16string& text) {
 void RunSession::clearConsole() {
   _console.clear();
   _droppedConsoleLines = 0;
+  _boundLineStale = false;
   ++_consoleClears;
   _outputLineOpen = false;
   _inputPrompt.reset();

@@ -97,7 +97,10 @@ class RunSession {
   TurtleWorldEdgeMode edgeModeX() const { return _edgeModeX; }
   TurtleWorldEdgeMode edgeModeY() const { return _edgeModeY; }
 
-  const std::deque<TermLine>& console() const { return _console; }
+  const std::deque<TermLine>& console() const {
+    if (_boundLineStale) writeBoundLine();
+    return _console;
+  }
   // Lines the bound took from the console since it was last emptied (its first line then
   // says how many), and how many times it was emptied: a view keeping rows of its own sees
   // from these what changed.
@@ -124,6 +127,7 @@ class RunSession {
 
   void addConsoleLine(TermLine line);
   void trimConsole();
+  void writeBoundLine() const;
   mini_python::MiniPythonOptions runOptions() const;
   mini_python::RunHandlers runHandlers();
   void onRunEnded(const mini_python::RunResult& result,
@@ -137,9 +141,12 @@ class RunSession {
   RunSessionObserver* _observer = nullptr;
   bool _detached = false;
 
-  std::deque<TermLine> _console;
+  // Mutable for the bound line only: its count is written when the console is read, not for
+  // every line that leaves (a long print loop drops a line per print).
+  mutable std::deque<TermLine> _console;
   // Lines dropped from the top of the console by the bound, shown by its first line.
   std::size_t _droppedConsoleLines = 0;
+  mutable bool _boundLineStale = false;
   std::uint64_t _consoleClears = 0;
   bool _outputLineOpen = false;
   bool _running = false;

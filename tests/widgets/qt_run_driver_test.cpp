@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/widgets/qt_run_driver.h"
 
@@ -64,6 +68,49 @@ TEST(QtRunDriver, ADelayBeyondAnIntOfMillisecondsDoesNotWrapToAShortOne) {
   }
   EXPECT_TRUE(soon);
   EXPECT_FALSE(early);
+}
+
+TEST(QtRunDriver, RunsTimedTasksByDueTimeThenOrderPostedAndNeverEarly) {
+  QtRunDriver driver;
+  struct Ran {
+    char name;
+    qint64 afterUs;
+  };
+  std::vector<Ran> ran;
+  QElapsedTimer clock;
+  clock.start();
+  const struct { char name; int delayUs; } tasks[] = {{'d', 3000}, {'a', 1000}, {'c', 2000}, {'b', 1000}, {'e', 90'000}};
+  for (const auto& t : tasks) {
+    driver.postAfter(std::chrono::microseconds(t.delayUs),
+                     [&ran, &clock, name = t.name] { ran.push_back({name, clock.nsecsElapsed() / 1000}); });
+  }
+  while (ran.size() < std::size(tasks) && clock.elapsed() < 10'000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  ASSERT_EQ(ran.size(), std::size(tasks));
+  const std::string order{ran[0].name, ran[1].name, ran[2].name, ran[3].name, ran[4].name};
+  EXPECT_EQ(order, "abcde");
+  for (const Ran& r : ran) {
+    const auto* task = std::find_if(std::begin(tasks), std::end(tasks), [&](const auto& t) { return t.name == r.name; });
+    EXPECT_GE(r.afterUs, task->delayUs) << r.name;
+  }
+}
+
+TEST(QtRunDriver, ATaskMayDestroyTheDriverAndTheTasksLeftNeverRun) {
+  auto driver = std::make_unique<QtRunDriver>();
+  bool first = false;
+  bool second = false;
+  driver->postAfter(std::chrono::milliseconds(1), [&] {
+    first = true;
+    driver.reset();
+  });
+  // Due at the same wake-up as the first, or just after it.
+  driver->postAfter(std::chrono::milliseconds(1), [&] { second = true; });
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
 }
 
 }  // namespace

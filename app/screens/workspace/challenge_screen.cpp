@@ -414,22 +414,28 @@ void ChallengeScreen::scheduleRedraw() {
   if (redrawPending_) return;
   redrawPending_ = true;
   QPointer<ChallengeScreen> self(this);
-  QTimer::singleShot(0, this, [self] {
+  const bool flood = state_->session().running() && sinceRedraw_.isValid();
+  const qint64 since = flood ? sinceRedraw_.elapsed() : kRedrawIntervalMs;
+  const int wait = since >= kRedrawIntervalMs ? 0 : static_cast<int>(kRedrawIntervalMs - since);
+  QTimer::singleShot(wait, Qt::PreciseTimer, this, [self] {
     if (self && self->redrawPending_) self->redrawNow();
   });
 }
 
 void ChallengeScreen::redrawNow() {
   redrawPending_ = false;
+  sinceRedraw_.start();
   refreshProgram();
-  refreshPalette();
+  const bool newChips = refreshPalette();
   refreshConsole();
   rebuildBottomRow();
   guidance_->refresh();
   layoutMain();
   focusNewInputRow();
   // The palette's new chips are laid out at the next turn of the loop; the tutorial's hand
-  // follows them then.
+  // follows them then. Most redraws (a run's) keep the chips, and finding them costs a walk
+  // over every widget of the palette.
+  if (!newChips) return;
   QPointer<ChallengeScreen> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self) self->layoutGuidance();
@@ -438,7 +444,7 @@ void ChallengeScreen::redrawNow() {
 
 // The palette is rebuilt only when what it shows changed: most redraws come from the run
 // (a console line, a turtle move) and a rebuild of every chip would cost each of them a frame.
-void ChallengeScreen::refreshPalette() {
+bool ChallengeScreen::refreshPalette() {
   PaletteInputs inputs = paletteInputsOf(*state_);
   // The program's text stands for its variables and functions, however the program changed.
   std::string program = state_->programText();
@@ -448,11 +454,13 @@ void ChallengeScreen::refreshPalette() {
                     paletteShown_->consoleVisible == inputs.consoleVisible && paletteShown_->turtleView == inputs.turtleView &&
                     paletteShown_->dataView == inputs.dataView && paletteShown_->edgeModeX == inputs.edgeModeX &&
                     paletteShown_->edgeModeY == inputs.edgeModeY && paletteShown_->tutorialStep == inputs.tutorialStep;
-  if (same) return;
+  if (same) return false;
   paletteStale_ = false;
   palette_->refresh(inputs);
+  firstChipStale_ = true;
   paletteShown_ = std::move(inputs);
   paletteProgram_ = std::move(program);
+  return true;
 }
 
 void ChallengeScreen::resizeEvent(QResizeEvent* event) {
@@ -538,9 +546,15 @@ void ChallengeScreen::layoutGuidance() {
   if (!guidance_) return;
   const QRect box(workspaceBox_->mapTo(this, QPoint(0, 0)), workspaceBox_->size());
   const QRect palette(palette_->mapTo(this, QPoint(0, 0)), palette_->size());
+  // Every layout of the screen comes here (each redraw of a run): the first chip is looked up
+  // only when the palette built new ones, as the lookup walks every widget of the palette.
+  if (firstChipStale_) {
+    const QList<PaletteChip*> chips = palette_->chips();
+    firstChip_ = chips.isEmpty() ? nullptr : chips.front();
+    firstChipStale_ = false;
+  }
   QRect chip;
-  const QList<PaletteChip*> chips = palette_->chips();
-  if (!chips.isEmpty()) chip = QRect(chips.front()->mapTo(this, QPoint(0, 0)), chips.front()->size());
+  if (firstChip_) chip = QRect(firstChip_->mapTo(this, QPoint(0, 0)), firstChip_->size());
   guidance_->layoutOverlays(box.united(palette), chip);
 }
 

@@ -11,6 +11,7 @@
 // or a turtle move only repaints what changed.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
@@ -130,7 +131,8 @@ class ChallengeScreen : public QWidget {
   void layoutMain();
   // Places the workspace box, the palette and the console panel in the main area as it is.
   void layoutMainArea();
-  void refreshPalette();
+  // True when the palette was built again.
+  bool refreshPalette();
   void applySecretLook();
   // The height of `view` in the narrow layout, `width` wide (the turtle view with its speed
   // row; the terminal and the code view as tall as their text, up to their limit).
@@ -160,6 +162,11 @@ class ChallengeScreen : public QWidget {
   std::unique_ptr<SessionConsoleSource> consoleSource_;
   std::unique_ptr<ConsoleLineModel> consoleModel_;
   bool redrawPending_ = false;
+  // A run asks for a redraw at every line and move: while one runs, a redraw waits for the
+  // next frame after the last one (outside runs, and after a quiet spell, it comes at the next
+  // turn of the loop).
+  static constexpr int kRedrawIntervalMs = 16;
+  QElapsedTimer sinceRedraw_;
 
   AppBar* appBar_ = nullptr;
   QWidget* main_ = nullptr;
@@ -197,6 +204,9 @@ class ChallengeScreen : public QWidget {
   std::optional<PaletteInputs> paletteShown_;
   std::string paletteProgram_;
   bool paletteStale_ = true;
+  // The palette's first chip (the tutorial's hand points at it), found again after a rebuild.
+  QPointer<QWidget> firstChip_;
+  bool firstChipStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;
   QPointer<TrashTarget> trash_;

@@ -126,6 +126,9 @@ TurtleCanvas::TurtleCanvas(mini_python::RunWorldPtr world, std::shared_ptr<const
                            std::optional<int> height, QWidget* parent)
     : QWidget(parent), world_(std::move(world)), pictures_(std::move(pictures)), height_(height) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  frame_.setSingleShot(true);
+  frame_.setTimerType(Qt::PreciseTimer);
+  connect(&frame_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
   if (height_) {
     setFixedHeight(*height_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -136,11 +139,26 @@ TurtleCanvas::TurtleCanvas(mini_python::RunWorldPtr world, std::shared_ptr<const
 
 QSize TurtleCanvas::sizeHint() const { return QSize(320, height_.value_or(320)); }
 
-void TurtleCanvas::worldChanged() { update(); }
+void TurtleCanvas::worldChanged() {
+  if (frame_.isActive()) return;
+  const double gapMs = std::clamp<double>(kIdleShare * lastPaintMs_, kFrameIntervalMs, kLongestGapMs);
+  const double sinceMs = sinceLastPaint_.isValid() ? static_cast<double>(sinceLastPaint_.nsecsElapsed()) / 1e6 : gapMs;
+  if (sinceMs >= gapMs) {
+    update();
+  } else {
+    frame_.start(static_cast<int>(std::ceil(gapMs - sinceMs)));
+  }
+}
 
 void TurtleCanvas::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paintCanvas(p, QSizeF(size()));
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QPainter p(this);
+    paintCanvas(p, QSizeF(size()));
+  }
+  lastPaintMs_ = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  sinceLastPaint_.start();
 }
 
 void TurtleCanvas::paintCanvas(QPainter& p, const QSizeF& size) {

@@ -12,9 +12,11 @@
 // Pictures are decoded once (TurtlePictures) and shared by every canvas that shows them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -87,8 +89,18 @@ class TurtleCanvas : public QWidget {
   TurtleCanvas(mini_python::RunWorldPtr world, std::shared_ptr<const TurtlePictures> pictures,
                std::optional<int> height = std::nullopt, QWidget* parent = nullptr);
 
-  // The run changed a turtle or a grid: repaint once the event loop gets to it.
+  // A run reports every move, and a frame of a large canvas costs milliseconds: the canvas
+  // repaints at most once a frame, and leaves kIdleShare times its last paint's time between
+  // two paints, so painting takes a small share of a fast run; but never more than
+  // kLongestGapMs, so a long drawing still grows before the learner's eyes.
+  static constexpr int kFrameIntervalMs = 16;
+  static constexpr double kIdleShare = 8;
+  static constexpr int kLongestGapMs = 200;
+
+  // The run changed a turtle or a grid: repaint at the next frame.
   void worldChanged();
+  // Whether a change waits for the next frame.
+  bool framePending() const { return frame_.isActive(); }
 
   // The mapping of the canvas at its current size.
   WorldTransform transform() const { return WorldTransform(width(), height()); }
@@ -135,6 +147,9 @@ class TurtleCanvas : public QWidget {
   std::vector<GridImage> gridImages_;
   int gridImageBuilds_ = 0;
   TrailRaster trails_;
+  QTimer frame_;
+  QElapsedTimer sinceLastPaint_;
+  double lastPaintMs_ = 0;
   // Pictures ready to copy, by (picture, device side, whole degrees); emptied when full.
   using IconKey = std::tuple<qint64, int, int>;
   static constexpr std::size_t kMaxTurnedPictures = 4096;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <cstdlib>
 #include <filesystem>
@@ -589,6 +591,43 @@ TEST(TurtleCanvasWidget, PaintsAWhiteRoundedBoxOfTheGivenHeightAndRepaintsOnChan
   canvas.worldChanged();
   image = testing::renderWidget(canvas);
   EXPECT_EQ(pixelAt(image, 160, 45).rgba(), kRed);
+}
+
+// A run reports a change every few steps: the shown canvas paints once a frame at most, and
+// the last change is always painted.
+TEST(TurtleCanvasWidget, PaintsAFloodOfChangesOnceAFrameAndNeverLosesTheLast) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  auto world = std::make_shared<mini_python::RunWorld>();
+  TurtleCanvas canvas(world, nullptr, 130);
+  canvas.resize(320, 130);
+  canvas.show();
+  canvas.installEventFilter(&counter);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 50) QCoreApplication::processEvents();
+  counter.paints = 0;
+  clock.restart();
+  while (clock.elapsed() < 160) {
+    canvas.worldChanged();
+    QCoreApplication::processEvents();
+  }
+  const qint64 flood = clock.elapsed();
+  EXPECT_LE(counter.paints, flood / TurtleCanvas::kFrameIntervalMs + 1);
+  EXPECT_GE(counter.paints, 1);
+  // One more change after the flood reaches the screen once its frame comes.
+  const int before = counter.paints;
+  canvas.worldChanged();
+  clock.restart();
+  while (counter.paints == before && clock.elapsed() < 2 * TurtleCanvas::kLongestGapMs)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_EQ(counter.paints, before + 1);
+  EXPECT_FALSE(canvas.framePending());
 }
 
 // The files the sprite tool generates for the canvas, read as the game reads them.
