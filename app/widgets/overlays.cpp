@@ -248,6 +248,7 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   // The body takes what the title and the actions leave; its own measure is placePanel's.
   scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  scrollByDragging(scroll);
   auto* body = new QWidget;
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);

@@ -292,10 +292,12 @@ TEST(RunFrames, PausarPressedWhileTheTurtleRedrawsTheScreenPausesOnRelease) {
   const QPoint at = window->mapFromGlobal(pause->mapToGlobal(pause->rect().center()));
   QTest::mousePress(window, Qt::LeftButton, {}, at);
   const int framesBefore = f.watch->frames;
+  // While a run draws, the canvas paints on its own frame clock (at most 200 ms apart), so
+  // each move is given real time to reach the screen.
   for (int i = 0; i < 3; ++i) {
     f.driver->advance(milliseconds(300));
     f.screen->redrawNow();
-    f.pump();
+    QTest::qWait(250);
   }
   ASSERT_GT(f.watch->frames, framesBefore) << "the screen drew while the button was held";
   ASSERT_TRUE(f.screen->state().session().running());
