@@ -173,7 +173,8 @@ void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color
   forEachCovered(image, c, [&](int x, int y, double coverage) {
     QRgb& pixel = reinterpret_cast<QRgb*>(bits + y * stride)[x];
     if (coverage >= 1) {
-      pixel = source + byteMul(pixel, keepFull);
+      // An opaque colour covers what was there (byteMul by 0 is 0).
+      pixel = keepFull == 0 ? source : source + byteMul(pixel, keepFull);
       return;
     }
     const QRgb part = byteMul(source, static_cast<unsigned>(coverage * 255 + 0.5));
