@@ -143,9 +143,10 @@ TEST(WorkspaceConsole, TheBoundHoldsAtEveryReadOfAFlood) {
       session.appendOutput(std::u16string(text.begin(), text.end()));
       if (c.readEvery > 0 && (i + 1) % c.readEvery == 0) {
         const std::size_t shown = std::min(i + 1, cap);
+        // The count first: it must be right without the console read before it.
+        ASSERT_EQ(session.droppedConsoleLines(), i + 1 - shown) << c.lines << " at " << i;
         ASSERT_EQ(session.console().size(), shown + (i + 1 > cap ? 1 : 0)) << c.lines << " at " << i;
         ASSERT_EQ(u8(session.console().back().text), std::to_string(i));
-        ASSERT_EQ(session.droppedConsoleLines(), i + 1 - shown);
       }
     }
     const auto& console = session.console();
