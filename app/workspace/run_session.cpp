@@ -154,21 +154,23 @@ void RunSession::stop() {
 
 void RunSession::addConsoleLine(TermLine line) {
   _console.push_back(std::move(line));
-  trimConsole();
+  // Trimmed in batches (and whenever it is read): a line erased per print costs a long print
+  // loop more than printing does.
+  if (_console.size() > kMaxConsoleLines + kTrimBatch) trimConsole();
 }
 
-void RunSession::trimConsole() {
+void RunSession::trimConsole() const {
   const std::size_t limit = kMaxConsoleLines + (_droppedConsoleLines > 0 ? 1 : 0);
   if (_console.size() <= limit) return;
   if (_droppedConsoleLines == 0) {
-    _console.pop_front();
-    _droppedConsoleLines = 1;
+    const std::size_t excess = _console.size() - kMaxConsoleLines;
+    _console.erase(_console.begin(), _console.begin() + static_cast<std::ptrdiff_t>(excess));
+    _droppedConsoleLines = excess;
     _console.push_front(TermLine{});
   } else {
-    while (_console.size() > kMaxConsoleLines + 1) {
-      _console.erase(_console.begin() + 1);
-      ++_droppedConsoleLines;
-    }
+    const std::size_t excess = _console.size() - limit;
+    _console.erase(_console.begin() + 1, _console.begin() + 1 + static_cast<std::ptrdiff_t>(excess));
+    _droppedConsoleLines += excess;
   }
   _boundLineStale = true;
 }

@@ -98,13 +98,17 @@ class RunSession {
   TurtleWorldEdgeMode edgeModeY() const { return _edgeModeY; }
 
   const std::deque<TermLine>& console() const {
+    trimConsole();
     if (_boundLineStale) writeBoundLine();
     return _console;
   }
   // Lines the bound took from the console since it was last emptied (its first line then
   // says how many), and how many times it was emptied: a view keeping rows of its own sees
   // from these what changed.
-  std::size_t droppedConsoleLines() const { return _droppedConsoleLines; }
+  std::size_t droppedConsoleLines() const {
+    trimConsole();
+    return _droppedConsoleLines;
+  }
   std::uint64_t consoleClears() const { return _consoleClears; }
   bool outputLineOpen() const { return _outputLineOpen; }
   bool running() const { return _running; }
@@ -126,7 +130,10 @@ class RunSession {
   using Alive = std::weak_ptr<RunSession*>;
 
   void addConsoleLine(TermLine line);
-  void trimConsole();
+  // Lines past the bound wait for at most this many more before they leave; whoever reads
+  // the console (or the count of lines dropped) sees it trimmed.
+  static constexpr std::size_t kTrimBatch = 1024;
+  void trimConsole() const;
   void writeBoundLine() const;
   mini_python::MiniPythonOptions runOptions() const;
   mini_python::RunHandlers runHandlers();
@@ -141,11 +148,11 @@ class RunSession {
   RunSessionObserver* _observer = nullptr;
   bool _detached = false;
 
-  // Mutable for the bound line only: its count is written when the console is read, not for
-  // every line that leaves (a long print loop drops a line per print).
+  // Mutable for the bound: lines leave, and the bound line's count is written, when the
+  // console is read, not for every line that arrives (a long print loop adds one per print).
   mutable std::deque<TermLine> _console;
   // Lines dropped from the top of the console by the bound, shown by its first line.
-  std::size_t _droppedConsoleLines = 0;
+  mutable std::size_t _droppedConsoleLines = 0;
   mutable bool _boundLineStale = false;
   std::uint64_t _consoleClears = 0;
   bool _outputLineOpen = false;

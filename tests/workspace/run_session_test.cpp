@@ -125,6 +125,44 @@ TEST(WorkspaceConsole, KeepsTheNewestLinesOfALongRunUnderOneLineThatSaysSo) {
   EXPECT_EQ(u8(s.session().console().back().text), "— programa terminado —");
 }
 
+// However the lines arrive and whenever the console is read, it shows the newest lines under
+// one line counting the rest.
+TEST(WorkspaceConsole, TheBoundHoldsAtEveryReadOfAFlood) {
+  const std::size_t cap = RunSession::kMaxConsoleLines;
+  // Lines printed, and after how many of them the console is also read.
+  const struct {
+    std::size_t lines;
+    std::size_t readEvery;
+  } cases[] = {{cap, 0}, {cap + 1, 0}, {cap + 5000, 0}, {cap + 5000, 1}, {cap + 3333, 777}, {3 * cap + 17, 4096}};
+  for (const auto& c : cases) {
+    mini_python::VirtualClockDriver driver;
+    AudioManager audio{AudioPorts{std::make_shared<fakes::FakeAudioPlayerFactory>(), nullptr, nullptr}};
+    RunSession session(driver, audio);
+    for (std::size_t i = 0; i < c.lines; ++i) {
+      const std::string text = std::to_string(i) + "\n";
+      session.appendOutput(std::u16string(text.begin(), text.end()));
+      if (c.readEvery > 0 && (i + 1) % c.readEvery == 0) {
+        const std::size_t shown = std::min(i + 1, cap);
+        // The count first: it must be right without the console read before it.
+        ASSERT_EQ(session.droppedConsoleLines(), i + 1 - shown) << c.lines << " at " << i;
+        ASSERT_EQ(session.console().size(), shown + (i + 1 > cap ? 1 : 0)) << c.lines << " at " << i;
+        ASSERT_EQ(u8(session.console().back().text), std::to_string(i));
+      }
+    }
+    const auto& console = session.console();
+    const std::size_t dropped = c.lines > cap ? c.lines - cap : 0;
+    const std::string label = std::to_string(c.lines) + " read every " + std::to_string(c.readEvery);
+    EXPECT_EQ(session.droppedConsoleLines(), dropped) << label;
+    ASSERT_EQ(console.size(), std::min(c.lines, cap) + (dropped > 0 ? 1 : 0)) << label;
+    EXPECT_EQ(u8(console.back().text), std::to_string(c.lines - 1)) << label;
+    if (dropped == 0) continue;
+    EXPECT_EQ(u8(console.front().text), "— la consola guarda las últimas 20000 líneas: se descartaron " +
+                                            std::to_string(dropped) + " anteriores —")
+        << label;
+    EXPECT_EQ(u8(console[1].text), std::to_string(dropped)) << label;
+  }
+}
+
 // A loop that prints 1, 2, 3, ... with a turtle step between the prints.
 void countingLoop(ChallengeScreenState& s) {
   s.placed()->push_back(block("{0} = Turtle()", {"t"}));

@@ -121,6 +121,7 @@ void forEachCovered(const QImage& image, Capsule c, Visit visit) {
   const double dx = c.bx - c.ax, dy = c.by - c.ay;
   const double length2 = dx * dx + dy * dy;
   const double length = std::sqrt(length2);
+  const double inverseLength = length > 0 ? 1 / length : 0;
   const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), 0, image.height());
   const int bottom = pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, image.height() - 1);
   const int lastColumn = image.width() - 1;
@@ -140,9 +141,17 @@ void forEachCovered(const QImage& image, Capsule c, Visit visit) {
     const double py = cy - c.ay;
     const auto edge = [&](int x) {
       const double px = x + 0.5 - c.ax;
-      const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
-      const double ex = px - t * dx, ey = py - t * dy;
-      const double coverage = std::min(c.half + 0.5 - std::sqrt(ex * ex + ey * ey), 1.0);
+      const double along = px * dx + py * dy;
+      double distance;
+      if (length2 > 0 && along > 0 && along < length2) {
+        // Beside the line: the distance to it, without a square root.
+        distance = std::abs(px * dy - py * dx) * inverseLength;
+      } else {
+        const double t = length2 > 0 && along > 0 ? 1.0 : 0.0;
+        const double ex = px - t * dx, ey = py - t * dy;
+        distance = std::sqrt(ex * ex + ey * ey);
+      }
+      const double coverage = std::min(c.half + 0.5 - distance, 1.0);
       if (coverage > 0) visit(x, y, coverage * c.strength);
     };
     for (int x = left; x < innerLeft; ++x) edge(x);
@@ -173,7 +182,8 @@ void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color
   forEachCovered(image, c, [&](int x, int y, double coverage) {
     QRgb& pixel = reinterpret_cast<QRgb*>(bits + y * stride)[x];
     if (coverage >= 1) {
-      pixel = source + byteMul(pixel, keepFull);
+      // An opaque colour covers what was there (byteMul by 0 is 0).
+      pixel = keepFull == 0 ? source : source + byteMul(pixel, keepFull);
       return;
     }
     const QRgb part = byteMul(source, static_cast<unsigned>(coverage * 255 + 0.5));

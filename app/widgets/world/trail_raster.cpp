@@ -88,9 +88,11 @@ void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<T
 
 }  // namespace
 
-// Opaque pens stroke each line straight away (overlaps look the same); translucent ones are
-// stroked opaque into a layer the size of the run's bounds, which is then laid on at the pen's
-// opacity, so a run does not darken where it crosses itself.
+// A run is stroked into a layer the size of its bounds, which is then laid on through the
+// painter's clip. Opaque pens go straight into the layer's pixels, as the kept trail images
+// take them (a wide round-capped stroke through QPainter costs tens of microseconds); a
+// translucent pen is stroked opaque and the layer laid on at its opacity, so the run does not
+// darken where it crosses itself.
 void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<TurtleSegment>& trail,
                     std::size_t begin, std::size_t end) {
   if (begin >= end) return;
@@ -101,8 +103,9 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
   for (std::size_t i = begin; i < end; ++i)
     if (finite(trail[i])) lines.emplace_back(at(to, trail[i].from), at(to, trail[i].to));
   if (lines.empty()) return;
-  // One segment cannot cross itself: it needs no layer.
-  if (color.alpha() == 255 || lines.size() == 1) {
+  const bool opaque = color.alpha() == 255;
+  // One translucent segment cannot cross itself: it needs no layer.
+  if (!opaque && lines.size() == 1) {
     p.setPen(trailPen(color, trail[begin].width));
     for (const QLineF& line : lines) p.drawLine(line);
     return;
@@ -121,6 +124,14 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
                static_cast<int>(std::ceil(bounds.height() * scale)) + 1, QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(scale);
   layer.fill(Qt::transparent);
+  if (opaque) {
+    const double width = trail[begin].width * TurtleCanvas::kPenWidthFactor * scale;
+    const auto device = [&](const QPointF& point) { return (point - bounds.topLeft()) * scale; };
+    for (const QLineF& line : lines)
+      if (line.p1() != line.p2()) line_raster::blendLine(layer, device(line.p1()), device(line.p2()), width, color.rgba());
+    p.drawImage(bounds.topLeft(), layer);
+    return;
+  }
   {
     QPainter lp(&layer);
     lp.setRenderHint(QPainter::Antialiasing, true);
@@ -175,13 +186,16 @@ void TrailRaster::paint(QPainter& p, const WorldTransform& to, const QPainterPat
     updateSegments(to, turtles, frontier);
   }
 
-  // The images are clipped to the frame already: copied without the painter's clip path.
+  // Fills and dots are clipped to the frame already: copied without the painter's clip path.
+  // Segments are not (their pixels are written straight in): they go through it, as live
+  // strokes do.
   p.save();
   p.setClipping(false);
-  for (const QImage* image : {&fills_, &dots_, &segments_})
+  for (const QImage* image : {&fills_, &dots_})
     if (!image->isNull()) p.drawImage(QPointF(0, 0), *image);
-  paintMask(p);
   p.restore();
+  if (!segments_.isNull()) p.drawImage(QPointF(0, 0), segments_);
+  paintMask(p);
 
   liveSegments_ = 0;
   if (frontier.turtle >= turtles.size()) {
@@ -248,16 +262,19 @@ void TrailRaster::resetSegments() {
   }
 }
 
-void TrailRaster::beginLayer(QPainter& lp, QImage& image) {
-  if (image.isNull()) {
-    image = QImage(static_cast<int>(std::ceil(size_.width() * scale_)),
-                   static_cast<int>(std::ceil(size_.height() * scale_)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale_);
-    image.fill(Qt::transparent);
-  }
+void TrailRaster::makeImage(QImage& image) const {
+  if (!image.isNull()) return;
+  image = QImage(static_cast<int>(std::ceil(size_.width() * scale_)),
+                 static_cast<int>(std::ceil(size_.height() * scale_)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale_);
+  image.fill(Qt::transparent);
+}
+
+void TrailRaster::beginLayer(QPainter& lp, QImage& image, bool clipped) {
+  makeImage(image);
   lp.begin(&image);
   lp.setRenderHint(QPainter::Antialiasing, true);
-  lp.setClipPath(frame_);
+  if (clipped) lp.setClipPath(frame_);
 }
 
 void TrailRaster::updateFills(const WorldTransform& to, Turtles turtles) {
@@ -385,7 +402,7 @@ void TrailRaster::absorbSegments(const WorldTransform& to, std::size_t i, std::s
   std::size_t k = entry.segments;
   QPainter lp;
   const auto layer = [&]() -> QPainter& {
-    if (!lp.isActive()) beginLayer(lp, segments_);
+    if (!lp.isActive()) beginLayer(lp, segments_, false);
     return lp;
   };
   if (mask_.turtle == static_cast<std::ptrdiff_t>(i)) {
@@ -407,7 +424,13 @@ void TrailRaster::absorbSegments(const WorldTransform& to, std::size_t i, std::s
       k = b;
       break;
     }
-    strokeTrailRun(layer(), to, trail, k, b);
+    if (alphaOf(trail[k].colorHex) == 255) {
+      // Straight into the pixels, so the painter must let go of them first.
+      if (lp.isActive()) lp.end();
+      strokeOpaqueRun(to, trail, k, b);
+    } else {
+      strokeTrailRun(layer(), to, trail, k, b);
+    }
     k = b;
   }
   for (std::size_t j = entry.segments; j < k; ++j) entry.segmentBounds |= reach(to, trail[j]);
@@ -415,11 +438,24 @@ void TrailRaster::absorbSegments(const WorldTransform& to, std::size_t i, std::s
   if (k > 0) entry.lastSegment = trail[k - 1];
 }
 
+void TrailRaster::strokeOpaqueRun(const WorldTransform& to, const std::deque<TurtleSegment>& trail,
+                                  std::size_t begin, std::size_t end) {
+  makeImage(segments_);
+  const QRgb color = trail[begin].colorHex;
+  const double width = trail[begin].width * TurtleCanvas::kPenWidthFactor * scale_;
+  for (std::size_t i = begin; i < end; ++i) {
+    const TurtleSegment& s = trail[i];
+    // A stroke of no length leaves no mark, as everywhere else on the canvas.
+    if (!finite(s) || s.from == s.to) continue;
+    line_raster::blendLine(segments_, at(to, s.from) * scale_, at(to, s.to) * scale_, width, color);
+  }
+}
+
 void TrailRaster::addToMask(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,
                             std::size_t end) {
   if (begin >= end) return;
   QPainter mp;
-  beginLayer(mp, mask_.image);
+  beginLayer(mp, mask_.image, false);
   QColor color = argb(mask_.colorHex);
   color.setAlpha(255);
   mp.setPen(trailPen(color, mask_.width));

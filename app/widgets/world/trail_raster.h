@@ -99,8 +99,11 @@ class TrailRaster {
 
   bool sameWorld(Turtles turtles) const;
   void resetAll();
-  // A painter on the pass image (made on first use) at device resolution, clipped to the frame.
-  void beginLayer(QPainter& lp, QImage& image);
+  // A pass image of the canvas's size at device resolution, transparent, made on first use.
+  void makeImage(QImage& image) const;
+  // A painter on the pass image (made on first use) at device resolution, clipped to the
+  // frame when `clipped` (else the image is laid on through the frame's clip).
+  void beginLayer(QPainter& lp, QImage& image, bool clipped = true);
   void updateFills(const WorldTransform& to, Turtles turtles);
   void updateDots(const WorldTransform& to, Turtles turtles);
   static Frontier findFrontier(Turtles turtles);
@@ -114,6 +117,9 @@ class TrailRaster {
   // Settles turtle i's segments from what it gave so far up to `end`; with `keepOpen`, its
   // last run stays in the mask (or live, when short) instead of settling.
   void absorbSegments(const WorldTransform& to, std::size_t i, std::size_t end, bool keepOpen);
+  // An opaque run straight into the trail image's pixels, line by line.
+  void strokeOpaqueRun(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,
+                       std::size_t end);
   void addToMask(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,
                  std::size_t end);
   // Lays the mask on the trail image at the run's opacity and empties it.

@@ -268,6 +268,30 @@ TEST_F(CanvasFixture, ASegmentIsStrokedInItsColourAlongItsLength) {
   EXPECT_EQ(rgb(image, 160, 200), kWhite);  // below the start: y grows upwards
 }
 
+TEST_F(CanvasFixture, TrailsStayInsideTheRoundedFrameSettledOrLive) {
+  // The second turtle's trail comes after a fading one: the canvas strokes it in a layer of
+  // its own, not in the kept trail image.
+  for (const bool afterFading : {false, true}) {
+    world->turtles.clear();
+    if (afterFading) {
+      auto fading = addTurtle();
+      fading->setVisible(false);
+      fading->fadeTrail(3);
+      fading->moveEdged(kFree, kFree, 10);
+    }
+    auto t = addTurtle();
+    t->setVisible(false);
+    t->setColorHex(kRed);
+    t->setPenWidth(8);  // 20 canvas units wide
+    t->gotoEdged(kFree, kFree, -1000, 1000);  // out through the top-left corner
+    for (const double ratio : {1.0, 2.0}) {
+      const QImage image = renderWith({320, 320}, [&](QPainter& p) { canvas.paintCanvas(p, QSizeF(320, 320)); }, ratio);
+      EXPECT_EQ(pixelAt(image, 0.5, 0.5).alpha(), 0) << afterFading << " at " << ratio;
+      EXPECT_EQ(pixelAt(image, 40, 40).rgba(), kRed) << afterFading << " at " << ratio;
+    }
+  }
+}
+
 TEST_F(CanvasFixture, SegmentsOfOneTranslucentPenDoNotDarkenWhereTheyCross) {
   auto t = addTurtle();
   t->setVisible(false);
