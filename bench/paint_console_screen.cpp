@@ -19,6 +19,7 @@
 
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
+#include "bench/screen_bench_support.h"
 #include "app/widgets/console/console_lines_view.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/program/program_view.h"
@@ -27,14 +28,10 @@
 namespace {
 
 using namespace trevalin;
-
-// The processor time this thread has used: on a machine shared with other work an event can
-// wait for the processor, which its wall time counts and this does not.
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::block;
+using bench::def;
+using bench::PaintCounter;
+using bench::threadCpuMs;
 
 // Times every event the application delivers from its loop (nested deliveries count within
 // the outer one), in wall time and in the thread's processor time. With TREVALIN_TRACE_SLOW
@@ -102,32 +99,6 @@ class TimedApplication : public QApplication {
 };
 
 TimedApplication* app = nullptr;
-
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-BlockDefPtr def(const std::string& templateText, std::size_t slots, std::string category) {
-  auto d = std::make_shared<BlockDef>();
-  d->templateText = templateText;
-  d->slots.resize(slots);
-  d->isContainer = templateText.ends_with(':');
-  d->category = std::move(category);
-  return d;
-}
-
-PlacedBlockPtr block(const std::string& templateText, std::vector<std::string> holes, std::string category,
-                     std::vector<PlacedBlockPtr> children = {}) {
-  auto b = PlacedBlock::create(def(templateText, holes.size(), std::move(category)));
-  for (std::size_t i = 0; i < holes.size(); ++i) b->values[i] = holes[i];
-  *b->children = std::move(children);
-  return b;
-}
 
 // The screen as a learner finds it when they press "Ejecutar": laid out and painted, nothing
 // left waiting in the event loop (opening the console relays out the palette over a few turns).

@@ -29,6 +29,7 @@
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
+#include "bench/screen_bench_support.h"
 #include "app/widgets/console/console_lines_view.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/program/program_view.h"
@@ -39,39 +40,11 @@
 namespace {
 
 using namespace trevalin;
+using bench::block;
+using bench::def;
+using bench::PaintCounter;
+using bench::threadCpuMs;
 namespace mp = trevalin::mini_python;
-
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-BlockDefPtr def(const std::string& templateText, std::size_t slots, std::string category) {
-  auto d = std::make_shared<BlockDef>();
-  d->templateText = templateText;
-  d->slots.resize(slots);
-  d->isContainer = templateText.ends_with(':');
-  d->category = std::move(category);
-  return d;
-}
-
-PlacedBlockPtr block(const std::string& templateText, std::vector<std::string> holes, std::string category,
-                     std::vector<PlacedBlockPtr> children = {}) {
-  auto b = PlacedBlock::create(def(templateText, holes.size(), std::move(category)));
-  for (std::size_t i = 0; i < holes.size(); ++i) b->values[i] = holes[i];
-  *b->children = std::move(children);
-  return b;
-}
 
 PlacedBlockPtr loop(const std::string& variable, const std::string& count, std::vector<PlacedBlockPtr> body) {
   return block("for {0} in range({1}):", {variable, count}, "control", std::move(body));
