@@ -110,7 +110,7 @@ void WaveClock::stop() {
 }
 
 WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent, double restTop)
-    : QWidget(parent), child_(child), row_(row), restTop_(restTop) {
+    : QWidget(parent), child_(child), wave_(wave), row_(row), restTop_(restTop) {
   child_->setParent(this);
   child_->installEventFilter(this);
   // One more pixel below for the fraction a resting child is drawn lower.
@@ -144,7 +144,9 @@ void WaveNode::follow(double t) {
   // A node drawn since its last move is in sight; one that was not is asked where it lies,
   // and out of sight it keeps its place until it is drawn again (scrolled back into view).
   if (lift_ >= 0 && !painted_ && !inSight()) {
+    // Not even called: the ticks reach only the nodes in sight.
     asleep_ = true;
+    disconnect(wave_, &WaveClock::changed, this, &WaveNode::follow);
     return;
   }
   painted_ = false;
@@ -154,6 +156,7 @@ void WaveNode::follow(double t) {
 void WaveNode::paintEvent(QPaintEvent*) {
   painted_ = true;
   // Woken, it takes its lift on the next tick.
+  if (asleep_ && wave_) connect(wave_, &WaveClock::changed, this, &WaveNode::follow);
   asleep_ = false;
   if (!child_->isVisible()) return;
   QPainter p(this);
@@ -176,7 +179,9 @@ const QPixmap& WaveNode::blended() {
   const double device = shift_ * ratio;
   const double whole = std::floor(device);
   const double part = device - whole;
-  blended_ = QPixmap(picture_.size() + QSize(0, static_cast<int>(whole) + 1));
+  // The same buffer every frame: a new one would cost more than the drawing.
+  const QSize size = picture_.size() + QSize(0, static_cast<int>(whole) + 1);
+  if (blended_.size() != size) blended_ = QPixmap(size);
   blended_.setDevicePixelRatio(ratio);
   blended_.fill(Qt::transparent);
   QPainter b(&blended_);

@@ -81,6 +81,7 @@ class WaveNode : public QWidget {
   const QPixmap& blended();
 
   QWidget* child_;
+  QPointer<WaveClock> wave_;
   std::size_t row_;
   double restTop_;
   double lift_ = -1;
