@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,54 +109,10 @@ void WaveClock::stop() {
   timer_.stop();
 }
 
-// Draws its widget `shift` (a fraction of a pixel) lower than it stands: the two whole-pixel
-// places are blended by how near each is, which is what a pixel-exact painter cannot do
-// (translations of pictures are rounded to whole pixels).
-class SubpixelShift : public QGraphicsEffect {
- public:
-  using QGraphicsEffect::QGraphicsEffect;
-  double shift() const { return shift_; }
-  void setShift(double shift) {
-    if (shift == shift_) return;
-    shift_ = shift;
-    update();
-  }
-
- protected:
-  QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, 1); }
-  void draw(QPainter* painter) override {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-    if (source.isNull()) return;
-    const qreal ratio = source.devicePixelRatio();
-    const double device = shift_ * ratio;
-    const double whole = std::floor(device);
-    const double part = device - whole;
-    QPixmap blended(source.size());
-    blended.setDevicePixelRatio(ratio);
-    blended.fill(Qt::transparent);
-    {
-      QPainter b(&blended);
-      b.setCompositionMode(QPainter::CompositionMode_Plus);
-      b.setOpacity(1 - part);
-      b.drawPixmap(QPointF(0, 0), source);
-      b.setOpacity(part);
-      b.drawPixmap(QPointF(0, 1 / ratio), source);
-    }
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawPixmap(QPointF(offset) + QPointF(0, whole / ratio), blended);
-    painter->restore();
-  }
-
- private:
-  double shift_ = 0;
-};
-
 WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent, double restTop)
-    : QWidget(parent), child_(child), shift_(new SubpixelShift(this)), row_(row), restTop_(restTop) {
+    : QWidget(parent), child_(child), wave_(wave), row_(row), restTop_(restTop) {
   child_->setParent(this);
-  child_->setGraphicsEffect(shift_);
+  child_->installEventFilter(this);
   // One more pixel below for the fraction a resting child is drawn lower.
   setFixedSize(child_->width(), static_cast<int>(std::ceil(restTop_)) + child_->height() + 1);
   if (wave) {
@@ -168,24 +123,87 @@ WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* pa
   }
 }
 
-double WaveNode::drawnShift() const { return shift_->shift(); }
+void WaveNode::refresh() {
+  picture_ = QPixmap();
+  update(child_->geometry().adjusted(0, 0, 0, 1));
+}
+
+bool WaveNode::eventFilter(QObject* watched, QEvent* event) {
+  // The child shows only through the node's drawing of it.
+  if (watched == child_ && event->type() == QEvent::Paint && !grabbing_) return true;
+  return QWidget::eventFilter(watched, event);
+}
 
 void WaveNode::follow(double t) {
+  // A sleeping node costs the tick nothing: moving the home's many hidden nodes, or even
+  // asking each where it lies, on every tick is most of an idle home's cost.
+  if (asleep_) return;
   const double lift = home::waveLift(t, row_);
   // Below a thirtieth of a pixel nobody sees the move.
   if (std::abs(lift - lift_) < 1.0 / 32) return;
-  // A node scrolled out of sight keeps its place until it comes back into view: moving the
-  // home's many hidden nodes on every tick is most of an idle home's cost.
-  if (lift_ >= 0 && !inSight()) return;
+  // A node drawn since its last move is in sight; one that was not is asked where it lies,
+  // and out of sight it keeps its place until it is drawn again (scrolled back into view).
+  if (lift_ >= 0 && !painted_ && !inSight()) {
+    // Not even called: the ticks reach only the nodes in sight.
+    asleep_ = true;
+    disconnect(wave_, &WaveClock::changed, this, &WaveNode::follow);
+    return;
+  }
+  painted_ = false;
   place(lift);
+}
+
+void WaveNode::paintEvent(QPaintEvent*) {
+  painted_ = true;
+  // Woken, it takes its lift on the next tick.
+  if (asleep_ && wave_) connect(wave_, &WaveClock::changed, this, &WaveNode::follow);
+  asleep_ = false;
+  if (!child_->isVisible()) return;
+  QPainter p(this);
+  p.drawPixmap(child_->pos(), blended());
+}
+
+// The child's picture `shift_` lower than its whole pixel: the two whole-pixel places added up
+// by how near each is, which is what a pixel-exact painter cannot do (translations of
+// pictures are rounded to whole pixels). Drawing the two straight onto the page would let the
+// upper one show through the lower, and the ink would not add up.
+const QPixmap& WaveNode::blended() {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
+    grabbing_ = true;
+    picture_ = child_->grab();
+    grabbing_ = false;
+    blendedShift_ = -1;
+  }
+  if (blendedShift_ == shift_) return blended_;
+  const double device = shift_ * ratio;
+  const double whole = std::floor(device);
+  const double part = device - whole;
+  // The same buffer every frame: a new one would cost more than the drawing.
+  const QSize size = picture_.size() + QSize(0, static_cast<int>(whole) + 1);
+  if (blended_.size() != size) blended_ = QPixmap(size);
+  blended_.setDevicePixelRatio(ratio);
+  blended_.fill(Qt::transparent);
+  QPainter b(&blended_);
+  b.setCompositionMode(QPainter::CompositionMode_Plus);
+  b.setOpacity(1 - part);
+  b.drawPixmap(QPointF(0, whole / ratio), picture_);
+  b.setOpacity(part);
+  b.drawPixmap(QPointF(0, (whole + 1) / ratio), picture_);
+  blendedShift_ = shift_;
+  return blended_;
 }
 
 void WaveNode::place(double lift) {
   lift_ = lift;
   const double top = restTop_ - lift;
   const int whole = static_cast<int>(std::floor(top));
+  const QRect before = child_->geometry();
   if (child_->y() != whole) child_->move(0, whole);
-  shift_->setShift(top - whole);
+  if (shift_ == top - whole && before == child_->geometry()) return;
+  shift_ = top - whole;
+  // Only the node's own box: where the child was drawn and where it is now.
+  update(before.united(child_->geometry()).adjusted(0, 0, 0, 1));
 }
 
 // Whether the node lies inside its window: scrolled out of the home's view, it lies above or
@@ -366,10 +384,13 @@ void MasterChestNodeView::playOpening() {
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
   fade->setDuration(kOpeningMs);
-  const auto step = [this](const QVariant& v) {
+  // The wave node draws the picture from a picture of it, taken again at each step.
+  auto* lifted = qobject_cast<WaveNode*>(picture_->parentWidget());
+  const auto step = [this, lifted](const QVariant& v) {
     const double t = v.toDouble();
     picture_->setOpacity(t);
     picture_->setScale(0.6 + 0.4 * t);
+    if (lifted) lifted->refresh();
     if (outgoing_) {
       outgoing_->setOpacity(1 - t);
       outgoing_->setScale(1 - 0.4 * t);
@@ -377,9 +398,10 @@ void MasterChestNodeView::playOpening() {
   };
   step(0.0);
   connect(fade, &QVariantAnimation::valueChanged, this, step);
-  connect(fade, &QVariantAnimation::finished, this, [this] {
+  connect(fade, &QVariantAnimation::finished, this, [this, lifted] {
     picture_->setOpacity(1);
     picture_->setScale(1);
+    if (lifted) lifted->refresh();
     delete outgoing_;
     outgoing_ = nullptr;
   });

@@ -49,8 +49,11 @@ class WaveClock : public QObject {
 };
 
 // Lifts its child by the wave for its row; the child's resting place is its top at `restTop`.
-// The child stands at the whole pixel above its place and is drawn the rest of the way down
-// by a `SubpixelShift`, so a slow climb glides instead of stepping a pixel at a time.
+// The child stands at the whole pixel above its place (where it takes the pointer) and the
+// node draws it itself, from a picture of it taken once, the rest of the way down: the two
+// whole-pixel places blended by how near each is, so a slow climb glides instead of stepping
+// a pixel at a time. The child's own painting is held back, so a move repaints the node's
+// box and nothing else.
 class WaveNode : public QWidget {
   Q_OBJECT
  public:
@@ -61,18 +64,34 @@ class WaveNode : public QWidget {
   QWidget* child() const { return child_; }
   double lift() const { return lift_; }
   // How far below its whole-pixel place the child is drawn, in [0, 1).
-  double drawnShift() const;
+  double drawnShift() const { return shift_; }
+  // Scrolled out of sight, the node stops following the wave until it is drawn again.
+  bool asleep() const { return asleep_; }
+  // The child's look changed: its picture is taken again.
+  void refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void follow(double t);
   bool inSight() const;
   void place(double lift);
+  const QPixmap& blended();
 
   QWidget* child_;
-  class SubpixelShift* shift_;
+  QPointer<WaveClock> wave_;
   std::size_t row_;
   double restTop_;
   double lift_ = -1;
+  double shift_ = 0;
+  bool painted_ = false;  // drawn since it last moved
+  bool asleep_ = false;
+  bool grabbing_ = false;
+  QPixmap picture_;       // the child as it paints itself
+  QPixmap blended_;       // the picture at `blendedShift_` below its whole pixel
+  double blendedShift_ = -1;
 };
 
 // What the path's taps lead to.

@@ -348,6 +348,34 @@ TEST_F(HomeFixture, TheWaveLiftsNodesByFractionsOfAPixel) {
   }
 }
 
+// A node scrolled out of sight keeps its place, and takes the wave's lift again once it is
+// scrolled back and drawn.
+TEST_F(HomeFixture, ANodeOutOfSightSleepsUntilItIsDrawnAgain) {
+  ChallengeNodeView* node = nodeFor(challenge(0, 0).id);
+  auto* lifted = qobject_cast<WaveNode*>(node->tile()->parentWidget());
+  ASSERT_NE(lifted, nullptr);
+  shell.root->resize(800, 600);
+  QCoreApplication::processEvents();
+  auto* scroll = home->findChild<QScrollArea*>();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(lifted->visibleRegion().isEmpty()) << "the node is still in sight, scrolled to "
+                                                 << scroll->verticalScrollBar()->value();
+  for (double t = 0; t < 1; t += 0.05) home->wave()->setValue(t);
+  EXPECT_TRUE(lifted->asleep());
+  const double kept = lifted->lift();
+  const double crest = 0.55 * node->node().row / (2 * std::numbers::pi);  // cos = 1: the full lift
+  home->wave()->setValue(crest);
+  EXPECT_EQ(lifted->lift(), kept);
+
+  scroll->ensureWidgetVisible(node, 50, 120);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(lifted->asleep());
+  home->wave()->setValue(crest);
+  EXPECT_NEAR(lifted->lift(), home::kWaveLift, 1e-9);
+  EXPECT_NEAR(node->tile()->y() + lifted->drawnShift(), WaveNode::kLiftRoom - home::kWaveLift, 1e-9);
+}
+
 // The paths take the list's whole width, at any window width.
 TEST_F(HomeFixture, ThePathIsAsWideAsTheList) {
   shell.root->resize(1600, 900);
