@@ -170,9 +170,14 @@ void WaveNode::paintEvent(QPaintEvent*) {
 const QPixmap& WaveNode::blended() {
   const qreal ratio = devicePixelRatioF();
   if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
+    // Rendered without the window's background: the tile's corners stay see-through.
+    QPixmap picture((QSizeF(child_->size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
     grabbing_ = true;
-    picture_ = child_->grab();
+    child_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     grabbing_ = false;
+    picture_ = picture;
     blendedShift_ = -1;
   }
   if (blendedShift_ == shift_) return blended_;

@@ -348,6 +348,22 @@ TEST_F(HomeFixture, TheWaveLiftsNodesByFractionsOfAPixel) {
   }
 }
 
+// A node draws its tile from a picture of it: the picture keeps the tile's see-through
+// corners, so the path's connectors and the page show around the hexagon.
+TEST_F(HomeFixture, ANodesTileKeepsItsCornersSeeThrough) {
+  ChallengeNodeView* node = nodeFor(challenge(0, 0).id);  // open, so drawn at full strength
+  auto* lifted = qobject_cast<WaveNode*>(node->tile()->parentWidget());
+  ASSERT_NE(lifted, nullptr);
+  home->wave()->setValue(0.5 + 0.55 * node->node().row / (2 * std::numbers::pi));  // at rest
+  QImage image(lifted->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  lifted->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QRect tile = node->tile()->geometry();
+  EXPECT_EQ(qAlpha(image.pixel(tile.left() + 1, tile.top() + 1)), 0);
+  EXPECT_EQ(qAlpha(image.pixel(tile.right() - 1, tile.top() + 1)), 0);
+  EXPECT_GT(qAlpha(image.pixel(tile.center())), 200);
+}
+
 // A node scrolled out of sight keeps its place, and takes the wave's lift again once it is
 // scrolled back and drawn.
 TEST_F(HomeFixture, ANodeOutOfSightSleepsUntilItIsDrawnAgain) {
