@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/screens/home/secret_levels_dialog.h"
+#include "app/widgets/guidance/result_dialog.h"
 #include "app/widgets/picture_view.h"
 #include "journeys/journey_steps.h"
 
@@ -125,9 +126,12 @@ TEST(SecretLevel, TwoMasterKeysOpenTheChestWhoseHiddenLevelIsSolvedInTheNightLoo
   EXPECT_TRUE(app.shows("⚡"));
   EXPECT_TRUE(app.shows("Ganaste 30 XP (experiencia)."));
   // One in ten solved challenges drops a master key; its banner says so when it does.
-  // Read once the dialog has settled: on a loaded machine its body is laid out late.
+  // The verdict holds the master-key banner exactly when a key dropped (whether it is in
+  // sight depends on how far the dialog's body has been laid out on a loaded machine).
   app.pump(800);
-  const bool dropped = app.shows("¡Duz te regaló una llave maestra!");
+  bool dropped = false;
+  for (const RewardBanner* banner : app.window()->findChildren<RewardBanner*>())
+    dropped = dropped || banner->title() == "¡Duz te regaló una llave maestra!";
   app.screenshot("secret-04-verdict");
   QWidget* accept = app.findText("Aceptar");
   ASSERT_NE(accept, nullptr);
