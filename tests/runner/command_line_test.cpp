@@ -87,7 +87,9 @@ TEST(CommandLines, HelpUnknownOptionsMissingValuesAndArgumentCountsOfEveryProgra
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err.toStdString();
     const QString& said = c.exitCode == 0 ? outcome.out : outcome.err;
     EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
-    if (c.exitCode != 0) EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    if (c.exitCode != 0) {
+      EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    }
     EXPECT_TRUE(outcome.leftBehind.isEmpty()) << outcome.leftBehind.join(", ").toStdString();
   }
 }

@@ -291,7 +291,9 @@ TEST(ProgramLayoutFlow, PiecesOfARowAreThreeApartAndCentredOnTheTallest) {
   const int centre = pieces[3]->rect.center().y();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_NEAR(pieces[i]->rect.center().y(), centre, 1) << i;
-    if (i > 0) EXPECT_EQ(pieces[i]->rect.left(), pieces[i - 1]->rect.right() + 1 + ProgramLayout::kPieceGap) << i;
+    if (i > 0) {
+      EXPECT_EQ(pieces[i]->rect.left(), pieces[i - 1]->rect.right() + 1 + ProgramLayout::kPieceGap) << i;
+    }
   }
 }
 
