@@ -2,26 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <functional>
+
+#include "app/widgets/pictograms.h"
 
 namespace trevalin::account_icons {
 namespace {
 
-constexpr int kPixels = 96;
-
-QIcon draw(const QColor& color, const std::function<void(QPainter&)>& paint) {
-  QPixmap pixmap(kPixels, kPixels);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(kPixels / 24.0, kPixels / 24.0);
-  QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  paint(p);
-  return QIcon(pixmap);
-}
+constexpr auto draw = pictograms::outlined;
 
 }  // namespace
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kPixels = 96;
 
-QIcon draw(const std::function<void(QPainter&)>& paint) {
+}  // namespace
+
+QIcon drawn(const std::function<void(QPainter&)>& paint) {
   QPixmap pixmap(kPixels, kPixels);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -21,10 +23,16 @@ QIcon draw(const std::function<void(QPainter&)>& paint) {
   return QIcon(pixmap);
 }
 
-}  // namespace
+QIcon outlined(const QColor& stroke, const std::function<void(QPainter&)>& paint) {
+  return drawn([&](QPainter& p) {
+    p.setPen(QPen(stroke, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    paint(p);
+  });
+}
 
 QIcon lock() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2.6));
     p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
     p.drawLine(QPointF(7, 9), QPointF(7, 11));
@@ -36,14 +44,14 @@ QIcon lock() {
 }
 
 QIcon check() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawPolyline(QPolygonF({QPointF(4, 12.5), QPointF(9.5, 18), QPointF(20, 6.5)}));
   });
 }
 
 QIcon play() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawPolygon(QPolygonF({QPointF(7, 4), QPointF(20, 12), QPointF(7, 20)}));
@@ -51,7 +59,7 @@ QIcon play() {
 }
 
 QIcon explore() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
@@ -68,7 +76,7 @@ QIcon explore() {
 }
 
 QIcon back() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawLine(QPointF(20, 12), QPointF(5, 12));
     p.drawPolyline(QPolygonF({QPointF(11, 5.5), QPointF(4.5, 12), QPointF(11, 18.5)}));
@@ -76,7 +84,7 @@ QIcon back() {
 }
 
 QIcon moreDots() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     for (double x : {5.0, 12.0, 19.0}) p.drawEllipse(QPointF(x, 12), 2.2, 2.2);
@@ -84,7 +92,7 @@ QIcon moreDots() {
 }
 
 QIcon wand() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4, 20), QPointF(15, 9));
     p.setPen(Qt::NoPen);
@@ -98,7 +106,7 @@ QIcon wand() {
 
 // Two people, the one behind smaller: sharing with others.
 QIcon group() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(9, 8), 3.4, 3.4);
@@ -117,7 +125,7 @@ QIcon group() {
 
 // Two sheets, the front one filled.
 QIcon copy() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({QPointF(4, 16), QPointF(4, 3), QPointF(15, 3)}));
@@ -128,7 +136,7 @@ QIcon copy() {
 }
 
 QIcon pause() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(6, 5, 4, 14), 1, 1);
@@ -138,7 +146,7 @@ QIcon pause() {
 
 // An arrow down onto a line: one line further.
 QIcon step() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawLine(QPointF(12, 3), QPointF(12, 15));
     p.drawPolyline(QPolygonF({QPointF(6.5, 10), QPointF(12, 15.5), QPointF(17.5, 10)}));
@@ -148,7 +156,7 @@ QIcon step() {
 
 // Play up to a bar: on to the next change.
 QIcon skip() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawPolygon(QPolygonF({QPointF(5, 5), QPointF(15, 12), QPointF(5, 19)}));
@@ -157,7 +165,7 @@ QIcon skip() {
 }
 
 QIcon hourglass() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(5.5, 3), QPointF(18.5, 3));
@@ -173,7 +181,7 @@ QIcon hourglass() {
 }
 
 QIcon forward() {
-  return draw([](QPainter& p) {
+  return drawn([](QPainter& p) {
     p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawLine(QPointF(4, 12), QPointF(19, 12));
     p.drawPolyline(QPolygonF({QPointF(13, 5.5), QPointF(19.5, 12), QPointF(13, 18.5)}));

@@ -9,8 +9,17 @@
 
 #include <QColor>
 #include <QIcon>
+#include <functional>
+
+class QPainter;
 
 namespace trevalin::pictograms {
+
+// A pictogram `paint` draws on the 24-unit grid into a 96 px transparent pixmap.
+QIcon drawn(const std::function<void(QPainter&)>& paint);
+// The same, with the painter starting on a 2-unit round pen of `stroke` and no brush: the
+// line pictograms of the sheets and account screens.
+QIcon outlined(const QColor& stroke, const std::function<void(QPainter&)>& paint);
 
 QIcon lock();
 QIcon check();

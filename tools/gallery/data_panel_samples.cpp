@@ -57,10 +57,7 @@ std::shared_ptr<mini_python::RunWorld> sampleWorld() {
 PlacedBlockPtr sampleLine(const std::string& templateText, std::vector<std::string> holes) {
   auto def = std::make_shared<BlockDef>();
   def->templateText = templateText;
-#pragma push_macro("slots")
-#undef slots
   def->slots.resize(holes.size());
-#pragma pop_macro("slots")
   auto block = PlacedBlock::create(std::move(def));
   for (std::size_t i = 0; i < holes.size(); ++i) block->values[i] = holes[i];
   return block;

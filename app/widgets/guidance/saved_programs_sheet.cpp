@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/theme.h"
+#include "app/widgets/pictograms.h"
 #include "app/widgets/plain_label.h"
 
 namespace trevalin {
@@ -20,20 +21,7 @@ namespace {
 
 constexpr QRgb kIconColor = 0xFF49454F;
 constexpr QRgb kAccent = 0xFF306998;
-constexpr int kIconPixels = 96;
-
-// A line pictogram on a 24-unit grid, crisp up to 48 px.
-QIcon pictogram(QColor color, const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(kIconPixels, kIconPixels);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(kIconPixels / 24.0, kIconPixels / 24.0);
-  p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  draw(p);
-  return QIcon(pixmap);
-}
+constexpr auto pictogram = pictograms::outlined;
 
 // A sheet of paper with a folded corner and an arrow going up out of it.
 QIcon uploadFileIcon() {

@@ -10,13 +10,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-// The block tables read records with a member named `slots`, a Qt keyword macro.
-#pragma push_macro("slots")
-#undef slots
 #include "app/engine/data_blocks.h"
 #include "app/engine/sound_blocks.h"
 #include "app/engine/turtle_blocks.h"
-#pragma pop_macro("slots")
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/progression/home_menu.h"
 #include "app/screens/home/home_screen.h"
