@@ -1,5 +1,11 @@
 #include "app/screens/screen_support.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/navigation_stack.h"
 
 namespace trevalin {
@@ -17,6 +23,26 @@ QLabel* styledLabel(const QString& text, const TextStyle& style, QWidget* parent
 
 bool isShown(const QPointer<QWidget>& screen, const NavigationStack& stack) {
   return !screen.isNull() && stack.indexOf(screen.data()) >= 0;
+}
+
+QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, QWidget* screen, const QMargins& margins, int spacing) {
+  auto* scroll = new QScrollArea(screen);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QWidget;
+  auto* centre = new QHBoxLayout(page);
+  centre->setContentsMargins(margins);
+  auto* column = new QWidget(page);
+  column->setMaximumWidth(720);
+  centre->addWidget(column);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  scroll->setWidget(page);
+  new DragScroller(scroll);
+  outer->addWidget(scroll);
+  return layout;
 }
 
 QString cssColor(const QColor& color) {

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/app_root.h"
@@ -15,7 +14,6 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
-#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -50,21 +48,10 @@ GameIntroScreen::GameIntroScreen(AppRoot& root, QWidget* parent) : QWidget(paren
   outer->setSpacing(0);
   outer->addWidget(new AppBar("Capítulo #1", [this] { root_.navigation().pop(); }, this));
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  auto* centre = new QHBoxLayout(page);
   // Tight enough that the whole page, button included, fits the game's first window
   // (1280 by 800) without scrolling: the very first screen a learner sees.
-  centre->setContentsMargins(20, 16, 20, 16);
-  auto* body = new QWidget(page);
-  body->setMaximumWidth(720);
-  centre->addWidget(body);
-  auto* layout = new QVBoxLayout(body);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(10);
+  QVBoxLayout* layout = addScrollingColumn(outer, this, QMargins(20, 16, 20, 16), 10);
+  QWidget* body = layout->parentWidget();
 
   layout->addWidget(chapterPanel());
   layout->addSpacing(2);
@@ -81,10 +68,6 @@ GameIntroScreen::GameIntroScreen(AppRoot& root, QWidget* parent) : QWidget(paren
   connect(close_, &QPushButton::clicked, this, [this] { root_.navigation().pop(); });
   layout->addWidget(close_);
   layout->addStretch();
-
-  scroll->setWidget(page);
-  new DragScroller(scroll);
-  outer->addWidget(scroll);
 }
 
 QWidget* GameIntroScreen::_missionCard(const QString& emoji, const QString& title, const QString& text) {

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/app_root.h"
@@ -17,7 +16,6 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/program/scratch_block.h"
-#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 
@@ -66,19 +64,8 @@ WorldStoryScreen::WorldStoryScreen(AppRoot& root, World world, const QColor& col
   outer->setSpacing(0);
   outer->addWidget(new AppBar(QString::fromStdString(world_.title), [this] { root_.navigation().pop(); }, this));
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  auto* centre = new QHBoxLayout(page);
-  centre->setContentsMargins(20, 20, 20, 28);
-  auto* body = new QWidget(page);
-  body->setMaximumWidth(720);
-  centre->addWidget(body);
-  auto* layout = new QVBoxLayout(body);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  QVBoxLayout* layout = addScrollingColumn(outer, this, QMargins(20, 20, 20, 28), 12);
+  QWidget* body = layout->parentWidget();
 
   // The chapter panel.
   auto* column = new QWidget;
@@ -104,9 +91,6 @@ WorldStoryScreen::WorldStoryScreen(AppRoot& root, World world, const QColor& col
   connect(close_, &QPushButton::clicked, this, [this] { root_.navigation().pop(); });
   layout->addWidget(close_);
   layout->addStretch();
-  scroll->setWidget(page);
-  new DragScroller(scroll);
-  outer->addWidget(scroll);
 }
 
 QWidget* WorldStoryScreen::_elementCard(const StoryElement& element) {
