@@ -21,6 +21,7 @@
 
 #include "app/data/image_catalog.h"
 #include "app/theme.h"
+#include "app/widgets/drag_scroller.h"
 #include "app/widgets/program/block_picture.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
@@ -107,6 +108,8 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
 DragChip::DragChip(std::function<DropPayload()> payload, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), payload_(std::move(payload)), onTap_(std::move(onTap)) {
   setCursor(Qt::OpenHandCursor);
+  // A drag that starts on a chip carries its block out; anywhere else it scrolls the palette.
+  setProperty(DragScroller::kOwnDragProperty, true);
 }
 
 double DragChip::shownOpacity() const {
@@ -282,6 +285,7 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
   bodyLayout_->setSpacing(0);
   scroll->setWidget(body_);
   scroll->viewport()->installEventFilter(this);
+  scrollByDragging(scroll);
   layout->addWidget(scroll, 1);
 
   refresh(inputs_);

@@ -556,10 +556,8 @@ TEST(ChallengeScreen, TheTypingDialogFillsTheHoleWithWhatIsTypedEvenNothingAndIn
   FunctionReferenceSheet* reference = openOverlay<FunctionReferenceSheet>(*f.screen);
   ASSERT_NE(reference, nullptr);
   EXPECT_EQ(listsWithoutDragScrolling(reference), QStringList());  // entries and category chips
-  // The program and the palette drag blocks; every other list drags to scroll.
-  EXPECT_EQ(listsWithoutDragScrolling(f.screen.get(), {f.screen->programView(),
-                                                       f.screen->findChild<QAbstractScrollArea*>("paletteScroll")}),
-            QStringList());
+  // The program drags blocks; every other list, the palette too, drags to scroll.
+  EXPECT_EQ(listsWithoutDragScrolling(f.screen.get(), {f.screen->programView()}), QStringList());
   saveShotIfAsked(f.screen.get(), "typing_dialog_reference");
   ASSERT_FALSE(reference->entryRows().isEmpty());
   const std::string entry = reference->categories()[0]->entries[0].name;

@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/program/function_reference_sheet.h"
@@ -201,6 +205,52 @@ TEST(BlockPaletteView, ADraggedChipHandsItsPayloadToTheSinkAndStaysBehindAtForty
   sendMouse(chip, QEvent::MouseButtonRelease, QPoint(60, 20));
   EXPECT_TRUE(sink.begun.empty());
   EXPECT_DOUBLE_EQ(chip->shownOpacity(), 1.0);
+}
+
+// A press and six moves through the window, as the pointer gives them.
+void dragThroughWindow(QWidget* on, QPoint from, QPoint by) {
+  QWindow* window = on->window()->windowHandle();
+  const QPoint start = on->mapTo(on->window(), from);
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, start + by * step / 6);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
+}
+
+// A long palette scrolls when dragged by a group's caption; a drag that starts on a chip
+// carries its block out and leaves the palette where it was.
+TEST(BlockPaletteView, ADragOffTheChipsScrollsTheListADragOnAChipCarriesItsBlock) {
+  PaletteFixture f;
+  RecordingSink sink;
+  QWidget sinkOwner;
+  f.palette->setChipDragSink(&sink, &sinkOwner);
+  PaletteInputs in;
+  in.hasChallenge = true;  // a challenge's palette: its blocks in groups, no reporter strips
+  const char* categories[] = {"salida", "control", "variables", "tortuga", "datos", "sonido"};
+  for (const char* category : categories)
+    for (int i = 0; i < 6; ++i) in.palette.push_back(def("print({0}) # " + std::to_string(i), category, 1));
+  f.palette->refresh(in);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.host));
+  for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+  auto* scroll = f.palette->findChild<QAbstractScrollArea*>("paletteScroll");
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 200) << "the palette must be long enough to scroll";
+
+  QLabel* caption = f.palette->findChild<QLabel*>("categoryLabel");
+  ASSERT_NE(caption, nullptr);
+  dragThroughWindow(caption, caption->rect().center(), {0, -120});
+  EXPECT_EQ(bar->value(), 120);
+  EXPECT_TRUE(sink.begun.empty());
+  EXPECT_TRUE(f.appended.empty());  // the release that ends a scroll is not a tap
+
+  PaletteChip* chip = nullptr;
+  for (PaletteChip* c : f.palette->chips())
+    if (!chip && c->visibleRegion().boundingRect().contains(c->rect().center())) chip = c;
+  ASSERT_NE(chip, nullptr);
+  dragThroughWindow(chip, chip->rect().center(), {0, -120});
+  EXPECT_EQ(bar->value(), 120);
+  EXPECT_EQ(sink.begun.size(), 1u);
+  EXPECT_EQ(sink.ends.size(), 1u);
 }
 
 TEST(BlockPaletteView, TheBookCopiesTheChosenEntryAndAlwaysCountsAsOpened) {
