@@ -74,7 +74,7 @@ CommunityScreen::CommunityScreen(AppRoot& root, QWidget* parent)
   body->addWidget(_wikiCard());
   const QString text = stream_.ok ? QString("Todavía no hay retos publicados.")
                                   : QString("No se pudieron cargar los retos de la comunidad: ") +
-                                        QString::fromStdString(stream_.error);
+                                        QString::fromStdString(account::readableCloudError(stream_.error));
   status_ = styledLabel(text, TextStyle{kInterfaceFamily, 600, 15, QColor(0xFF1E4A6E)}, nullptr, true);
   status_->setObjectName("communityStatus");
   status_->setAlignment(Qt::AlignCenter);

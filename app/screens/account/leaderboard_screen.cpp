@@ -6,6 +6,7 @@
 
 #include "app/app_root.h"
 #include "app/data/image_catalog.h"
+#include "app/progression/account_rules.h"
 #include "app/screens/picture_title_bar.h"
 #include "app/screens/screen_support.h"
 #include "app/widgets/app_bar.h"
@@ -32,7 +33,7 @@ LeaderboardScreen::LeaderboardScreen(AppRoot& root, QWidget* parent) : QWidget(p
   outer->addWidget(appBar_);
 
   const QString text = future_.ok ? QString("Todavía no hay jugadores en el ranking.")
-                                  : QString("No se pudo cargar el ranking: ") + QString::fromStdString(future_.error);
+                                  : QString("No se pudo cargar el ranking: ") + QString::fromStdString(account::readableCloudError(future_.error));
   status_ = styledLabel(text, TextStyle{kInterfaceFamily, 600, 15, QColor(0xFF1E4A6E)}, nullptr, true);
   status_->setObjectName("rankingStatus");
   status_->setAlignment(Qt::AlignCenter);

@@ -34,7 +34,9 @@ TEST(LeaderboardScreen, ShowsItsTitleAndWhyTheRankingIsMissing) {
   shell.stack().push(screen);
   EXPECT_EQ(screen->appBar()->findChild<QLabel*>("appBarTitle")->text(), "Ranking");
   EXPECT_FALSE(screen->_future().ok);
-  EXPECT_TRUE(screen->statusLabel()->text().endsWith(kNoCloudAppError)) << screen->statusLabel()->text().toStdString();
+  // The cloud's reason reads as a sentence, without its bracketed code.
+  EXPECT_EQ(screen->statusLabel()->text(),
+            "No se pudo cargar el ranking: este juego todavía no está conectado a la nube.");
 }
 
 struct CommunityFixture : ::testing::Test {
@@ -64,7 +66,8 @@ TEST_F(CommunityFixture, ShowsTheWikiCardThenWhyTheListIsMissing) {
   EXPECT_EQ(screen->appBar()->findChild<QLabel*>("appBarTitle")->text(), "Comunidad");
   EXPECT_EQ(screen->wikiCard()->findChild<QLabel*>("communityWikiTitle")->text(), "Wiki del Zentoria");
   EXPECT_FALSE(screen->_stream().ok);
-  EXPECT_TRUE(screen->listStatus()->text().endsWith(kNoCloudAppError));
+  EXPECT_EQ(screen->listStatus()->text(), "No se pudieron cargar los retos de la comunidad: este juego todavía no "
+                                          "está conectado a la nube.");
 }
 
 TEST_F(CommunityFixture, TappingTheWikiCardOpensTheWikiPage) {
