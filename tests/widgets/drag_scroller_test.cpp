@@ -17,18 +17,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "tests/widgets/drag_lists.h"
+
 namespace trevalin::testing {
 namespace {
-
-// A press at `from` (in `on`'s coordinates) and a move by `by` in six steps, through the
-// window as the pointer gives them.
-void dragThroughWindow(QWidget* on, QPoint from, QPoint by) {
-  QWindow* window = on->window()->windowHandle();
-  const QPoint start = on->mapTo(on->window(), from);
-  QTest::mousePress(window, Qt::LeftButton, {}, start);
-  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, start + by * step / 6);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
-}
 
 // An area of `viewport` size over content of `content` size, shown in a window of its own.
 struct Area {

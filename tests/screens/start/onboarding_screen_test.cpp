@@ -17,6 +17,7 @@
 #include "app/services/seen_flags.h"
 #include "app/widgets/outlined_label.h"
 #include "screens/shell_fixture.h"
+#include "widgets/drag_lists.h"
 
 // The records' member `slots` is read below; nothing here needs Qt's keyword of that name.
 #undef slots
@@ -159,15 +160,6 @@ TEST_F(Tour, DraggingSidewaysTurnsThePagesAndAShortDragSpringsBack) {
   EXPECT_EQ(tour->currentPage(), 4);
 }
 
-// A press in the middle of `on` and a move through the window, as the pointer gives them (the
-// press lands on whatever the page shows there).
-void dragThroughWindow(QWidget* on, QPoint by) {
-  QWindow* window = on->window()->windowHandle();
-  const QPoint from = on->mapTo(on->window(), on->rect().center());
-  QTest::mousePress(window, Qt::LeftButton, {}, from);
-  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from + by * step / 6);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
-}
 
 // On a window too short for Duz's page, dragging up and down scrolls the page; a sideways
 // drag still turns it, whichever way either drifts, and neither disturbs the other.
@@ -186,18 +178,18 @@ TEST_F(Tour, DraggingUpOrDownScrollsATallPageAndSidewaysStillTurnsIt) {
   ASSERT_GT(bar->maximum(), 60) << "the page must be taller than the strip here";
 
   QWidget* sight = page->viewport();
-  dragThroughWindow(sight, QPoint(-14, -60));  // up, drifting sideways a little
+  testing::dragThroughWindow(sight, sight->rect().center(), QPoint(-14, -60));  // up, drifting sideways a little
   EXPECT_EQ(bar->value(), 60);
   settle();
   EXPECT_EQ(tour->currentPage(), 5);
   EXPECT_DOUBLE_EQ(tour->pageView()->position(), 5.0);
 
-  dragThroughWindow(sight, QPoint(10, 40));  // back down part of the way
+  testing::dragThroughWindow(sight, sight->rect().center(), QPoint(10, 40));  // back down part of the way
   EXPECT_EQ(bar->value(), 20);
   EXPECT_EQ(tour->currentPage(), 5);
 
   const int w = tour->pageView()->width();
-  dragThroughWindow(sight, QPoint(w / 2, 30));  // sideways, drifting down
+  testing::dragThroughWindow(sight, sight->rect().center(), QPoint(w / 2, 30));  // sideways, drifting down
   settle();
   EXPECT_EQ(tour->currentPage(), 4);
   EXPECT_EQ(bar->value(), 20) << "a swipe must not scroll the page it leaves";

@@ -21,6 +21,7 @@
 #include "app/services/service_ports.h"
 #include "app/workspace/palette_rules.h"
 #include "screens/shell_fixture.h"
+#include "widgets/drag_lists.h"
 #include "widgets/shots.h"
 
 namespace trevalin {
@@ -207,15 +208,6 @@ TEST(BlockPaletteView, ADraggedChipHandsItsPayloadToTheSinkAndStaysBehindAtForty
   EXPECT_DOUBLE_EQ(chip->shownOpacity(), 1.0);
 }
 
-// A press and six moves through the window, as the pointer gives them.
-void dragThroughWindow(QWidget* on, QPoint from, QPoint by) {
-  QWindow* window = on->window()->windowHandle();
-  const QPoint start = on->mapTo(on->window(), from);
-  QTest::mousePress(window, Qt::LeftButton, {}, start);
-  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, start + by * step / 6);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
-}
-
 // A long palette scrolls when dragged by a group's caption; a drag that starts on a chip
 // carries its block out and leaves the palette where it was.
 TEST(BlockPaletteView, ADragOffTheChipsScrollsTheListADragOnAChipCarriesItsBlock) {
@@ -238,7 +230,7 @@ TEST(BlockPaletteView, ADragOffTheChipsScrollsTheListADragOnAChipCarriesItsBlock
 
   QLabel* caption = f.palette->findChild<QLabel*>("categoryLabel");
   ASSERT_NE(caption, nullptr);
-  dragThroughWindow(caption, caption->rect().center(), {0, -120});
+  testing::dragThroughWindow(caption, caption->rect().center(), {0, -120});
   EXPECT_EQ(bar->value(), 120);
   EXPECT_TRUE(sink.begun.empty());
   EXPECT_TRUE(f.appended.empty());  // the release that ends a scroll is not a tap
@@ -247,7 +239,7 @@ TEST(BlockPaletteView, ADragOffTheChipsScrollsTheListADragOnAChipCarriesItsBlock
   for (PaletteChip* c : f.palette->chips())
     if (!chip && c->visibleRegion().boundingRect().contains(c->rect().center())) chip = c;
   ASSERT_NE(chip, nullptr);
-  dragThroughWindow(chip, chip->rect().center(), {0, -120});
+  testing::dragThroughWindow(chip, chip->rect().center(), {0, -120});
   EXPECT_EQ(bar->value(), 120);
   EXPECT_EQ(sink.begun.size(), 1u);
   EXPECT_EQ(sink.ends.size(), 1u);
