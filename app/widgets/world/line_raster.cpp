@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace trevalin::line_raster {
@@ -194,14 +197,17 @@ struct Row {
   int left, innerLeft, innerRight, right;
 };
 
-// Calls `visit(rows, row)` for every row of the image the capsule reaches.
+// Calls `visit(rows, row)` for every row of the image the capsule reaches, of those from
+// `firstRow` to `lastRow`.
 template <class Visit>
-void forEachRow(const QImage& image, Capsule c, Visit visit) {
+void forEachRow(const QImage& image, Capsule c, Visit visit, int firstRow = 0,
+                int lastRow = std::numeric_limits<int>::max()) {
   const double reach = c.half + 0.5;
   if (!clipToImage(image, c, reach + 1)) return;
   const CapsuleRows rows(c);
-  const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), 0, image.height());
-  const int bottom = pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, image.height() - 1);
+  const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), std::max(firstRow, 0), image.height());
+  const int bottom =
+      pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, std::min(lastRow, image.height() - 1));
   const int lastColumn = image.width() - 1;
   for (int y = top; y <= bottom; ++y) {
     const double cy = y + 0.5;
@@ -256,6 +262,12 @@ constexpr std::array<bool, 256> kKeepsItself = [] {
   return keeps;
 }();
 
+// blendLines: batches this long are blended a band of kBandRows rows at a time, on up to
+// kMostThreads threads (the caller's included).
+constexpr std::size_t kLinesForBands = 2000;
+constexpr int kBandRows = 32;
+constexpr unsigned kMostThreads = 4;
+
 // Composites one colour with SourceOver, a pixel or a run at a time.
 class Blender {
  public:
@@ -306,18 +318,80 @@ void blendRow(QRgb* line, const CapsuleRows& rows, const Row& row, int lo, int h
       [&](int a, int b) { blender.run(line + a, line + b + 1, strength); });
 }
 
+// The pixels of an image, to write from several threads (QImage::bits() may not be called
+// from them: it counts detaches).
+struct Pixels {
+  const QImage& image;  // for its size
+  uchar* bits;
+  qsizetype stride;
+};
+
+// The line's rows from `firstRow` to `lastRow`, as blendLine blends them.
+void blendRows(const Pixels& pixels, const Capsule& c, const Blender& blender, int firstRow = 0,
+               int lastRow = std::numeric_limits<int>::max()) {
+  forEachRow(
+      pixels.image, c,
+      [&](const CapsuleRows& rows, const Row& row) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.bits + row.y * pixels.stride);
+        blendRow(line, rows, row, row.left, row.right, blender);
+      },
+      firstRow, lastRow);
+}
+
 }  // namespace
 
 void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color) {
   Capsule c;
   if (image.format() != QImage::Format_ARGB32_Premultiplied || !makeCapsule(from, to, width, c)) return;
   if (qAlpha(color) == 0) return;
+  blendRows(Pixels{image, image.bits(), image.bytesPerLine()}, c, Blender(color));
+}
+
+void blendLines(QImage& image, std::span<const QLineF> lines, double width, QRgb color) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied || qAlpha(color) == 0 || lines.empty()) return;
   const Blender blender(color);
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  forEachRow(image, c, [&](const CapsuleRows& rows, const Row& row) {
-    blendRow(reinterpret_cast<QRgb*>(bits + row.y * stride), rows, row, row.left, row.right, blender);
-  });
+  const Pixels pixels{image, image.bits(), image.bytesPerLine()};
+  if (lines.size() < kLinesForBands) {
+    for (const QLineF& line : lines) {
+      Capsule c;
+      if (makeCapsule(line.p1(), line.p2(), width, c)) blendRows(pixels, c, blender);
+    }
+    return;
+  }
+  // A long batch is cut into bands of rows, each band blended with every line in turn by one
+  // of a few threads: every pixel still sees the lines in their order, so the picture is the
+  // one of blending them one after the other, whichever thread took which band.
+  struct Reach {
+    Capsule capsule;
+    double top, bottom;
+  };
+  std::vector<Reach> reaches;
+  reaches.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    Capsule c;
+    if (!makeCapsule(line.p1(), line.p2(), width, c)) continue;
+    const double margin = c.half + 2;
+    reaches.push_back({c, std::min(c.ay, c.by) - margin, std::max(c.ay, c.by) + margin});
+  }
+  const int bands = (image.height() + kBandRows - 1) / kBandRows;
+  std::atomic<int> nextBand{0};
+  const auto work = [&] {
+    for (int band = nextBand++; band < bands; band = nextBand++) {
+      const int first = band * kBandRows, last = first + kBandRows - 1;
+      for (const Reach& r : reaches)
+        if (r.bottom >= first && r.top <= last + 1) blendRows(pixels, r.capsule, blender, first, last);
+    }
+  };
+  const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) - 1;
+  std::vector<std::jthread> threads;
+  for (unsigned i = 0; i < helpers && i + 1 < static_cast<unsigned>(bands); ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the bands left are this thread's
+    }
+  }
+  work();
 }
 
 void coverLine(QImage& layer, QPointF from, QPointF to, double width, QRgb color) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "app/widgets/world/line_raster.h"
 #include "widgets/world/line_raster_reference.h"
@@ -158,6 +159,31 @@ TEST(LineRaster, DrawsExactlyWhatTheLineByLineRasteriserDrew) {
     EXPECT_TRUE(samePixels(oursCovered, referenceCovered)) << c.what;
     // The scribble drew something: the comparison is not one of two blank images.
     EXPECT_GT(compare(ours, before, 0).first, 0) << c.what;
+  }
+}
+
+// A long batch is blended by bands of rows on several threads: each pixel must still see the
+// lines in their order, as blending them one by one does, whatever their colour and width.
+TEST(LineRaster, ALongBatchOfLinesDrawsWhatBlendingThemInTurnDrew) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> x(-10, 130), y(-10, 410), step(-30, 30);
+  std::vector<QLineF> lines;
+  QPointF at(60, 200);
+  for (int i = 0; i < 3000; ++i) {
+    // A walk that keeps crossing itself, with now and then a jump across many bands.
+    const QPointF next = i % 97 == 0 ? QPointF(x(rng), y(rng)) : at + QPointF(step(rng), step(rng));
+    lines.emplace_back(at, next);
+    at = next;
+  }
+  for (const QRgb color : {0xFF1B5E20u, 0xFF2E98C4u, 0x80FF0000u}) {
+    for (const double width : {5.0, 0.5}) {
+      QImage ours(120, 400, QImage::Format_ARGB32_Premultiplied);
+      ours.fill(0xFF336699);
+      QImage reference = ours.copy();
+      line_raster::blendLines(ours, lines, width, color);
+      for (const QLineF& line : lines) line_raster_reference::blendLine(reference, line.p1(), line.p2(), width, color);
+      EXPECT_TRUE(samePixels(ours, reference)) << std::hex << color << " " << width;
+    }
   }
 }
 
