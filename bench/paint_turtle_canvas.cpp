@@ -85,6 +85,32 @@ void BM_FrameTranslucentChanging(benchmark::State& state) { frameAfter(state, Pe
 void BM_FrameFading(benchmark::State& state) { frameAfter(state, Pen::fading); }
 void BM_FrameAfterFading(benchmark::State& state) { frameAfter(state, Pen::afterFading); }
 
+// The drawing a run of `forward(i % 40)` and `right(89)` makes over 100,000 steps, taken in
+// by the canvas as the challenge screen does (472 x 517 at two device pixels per unit): in
+// four frames of 25,000 segments each. Its short opaque segments keep crossing the same
+// pixels, hundreds of times each. (The turtle's moves are timed too: they cost little.)
+void BM_Spiral100kSegments(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_shared<mini_python::RunWorld>();
+    auto turtle = std::make_shared<TurtleState>(1);
+    world->turtles.push_back(turtle);
+    TurtleCanvas canvas{world, nullptr};
+    QImage image(944, 1034, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kRatio);
+    state.ResumeTiming();
+    for (int i = 0; i < 100'000; ++i) {
+      turtle->moveEdged(kFree, kFree, i % 40);
+      turtle->turn(-89);
+      if ((i + 1) % 25'000 == 0) {
+        QPainter p(&image);
+        canvas.paintCanvas(p, QSizeF(472, 517));
+      }
+    }
+  }
+}
+BENCHMARK(BM_Spiral100kSegments)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_FrameOpaque)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTranslucentChanging)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFading)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMillisecond);

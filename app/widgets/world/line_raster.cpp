@@ -1,8 +1,13 @@
 #include "app/widgets/world/line_raster.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace trevalin::line_raster {
@@ -26,11 +31,20 @@ bool makeCapsule(QPointF from, QPointF to, double width, Capsule& c) {
   return true;
 }
 
-// Calls `visit(x, y, coverage)` for every pixel of the image the capsule reaches. Each row
-// only walks the stretch of the line whose band (half width and half a pixel of edge) reaches
-// the row's centre.
 // A pixel index from a coordinate, limited to [lo, hi] before the conversion.
 int pixelIndex(double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); }
+
+// pixelIndex(std::ceil(v), lo, hi) and pixelIndex(std::floor(v), lo, hi) for a finite v, by
+// truncation: a row needs four, and without SSE 4.1 std::ceil and std::floor take a dozen
+// instructions each.
+int ceilIndex(double v, int lo, int hi) {
+  const int t = pixelIndex(v, lo - 1, hi + 1);
+  return std::clamp(t + (t < v ? 1 : 0), lo, hi);
+}
+int floorIndex(double v, int lo, int hi) {
+  const int t = pixelIndex(v, lo - 1, hi + 1);
+  return std::clamp(t - (t > v ? 1 : 0), lo, hi);
+}
 
 // Cuts the line down to the part within `margin` of the image (Liang–Barsky), so lines from
 // far outside are walked with exact, small numbers; false when none of it is that close.
@@ -74,93 +88,154 @@ struct Span {
   }
 };
 
-// Where the row at height `cy` crosses the capsule of radius r around the line: the band along
-// the line (between its two ends) and the discs at the ends. The capsule is convex, so the
-// pieces' hull is the crossing.
-Span crossing(const Capsule& c, double dx, double dy, double length, double cy, double r) {
-  Span span;
-  if (r < 0) return span;
-  const double oy = cy - c.ay;
-  for (const auto& [ex, ey] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}}) {
-    const double h = cy - ey;
-    if (std::abs(h) <= r) {
-      const double w = std::sqrt(r * r - h * h);
-      span.add(ex - w, ex + w);
+// The clipped capsule as the rows see it. What does not change from row to row (the
+// divisions) is worked out once: a row costs a few multiplications, and a square root only
+// near the ends. Lines thinner than a pixel divide on every row, as they always did: their
+// full pixels (centres right on the line) take the line's strength, not 1, so a bound moved
+// by a last digit could change one by a shade.
+class CapsuleRows {
+ public:
+  explicit CapsuleRows(const Capsule& c)
+      : c_(c), reach_(c.half + 0.5), innerRadius_(c.half - 0.5), dx_(c.bx - c.ax), dy_(c.by - c.ay),
+        length2_(dx_ * dx_ + dy_ * dy_), length_(std::sqrt(length2_)), dividing_(c.strength < 1) {
+    inverseLength_ = length_ > 0 ? 1 / length_ : 0;
+    flat_ = std::abs(dy_) < 1e-12;
+    upright_ = std::abs(dx_) < 1e-12;
+    if (!flat_) {
+      xPerY_ = dx_ / dy_;
+      const double bandPerRadius = length_ / std::abs(dy_);
+      outerBand_ = reach_ * bandPerRadius;
+      innerBand_ = innerRadius_ * bandPerRadius;
+      inverseDy_ = 1 / dy_;
+    }
+    if (!upright_) {
+      yPerX_ = dy_ / dx_;
+      footSpan_ = length2_ / dx_;
     }
   }
-  if (length <= 0) return span;
-  if (std::abs(dy) < 1e-12) {
-    if (std::abs(oy) <= r) span.add(std::min(c.ax, c.bx), std::max(c.ax, c.bx));
-    return span;
-  }
-  // The band: points whose distance to the line is at most r …
-  const double xLine = c.ax + oy * dx / dy;
-  const double half = r * length / std::abs(dy);
-  double lo = xLine - half, hi = xLine + half;
-  // … whose foot on the line lies between the ends.
-  if (std::abs(dx) < 1e-12) {
-    const double t = oy / dy;
-    if (t < 0 || t > 1) return span;
-  } else {
-    const double x0 = c.ax - oy * dy / dx;       // foot at the start
-    const double x1 = x0 + length * length / dx;  // foot at the end
-    lo = std::max(lo, std::min(x0, x1));
-    hi = std::min(hi, std::max(x0, x1));
-  }
-  span.add(lo, hi);
-  return span;
-}
 
-// Calls `visit(x, y, coverage)` for every pixel of the image the capsule reaches. Each row
-// walks only where it crosses the capsule; pixels deep inside (centre at least half a pixel
-// within the edge) are full without measuring their distance.
+  const Capsule& capsule() const { return c_; }
+
+  // Where the row at height `cy` crosses the capsule (`outer`: radius half + 0.5, the
+  // pixels it reaches) and the capsule half a pixel thinner (`inner`: the pixels it fills).
+  // Each is the hull of the band along the line (between its two ends) and the discs at the
+  // ends, as the capsule is convex. (Multiplying by a quotient worked out once may move a
+  // bound by a last digit: the pixels that could come or go are those of coverage 0 or 1,
+  // which draw the same either way for lines a pixel wide or more.)
+  void crossings(double cy, Span& outer, Span& inner) const {
+    outer = inner = Span{};
+    for (const auto& [ex, ey] : {std::pair{c_.ax, c_.ay}, std::pair{c_.bx, c_.by}}) {
+      const double h = cy - ey;
+      if (std::abs(h) > reach_) continue;
+      const double h2 = h * h;
+      const double w = std::sqrt(reach_ * reach_ - h2);
+      outer.add(ex - w, ex + w);
+      if (innerRadius_ >= 0 && std::abs(h) <= innerRadius_) {
+        const double wi = std::sqrt(innerRadius_ * innerRadius_ - h2);
+        inner.add(ex - wi, ex + wi);
+      }
+    }
+    if (length_ <= 0) return;
+    const double oy = cy - c_.ay;
+    if (flat_) {
+      const double lo = std::min(c_.ax, c_.bx), hi = std::max(c_.ax, c_.bx);
+      if (std::abs(oy) <= reach_) outer.add(lo, hi);
+      if (innerRadius_ >= 0 && std::abs(oy) <= innerRadius_) inner.add(lo, hi);
+      return;
+    }
+    // The band: points whose distance to the line is at most the radius …
+    const double xLine = dividing_ ? c_.ax + oy * dx_ / dy_ : c_.ax + oy * xPerY_;
+    double footLo = -std::numeric_limits<double>::infinity(), footHi = std::numeric_limits<double>::infinity();
+    // … whose foot on the line lies between the ends.
+    if (upright_) {
+      const double t = dividing_ ? oy / dy_ : oy * inverseDy_;
+      if (t < 0 || t > 1) return;
+    } else {
+      const double x0 = dividing_ ? c_.ax - oy * dy_ / dx_ : c_.ax - oy * yPerX_;  // foot at the start
+      const double x1 = x0 + (dividing_ ? length_ * length_ / dx_ : footSpan_);      // foot at the end
+      footLo = std::min(x0, x1);
+      footHi = std::max(x0, x1);
+    }
+    const double outerBand = dividing_ ? reach_ * length_ / std::abs(dy_) : outerBand_;
+    const double innerBand = dividing_ ? innerRadius_ * length_ / std::abs(dy_) : innerBand_;
+    outer.add(std::max(xLine - outerBand, footLo), std::min(xLine + outerBand, footHi));
+    if (innerRadius_ >= 0) inner.add(std::max(xLine - innerBand, footLo), std::min(xLine + innerBand, footHi));
+  }
+
+  // How much of pixel x of the row `py` below the start the line covers, before its
+  // strength: 1 half a pixel inside the edge, 0 half a pixel outside.
+  double coverage(int x, double py) const {
+    const double px = x + 0.5 - c_.ax;
+    const double along = px * dx_ + py * dy_;
+    double distance;
+    if (length2_ > 0 && along > 0 && along < length2_) {
+      // Beside the line: the distance to it, without a square root.
+      distance = std::abs(px * dy_ - py * dx_) * inverseLength_;
+    } else {
+      const double t = length2_ > 0 && along > 0 ? 1.0 : 0.0;
+      const double ex = px - t * dx_, ey = py - t * dy_;
+      distance = std::sqrt(ex * ex + ey * ey);
+    }
+    return std::min(c_.half + 0.5 - distance, 1.0);
+  }
+
+ private:
+  Capsule c_;
+  double reach_, innerRadius_;
+  double dx_, dy_, length2_, length_, inverseLength_ = 0;
+  bool dividing_;
+  bool flat_ = false, upright_ = false;
+  double xPerY_ = 0, outerBand_ = 0, innerBand_ = 0, inverseDy_ = 0, yPerX_ = 0, footSpan_ = 0;
+};
+
+// One row of the pixels a capsule reaches: [left, right], of which [innerLeft, innerRight]
+// lie deep inside (centre at least half a pixel within the edge) and are full without
+// measuring their distance.
+struct Row {
+  int y;
+  double py;  // the row's centre below the line's start
+  int left, innerLeft, innerRight, right;
+};
+
+// Calls `visit(rows, row)` for every row of the image the capsule reaches, of those from
+// `firstRow` to `lastRow`.
 template <class Visit>
-void forEachCovered(const QImage& image, Capsule c, Visit visit) {
+void forEachRow(const QImage& image, Capsule c, Visit visit, int firstRow = 0,
+                int lastRow = std::numeric_limits<int>::max()) {
   const double reach = c.half + 0.5;
   if (!clipToImage(image, c, reach + 1)) return;
-  const double dx = c.bx - c.ax, dy = c.by - c.ay;
-  const double length2 = dx * dx + dy * dy;
-  const double length = std::sqrt(length2);
-  const double inverseLength = length > 0 ? 1 / length : 0;
-  const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), 0, image.height());
-  const int bottom = pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, image.height() - 1);
+  const CapsuleRows rows(c);
+  const int top = pixelIndex(std::floor(std::min(c.ay, c.by) - reach), std::max(firstRow, 0), image.height());
+  const int bottom =
+      pixelIndex(std::ceil(std::max(c.ay, c.by) + reach), -1, std::min(lastRow, image.height() - 1));
   const int lastColumn = image.width() - 1;
   for (int y = top; y <= bottom; ++y) {
     const double cy = y + 0.5;
-    const Span outer = crossing(c, dx, dy, length, cy, reach);
+    Span outer, inner;
+    rows.crossings(cy, outer, inner);
     if (outer.empty()) continue;
-    const Span inner = crossing(c, dx, dy, length, cy, c.half - 0.5);
     // Pixels whose centres (x + 0.5) lie in a span.
-    const int left = pixelIndex(std::ceil(outer.lo - 0.5), 0, lastColumn + 1);
-    const int right = pixelIndex(std::floor(outer.hi - 0.5), -1, lastColumn);
+    const int left = ceilIndex(outer.lo - 0.5, 0, lastColumn + 1);
+    const int right = floorIndex(outer.hi - 0.5, -1, lastColumn);
     int innerLeft = right + 1, innerRight = right;
     if (!inner.empty()) {
-      innerLeft = pixelIndex(std::ceil(inner.lo - 0.5), left, right + 1);
-      innerRight = pixelIndex(std::floor(inner.hi - 0.5), innerLeft - 1, right);
+      innerLeft = ceilIndex(inner.lo - 0.5, left, right + 1);
+      innerRight = floorIndex(inner.hi - 0.5, innerLeft - 1, right);
     }
-    const double py = cy - c.ay;
-    const auto edge = [&](int x) {
-      const double px = x + 0.5 - c.ax;
-      const double along = px * dx + py * dy;
-      double distance;
-      if (length2 > 0 && along > 0 && along < length2) {
-        // Beside the line: the distance to it, without a square root.
-        distance = std::abs(px * dy - py * dx) * inverseLength;
-      } else {
-        const double t = length2 > 0 && along > 0 ? 1.0 : 0.0;
-        const double ex = px - t * dx, ey = py - t * dy;
-        distance = std::sqrt(ex * ex + ey * ey);
-      }
-      const double coverage = std::min(c.half + 0.5 - distance, 1.0);
-      if (coverage > 0) visit(x, y, coverage * c.strength);
-    };
-    for (int x = left; x < innerLeft; ++x) edge(x);
-    for (int x = innerLeft; x <= innerRight; ++x) visit(x, y, c.strength);
-    for (int x = std::max(innerRight + 1, innerLeft); x <= right; ++x) edge(x);
+    visit(rows, Row{y, cy - c.ay, left, innerLeft, innerRight, right});
   }
 }
 
-}  // namespace
+// The pixels of `row` within [lo, hi]: `edge(x)` for each one at the edge, `full(a, b)` once
+// for the run [a, b] of full ones.
+template <class Edge, class Full>
+void walkRow(const Row& row, int lo, int hi, Edge edge, Full full) {
+  for (int x = std::max(lo, row.left), end = std::min(hi, row.innerLeft - 1); x <= end; ++x) edge(x);
+  const int a = std::max(lo, row.innerLeft), b = std::min(hi, row.innerRight);
+  if (a <= b) full(a, b);
+  for (int x = std::max({lo, row.innerRight + 1, row.innerLeft}), end = std::min(hi, row.right); x <= end; ++x)
+    edge(x);
+}
 
 // x (premultiplied ARGB) times a / 255, all four channels at once, rounded.
 inline QRgb byteMul(QRgb x, unsigned a) {
@@ -171,24 +246,152 @@ inline QRgb byteMul(QRgb x, unsigned a) {
   return x | t;
 }
 
+// Whether a channel value c keeps itself when blended over itself at any coverage: the two
+// rounded shares, c·a/255 and c·(255 − a)/255, add up to c again. True for most values.
+constexpr std::array<bool, 256> kKeepsItself = [] {
+  std::array<bool, 256> keeps{};
+  const auto share = [](unsigned c, unsigned a) {
+    const unsigned t = c * a;
+    return (t + (t >> 8) + 0x80u) >> 8;  // byteMul's rounding, one channel
+  };
+  for (unsigned c = 0; c < 256; ++c) {
+    keeps[c] = true;
+    for (unsigned a = 0; a < 256; ++a)
+      if (share(c, a) + share(c, 255 - a) != c) keeps[c] = false;
+  }
+  return keeps;
+}();
+
+// blendLines: batches this long are blended a band of kBandRows rows at a time, on up to
+// kMostThreads threads (the caller's included).
+constexpr std::size_t kLinesForBands = 2000;
+constexpr int kBandRows = 32;
+constexpr unsigned kMostThreads = 4;
+
+// Composites one colour with SourceOver, a pixel or a run at a time.
+class Blender {
+ public:
+  explicit Blender(QRgb color)
+      : source_(qPremultiply(color)), keepFull_(255 - qAlpha(source_)),
+        keepsItself_(keepFull_ == 0 && kKeepsItself[qRed(source_)] && kKeepsItself[qGreen(source_)] &&
+                     kKeepsItself[qBlue(source_)]) {}
+
+  // Whether blending leaves a pixel alone whatever its coverage: one that already holds an
+  // opaque colour that keeps itself. Long drawings keep crossing their own pixels, so most of
+  // their edge pixels are such.
+  bool leaves(QRgb pixel) const { return keepsItself_ && pixel == source_; }
+
+  void pixel(QRgb& pixel, double coverage) const {
+    if (coverage >= 1) {
+      // An opaque colour covers what was there (byteMul by 0 is 0).
+      pixel = keepFull_ == 0 ? source_ : source_ + byteMul(pixel, keepFull_);
+      return;
+    }
+    const QRgb part = byteMul(source_, static_cast<unsigned>(coverage * 255 + 0.5));
+    pixel = part + byteMul(pixel, 255 - qAlpha(part));
+  }
+
+  void run(QRgb* from, QRgb* to, double coverage) const {
+    if (coverage >= 1 && keepFull_ == 0) {
+      std::fill(from, to, source_);
+      return;
+    }
+    for (QRgb* p = from; p != to; ++p) pixel(*p, coverage);
+  }
+
+ private:
+  QRgb source_;
+  unsigned keepFull_;
+  bool keepsItself_;
+};
+
+// Blends the line's row `row` into `line` (the image's row) within [lo, hi].
+void blendRow(QRgb* line, const CapsuleRows& rows, const Row& row, int lo, int hi, const Blender& blender) {
+  const double strength = rows.capsule().strength;
+  walkRow(
+      row, lo, hi,
+      [&](int x) {
+        if (blender.leaves(line[x])) return;
+        const double coverage = rows.coverage(x, row.py);
+        if (coverage > 0) blender.pixel(line[x], coverage * strength);
+      },
+      [&](int a, int b) { blender.run(line + a, line + b + 1, strength); });
+}
+
+// The pixels of an image, to write from several threads (QImage::bits() may not be called
+// from them: it counts detaches).
+struct Pixels {
+  const QImage& image;  // for its size
+  uchar* bits;
+  qsizetype stride;
+};
+
+// The line's rows from `firstRow` to `lastRow`, as blendLine blends them.
+void blendRows(const Pixels& pixels, const Capsule& c, const Blender& blender, int firstRow = 0,
+               int lastRow = std::numeric_limits<int>::max()) {
+  forEachRow(
+      pixels.image, c,
+      [&](const CapsuleRows& rows, const Row& row) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.bits + row.y * pixels.stride);
+        blendRow(line, rows, row, row.left, row.right, blender);
+      },
+      firstRow, lastRow);
+}
+
+}  // namespace
+
 void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color) {
   Capsule c;
   if (image.format() != QImage::Format_ARGB32_Premultiplied || !makeCapsule(from, to, width, c)) return;
   if (qAlpha(color) == 0) return;
-  const QRgb source = qPremultiply(color);
-  const unsigned keepFull = 255 - qAlpha(source);
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  forEachCovered(image, c, [&](int x, int y, double coverage) {
-    QRgb& pixel = reinterpret_cast<QRgb*>(bits + y * stride)[x];
-    if (coverage >= 1) {
-      // An opaque colour covers what was there (byteMul by 0 is 0).
-      pixel = keepFull == 0 ? source : source + byteMul(pixel, keepFull);
-      return;
+  blendRows(Pixels{image, image.bits(), image.bytesPerLine()}, c, Blender(color));
+}
+
+void blendLines(QImage& image, std::span<const QLineF> lines, double width, QRgb color) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied || qAlpha(color) == 0 || lines.empty()) return;
+  const Blender blender(color);
+  const Pixels pixels{image, image.bits(), image.bytesPerLine()};
+  if (lines.size() < kLinesForBands) {
+    for (const QLineF& line : lines) {
+      Capsule c;
+      if (makeCapsule(line.p1(), line.p2(), width, c)) blendRows(pixels, c, blender);
     }
-    const QRgb part = byteMul(source, static_cast<unsigned>(coverage * 255 + 0.5));
-    pixel = part + byteMul(pixel, 255 - qAlpha(part));
-  });
+    return;
+  }
+  // A long batch is cut into bands of rows, each band blended with every line in turn by one
+  // of a few threads: every pixel still sees the lines in their order, so the picture is the
+  // one of blending them one after the other, whichever thread took which band.
+  struct Reach {
+    Capsule capsule;
+    double top, bottom;
+  };
+  std::vector<Reach> reaches;
+  reaches.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    Capsule c;
+    if (!makeCapsule(line.p1(), line.p2(), width, c)) continue;
+    const double margin = c.half + 2;
+    reaches.push_back({c, std::min(c.ay, c.by) - margin, std::max(c.ay, c.by) + margin});
+  }
+  const int bands = (image.height() + kBandRows - 1) / kBandRows;
+  std::atomic<int> nextBand{0};
+  const auto work = [&] {
+    for (int band = nextBand++; band < bands; band = nextBand++) {
+      const int first = band * kBandRows, last = first + kBandRows - 1;
+      for (const Reach& r : reaches)
+        if (r.bottom >= first && r.top <= last + 1) blendRows(pixels, r.capsule, blender, first, last);
+    }
+  };
+  const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) - 1;
+  std::vector<std::jthread> threads;
+  for (unsigned i = 0; i < helpers && i + 1 < static_cast<unsigned>(bands); ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the bands left are this thread's
+    }
+  }
+  work();
 }
 
 void coverLine(QImage& layer, QPointF from, QPointF to, double width, QRgb color) {
@@ -197,12 +400,24 @@ void coverLine(QImage& layer, QPointF from, QPointF to, double width, QRgb color
   uchar* bits = layer.bits();
   const qsizetype stride = layer.bytesPerLine();
   const double r = qRed(color), g = qGreen(color), b = qBlue(color);
-  forEachCovered(layer, c, [&](int x, int y, double coverage) {
-    QRgb& pixel = reinterpret_cast<QRgb*>(bits + y * stride)[x];
+  const auto cover = [&](QRgb& pixel, double coverage) {
     const int a = static_cast<int>(coverage * 255 + 0.5);
     if (a <= qAlpha(pixel)) return;
     const double k = a / 255.0;
     pixel = qRgba(static_cast<int>(r * k + 0.5), static_cast<int>(g * k + 0.5), static_cast<int>(b * k + 0.5), a);
+  };
+  forEachRow(layer, c, [&](const CapsuleRows& rows, const Row& row) {
+    auto* line = reinterpret_cast<QRgb*>(bits + row.y * stride);
+    const double strength = rows.capsule().strength;
+    walkRow(
+        row, row.left, row.right,
+        [&](int x) {
+          const double coverage = rows.coverage(x, row.py);
+          if (coverage > 0) cover(line[x], coverage * strength);
+        },
+        [&](int a, int b) {
+          for (int x = a; x <= b; ++x) cover(line[x], strength);
+        });
   });
 }
 

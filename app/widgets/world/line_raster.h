@@ -10,8 +10,10 @@
 #pragma once
 
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QRgb>
+#include <span>
 #include <vector>
 
 namespace trevalin::line_raster {
@@ -21,6 +23,11 @@ namespace trevalin::line_raster {
 // they overlap, as separate strokes do. A width below one pixel is drawn one pixel wide at
 // the width's share of the colour; a width of 0 is a one-pixel hairline.
 void blendLine(QImage& image, QPointF from, QPointF to, double width, QRgb color);
+
+// Many lines of one colour and width: the picture of blending them one after the other with
+// blendLine, to the last bit. A long batch (a drawing taken in after many steps) is cut into
+// bands of rows that a few threads blend side by side.
+void blendLines(QImage& image, std::span<const QLineF> lines, double width, QRgb color);
 
 // Adds the line to a coverage layer of one colour: each pixel keeps the larger of its
 // coverage and the line's, in `color` at full opacity, so a path of many lines looks like one

@@ -127,8 +127,11 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
   if (opaque) {
     const double width = trail[begin].width * TurtleCanvas::kPenWidthFactor * scale;
     const auto device = [&](const QPointF& point) { return (point - bounds.topLeft()) * scale; };
+    std::vector<QLineF> inLayer;
+    inLayer.reserve(lines.size());
     for (const QLineF& line : lines)
-      if (line.p1() != line.p2()) line_raster::blendLine(layer, device(line.p1()), device(line.p2()), width, color.rgba());
+      if (line.p1() != line.p2()) inLayer.emplace_back(device(line.p1()), device(line.p2()));
+    line_raster::blendLines(layer, inLayer, width, color.rgba());
     p.drawImage(bounds.topLeft(), layer);
     return;
   }
@@ -443,12 +446,15 @@ void TrailRaster::strokeOpaqueRun(const WorldTransform& to, const std::deque<Tur
   makeImage(segments_);
   const QRgb color = trail[begin].colorHex;
   const double width = trail[begin].width * TurtleCanvas::kPenWidthFactor * scale_;
+  std::vector<QLineF> lines;
+  lines.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i) {
     const TurtleSegment& s = trail[i];
     // A stroke of no length leaves no mark, as everywhere else on the canvas.
     if (!finite(s) || s.from == s.to) continue;
-    line_raster::blendLine(segments_, at(to, s.from) * scale_, at(to, s.to) * scale_, width, color);
+    lines.emplace_back(at(to, s.from) * scale_, at(to, s.to) * scale_);
   }
+  line_raster::blendLines(segments_, lines, width, color);
 }
 
 void TrailRaster::addToMask(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,

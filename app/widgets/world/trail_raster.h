@@ -117,7 +117,7 @@ class TrailRaster {
   // Settles turtle i's segments from what it gave so far up to `end`; with `keepOpen`, its
   // last run stays in the mask (or live, when short) instead of settling.
   void absorbSegments(const WorldTransform& to, std::size_t i, std::size_t end, bool keepOpen);
-  // An opaque run straight into the trail image's pixels, line by line.
+  // An opaque run straight into the trail image's pixels.
   void strokeOpaqueRun(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,
                        std::size_t end);
   void addToMask(const WorldTransform& to, const std::deque<TurtleSegment>& trail, std::size_t begin,

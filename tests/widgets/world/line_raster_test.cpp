@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "app/widgets/world/line_raster.h"
+#include "widgets/world/line_raster_reference.h"
 
 namespace trevalin {
 namespace {
@@ -99,6 +103,88 @@ TEST(LineRaster, LinesOutsideTheImageOrNotFiniteTouchNothing) {
   // A line from far outside still shows where it crosses.
   line_raster::blendLine(image, {-1e6, 30.5}, {1e6, 30.5}, 2, 0xFF000000);
   EXPECT_EQ(image.pixel(40, 30), 0xFF000000u);
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.width()) * 4) != 0) return false;
+  return true;
+}
+
+// The rows are walked with the divisions done once per line, and pixels that already hold an
+// opaque colour are left alone: neither may change a single pixel. Dense scribbles of one
+// colour make most edge pixels land on the colour already there; 0xFF2E98C4 has a channel
+// (152) whose rounding does not give itself back at every coverage, so it must not be skipped.
+TEST(LineRaster, DrawsExactlyWhatTheLineByLineRasteriserDrew) {
+  const struct {
+    const char* what;
+    int lines;
+    double spread;  // how far the lines reach beyond the image, in pixels
+    double longest;
+    std::vector<double> widths;
+    QRgb color;
+    QRgb background;
+  } cases[] = {
+      {"dense opaque scribble", 600, 0, 25, {5, 2.5, 9.3}, 0xFF1B5E20, 0xFFFFFFFF},
+      {"dense scribble, a channel that does not keep itself", 600, 0, 25, {5, 3}, 0xFF2E98C4, 0x00000000},
+      {"translucent over a transparent layer", 200, 0, 60, {4, 1.5}, 0x80FF0000, 0x00000000},
+      {"thin and hairline", 300, 0, 40, {0, 0.5, 1}, 0xFF000000, 0xFFFFFFFF},
+      {"reaching far outside", 200, 200, 400, {6, 1}, 0xFFE0529C, 0xFF336699},
+  };
+  for (const auto& c : cases) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coordinate(-c.spread, 70 + c.spread);
+    std::uniform_real_distribution<double> offset(-c.longest, c.longest);
+    QImage ours(80, 60, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(c.background);
+    const QImage before = ours.copy();
+    QImage reference = ours.copy();
+    QImage oursCovered(80, 60, QImage::Format_ARGB32_Premultiplied);
+    oursCovered.fill(Qt::transparent);
+    QImage referenceCovered = oursCovered.copy();
+    for (int i = 0; i < c.lines; ++i) {
+      const QPointF from(coordinate(rng), coordinate(rng));
+      QPointF to = from + QPointF(offset(rng), offset(rng));
+      // Now and then a line exactly along a row or a column, or of no length.
+      if (i % 17 == 0) to.setY(from.y());
+      if (i % 19 == 0) to.setX(from.x());
+      if (i % 23 == 0) to = from;
+      const double width = c.widths[static_cast<std::size_t>(i) % c.widths.size()];
+      line_raster::blendLine(ours, from, to, width, c.color);
+      line_raster_reference::blendLine(reference, from, to, width, c.color);
+      line_raster::coverLine(oursCovered, from, to, width, c.color);
+      line_raster_reference::coverLine(referenceCovered, from, to, width, c.color);
+    }
+    EXPECT_TRUE(samePixels(ours, reference)) << c.what;
+    EXPECT_TRUE(samePixels(oursCovered, referenceCovered)) << c.what;
+    // The scribble drew something: the comparison is not one of two blank images.
+    EXPECT_GT(compare(ours, before, 0).first, 0) << c.what;
+  }
+}
+
+// A long batch is blended by bands of rows on several threads: each pixel must still see the
+// lines in their order, as blending them one by one does, whatever their colour and width.
+TEST(LineRaster, ALongBatchOfLinesDrawsWhatBlendingThemInTurnDrew) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> x(-10, 130), y(-10, 410), step(-30, 30);
+  std::vector<QLineF> lines;
+  QPointF at(60, 200);
+  for (int i = 0; i < 3000; ++i) {
+    // A walk that keeps crossing itself, with now and then a jump across many bands.
+    const QPointF next = i % 97 == 0 ? QPointF(x(rng), y(rng)) : at + QPointF(step(rng), step(rng));
+    lines.emplace_back(at, next);
+    at = next;
+  }
+  for (const QRgb color : {0xFF1B5E20u, 0xFF2E98C4u, 0x80FF0000u}) {
+    for (const double width : {5.0, 0.5}) {
+      QImage ours(120, 400, QImage::Format_ARGB32_Premultiplied);
+      ours.fill(0xFF336699);
+      QImage reference = ours.copy();
+      line_raster::blendLines(ours, lines, width, color);
+      for (const QLineF& line : lines) line_raster_reference::blendLine(reference, line.p1(), line.p2(), width, color);
+      EXPECT_TRUE(samePixels(ours, reference)) << std::hex << color << " " << width;
+    }
+  }
 }
 
 }  // namespace
