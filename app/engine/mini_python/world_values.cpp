@@ -244,6 +244,14 @@ void setPatchColourHook(const PyPatchRow& row, std::int64_t column, const Value&
   row.grid->setColor(static_cast<int>(row.row), static_cast<int>(column), argb);
 }
 
+std::int64_t patchGridColumnCountHook(const PyPatches& grid) { return grid.grid->cols(); }
+
+void setPatchCellColourHook(const PyPatches& grid, std::int64_t row, std::int64_t column,
+                            const Value& colour) {
+  const std::uint32_t argb = _turtleColorFrom(colour);
+  grid.grid->setColor(static_cast<int>(row), static_cast<int>(column), argb);
+}
+
 }  // namespace
 
 // ---- Tables -----------------------------------------------------------------------------------
@@ -421,6 +429,8 @@ const WorldValueHooks& worldObjectHooks() noexcept {
       .makePatchRow = &makePatchRowHook,
       .patchColour = &patchColourHook,
       .setPatchColour = &setPatchColourHook,
+      .patchGridColumnCount = &patchGridColumnCountHook,
+      .setPatchCellColour = &setPatchCellColourHook,
       .callTurtleMethod = &callTurtleMethod,
       .callPatchesMethod = &callPatchesMethod,
   };
