@@ -40,6 +40,8 @@ RunWorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
   handlers.onOutput = [](const std::u16string&) {};
   handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
   handlers.onTurtleChanged = [&changes] { ++changes; };
+  // As the game's handlers: they only count what to redraw.
+  handlers.notificationsLeaveProgram = true;
   MiniPythonOptions options;
   options.maxPatchCells = 40'000;
   auto world = std::make_shared<mini_python::RunWorld>();
