@@ -64,14 +64,16 @@ Value Value::textOfUnit(char16_t unit) {
 Value Value::text(std::shared_ptr<const std::u16string> value) {
   return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
 }
+// Lists and tuples, like texts, are made and dropped by the million (a colour tuple for every
+// patch of a grid, every tick): the object and its count come from the pool.
 Value Value::list(std::vector<Value> items) {
-  auto list = std::make_shared<PyList>();
+  auto list = std::allocate_shared<PyList>(PoolAllocator<PyList>());
   list->items = std::move(items);
   return holding(ValueKind::list, std::move(list));
 }
 Value Value::list(std::shared_ptr<PyList> value) { return holding(ValueKind::list, std::move(value)); }
 Value Value::tuple(std::vector<Value> items) {
-  auto tuple = std::make_shared<PyTuple>();
+  auto tuple = std::allocate_shared<PyTuple>(PoolAllocator<PyTuple>());
   tuple->items = std::move(items);
   return holding(ValueKind::tuple, std::move(tuple));
 }
