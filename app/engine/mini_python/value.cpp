@@ -150,8 +150,11 @@ Graveyard& graveyard() {
   return yard;
 }
 
-void bury(Value& value) {
-  if (value.isList() || value.isTuple() || value.isDict()) graveyard().pending.push_back(std::move(value));
+// True when the value was a container and now waits in the graveyard.
+bool bury(Value& value) {
+  if (!value.isList() && !value.isTuple() && !value.isDict()) return false;
+  graveyard().pending.push_back(std::move(value));
+  return true;
 }
 
 void drainIfOutermost() {
@@ -167,22 +170,28 @@ void drainIfOutermost() {
 
 }  // namespace
 
+// A container that holds no container (a colour tuple, a list of numbers) buries nothing,
+// and then has nothing to drain either: the graveyard is only ever not empty while the
+// outermost destructor that filled it drains it.
 PyList::~PyList() {
-  for (Value& item : items) bury(item);
-  drainIfOutermost();
+  bool buried = false;
+  for (Value& item : items) buried |= bury(item);
+  if (buried) drainIfOutermost();
 }
 
 PyTuple::~PyTuple() {
-  for (Value& item : items) bury(item);
-  drainIfOutermost();
+  bool buried = false;
+  for (Value& item : items) buried |= bury(item);
+  if (buried) drainIfOutermost();
 }
 
 PyDict::~PyDict() {
+  bool buried = false;
   for (Entry& entry : entries_) {
-    bury(entry.key);
-    bury(entry.value);
+    buried |= bury(entry.key);
+    buried |= bury(entry.value);
   }
-  drainIfOutermost();
+  if (buried) drainIfOutermost();
 }
 
 // ---- Dictionary -----------------------------------------------------------------------------

@@ -257,14 +257,16 @@ void setPatchCellColourHook(const PyPatches& grid, std::int64_t row, std::int64_
 // ---- Tables -----------------------------------------------------------------------------------
 
 std::uint32_t _turtleColorFrom(const Value& value) {
-  if (const auto items = _asItemsList(value)) {
-    if (items->size() != 3) {
+  if (value.isList() || value.isTuple()) {
+    // Read where they are: checking the components runs nothing that could change them.
+    const std::vector<Value>& items = value.isList() ? value.asList().items : value.asTuple().items;
+    if (items.size() != 3) {
       fail(messages::kColourTupleSize);
     }
     // Each component is checked before the next is looked at.
-    const std::uint32_t red = colourComponent((*items)[0]);
-    const std::uint32_t green = colourComponent((*items)[1]);
-    const std::uint32_t blue = colourComponent((*items)[2]);
+    const std::uint32_t red = colourComponent(items[0]);
+    const std::uint32_t green = colourComponent(items[1]);
+    const std::uint32_t blue = colourComponent(items[2]);
     return 0xFF000000u | red << 16 | green << 8 | blue;
   }
   if (value.isText()) {
