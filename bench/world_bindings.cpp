@@ -1,7 +1,8 @@
 // The world statements as a program runs them, through the interpreter on the virtual clock:
-// a turtle drawing 10,000 segments with circle in a loop, diffusion of a 50 x 50 grid, and
-// 100 turtles steering by their nearest neighbour. Each iteration is one whole run; the
-// figures include dispatch, hole evaluation, notifications and the drawing-record count.
+// a turtle drawing 10,000 segments with circle in a loop, diffusion of a 50 x 50 grid, a
+// 40 x 40 grid recoloured by heat every tick, and 100 turtles steering by their nearest
+// neighbour. Each iteration is one whole run; the figures include dispatch, hole evaluation,
+// notifications and the drawing-record count.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -39,6 +40,8 @@ RunWorldPtr runOnce(const BlockListPtr& program, benchmark::State& state) {
   handlers.onOutput = [](const std::u16string&) {};
   handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
   handlers.onTurtleChanged = [&changes] { ++changes; };
+  // As the game's handlers: they only count what to redraw.
+  handlers.notificationsLeaveProgram = true;
   MiniPythonOptions options;
   options.maxPatchCells = 40'000;
   auto world = std::make_shared<mini_python::RunWorld>();
@@ -78,6 +81,27 @@ void BM_DiffuseStatementOn50x50(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_DiffuseStatementOn50x50)->Unit(benchmark::kMillisecond);
+
+void BM_HeatColourGrid40x40Over200Ticks(benchmark::State& state) {
+  // The in-game pacing program: every tick the numbers spread and each of the 1,600 patches
+  // takes the heat colour of its number, through grid[row][column] = grid.heatcolor(...).
+  const BlockListPtr program = std::make_shared<BlockList>(BlockList{
+      line("{0} = Patches({1}, {2})", {"mundo", "40", "40"}),
+      line("{0}.setvalue({1}, {2}, {3})", {"mundo", "20", "20", "10000.0"}),
+      line("for {0} in range({1}):", {"paso", "200"},
+           {line("{0}.diffusevalue({1})", {"mundo", "0.5"}),
+            line("for {0} in range({1}):", {"fila", "40"},
+                 {line("for {0} in range({1}):", {"columna", "40"},
+                       {line("{0}[{1}][{2}] = {3}",
+                             {"mundo", "fila", "columna",
+                              "mundo.heatcolor(mundo.value(fila, columna), 0, 10)"})})}),
+            line("tick()")}),
+  });
+  for (auto _ : state) benchmark::DoNotOptimize(runOnce(program, state));
+  // Per iteration: 200 ticks of 1,600 recoloured patches.
+  state.SetItemsProcessed(state.iterations() * 200 * 1600);
+}
+BENCHMARK(BM_HeatColourGrid40x40Over200Ticks)->Unit(benchmark::kMillisecond);
 
 void BM_HundredTurtlesFlocking(benchmark::State& state) {
   // Each of 100 turtles, 20 times: the nearest other one, turn away from it, move, wrap.

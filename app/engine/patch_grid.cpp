@@ -28,7 +28,13 @@ std::uint32_t roundedChannel255(double mixed) {
   return mixed - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
 
-int roundedChannel(double value) { return static_cast<int>(std::round(value)); }
+// A channel of the heat scale, which stays within 20 … 255: there halves away from zero are
+// halves up, as std::round gives them, without a call into the maths library (three for
+// every patch a program colours).
+int roundedChannel(double value) {
+  const int whole = static_cast<int>(value);
+  return value - whole >= 0.5 ? whole + 1 : whole;
+}
 
 // floor(coordinate / patch size) clamped into 0 … count − 1, checked before conversion.
 int cellAlong(double worldCoordinate, int count) {

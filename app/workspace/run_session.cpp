@@ -87,6 +87,8 @@ mp::RunHandlers RunSession::runHandlers() {
   };
   handlers.onTurtleChanged = worldChanged;
   handlers.onDataChanged = worldChanged;
+  // The observer only notes what to redraw: nothing edits the program until the run waits.
+  handlers.notificationsLeaveProgram = true;
   AudioManager* audio = &_audio;
   handlers.onPlayNote = [audio](double frequencyHz, double seconds, mp::PendingDone done) {
     try {

@@ -31,6 +31,8 @@ namespace trevalin {
 using mini_python::TermLine;
 using mini_python::TermLineKind;
 
+// Told from inside a run's statements: an observer notes what to redraw and never edits the
+// program there (the run goes on without looking at it again).
 class RunSessionObserver {
  public:
   // Console lines were added, changed or cleared.

@@ -698,10 +698,20 @@ class MethodCall final : public Evaluator {
  public:
   MethodCall(EvaluatorPtr receiver, std::u16string name, std::vector<EvaluatorPtr> args)
       : Evaluator(depthAbove(args, receiver->depth())),
+        inPlaceSymbol_(allReadOnly(args) ? variableSymbol(receiver) : kNoSymbol),
         receiver_(std::move(receiver)),
         name_(std::move(name)),
         args_(std::move(args)) {}
   Value eval(EvalContext& context) const override {
+    if (args_.size() <= kInlineArgs) [[likely]] {
+      // A variable whose binding no argument can touch is called where it lives; unbound, it
+      // goes the general way and fails there, before any argument runs.
+      if (const Value* bound = context.findSymbol(inPlaceSymbol_)) [[likely]] {
+        return callWithInlineArgs(*bound, context);
+      }
+      const Value receiver = receiver_->eval(context);
+      return callWithInlineArgs(receiver, context);
+    }
     const Value receiver = receiver_->eval(context);
     ArgBuffer args;
     for (const EvaluatorPtr& arg : args_) args.push_back(arg->eval(context));
@@ -709,6 +719,17 @@ class MethodCall final : public Evaluator {
   }
 
  private:
+  static constexpr std::size_t kInlineArgs = 4;
+
+  Value callWithInlineArgs(const Value& receiver, EvalContext& context) const {
+    InlineArgs<kInlineArgs> args;
+    for (const EvaluatorPtr& arg : args_) args.add(*arg, context);
+    return context.callMethod(receiver, name_, args.values());
+  }
+
+  // The receiver's symbol when it is a variable and every argument is read-only, else
+  // kNoSymbol (which no scope binds).
+  SymbolId inPlaceSymbol_;
   EvaluatorPtr receiver_;
   std::u16string name_;
   std::vector<EvaluatorPtr> args_;

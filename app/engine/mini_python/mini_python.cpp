@@ -261,7 +261,7 @@ void MiniPython::awaitGate(const GatePtr& gate) {
 void MiniPython::output(const std::u16string& text) {
   if (!handlers_.onOutput) return;
   handlers_.onOutput(text);
-  treeMayHaveChanged();
+  if (!handlers_.notificationsLeaveProgram) treeMayHaveChanged();
 }
 
 std::u16string MiniPython::awaitInput(const std::u16string& prompt) {
@@ -307,14 +307,14 @@ void MiniPython::_fireTurtleChanged() {
   ++visibleChangeCount_;
   if (!handlers_.onTurtleChanged) return;
   handlers_.onTurtleChanged();
-  treeMayHaveChanged();
+  if (!handlers_.notificationsLeaveProgram) treeMayHaveChanged();
 }
 
 void MiniPython::_fireDataChanged() {
   ++visibleChangeCount_;
   if (!handlers_.onDataChanged) return;
   handlers_.onDataChanged();
-  treeMayHaveChanged();
+  if (!handlers_.notificationsLeaveProgram) treeMayHaveChanged();
 }
 
 }  // namespace trevalin::mini_python

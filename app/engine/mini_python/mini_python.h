@@ -101,6 +101,11 @@ struct RunHandlers {
   std::function<void()> onTurtleChanged;
   std::function<void()> onDataChanged;
   std::function<void(double frequencyHz, double seconds, PendingDone done)> onPlayNote;
+  // True when onOutput, onTurtleChanged and onDataChanged never edit the program: the run
+  // then goes on trusting what it has checked of the program after calling them, instead of
+  // looking at every list and hole afresh (a grid recoloured cell by cell notifies after
+  // every statement). Edits made while the run waits are seen either way.
+  bool notificationsLeaveProgram = false;
 };
 
 enum class RunEnd {

@@ -89,13 +89,16 @@ std::int64_t patchColumns(const Value& row) {
   return hook ? hook(row.asPatchRow()) : 0;
 }
 
-void requirePatchColumn(const Value& row, const Value& index) {
+void requireColumnOf(std::int64_t columns, const Value& index) {
   requireIntIndex(index);
-  const std::int64_t columns = patchColumns(row);
   if (index.asInt() < 0 || index.asInt() >= columns) {
     fail(messages::kPatchColumnOutOfRange,
          {intToText(index.asInt()), intToText(columns)});
   }
+}
+
+void requirePatchColumn(const Value& row, const Value& index) {
+  requireColumnOf(patchColumns(row), index);
 }
 
 }  // namespace
@@ -357,6 +360,22 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
   }
   requirePatchColumn(container, index);
   if (const auto hook = worldHooksOf(container).setPatchColour) hook(container.asPatchRow(), index.asInt(), value);
+}
+
+bool _isPatchRowIndex(const Value& container, const Value& index) noexcept {
+  if (!container.isPatches() || !index.isInt()) return false;
+  const WorldValueHooks& hooks = worldHooksOf(container);
+  if (hooks.patchRowCount == nullptr || hooks.makePatchRow == nullptr ||
+      hooks.patchGridColumnCount == nullptr || hooks.setPatchCellColour == nullptr) {
+    return false;
+  }
+  return index.asInt() >= 0 && index.asInt() < hooks.patchRowCount(container.asPatches());
+}
+
+void _setPatchCell(const Value& grid, std::int64_t row, const Value& column, const Value& value) {
+  const WorldValueHooks& hooks = worldHooksOf(grid);
+  requireColumnOf(hooks.patchGridColumnCount(grid.asPatches()), column);
+  hooks.setPatchCellColour(grid.asPatches(), row, column.asInt(), value);
 }
 
 Value _slice(const Value& container, std::optional<std::int64_t> start,

@@ -82,6 +82,11 @@ Value _negate(const Value& operand);
 Value _index(const Value& container, const Value& index);
 // a[i] = v (the statement).
 void _setIndex(const Value& container, const Value& index, const Value& value);
+// a[i][j] = v where a[i] is a row of a patch grid, without making the row's value:
+// _isPatchRowIndex tells whether _index(a, i) would give such a row (and a's table can set a
+// cell directly); then _setPatchCell(a, i, j, v) checks and sets as _setIndex(a[i], j, v).
+bool _isPatchRowIndex(const Value& container, const Value& index) noexcept;
+void _setPatchCell(const Value& grid, std::int64_t row, const Value& column, const Value& value);
 // a[s:e]; an absent bound is nullopt (the compiler rejects non-int bounds before the call).
 Value _slice(const Value& container, std::optional<std::int64_t> start,
              std::optional<std::int64_t> end);

@@ -323,10 +323,19 @@ Flow runSetIndex(MiniPython& run, StatementSite& site) {
 
 Flow runSetIndex2(MiniPython& run, StatementSite& site) {
   const Value outer = run.lookupSymbol(run.holeSymbol(site.statement, 0));
-  const Value inner = _index(outer, run.evalHole(site.statement, 1));
-  const Value index = run.evalHole(site.statement, 2);
-  const Value value = run.evalHole(site.statement, 3);
-  _setIndex(inner, index, value);
+  const Value position = run.evalHole(site.statement, 1);
+  if (_isPatchRowIndex(outer, position)) {
+    // A patch's colour: the row's value would be made only to be dropped, and nobody could
+    // see it; the checks and their order are those of setting it through the row.
+    const Value index = run.evalHole(site.statement, 2);
+    const Value value = run.evalHole(site.statement, 3);
+    _setPatchCell(outer, position.asInt(), index, value);
+  } else {
+    const Value inner = _index(outer, position);
+    const Value index = run.evalHole(site.statement, 2);
+    const Value value = run.evalHole(site.statement, 3);
+    _setIndex(inner, index, value);
+  }
   run._fireTurtleChanged();
   return Flow::next;
 }

@@ -64,14 +64,16 @@ Value Value::textOfUnit(char16_t unit) {
 Value Value::text(std::shared_ptr<const std::u16string> value) {
   return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
 }
+// Lists and tuples, like texts, are made and dropped by the million (a colour tuple for every
+// patch of a grid, every tick): the object and its count come from the pool.
 Value Value::list(std::vector<Value> items) {
-  auto list = std::make_shared<PyList>();
+  auto list = std::allocate_shared<PyList>(PoolAllocator<PyList>());
   list->items = std::move(items);
   return holding(ValueKind::list, std::move(list));
 }
 Value Value::list(std::shared_ptr<PyList> value) { return holding(ValueKind::list, std::move(value)); }
 Value Value::tuple(std::vector<Value> items) {
-  auto tuple = std::make_shared<PyTuple>();
+  auto tuple = std::allocate_shared<PyTuple>(PoolAllocator<PyTuple>());
   tuple->items = std::move(items);
   return holding(ValueKind::tuple, std::move(tuple));
 }
@@ -148,8 +150,11 @@ Graveyard& graveyard() {
   return yard;
 }
 
-void bury(Value& value) {
-  if (value.isList() || value.isTuple() || value.isDict()) graveyard().pending.push_back(std::move(value));
+// True when the value was a container and now waits in the graveyard.
+bool bury(Value& value) {
+  if (!value.isList() && !value.isTuple() && !value.isDict()) return false;
+  graveyard().pending.push_back(std::move(value));
+  return true;
 }
 
 void drainIfOutermost() {
@@ -165,22 +170,28 @@ void drainIfOutermost() {
 
 }  // namespace
 
+// A container that holds no container (a colour tuple, a list of numbers) buries nothing,
+// and then has nothing to drain either: the graveyard is only ever not empty while the
+// outermost destructor that filled it drains it.
 PyList::~PyList() {
-  for (Value& item : items) bury(item);
-  drainIfOutermost();
+  bool buried = false;
+  for (Value& item : items) buried |= bury(item);
+  if (buried) drainIfOutermost();
 }
 
 PyTuple::~PyTuple() {
-  for (Value& item : items) bury(item);
-  drainIfOutermost();
+  bool buried = false;
+  for (Value& item : items) buried |= bury(item);
+  if (buried) drainIfOutermost();
 }
 
 PyDict::~PyDict() {
+  bool buried = false;
   for (Entry& entry : entries_) {
-    bury(entry.key);
-    bury(entry.value);
+    buried |= bury(entry.key);
+    buried |= bury(entry.value);
   }
-  drainIfOutermost();
+  if (buried) drainIfOutermost();
 }
 
 // ---- Dictionary -----------------------------------------------------------------------------

@@ -41,6 +41,12 @@ struct WorldValueHooks {
   // rules (which raise their own messages) and sets it, counting a change of the grid.
   void (*setPatchColour)(const PyPatchRow& row, std::int64_t column, const Value& colour) =
       nullptr;
+  // grid[row][column] = colour in one go, for a statement that never lets the row's value be
+  // seen: columns of the grid, and the same setting as setPatchColour on that row (row and
+  // column already checked), without making the row.
+  std::int64_t (*patchGridColumnCount)(const PyPatches& grid) = nullptr;
+  void (*setPatchCellColour)(const PyPatches& grid, std::int64_t row, std::int64_t column,
+                             const Value& colour) = nullptr;
 
   // Methods inside expressions (t.xcor(), mundo.value(0, 0), ...): the whole table of each
   // kind, its checks and its AttributeError for an unknown name.

@@ -17,6 +17,10 @@ namespace trevalin::mini_python {
 
 namespace {
 
+// Method names are compared as literals of known length: a plain u"..." would be measured
+// afresh at every comparison of every call.
+using namespace std::string_view_literals;
+
 [[noreturn]] void fail(std::u16string_view pattern,
                        std::initializer_list<std::u16string_view> args = {}) {
   throw PyRuntimeError(formatMessage(pattern, args));
@@ -85,23 +89,23 @@ const PyTurtle& turtleOfValue(const Value& value) { return value.asTurtle(); }
 
 Value turtleMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   const TurtleState& self = *turtleOfValue(receiver).state;
-  if (name == u"xcor") {
+  if (name == u"xcor"sv) {
     _requireNoArgsMethod(name, args);
     return Value::real(self.position().x);
   }
-  if (name == u"ycor") {
+  if (name == u"ycor"sv) {
     _requireNoArgsMethod(name, args);
     return Value::real(self.position().y);
   }
-  if (name == u"heading") {
+  if (name == u"heading"sv) {
     _requireNoArgsMethod(name, args);
     return Value::real(self.heading());
   }
-  if (name == u"distance") return Value::real(self.distanceTo(_requireTurtleArg(name, args)));
-  if (name == u"towards") return Value::real(self.headingTowards(_requireTurtleArg(name, args)));
-  if (name == u"touching") return Value::boolean(self.isTouching(_requireTurtleArg(name, args)));
-  if (name == u"nearest") return _nearestTurtle(turtleOfValue(receiver), args);
-  if (name == u"patch") {
+  if (name == u"distance"sv) return Value::real(self.distanceTo(_requireTurtleArg(name, args)));
+  if (name == u"towards"sv) return Value::real(self.headingTowards(_requireTurtleArg(name, args)));
+  if (name == u"touching"sv) return Value::boolean(self.isTouching(_requireTurtleArg(name, args)));
+  if (name == u"nearest"sv) return _nearestTurtle(turtleOfValue(receiver), args);
+  if (name == u"patch"sv) {
     if (args.size() != 1 || !args[0].isPatches()) {
       fail(messages::kPatchNeedsPatches);
     }
@@ -179,36 +183,36 @@ Value heatColourMethod(std::span<const Value> args) {
 
 Value patchesMethod(const Value& receiver, std::u16string_view name, std::span<const Value> args) {
   const PatchGrid& grid = *receiver.asPatches().grid;
-  if (name == u"neighbors") {
+  if (name == u"neighbors"sv) {
     const Cell c = cellArgs(grid, name, args);
     return colourTuples(grid.neighborsColorHex(c.row, c.col));
   }
-  if (name == u"neighbors4") {
+  if (name == u"neighbors4"sv) {
     const Cell c = cellArgs(grid, name, args);
     return colourTuples(grid.neighborsColorHex4(c.row, c.col));
   }
-  if (name == u"value") {
+  if (name == u"value"sv) {
     const Cell c = cellArgs(grid, name, args);
     return Value::real(grid.valueAt(c.row, c.col));
   }
-  if (name == u"neighborvalues") {
+  if (name == u"neighborvalues"sv) {
     const Cell c = cellArgs(grid, name, args);
     return reals(grid.neighborValues(c.row, c.col));
   }
-  if (name == u"neighborvalues4") {
+  if (name == u"neighborvalues4"sv) {
     const Cell c = cellArgs(grid, name, args);
     return reals(grid.neighborValues4(c.row, c.col));
   }
-  if (name == u"sealed") {
+  if (name == u"sealed"sv) {
     const Cell c = cellArgs(grid, name, args);
     return Value::boolean(grid.isSealed(c.row, c.col));
   }
-  if (name == u"gradient") {
+  if (name == u"gradient"sv) {
     const Cell c = cellArgs(grid, name, args);
     return Value::real(grid.gradientAngle(c.row, c.col));
   }
-  if (name == u"attr") return attrMethod(grid, args);
-  if (name == u"heatcolor") return heatColourMethod(args);
+  if (name == u"attr"sv) return attrMethod(grid, args);
+  if (name == u"heatcolor"sv) return heatColourMethod(args);
   fail(messages::kNoPatchesReporter,
        {name});
 }
@@ -240,19 +244,29 @@ void setPatchColourHook(const PyPatchRow& row, std::int64_t column, const Value&
   row.grid->setColor(static_cast<int>(row.row), static_cast<int>(column), argb);
 }
 
+std::int64_t patchGridColumnCountHook(const PyPatches& grid) { return grid.grid->cols(); }
+
+void setPatchCellColourHook(const PyPatches& grid, std::int64_t row, std::int64_t column,
+                            const Value& colour) {
+  const std::uint32_t argb = _turtleColorFrom(colour);
+  grid.grid->setColor(static_cast<int>(row), static_cast<int>(column), argb);
+}
+
 }  // namespace
 
 // ---- Tables -----------------------------------------------------------------------------------
 
 std::uint32_t _turtleColorFrom(const Value& value) {
-  if (const auto items = _asItemsList(value)) {
-    if (items->size() != 3) {
+  if (value.isList() || value.isTuple()) {
+    // Read where they are: checking the components runs nothing that could change them.
+    const std::vector<Value>& items = value.isList() ? value.asList().items : value.asTuple().items;
+    if (items.size() != 3) {
       fail(messages::kColourTupleSize);
     }
     // Each component is checked before the next is looked at.
-    const std::uint32_t red = colourComponent((*items)[0]);
-    const std::uint32_t green = colourComponent((*items)[1]);
-    const std::uint32_t blue = colourComponent((*items)[2]);
+    const std::uint32_t red = colourComponent(items[0]);
+    const std::uint32_t green = colourComponent(items[1]);
+    const std::uint32_t blue = colourComponent(items[2]);
     return 0xFF000000u | red << 16 | green << 8 | blue;
   }
   if (value.isText()) {
@@ -417,6 +431,8 @@ const WorldValueHooks& worldObjectHooks() noexcept {
       .makePatchRow = &makePatchRowHook,
       .patchColour = &patchColourHook,
       .setPatchColour = &setPatchColourHook,
+      .patchGridColumnCount = &patchGridColumnCountHook,
+      .setPatchCellColour = &setPatchCellColourHook,
       .callTurtleMethod = &callTurtleMethod,
       .callPatchesMethod = &callPatchesMethod,
   };

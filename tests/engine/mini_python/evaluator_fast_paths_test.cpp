@@ -1,11 +1,15 @@
 // The compiler's shortcut nodes against the general ones they stand for: an operator whose
-// right side is an int written in the text, and a comprehension over range(...). Each pair
-// of texts below must give the same value or fail with the same message.
+// right side is an int written in the text, a comprehension over range(...), and a method
+// called on a variable in place. Each pair of texts below must give the same value or fail
+// with the same message.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/engine/mini_python/run_limits.h"
+#include "tests/engine/mini_python/executor_fixture.h"
 #include "tests/engine/mini_python/fake_eval_context.h"
 
 namespace trevalin::mini_python {
@@ -95,6 +99,69 @@ TEST(CompilerShortcuts, AComprehensionOverRangeActsLikeOneOverTheListRangeBuilds
   ctx.defineEcho(u"f");
   EXPECT_EQ(ctx.show("[f(x) for x in range(3) if x != 1]"), u"[0, 2]");
   EXPECT_EQ(ctx.logText(), u"f(0) f(2)");
+}
+
+// What a whole run prints for the given lines after "eco" (a function that gives back its
+// argument) and a few variables: the method's receiver variable is read where it lives only
+// by the real interpreter, whose trees carry symbols.
+std::u16string printedByRun(const std::vector<std::string>& expressions) {
+  using testing::line;
+  VirtualClockDriver driver;
+  std::u16string out;
+  RunHandlers handlers;
+  handlers.onOutput = [&](const std::u16string& text) { out += text; };
+  handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
+  MiniPythonOptions options;
+  options.world = std::make_shared<RunWorld>();
+  MiniPython run(driver, std::move(handlers), options);
+  std::vector<PlacedBlockPtr> program{
+      line("def {0}({1}):", {"eco", "x"}, {line("return {0}", {"x"})}),
+      line("{0} = {1}", {"v", "'Hola Mundo'"}),
+      line("{0} = {1}", {"l", "[3, 1, 2, 1]"}),
+      line("{0} = {1}", {"d", "{'a': 1}"}),
+      line("{0} = {1}", {"n", "5"}),
+      line("{0} = Patches({1}, {2})", {"m", "2", "3"}),
+      line("{0}.setvalue({1}, {2}, {3})", {"m", "1", "2", "7.5"}),
+  };
+  // Each expression in a try, so that a failing one shows its message and the run goes on.
+  for (const std::string& expression : expressions) {
+    program.push_back(line("try:", {}, {line("print({0})", {expression})}));
+    program.push_back(line("except {0}:", {"e"}, {line("print({0})", {"e"})}));
+  }
+  std::optional<RunResult> result;
+  run.run(testing::blocks(std::move(program)), [&](const RunResult& r) { result = r; });
+  driver.runUntilIdle();
+  return result ? out + endOfRunLine(*result).text : u"(sin terminar)";
+}
+
+TEST(CompilerShortcuts, AMethodOfAVariableActsLikeTheSameMethodOfAnyOtherReceiver) {
+  // [x][0] is the same value as x, but no variable: its methods take the general way.
+  const char* calls[] = {
+      "v.upper()",          "v.split(' ')",       "v.replace('o', eco('a'))", "v.upper(1)",
+      "v.nada()",           "l.pop() + l.pop()",  "l.count(1)",               "l.index(eco(2))",
+      "l.index(9)",         "l.pop(1, 2, 3, 4, 5)", "d.get('a', 0)",          "d.keys()",
+      "d.get('a')",         "n.upper()",          "nadie.upper(1 / 0)",       "v.upper(nadie)",
+      "m.value(1, 2)",      "m.heatcolor(m.value(1, 2), 0, 10)",              "m.value(2, 0)",
+      "m.value(1)",         "m.value(0, 0.5)",    "m.diffuse(1)",             "l",
+      // An argument that rebinds the receiver's variable (a comprehension's does) must not
+      // change the receiver already taken.
+      "l.count([l for l in range(3)][0])", "l",
+  };
+  std::vector<std::string> inPlace;
+  std::vector<std::string> general;
+  const std::regex receiver(R"(\b(v|l|d|n|m|nadie)\.)");
+  for (const char* call : calls) {
+    inPlace.emplace_back(call);
+    general.push_back(std::regex_replace(call, receiver, "[$1][0]."));
+  }
+  ASSERT_EQ(general[5], "[l][0].pop() + [l][0].pop()");
+  ASSERT_EQ(general[17], "[m][0].heatcolor([m][0].value(1, 2), 0, 10)");
+  EXPECT_EQ(printedByRun(inPlace), printedByRun(general));
+  // The two runs agree on what a learner sees, which must itself be right.
+  EXPECT_EQ(utf16ToUtf8(printedByRun({"v.upper()", "l.pop() + l.pop()", "l", "nadie.upper(1 / 0)",
+                                      "m.heatcolor(m.value(1, 2), 0, 10)"})),
+            "HOLA MUNDO\n3\n[3, 1]\nNameError: la variable \"nadie\" no existe todavía — revisa "
+            "si le falta un bloque de asignación antes.\n(238, 143, 138)\n— programa terminado —");
 }
 
 }  // namespace

@@ -152,6 +152,38 @@ TEST(RunCaches, AHoleEditedWhileTheRunGivesWayOrCallsAHandlerIsReadAgain) {
     driver.runUntilIdle();
     EXPECT_EQ(out, u"a\nb\n");
   }
+  // Handlers that leave the program alone, called at every statement: an edit made while the
+  // run gives way is still seen, in a hole and in a list.
+  {
+    VirtualClockDriver driver;
+    std::u16string out;
+    int changes = 0;
+    RunHandlers handlers;
+    handlers.onOutput = [&](const std::u16string& text) { out += text; };
+    handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
+    handlers.onTurtleChanged = [&] { ++changes; };
+    handlers.onDataChanged = [&] { ++changes; };
+    handlers.notificationsLeaveProgram = true;
+    MiniPythonOptions options;
+    options.world = std::make_shared<RunWorld>();
+    MiniPython run(driver, std::move(handlers), options);
+    const PlacedBlockPtr assignment = set("x", "1");
+    const PlacedBlockPtr loop =
+        line("for {0} in range({1}):", {"i", "300"},
+             {assignment, line("{0}[{1}][{2}] = {3}", {"m", "0", "0", "'red'"}),
+              line("monitor({0}, {1})", {"'x'", "x"})});
+    std::optional<RunResult> result;
+    run.run(blocks({line("{0} = Patches({1}, {2})", {"m", "2", "2"}), loop, print("x, y")}),
+            [&](const RunResult& r) { result = r; });
+    ASSERT_TRUE(driver.runNext());
+    ASSERT_FALSE(result);
+    assignment->values[1] = std::string("2");
+    loop->children->push_back(set("y", "i"));
+    driver.runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(out + endOfRunLine(*result).text, u"2 299\n" + kEnd);
+    EXPECT_EQ(changes, 1 + 300 * 2);
+  }
 }
 
 }  // namespace

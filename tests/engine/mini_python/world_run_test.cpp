@@ -126,6 +126,60 @@ TEST(WorldRuns, GeneralTemplatesActLikeTheListStatements) {
             "AttributeError: \"n\" es un número, no tiene .sort() (eso es de listas).");
 }
 
+TEST(WorldRuns, APatchSetWithTwoIndicesActsLikeSettingItThroughItsRow) {
+  // mundo[r][c] = v sets the cell without making the row; set through the row, as
+  // "f = mundo[r]" then "f[c] = v", every case must print, fail and paint the same. eco(x)
+  // prints x and gives it back, so the order of the holes shows too.
+  const struct {
+    const char* row;
+    const char* column;
+    const char* value;
+  } cases[] = {
+      {"1", "2", "'red'"},          {"2", "3", "(10, 20, 30)"},    {"0", "0", "[0, 0, 255]"},
+      {"3", "0", "'red'"},          {"-1", "0", "'red'"},          {"1.0", "0", "'red'"},
+      {"'0'", "0", "'red'"},        {"True", "0", "'red'"},        {"0", "4", "'red'"},
+      {"0", "-1", "'red'"},         {"0", "1.5", "'red'"},         {"0", "True", "'red'"},
+      {"0", "'1'", "'red'"},        {"0", "0", "'violeta'"},       {"0", "0", "(1, 2)"},
+      {"0", "0", "(300, 0, 0)"},    {"0", "0", "5"},               {"0", "9", "1 / 0"},
+      {"eco(3)", "eco(0)", "eco('red')"}, {"eco(1)", "eco(9)", "eco('red')"},
+      {"eco(1)", "eco(3)", "eco('#00FF00')"},
+  };
+  const auto program = [](std::vector<PlacedBlockPtr> setting) {
+    std::vector<PlacedBlockPtr> list{
+        line("def {0}({1}):", {"eco", "x"}, {line("print({0})", {"x"}), line("return {0}", {"x"})}),
+        line("{0} = Patches({1}, {2})", {"mundo", "3", "4"})};
+    for (PlacedBlockPtr& statement : setting) list.push_back(std::move(statement));
+    return blocks(std::move(list));
+  };
+  const auto colours = [](const WorldRun& r) {
+    std::vector<std::uint32_t> all;
+    const PatchGrid& grid = *r.world->patchGrids.at(0);
+    for (int row = 0; row < grid.rows(); ++row) {
+      for (int col = 0; col < grid.cols(); ++col) all.push_back(grid.colorAt(row, col));
+    }
+    return all;
+  };
+  for (const auto& c : cases) {
+    WorldRun direct;
+    const std::string shown = direct.run(
+        program({line("{0}[{1}][{2}] = {3}", {"mundo", c.row, c.column, c.value})}));
+    WorldRun throughRow;
+    const std::string expected = throughRow.run(program(
+        {line("{0} = {1}", {"f", std::string("mundo[") + c.row + "]"}),
+         line("{0}[{1}] = {2}", {"f", c.column, c.value})}));
+    const std::string label = std::string(c.row) + " " + c.column + " " + c.value;
+    EXPECT_EQ(shown, expected) << label;
+    EXPECT_EQ(colours(direct), colours(throughRow)) << label;
+    EXPECT_EQ(direct.turtleChanges, throughRow.turtleChanges) << label;
+  }
+  // The first case in full, so that both ways cannot be wrong alike.
+  WorldRun r;
+  EXPECT_EQ(r.run(program({line("{0}[{1}][{2}] = {3}", {"mundo", "1", "2", "'red'"}),
+                           line("print({0})", {"mundo[1][2], mundo[1][1]"})})),
+            "(229, 57, 53) (232, 232, 232)\n— programa terminado —");
+  EXPECT_EQ(r.turtleChanges, 2);
+}
+
 TEST(WorldRuns, ReportersComeBeforeUserFunctionsOfTheSameName) {
   WorldRun r;
   EXPECT_EQ(r.run(blocks({line("def {0}({1}):", {"random", ""}, {line("return {0}", {"5"})}),
