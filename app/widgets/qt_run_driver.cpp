@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #ifdef __linux__
+#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #endif
@@ -20,21 +21,25 @@ QtRunDriver::QtRunDriver() {
     notifier_ = std::make_unique<QSocketNotifier>(timerFile_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_, [this] { runDueTasks(); });
   }
+  readyFile_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (readyFile_ >= 0) {
+    readyNotifier_ = std::make_unique<QSocketNotifier>(readyFile_, QSocketNotifier::Read);
+    QObject::connect(readyNotifier_.get(), &QSocketNotifier::activated, &context_, [this] { runNextTurnTasks(); });
+  }
 #endif
 }
 
 QtRunDriver::~QtRunDriver() {
   notifier_.reset();
+  readyNotifier_.reset();
 #ifdef __linux__
   if (timerFile_ >= 0) close(timerFile_);
+  if (readyFile_ >= 0) close(readyFile_);
 #endif
 }
 
 void QtRunDriver::postAfter(std::chrono::microseconds delay, std::function<void()> task) {
-  if (delay.count() <= 0) {
-    QTimer::singleShot(0, &context_, std::move(task));
-    return;
-  }
+  if (delay.count() <= 0) return postToNextTurn(std::move(task));
   if (timerFile_ < 0 || delay > kLongestPreciseDelay) return postOnQtTimer(delay, std::move(task));
   const Clock::time_point due = Clock::now() + delay;
   const bool earliest = due_.empty() || due < due_.begin()->first.first;
@@ -54,6 +59,39 @@ void QtRunDriver::postOnQtTimer(std::chrono::microseconds delay, std::function<v
     return;
   }
   QTimer::singleShot(static_cast<int>(milliseconds), Qt::PreciseTimer, &context_, std::move(task));
+}
+
+void QtRunDriver::postToNextTurn(std::function<void()> task) {
+  if (readyFile_ < 0) {
+    QTimer::singleShot(0, &context_, std::move(task));
+    return;
+  }
+  nextTurn_.push_back(std::move(task));
+  if (readySignalled_) return;
+#ifdef __linux__
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto put = write(readyFile_, &one, sizeof one);
+#endif
+  readySignalled_ = true;
+}
+
+void QtRunDriver::runNextTurnTasks() {
+  const std::weak_ptr<bool> alive = alive_;
+  // Only what was posted before this turn: a task that gives way again (a run's next 100
+  // steps) waits for the next turn, after the paints and input of this one.
+  for (std::size_t count = nextTurn_.size(); count > 0 && !nextTurn_.empty(); --count) {
+    std::function<void()> task = std::move(nextTurn_.front());
+    nextTurn_.pop_front();
+    task();
+    if (alive.expired()) return;
+  }
+  // Readable while tasks wait, so the loop turns at once for them; cleared when none do.
+  if (!nextTurn_.empty()) return;
+#ifdef __linux__
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto got = read(readyFile_, &count, sizeof count);
+#endif
+  readySignalled_ = false;
 }
 
 void QtRunDriver::runDueTasks() {

@@ -1,7 +1,10 @@
 // The driver of the app's runs: resumes run fibers from the Qt event loop.
 //
 // Every task runs from the GUI thread's event loop, so a run gives way to painting and input
-// between its steps. Zero posts to the next turn of the loop. Short delays (the 1 ms sleep
+// between its steps. Zero posts to the next turn of the loop: they wait in a queue of the
+// driver behind an event file of the kernel that stays readable while the queue holds
+// tasks, so a run giving way every 100 steps costs the loop one turn and no system call of
+// its own (a posted Qt event costs an allocation, a wake-up write and its read). Short delays (the 1 ms sleep
 // every 2,000 steps, step delays, notes) are kept in a queue of due times behind one timer
 // file of the kernel, which wakes the loop on the microsecond: a Qt timer counts whole
 // milliseconds and the loop rounds its wait up, which made each 1 ms sleep last about a
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +43,8 @@ class QtRunDriver final : public mini_python::RunDriver {
  private:
   using Clock = std::chrono::steady_clock;
   void postOnQtTimer(std::chrono::microseconds delay, std::function<void()> task);
+  void postToNextTurn(std::function<void()> task);
+  void runNextTurnTasks();
   void runDueTasks();
   void armTimerFile();
 
@@ -49,6 +55,12 @@ class QtRunDriver final : public mini_python::RunDriver {
   // Timed tasks by (due time, order posted).
   std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> due_;
   std::uint64_t posted_ = 0;
+  // Tasks for the next turn of the loop, and the event file (Linux eventfd) that is readable
+  // while there are some; -1 where there is none (zero posts then go to Qt timers).
+  std::deque<std::function<void()>> nextTurn_;
+  int readyFile_ = -1;
+  bool readySignalled_ = false;
+  std::unique_ptr<QSocketNotifier> readyNotifier_;
   // Expires with the driver: a task that destroys it ends the loop over due tasks.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

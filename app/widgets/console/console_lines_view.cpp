@@ -1,7 +1,9 @@
 #include "app/widgets/console/console_lines_view.h"
 
+#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -127,6 +129,10 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   const QFontMetricsF metrics(font_);
   lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;
   charWidth_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+  for (char16_t c = 0x20; c < 0x100; ++c) {
+    if (c >= 0x7F && c < 0xA0) continue;
+    plain_[c] = metrics.inFont(QChar(c)) && metrics.horizontalAdvance(QChar(c)) == charWidth_;
+  }
   frame_.setSingleShot(true);
   frame_.setInterval(kFrameIntervalMs);
   frame_.setTimerType(Qt::PreciseTimer);
@@ -221,13 +227,65 @@ void ConsoleLinesView::onDataChanged(const QModelIndex& from, const QModelIndex&
   scheduleFrame();
 }
 
+template <typename Row>
+void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
+  if (starts_.empty()) return;
+  const int scroll = verticalScrollBar()->value();
+  const std::uint64_t base = starts_.front();
+  for (int line = firstVisibleLine(); line >= 0 && line < static_cast<int>(starts_.size()); ++line) {
+    const auto i = static_cast<std::size_t>(line);
+    const qint64 lineTop = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
+    if (lineTop > bottom) break;
+    const mini_python::TermLine& text = model_.lineAt(line);
+    // Rows of `columns_` characters, never splitting a surrogate pair.
+    const std::u16string& units = text.text;
+    std::size_t at = 0;
+    qint64 y = lineTop;
+    do {
+      std::size_t end = at;
+      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
+        ++end;
+        if (end < units.size() && isLowSurrogate(units[end])) ++end;
+      }
+      if (y + lineHeight_ >= top) row(text, y, at, end);
+      at = end;
+      y += lineHeight_;
+    } while (at < units.size());
+  }
+}
+
 void ConsoleLinesView::scheduleFrame() {
   if (!frame_.isActive()) frame_.start();
 }
 
 void ConsoleLinesView::applyFrame() {
   updateScrollBar();
-  viewport()->update();
+  updateTextColumns();
+}
+
+void ConsoleLinesView::updateTextColumns() {
+  const int right = std::max(inkRight_, inkRightInSight());
+  if (right >= viewport()->width()) {
+    viewport()->update();
+  } else {
+    viewport()->update(0, 0, right, viewport()->height());
+  }
+}
+
+int ConsoleLinesView::inkRightOf(const std::u16string& units, std::size_t at, std::size_t end) const {
+  for (std::size_t i = at; i < end; ++i)
+    if (units[i] >= 0x100 || !plain_[units[i]]) return INT_MAX;
+  // Two advances more for glyphs that reach past their own (and the rounding at two device
+  // pixels a unit).
+  return kPadding + static_cast<int>(std::ceil(static_cast<double>(end - at + 2) * charWidth_)) + 1;
+}
+
+int ConsoleLinesView::inkRightInSight() const {
+  int right = 0;
+  forEachRowBetween(0, viewport()->height(), [&](const mini_python::TermLine& line, qint64, std::size_t at, std::size_t end) {
+    right = std::max(right, inkRightOf(line.text, at, end));
+  });
+  return right;
 }
 
 std::uint64_t ConsoleLinesView::wrappedRowCount() const { return starts_.empty() ? 0 : end_ - starts_.front(); }
@@ -263,43 +321,31 @@ void ConsoleLinesView::resizeEvent(QResizeEvent* event) {
   rewrapAll();
 }
 
-void ConsoleLinesView::scrollContentsBy(int, int) { viewport()->update(); }
+void ConsoleLinesView::scrollContentsBy(int, int) { updateTextColumns(); }
 
 void ConsoleLinesView::paintEvent(QPaintEvent* event) {
   ++paints_;
   QPainter p(viewport());
-  p.fillRect(event->rect(), kBackground);
-  if (starts_.empty()) return;
+  const QRect area = event->rect();
+  p.fillRect(area, kBackground);
   p.setFont(font_);
   const QFontMetricsF metrics(font_);
   const double ascent = metrics.ascent() + kLineGap / 2.0;
-  const int scroll = verticalScrollBar()->value();
-  const int bottom = event->rect().bottom();
-  const std::uint64_t base = starts_.front();
-  for (int line = firstVisibleLine(); line >= 0 && line < static_cast<int>(starts_.size()); ++line) {
-    const auto i = static_cast<std::size_t>(line);
-    const qint64 top = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
-    if (top > bottom) break;
-    const mini_python::TermLine& text = model_.lineAt(line);
-    p.setPen(termLineColor(text.kind));
-    // Rows of `columns_` characters, never splitting a surrogate pair.
-    const std::u16string& units = text.text;
-    std::size_t at = 0;
-    qint64 y = top;
-    do {
-      std::size_t end = at;
-      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
-        ++end;
-        if (end < units.size() && isLowSurrogate(units[end])) ++end;
-      }
-      if (y + lineHeight_ >= event->rect().top()) {
-        p.drawText(QPointF(kPadding, static_cast<double>(y) + ascent),
-                   QString::fromUtf16(units.data() + at, static_cast<qsizetype>(end - at)));
-      }
-      at = end;
-      y += lineHeight_;
-    } while (at < units.size());
-  }
+  int right = 0;
+  forEachRowBetween(area.top(), area.bottom(), [&](const mini_python::TermLine& line, qint64 y, std::size_t at, std::size_t end) {
+    p.setPen(termLineColor(line.kind));
+    p.drawText(QPointF(kPadding, static_cast<double>(y) + ascent),
+               QString::fromUtf16(line.text.data() + at, static_cast<qsizetype>(end - at)));
+    right = std::max(right, inkRightOf(line.text, at, end));
+  });
+  // What was drawn before stays outside the repainted area: only a paint over all of it
+  // leaves nothing but these rows.
+  // A paint into a picture of the view (grab, render) leaves the window's pixels as they were.
+  QBackingStore* store = viewport()->backingStore();
+  const bool onWindow = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+  const QRect before(0, 0, std::min(inkRight_, viewport()->width()), viewport()->height());
+  const bool allText = onWindow && QRegion(before).subtracted(event->region()).isEmpty();
+  inkRight_ = allText ? right : std::max(inkRight_, right);
 }
 
 }  // namespace trevalin

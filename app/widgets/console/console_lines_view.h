@@ -7,7 +7,9 @@
 // `ConsoleLinesView` wraps long lines at the panel's width (the code face is monospaced, so a
 // line's height in rows is arithmetic), scrolls back over every kept line, follows the
 // newest line while it is at the bottom, and repaints at most 60 times a second however fast
-// lines arrive.
+// lines arrive. A frame repaints only as far right as text stands, before or after it: the
+// rest of each row is the bare background in both (a print loop's short lines leave most of
+// the panel to be filled again for nothing).
 #pragma once
 
 #include "app/engine/mini_python/term_line.h"
@@ -18,6 +20,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <bitset>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -109,6 +113,18 @@ class ConsoleLinesView : public QAbstractScrollArea {
   void scheduleFrame();
   void applyFrame();
   void updateScrollBar();
+  // Calls `row(line, y, at, end)` for each wrapped row of text between `top` and `bottom` (in
+  // the viewport), `at` and `end` the row's code units in its line.
+  template <typename Row>
+  void forEachRowBetween(int top, int bottom, Row row) const;
+  // How far right the row of `units` from `at` to `end` may draw, in the viewport; the whole
+  // width when a character's advance is not the face's own.
+  int inkRightOf(const std::u16string& units, std::size_t at, std::size_t end) const;
+  // How far right the rows now in sight draw.
+  int inkRightInSight() const;
+  // Repaints the columns that hold text before or after the change (the view's lines or its
+  // scroll position changed).
+  void updateTextColumns();
 
   ConsoleLineModel& model_;
   QFont font_;
@@ -123,6 +139,10 @@ class ConsoleLinesView : public QAbstractScrollArea {
   bool adjusting_ = false;  // our own scroll bar changes do not unfollow
   QTimer frame_;
   std::uint64_t paints_ = 0;
+  // Latin-1 characters the face draws one advance wide.
+  std::bitset<256> plain_;
+  // Everything right of this (in the viewport) shows the bare background.
+  int inkRight_ = INT_MAX;
 };
 
 }  // namespace trevalin

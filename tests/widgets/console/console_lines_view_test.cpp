@@ -1,18 +1,21 @@
 // The console's model and view over a line store: rows follow appends, trims, an open line
 // and clears; long lines wrap at the width; the view scrolls back over kept lines and keeps
 // them in place while older ones are trimmed; repaints are coalesced; each line is drawn in the
-// colour of its kind.
+// colour of its kind; the pixels a run of partial repaints leaves equal a full repaint.
 #include "app/widgets/console/console_lines_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <deque>
+#include <functional>
 
 #include "tests/widgets/pixel_probes.h"
 
@@ -246,6 +249,87 @@ TEST(ConsoleLinesView, CoalescesRepaintsToAtMostSixtyASecond) {
   EXPECT_GE(paints, 2u);
   EXPECT_LE(paints, static_cast<std::uint64_t>(clock.elapsed() / ConsoleLinesView::kFrameIntervalMs + 2));
   EXPECT_GT(added, 1000);
+}
+
+// What the window shows of the view: the pixels its paints left, not a fresh paint.
+QImage shownPixels(ConsoleLinesView& view) {
+  const QImage window = view.screen()->grabWindow(view.winId()).toImage();
+  const QRect area(view.viewport()->mapTo(&view, QPoint(0, 0)), view.viewport()->size());
+  return window.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage fullRepaint(ConsoleLinesView& view) {
+  return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Widest area a paint of the viewport covered.
+struct PaintAreas : QObject {
+  int widest = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) widest = std::max(widest, static_cast<QPaintEvent*>(event)->rect().width());
+    return false;
+  }
+};
+
+TEST(ConsoleLinesView, FramesRepaintedInPartsShowWhatAFullRepaintShows) {
+  LineStore store;
+  store.bound = 300;  // full from the first step: later lines push old ones out at once
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  PaintAreas areas;
+  view.viewport()->installEventFilter(&areas);
+  const int columns = view.columns();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"short lines", [&] { for (int i = 0; i < 300; ++i) store.add(numbered(i)); }},
+      {"a line that wraps", [&] { store.add(std::u16string(static_cast<std::size_t>(2 * columns + 3), u'W')); }},
+      {"short lines push it out of sight, a picture taken before their frame", [&] {
+         for (int i = 0; i < 30; ++i) store.add(numbered(i));
+         model.sync();
+         fullRepaint(view);  // paints the new lines, but not into the window
+       }},
+      {"an open line grows", [&] { store.lines.back().text += u" y más"; }},
+      {"a line past the plain characters", [&] { store.add(u"tab\tañadido 🐢 →", TermLineKind::error); }},
+      {"short lines again", [&] { for (int i = 0; i < 40; ++i) store.add(numbered(i), TermLineKind::echoInput); }},
+      {"scrolled back, then more lines", [&] {
+         view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 5 * view.lineHeight() - 3);
+         for (int i = 0; i < 20; ++i) store.add(std::u16string(static_cast<std::size_t>(i), u'x'));
+       }},
+      {"scrolled to a long line", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() - 40 * view.lineHeight()); }},
+      {"back at the bottom", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum()); }},
+      {"cleared, a few lines", [&] {
+         store.clear();
+         store.add(u"uno");
+         store.add(u"dos", TermLineKind::info);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    areas.widest = 0;
+    step.change();
+    model.sync();
+    ASSERT_TRUE(frameApplied(view));
+    QTest::qWait(ConsoleLinesView::kFrameIntervalMs);
+    EXPECT_EQ(shownPixels(view), fullRepaint(view));
+  }
+  // The frames above did repaint in parts: short lines leave most of the width alone (once
+  // the scroll bar is in and the width stays).
+  for (int round = 0; round < 2; ++round) {
+    areas.widest = 0;
+    for (int i = 0; i < 50; ++i) store.add(numbered(i));
+    model.sync();
+    ASSERT_TRUE(frameApplied(view));
+    QTest::qWait(ConsoleLinesView::kFrameIntervalMs);
+  }
+  EXPECT_GT(areas.widest, 0);
+  EXPECT_LT(areas.widest, view.viewport()->width() / 2);
+  EXPECT_EQ(shownPixels(view), fullRepaint(view));
 }
 
 }  // namespace
