@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/theme.h"
 #include "app/widgets/drag_scroller.h"
@@ -157,6 +158,8 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
 int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const { return rowsAt(line, columns_); }
 
 int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns) {
+  // A line no longer in code units than a row fits in one row, whatever its characters.
+  if (line.text.size() <= static_cast<std::size_t>(columns)) return 1;
   const std::size_t chars = characterCount(line.text);
   const auto cols = static_cast<std::size_t>(columns);
   return static_cast<int>(std::min<std::size_t>(INT_MAX, std::max<std::size_t>(1, (chars + cols - 1) / cols)));
@@ -327,20 +330,44 @@ void ConsoleLinesView::paintEvent(QPaintEvent* event) {
   ++paints_;
   QPainter p(viewport());
   const QRect area = event->rect();
-  p.fillRect(area, kBackground);
+  struct Row {
+    const mini_python::TermLine* line;
+    qint64 y;
+    std::size_t at;
+    std::size_t end;
+  };
+  std::vector<Row> rows;
+  int right = 0;
+  forEachRowBetween(area.top(), area.bottom(), [&](const mini_python::TermLine& line, qint64 y, std::size_t at, std::size_t end) {
+    rows.push_back({&line, y, at, end});
+    right = std::max(right, inkRightOf(line.text, at, end));
+  });
+  // Rows of plain characters stay inside their own row and the next: each band of background
+  // is filled just ahead of the text drawn over it, while its pixels are still in the cache
+  // (a fill of the whole area first, then the text, fetches every pixel from memory twice).
+  // Any other row may reach further, so the whole area is filled first.
+  const bool banded = right < INT_MAX;
+  qint64 filled = area.top();
+  const auto fillTo = [&](qint64 y) {
+    y = std::min<qint64>(y, static_cast<qint64>(area.bottom()) + 1);
+    if (y <= filled) return;
+    p.fillRect(QRect(area.left(), static_cast<int>(filled), area.width(), static_cast<int>(y - filled)), kBackground);
+    filled = y;
+  };
+  if (!banded) fillTo(static_cast<qint64>(area.bottom()) + 1);
   p.setFont(font_);
   const QFontMetricsF metrics(font_);
   const double ascent = metrics.ascent() + kLineGap / 2.0;
-  int right = 0;
-  forEachRowBetween(area.top(), area.bottom(), [&](const mini_python::TermLine& line, qint64 y, std::size_t at, std::size_t end) {
-    p.setPen(termLineColor(line.kind));
-    p.drawText(QPointF(kPadding, static_cast<double>(y) + ascent),
-               QString::fromUtf16(line.text.data() + at, static_cast<qsizetype>(end - at)));
-    right = std::max(right, inkRightOf(line.text, at, end));
-  });
+  for (const Row& row : rows) {
+    fillTo(row.y + 2 * static_cast<qint64>(lineHeight_));
+    p.setPen(termLineColor(row.line->kind));
+    p.drawText(QPointF(kPadding, static_cast<double>(row.y) + ascent),
+               QString::fromUtf16(row.line->text.data() + row.at, static_cast<qsizetype>(row.end - row.at)));
+  }
+  fillTo(static_cast<qint64>(area.bottom()) + 1);
   // What was drawn before stays outside the repainted area: only a paint over all of it
-  // leaves nothing but these rows.
-  // A paint into a picture of the view (grab, render) leaves the window's pixels as they were.
+  // leaves nothing but these rows. A paint into a picture of the view (grab, render) leaves
+  // the window's pixels as they were.
   QBackingStore* store = viewport()->backingStore();
   const bool onWindow = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
   const QRect before(0, 0, std::min(inkRight_, viewport()->width()), viewport()->height());

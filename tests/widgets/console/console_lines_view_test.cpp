@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <deque>
+#include <iterator>
 #include <functional>
 
 #include "tests/widgets/pixel_probes.h"
@@ -330,6 +332,43 @@ TEST(ConsoleLinesView, FramesRepaintedInPartsShowWhatAFullRepaintShows) {
   EXPECT_GT(areas.widest, 0);
   EXPECT_LT(areas.widest, view.viewport()->width() / 2);
   EXPECT_EQ(shownPixels(view), fullRepaint(view));
+}
+
+// The view fills its background row by row as it draws plain text; glyphs that reach into the
+// rows next to theirs (accents above, descenders and low marks below) must still show as they
+// do over a background filled whole before any text.
+TEST(ConsoleLinesView, RowByRowBackgroundDrawsWhatAWholeFillThenTheTextDraws) {
+  const std::u16string texts[] = {u"ÁÉÍÓÚÑ gjpqy ¿ñ?", u"___ ÂÊÎÔÛ ÄÖÜ ç ¸¨´", u"yyy ggg ÇÇÇ ___", u"ÅÅÅ ||| ÿÿÿ", u""};
+  const TermLineKind kinds[] = {TermLineKind::output, TermLineKind::error, TermLineKind::echoInput,
+                                TermLineKind::info, TermLineKind::output};
+  LineStore store;
+  for (std::size_t i = 0; i < std::size(texts); ++i) store.add(texts[i], kinds[i]);
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.setFixedSize(360, 140);
+  // Every character is one the face draws one advance wide, so the view draws row by row.
+  const QFontMetricsF metrics(view.textFont());
+  for (const std::u16string& text : texts) {
+    for (char16_t c : text) {
+      ASSERT_TRUE(metrics.inFont(QChar(c)) && metrics.horizontalAdvance(QChar(c)) == metrics.horizontalAdvance(QLatin1Char('M')))
+          << static_cast<int>(c);
+    }
+  }
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage drawn = renderWidget(view, ratio);
+    const QImage expected = renderWith(view.size(), [&](QPainter& p) {
+      p.fillRect(QRect(QPoint(0, 0), view.size()), QColor(0xFF272822));
+      p.setFont(view.textFont());
+      for (std::size_t i = 0; i < std::size(texts); ++i) {
+        p.setPen(termLineColor(kinds[i]));
+        const double top = ConsoleLinesView::kPadding + static_cast<double>(i) * view.lineHeight();
+        p.drawText(QPointF(ConsoleLinesView::kPadding, top + metrics.ascent() + ConsoleLinesView::kLineGap / 2.0),
+                   QString::fromStdU16String(texts[i]));
+      }
+    }, ratio);
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 }  // namespace
