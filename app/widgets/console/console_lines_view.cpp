@@ -209,12 +209,27 @@ void ConsoleLinesView::onRowsRemoved(int first, int last) {
   }
   const std::uint64_t base = starts_.front();
   starts_.erase(starts_.begin(), starts_.begin() + count);
-  const std::uint64_t removedRows = (starts_.empty() ? end_ : starts_.front()) - base;
-  if (starts_.empty()) end_ = 0;
+  qint64 removedRows = 0;
+  if (starts_.empty()) {
+    removedRows = static_cast<qint64>(end_ - base);
+    end_ = 0;
+  } else {
+    // The first line is measured again: a store that keeps a first line of its own (the
+    // count of dropped lines) takes lines from behind it, so the rows leaving the front were
+    // not all the lines that left, and that line's text changed with its count.
+    const std::uint64_t next = starts_.size() > 1 ? starts_[1] : end_;
+    const auto firstRows = static_cast<std::uint64_t>(rowsFor(model_.lineAt(0)));
+    if (next < firstRows) {
+      rewrapAll();
+      return;
+    }
+    starts_.front() = next - firstRows;
+    removedRows = static_cast<qint64>(starts_.front()) - static_cast<qint64>(base);
+  }
   // Scrolled back, the lines in sight stay in sight as older ones leave above them.
   if (!follow_) {
     adjusting_ = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(removedRows) * lineHeight_);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(removedRows * lineHeight_));
     adjusting_ = false;
   }
   scheduleFrame();

@@ -137,6 +137,46 @@ TEST(ConsoleLinesView, WrapsLongLinesAtTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(view.wrappedRowsOf(1), (3 * cols + 1 + view.columns() - 1) / view.columns());
 }
 
+// A store like the run's: past its bound, lines leave from behind a first line that counts
+// them (whose text changes with the count); the first drop counts as a clear.
+struct CountingStore : LineStore {
+  void add(std::u16string text) {
+    lines.push_back({std::move(text), TermLineKind::output});
+    if (lines.size() <= bound + (dropped > 0 ? 1 : 0)) return;
+    if (dropped == 0) {
+      ++clears;
+      lines.push_front({});
+    }
+    lines.erase(lines.begin() + 1);
+    ++dropped;
+    lines.front() = {u"— la consola guarda las últimas líneas: se descartaron " + QString::number(dropped).toStdU16String() +
+                         u" anteriores —",
+                     TermLineKind::info};
+  }
+};
+
+TEST(ConsoleLinesView, AFirstLineCountingTheDroppedOnesKeepsItsOwnRowsAsLinesLeaveBehindIt) {
+  CountingStore store;
+  store.bound = 20;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(260, 200);
+  view.show();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 15; ++i) store.add(numbered(round * 15 + i));
+    model.sync();
+    const int firstRows = (static_cast<int>(store.lines.front().text.size()) + view.columns() - 1) / view.columns();
+    if (round == 0) {
+      EXPECT_EQ(store.dropped, 0u);
+      continue;
+    }
+    ASSERT_GT(firstRows, 1);  // the count's line wraps at this width
+    EXPECT_EQ(view.wrappedRowsOf(0), firstRows);
+    EXPECT_EQ(view.wrappedRowCount(), static_cast<std::uint64_t>(firstRows + 20));
+  }
+}
+
 // The view applies new lines on its next frame; a loaded machine serves that timer late, so
 // wait for the frame itself rather than for a fixed time.
 bool frameApplied(const ConsoleLinesView& view) {
