@@ -8,7 +8,10 @@
 // every 2,000 steps, step delays, notes) are kept in a queue of due times behind one timer
 // file of the kernel, which wakes the loop on the microsecond: a Qt timer counts whole
 // milliseconds and the loop rounds its wait up, which made each 1 ms sleep last about a
-// quarter longer. Longer delays go to Qt timers, waited in parts beyond an int of
+// quarter longer. The kernel itself wakes the loop late (a tenth or a fifth of a millisecond on
+// a busy or virtual machine), so the timer is set ahead by the lateness it has shown, and the
+// last stretch is spent turning the loop, serving paints and input, until the task is due;
+// a task never runs before its time. Longer delays go to Qt timers, waited in parts beyond an int of
 // milliseconds. Tasks posted after the driver is destroyed are never run.
 #pragma once
 
@@ -32,6 +35,8 @@ class QtRunDriver final : public mini_python::RunDriver {
  public:
   // Delays up to this one are timed to the microsecond; beyond it a millisecond is nothing.
   static constexpr std::chrono::microseconds kLongestPreciseDelay = std::chrono::seconds(60);
+  // The most the kernel's timer is set ahead of a task's due time.
+  static constexpr std::chrono::microseconds kLongestWakeLead{250};
 
   QtRunDriver();
   ~QtRunDriver() override;
@@ -44,8 +49,11 @@ class QtRunDriver final : public mini_python::RunDriver {
   using Clock = std::chrono::steady_clock;
   void postOnQtTimer(std::chrono::microseconds delay, std::function<void()> task);
   void postToNextTurn(std::function<void()> task);
+  void signalReady();
   void runNextTurnTasks();
   void runDueTasks();
+  void serveTimedTasks();
+  void scheduleTimedWake();
   void armTimerFile();
 
   QObject context_;
@@ -55,6 +63,12 @@ class QtRunDriver final : public mini_python::RunDriver {
   // Timed tasks by (due time, order posted).
   std::map<std::pair<Clock::time_point, std::uint64_t>, std::function<void()>> due_;
   std::uint64_t posted_ = 0;
+  // How far ahead of the earliest due time the timer is set (the kernel's usual lateness in
+  // waking the loop), when it was set for, and whether the loop turns without waiting until
+  // a task close to its due time is due.
+  std::chrono::microseconds wakeLead_{0};
+  Clock::time_point armedFor_;
+  bool finishingWait_ = false;
   // Tasks for the next turn of the loop, and the event file (Linux eventfd) that is readable
   // while there are some; -1 where there is none (zero posts then go to Qt timers).
   std::deque<std::function<void()>> nextTurn_;

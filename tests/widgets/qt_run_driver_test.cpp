@@ -97,6 +97,22 @@ TEST(QtRunDriver, RunsTimedTasksByDueTimeThenOrderPostedAndNeverEarly) {
     const auto* task = std::find_if(std::begin(tasks), std::end(tasks), [&](const auto& t) { return t.name == r.name; });
     EXPECT_GE(r.afterUs, task->delayUs) << r.name;
   }
+
+  // A run's 1 ms sleeps one after another: once the driver has learnt how late the kernel
+  // wakes it, it sets the timer ahead and turns the loop for the rest, never running early.
+  int early = 0;
+  int slept = 0;
+  std::function<void()> sleep = [&] {
+    const qint64 postedNs = clock.nsecsElapsed();
+    driver.postAfter(std::chrono::microseconds(1000), [&, postedNs] {
+      if (clock.nsecsElapsed() - postedNs < 1'000'000) ++early;
+      if (++slept < 200) sleep();
+    });
+  };
+  sleep();
+  while (slept < 200 && clock.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(slept, 200);
+  EXPECT_EQ(early, 0);
 }
 
 TEST(QtRunDriver, ATaskMayDestroyTheDriverAndTheTasksLeftNeverRun) {
