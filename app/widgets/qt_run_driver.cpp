@@ -45,7 +45,12 @@ void QtRunDriver::postAfter(std::chrono::microseconds delay, std::function<void(
   const bool earliest = due_.empty() || due < due_.begin()->first.first;
   due_.emplace(std::pair(due, posted_++), std::move(task));
   if (earliest) scheduleTimedWake();
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(atNextWait_);
+  for (std::function<void()>& hook : waiting) postToNextTurn(std::move(hook));
 }
+
+void QtRunDriver::atNextWait(std::function<void()> task) { atNextWait_.push_back(std::move(task)); }
 
 void QtRunDriver::postOnQtTimer(std::chrono::microseconds delay, std::function<void()> task) {
   // A Qt timer counts whole milliseconds in an int: a longer delay (wait(...) of weeks) is

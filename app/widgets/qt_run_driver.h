@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QObject>
 
@@ -44,6 +45,10 @@ class QtRunDriver final : public mini_python::RunDriver {
   QtRunDriver& operator=(const QtRunDriver&) = delete;
 
   void postAfter(std::chrono::microseconds delay, std::function<void()> task) override;
+  // Runs `task` once at the next turn of the loop after a run starts a timed wait (the 1 ms
+  // sleep every 2,000 steps), while the run is suspended: work done then costs the run no
+  // time of its own.
+  void atNextWait(std::function<void()> task);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -72,6 +77,7 @@ class QtRunDriver final : public mini_python::RunDriver {
   // Tasks for the next turn of the loop, and the event file (Linux eventfd) that is readable
   // while there are some; -1 where there is none (zero posts then go to Qt timers).
   std::deque<std::function<void()>> nextTurn_;
+  std::vector<std::function<void()>> atNextWait_;
   int readyFile_ = -1;
   bool readySignalled_ = false;
   std::unique_ptr<QSocketNotifier> readyNotifier_;

@@ -186,5 +186,25 @@ TEST(QtRunDriver, EachZeroPostWaitsForTheNextTurnAndALongChainStarvesNothing) {
   EXPECT_EQ(links, after);  // the chain ended: nothing runs on
 }
 
+// Work that waits for a run's sleep runs once, in the turn after the sleep starts, while the
+// sleeping task is still to come.
+TEST(QtRunDriver, WorkForTheNextWaitRunsOnceWhenATimedWaitStarts) {
+  QtRunDriver driver;
+  std::string order;
+  driver.atNextWait([&] { order += 'w'; });
+  driver.post([&] { order += 'z'; });
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(order, "z");  // zero posts are no wait
+  driver.postAfter(std::chrono::milliseconds(20), [&] { order += 's'; });
+  EXPECT_EQ(order, "z");  // not inside the post
+  QElapsedTimer clock;
+  clock.start();
+  while (order.size() < 3 && clock.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(order, "zws");
+  driver.postAfter(std::chrono::milliseconds(1), [&] { order += 's'; });
+  while (order.size() < 4 && clock.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(order, "zwss");  // once
+}
+
 }  // namespace
 }  // namespace trevalin

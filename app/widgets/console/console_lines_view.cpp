@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -137,7 +138,11 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   frame_.setSingleShot(true);
   frame_.setInterval(kFrameIntervalMs);
   frame_.setTimerType(Qt::PreciseTimer);
-  connect(&frame_, &QTimer::timeout, this, &ConsoleLinesView::applyFrame);
+  connect(&frame_, &QTimer::timeout, this, &ConsoleLinesView::frameDue);
+  gateWait_.setSingleShot(true);
+  gateWait_.setInterval(kGateWaitMs);
+  gateWait_.setTimerType(Qt::PreciseTimer);
+  connect(&gateWait_, &QTimer::timeout, this, &ConsoleLinesView::applyFrame);
   connect(&model_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { onRowsInserted(first, last); });
   connect(&model_, &QAbstractItemModel::rowsRemoved, this,
@@ -273,10 +278,24 @@ void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
 }
 
 void ConsoleLinesView::scheduleFrame() {
-  if (!frame_.isActive()) frame_.start();
+  // A frame waiting at its gate shows this change too.
+  if (!frame_.isActive() && !gated_) frame_.start();
+}
+
+void ConsoleLinesView::frameDue() {
+  if (!gate_) return applyFrame();
+  if (gated_) return;
+  gated_ = true;
+  gateWait_.start();
+  QPointer<ConsoleLinesView> self(this);
+  gate_([self] {
+    if (self && self->gated_) self->applyFrame();
+  });
 }
 
 void ConsoleLinesView::applyFrame() {
+  gated_ = false;
+  gateWait_.stop();
   updateScrollBar();
   updateTextColumns();
 }

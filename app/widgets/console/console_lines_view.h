@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace trevalin {
 
@@ -94,7 +95,12 @@ class ConsoleLinesView : public QAbstractScrollArea {
   // The first line in sight (its row index in the model); -1 when there is none.
   int firstVisibleLine() const;
   // Whether a model change waits for the next frame.
-  bool framePending() const { return frame_.isActive(); }
+  bool framePending() const { return frame_.isActive() || gated_; }
+  // Where a frame that is due waits for a better moment: `gate(show)` calls `show` when it
+  // comes (the run's next sleep, when its steps cost nothing). A frame waits at most
+  // kGateWaitMs for it.
+  static constexpr int kGateWaitMs = 8;
+  void setFrameGate(std::function<void(std::function<void()>)> gate) { gate_ = std::move(gate); }
   std::uint64_t paintCount() const { return paints_; }
 
  protected:
@@ -111,6 +117,7 @@ class ConsoleLinesView : public QAbstractScrollArea {
   static int rowsAt(const mini_python::TermLine& line, int columns);
   int columnsFor(int width) const;
   void scheduleFrame();
+  void frameDue();
   void applyFrame();
   void updateScrollBar();
   // Calls `row(line, y, at, end)` for each wrapped row of text between `top` and `bottom` (in
@@ -139,6 +146,9 @@ class ConsoleLinesView : public QAbstractScrollArea {
   bool adjusting_ = false;  // our own scroll bar changes do not unfollow
   QTimer frame_;
   std::uint64_t paints_ = 0;
+  std::function<void(std::function<void()>)> gate_;
+  bool gated_ = false;
+  QTimer gateWait_;
   // Latin-1 characters the face draws one advance wide.
   std::bitset<256> plain_;
   // Everything right of this (in the viewport) shows the bare background.

@@ -293,6 +293,44 @@ TEST(ConsoleLinesView, CoalescesRepaintsToAtMostSixtyASecond) {
   EXPECT_GT(added, 1000);
 }
 
+// A frame that is due waits at the gate (the run's next sleep) and is drawn when the gate
+// opens, or after kGateWaitMs when it never does.
+TEST(ConsoleLinesView, ADueFrameWaitsForItsGateAtMostAShortWhile) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  std::function<void()> open;
+  int asked = 0;
+  view.setFrameGate([&](std::function<void()> show) {
+    ++asked;
+    open = std::move(show);
+  });
+  store.add(u"primera");
+  model.sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+  const std::uint64_t paints = view.paintCount();
+  store.add(u"segunda");  // a change while the frame waits asks no second time
+  model.sync();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.framePending());
+  EXPECT_EQ(view.paintCount(), paints);
+  open();
+  EXPECT_FALSE(view.framePending());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.paintCount() > paints; }, 5000));
+  EXPECT_EQ(asked, 1);
+
+  // A gate that never opens: the frame comes all the same.
+  store.add(u"tercera");
+  model.sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.framePending(); }, ConsoleLinesView::kGateWaitMs * 20));
+  open();  // opened late: nothing more to do
+  EXPECT_FALSE(view.framePending());
+}
+
 // What the window shows of the view: the pixels its paints left, not a fresh paint.
 QImage shownPixels(ConsoleLinesView& view) {
   const QImage window = view.screen()->grabWindow(view.winId()).toImage();
