@@ -279,7 +279,11 @@ void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
 
 void ConsoleLinesView::scheduleFrame() {
   // A frame waiting at its gate shows this change too.
-  if (!frame_.isActive() && !gated_) frame_.start();
+  if (frame_.isActive() || gated_) return;
+  // Frames keep their interval from the last one, not from the change: a frame that waited
+  // at its gate does not push the next one a whole interval further.
+  const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : kFrameIntervalMs;
+  frame_.start(static_cast<int>(std::max<qint64>(0, kFrameIntervalMs - since)));
 }
 
 void ConsoleLinesView::frameDue() {
@@ -294,6 +298,7 @@ void ConsoleLinesView::frameDue() {
 }
 
 void ConsoleLinesView::applyFrame() {
+  lastFrame_.start();
   gated_ = false;
   gateWait_.stop();
   updateScrollBar();

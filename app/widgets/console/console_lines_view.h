@@ -16,6 +16,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QTimer>
@@ -149,6 +150,7 @@ class ConsoleLinesView : public QAbstractScrollArea {
   std::function<void(std::function<void()>)> gate_;
   bool gated_ = false;
   QTimer gateWait_;
+  QElapsedTimer lastFrame_;
   // Latin-1 characters the face draws one advance wide.
   std::bitset<256> plain_;
   // Everything right of this (in the viewport) shows the bare background.
