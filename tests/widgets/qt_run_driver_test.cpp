@@ -1,11 +1,14 @@
-// The app's driver runs a program from the Qt event loop, including its real 1 ms sleeps.
+// The app's driver runs a program from the Qt event loop, including its real 1 ms sleeps, and
+// gives the loop a turn for every zero post.
 #include <gtest/gtest.h>
 
 #include "app/engine/mini_python/mini_python.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,23 +97,113 @@ TEST(QtRunDriver, RunsTimedTasksByDueTimeThenOrderPostedAndNeverEarly) {
     const auto* task = std::find_if(std::begin(tasks), std::end(tasks), [&](const auto& t) { return t.name == r.name; });
     EXPECT_GE(r.afterUs, task->delayUs) << r.name;
   }
+
+  // A run's 1 ms sleeps one after another: once the driver has learnt how late the kernel
+  // wakes it, it sets the timer ahead and turns the loop for the rest, never running early.
+  int early = 0;
+  int slept = 0;
+  std::function<void()> sleep = [&] {
+    const qint64 postedNs = clock.nsecsElapsed();
+    driver.postAfter(std::chrono::microseconds(1000), [&, postedNs] {
+      if (clock.nsecsElapsed() - postedNs < 1'000'000) ++early;
+      if (++slept < 200) sleep();
+    });
+  };
+  sleep();
+  while (slept < 200 && clock.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(slept, 200);
+  EXPECT_EQ(early, 0);
 }
 
 TEST(QtRunDriver, ATaskMayDestroyTheDriverAndTheTasksLeftNeverRun) {
-  auto driver = std::make_unique<QtRunDriver>();
-  bool first = false;
-  bool second = false;
-  driver->postAfter(std::chrono::milliseconds(1), [&] {
-    first = true;
-    driver.reset();
-  });
-  // Due at the same wake-up as the first, or just after it.
-  driver->postAfter(std::chrono::milliseconds(1), [&] { second = true; });
+  // Timed tasks wait on the kernel's timer, zero ones on the driver's own queue: both stop.
+  for (const auto delay : {std::chrono::microseconds(1000), std::chrono::microseconds(0)}) {
+    SCOPED_TRACE(delay.count());
+    auto driver = std::make_unique<QtRunDriver>();
+    bool first = false;
+    bool second = false;
+    driver->postAfter(delay, [&] {
+      first = true;
+      driver.reset();
+    });
+    // Due at the same wake-up as the first, or just after it.
+    driver->postAfter(delay, [&] { second = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+  }
+  // Zero posts still queued when the driver goes are dropped with it.
+  bool ran = false;
+  {
+    QtRunDriver driver;
+    driver.post([&] { ran = true; });
+  }
+  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
+// A run gives way by posting its next steps with no delay: each such post must cost the loop
+// one turn, never run inside the turn that posted it, so paints, input and timers come between
+// a run's steps however long it runs.
+TEST(QtRunDriver, EachZeroPostWaitsForTheNextTurnAndALongChainStarvesNothing) {
+  QtRunDriver driver;
+  int links = 0;
+  bool stop = false;
+  std::function<void()> link = [&] {
+    ++links;
+    if (!stop) driver.post(link);
+  };
+  driver.post(link);
+  driver.post([&] { links += 1000; });  // posted before the first turn: runs in it, in order
+  QCoreApplication::processEvents();
+  EXPECT_EQ(links, 1001);
+  for (int turn = 1; turn <= 20; ++turn) {
+    const int before = links;
+    QCoreApplication::processEvents();  // one turn of the loop
+    EXPECT_LE(links - before, 1) << "turn " << turn;
+  }
+  EXPECT_GE(links, 1001 + 10);
+
+  // While the chain goes on, Qt's own timers and posted events are served.
+  bool timerFired = false;
+  bool eventServed = false;
+  QObject receiver;
+  QTimer::singleShot(5, &receiver, [&] { timerFired = true; });
+  QMetaObject::invokeMethod(&receiver, [&] { eventServed = true; }, Qt::QueuedConnection);
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 40) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  EXPECT_TRUE(first);
-  EXPECT_FALSE(second);
+  while (!(timerFired && eventServed) && clock.elapsed() < 5'000) QCoreApplication::processEvents();
+  EXPECT_TRUE(timerFired);
+  EXPECT_TRUE(eventServed);
+  const int during = links;
+  stop = true;
+  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+  EXPECT_GT(during, 1011);
+  const int after = links;
+  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(links, after);  // the chain ended: nothing runs on
+}
+
+// Work that waits for a run's sleep runs once, in the turn after the sleep starts, while the
+// sleeping task is still to come.
+TEST(QtRunDriver, WorkForTheNextWaitRunsOnceWhenATimedWaitStarts) {
+  QtRunDriver driver;
+  std::string order;
+  driver.atNextWait([&] { order += 'w'; });
+  driver.post([&] { order += 'z'; });
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(order, "z");  // zero posts are no wait
+  driver.postAfter(std::chrono::milliseconds(20), [&] { order += 's'; });
+  EXPECT_EQ(order, "z");  // not inside the post
+  QElapsedTimer clock;
+  clock.start();
+  while (order.size() < 3 && clock.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(order, "zws");
+  driver.postAfter(std::chrono::milliseconds(1), [&] { order += 's'; });
+  while (order.size() < 4 && clock.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(order, "zwss");  // once
 }
 
 }  // namespace

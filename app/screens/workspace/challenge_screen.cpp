@@ -324,6 +324,16 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   terminalLayout->setContentsMargins(0, 0, 0, 0);
   terminalLayout->setSpacing(0);
   consoleLines_ = new ConsoleLinesView(*consoleModel_);
+  // A print loop's frames are drawn while its run sleeps, not between its steps.
+  if (auto* qtDriver = dynamic_cast<QtRunDriver*>(driver_.get())) {
+    consoleLines_->setFrameGate([this, qtDriver](std::function<void()> show) {
+      if (state_->session().running()) {
+        qtDriver->atNextWait(std::move(show));
+      } else {
+        show();
+      }
+    });
+  }
   terminalLayout->addWidget(consoleLines_, 1);
   runningMark_ = plainLabel(QStringLiteral("ejecutando…"), monoStyle().withSize(12).withColor(QColor(255, 255, 255, 97)));
   runningMark_->setObjectName("runningMark");

@@ -1,12 +1,16 @@
 #include "app/widgets/console/console_lines_view.h"
 
+#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/theme.h"
 #include "app/widgets/drag_scroller.h"
@@ -127,10 +131,18 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   const QFontMetricsF metrics(font_);
   lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;
   charWidth_ = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+  for (char16_t c = 0x20; c < 0x100; ++c) {
+    if (c >= 0x7F && c < 0xA0) continue;
+    plain_[c] = metrics.inFont(QChar(c)) && metrics.horizontalAdvance(QChar(c)) == charWidth_;
+  }
   frame_.setSingleShot(true);
   frame_.setInterval(kFrameIntervalMs);
   frame_.setTimerType(Qt::PreciseTimer);
-  connect(&frame_, &QTimer::timeout, this, &ConsoleLinesView::applyFrame);
+  connect(&frame_, &QTimer::timeout, this, &ConsoleLinesView::frameDue);
+  gateWait_.setSingleShot(true);
+  gateWait_.setInterval(kGateWaitMs);
+  gateWait_.setTimerType(Qt::PreciseTimer);
+  connect(&gateWait_, &QTimer::timeout, this, &ConsoleLinesView::applyFrame);
   connect(&model_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { onRowsInserted(first, last); });
   connect(&model_, &QAbstractItemModel::rowsRemoved, this,
@@ -151,6 +163,8 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
 int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const { return rowsAt(line, columns_); }
 
 int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns) {
+  // A line no longer in code units than a row fits in one row, whatever its characters.
+  if (line.text.size() <= static_cast<std::size_t>(columns)) return 1;
   const std::size_t chars = characterCount(line.text);
   const auto cols = static_cast<std::size_t>(columns);
   return static_cast<int>(std::min<std::size_t>(INT_MAX, std::max<std::size_t>(1, (chars + cols - 1) / cols)));
@@ -200,12 +214,27 @@ void ConsoleLinesView::onRowsRemoved(int first, int last) {
   }
   const std::uint64_t base = starts_.front();
   starts_.erase(starts_.begin(), starts_.begin() + count);
-  const std::uint64_t removedRows = (starts_.empty() ? end_ : starts_.front()) - base;
-  if (starts_.empty()) end_ = 0;
+  qint64 removedRows = 0;
+  if (starts_.empty()) {
+    removedRows = static_cast<qint64>(end_ - base);
+    end_ = 0;
+  } else {
+    // The first line is measured again: a store that keeps a first line of its own (the
+    // count of dropped lines) takes lines from behind it, so the rows leaving the front were
+    // not all the lines that left, and that line's text changed with its count.
+    const std::uint64_t next = starts_.size() > 1 ? starts_[1] : end_;
+    const auto firstRows = static_cast<std::uint64_t>(rowsFor(model_.lineAt(0)));
+    if (next < firstRows) {
+      rewrapAll();
+      return;
+    }
+    starts_.front() = next - firstRows;
+    removedRows = static_cast<qint64>(starts_.front()) - static_cast<qint64>(base);
+  }
   // Scrolled back, the lines in sight stay in sight as older ones leave above them.
   if (!follow_) {
     adjusting_ = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(removedRows) * lineHeight_);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(removedRows * lineHeight_));
     adjusting_ = false;
   }
   scheduleFrame();
@@ -221,13 +250,84 @@ void ConsoleLinesView::onDataChanged(const QModelIndex& from, const QModelIndex&
   scheduleFrame();
 }
 
+template <typename Row>
+void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
+  if (starts_.empty()) return;
+  const int scroll = verticalScrollBar()->value();
+  const std::uint64_t base = starts_.front();
+  for (int line = firstVisibleLine(); line >= 0 && line < static_cast<int>(starts_.size()); ++line) {
+    const auto i = static_cast<std::size_t>(line);
+    const qint64 lineTop = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
+    if (lineTop > bottom) break;
+    const mini_python::TermLine& text = model_.lineAt(line);
+    // Rows of `columns_` characters, never splitting a surrogate pair.
+    const std::u16string& units = text.text;
+    std::size_t at = 0;
+    qint64 y = lineTop;
+    do {
+      std::size_t end = at;
+      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
+        ++end;
+        if (end < units.size() && isLowSurrogate(units[end])) ++end;
+      }
+      if (y + lineHeight_ >= top) row(text, y, at, end);
+      at = end;
+      y += lineHeight_;
+    } while (at < units.size());
+  }
+}
+
 void ConsoleLinesView::scheduleFrame() {
-  if (!frame_.isActive()) frame_.start();
+  // A frame waiting at its gate shows this change too.
+  if (frame_.isActive() || gated_) return;
+  // Frames keep their interval from the last one, not from the change: a frame that waited
+  // at its gate does not push the next one a whole interval further.
+  const qint64 since = lastFrame_.isValid() ? lastFrame_.elapsed() : kFrameIntervalMs;
+  frame_.start(static_cast<int>(std::max<qint64>(0, kFrameIntervalMs - since)));
+}
+
+void ConsoleLinesView::frameDue() {
+  if (!gate_) return applyFrame();
+  if (gated_) return;
+  gated_ = true;
+  gateWait_.start();
+  QPointer<ConsoleLinesView> self(this);
+  gate_([self] {
+    if (self && self->gated_) self->applyFrame();
+  });
 }
 
 void ConsoleLinesView::applyFrame() {
+  lastFrame_.start();
+  gated_ = false;
+  gateWait_.stop();
   updateScrollBar();
-  viewport()->update();
+  updateTextColumns();
+}
+
+void ConsoleLinesView::updateTextColumns() {
+  const int right = std::max(inkRight_, inkRightInSight());
+  if (right >= viewport()->width()) {
+    viewport()->update();
+  } else {
+    viewport()->update(0, 0, right, viewport()->height());
+  }
+}
+
+int ConsoleLinesView::inkRightOf(const std::u16string& units, std::size_t at, std::size_t end) const {
+  for (std::size_t i = at; i < end; ++i)
+    if (units[i] >= 0x100 || !plain_[units[i]]) return INT_MAX;
+  // Two advances more for glyphs that reach past their own (and the rounding at two device
+  // pixels a unit).
+  return kPadding + static_cast<int>(std::ceil(static_cast<double>(end - at + 2) * charWidth_)) + 1;
+}
+
+int ConsoleLinesView::inkRightInSight() const {
+  int right = 0;
+  forEachRowBetween(0, viewport()->height(), [&](const mini_python::TermLine& line, qint64, std::size_t at, std::size_t end) {
+    right = std::max(right, inkRightOf(line.text, at, end));
+  });
+  return right;
 }
 
 std::uint64_t ConsoleLinesView::wrappedRowCount() const { return starts_.empty() ? 0 : end_ - starts_.front(); }
@@ -263,43 +363,55 @@ void ConsoleLinesView::resizeEvent(QResizeEvent* event) {
   rewrapAll();
 }
 
-void ConsoleLinesView::scrollContentsBy(int, int) { viewport()->update(); }
+void ConsoleLinesView::scrollContentsBy(int, int) { updateTextColumns(); }
 
 void ConsoleLinesView::paintEvent(QPaintEvent* event) {
   ++paints_;
   QPainter p(viewport());
-  p.fillRect(event->rect(), kBackground);
-  if (starts_.empty()) return;
+  const QRect area = event->rect();
+  struct Row {
+    const mini_python::TermLine* line;
+    qint64 y;
+    std::size_t at;
+    std::size_t end;
+  };
+  std::vector<Row> rows;
+  int right = 0;
+  forEachRowBetween(area.top(), area.bottom(), [&](const mini_python::TermLine& line, qint64 y, std::size_t at, std::size_t end) {
+    rows.push_back({&line, y, at, end});
+    right = std::max(right, inkRightOf(line.text, at, end));
+  });
+  // Rows of plain characters stay inside their own row and the next: each band of background
+  // is filled just ahead of the text drawn over it, while its pixels are still in the cache
+  // (a fill of the whole area first, then the text, fetches every pixel from memory twice).
+  // Any other row may reach further, so the whole area is filled first.
+  const bool banded = right < INT_MAX;
+  qint64 filled = area.top();
+  const auto fillTo = [&](qint64 y) {
+    y = std::min<qint64>(y, static_cast<qint64>(area.bottom()) + 1);
+    if (y <= filled) return;
+    p.fillRect(QRect(area.left(), static_cast<int>(filled), area.width(), static_cast<int>(y - filled)), kBackground);
+    filled = y;
+  };
+  if (!banded) fillTo(static_cast<qint64>(area.bottom()) + 1);
   p.setFont(font_);
   const QFontMetricsF metrics(font_);
   const double ascent = metrics.ascent() + kLineGap / 2.0;
-  const int scroll = verticalScrollBar()->value();
-  const int bottom = event->rect().bottom();
-  const std::uint64_t base = starts_.front();
-  for (int line = firstVisibleLine(); line >= 0 && line < static_cast<int>(starts_.size()); ++line) {
-    const auto i = static_cast<std::size_t>(line);
-    const qint64 top = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
-    if (top > bottom) break;
-    const mini_python::TermLine& text = model_.lineAt(line);
-    p.setPen(termLineColor(text.kind));
-    // Rows of `columns_` characters, never splitting a surrogate pair.
-    const std::u16string& units = text.text;
-    std::size_t at = 0;
-    qint64 y = top;
-    do {
-      std::size_t end = at;
-      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
-        ++end;
-        if (end < units.size() && isLowSurrogate(units[end])) ++end;
-      }
-      if (y + lineHeight_ >= event->rect().top()) {
-        p.drawText(QPointF(kPadding, static_cast<double>(y) + ascent),
-                   QString::fromUtf16(units.data() + at, static_cast<qsizetype>(end - at)));
-      }
-      at = end;
-      y += lineHeight_;
-    } while (at < units.size());
+  for (const Row& row : rows) {
+    fillTo(row.y + 2 * static_cast<qint64>(lineHeight_));
+    p.setPen(termLineColor(row.line->kind));
+    p.drawText(QPointF(kPadding, static_cast<double>(row.y) + ascent),
+               QString::fromUtf16(row.line->text.data() + row.at, static_cast<qsizetype>(row.end - row.at)));
   }
+  fillTo(static_cast<qint64>(area.bottom()) + 1);
+  // What was drawn before stays outside the repainted area: only a paint over all of it
+  // leaves nothing but these rows. A paint into a picture of the view (grab, render) leaves
+  // the window's pixels as they were.
+  QBackingStore* store = viewport()->backingStore();
+  const bool onWindow = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+  const QRect before(0, 0, std::min(inkRight_, viewport()->width()), viewport()->height());
+  const bool allText = onWindow && QRegion(before).subtracted(event->region()).isEmpty();
+  inkRight_ = allText ? right : std::max(inkRight_, right);
 }
 
 }  // namespace trevalin

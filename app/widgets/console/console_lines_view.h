@@ -7,20 +7,26 @@
 // `ConsoleLinesView` wraps long lines at the panel's width (the code face is monospaced, so a
 // line's height in rows is arithmetic), scrolls back over every kept line, follows the
 // newest line while it is at the bottom, and repaints at most 60 times a second however fast
-// lines arrive.
+// lines arrive. A frame repaints only as far right as text stands, before or after it: the
+// rest of each row is the bare background in both (a print loop's short lines leave most of
+// the panel to be filled again for nothing).
 #pragma once
 
 #include "app/engine/mini_python/term_line.h"
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QTimer>
 
+#include <bitset>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace trevalin {
 
@@ -90,7 +96,12 @@ class ConsoleLinesView : public QAbstractScrollArea {
   // The first line in sight (its row index in the model); -1 when there is none.
   int firstVisibleLine() const;
   // Whether a model change waits for the next frame.
-  bool framePending() const { return frame_.isActive(); }
+  bool framePending() const { return frame_.isActive() || gated_; }
+  // Where a frame that is due waits for a better moment: `gate(show)` calls `show` when it
+  // comes (the run's next sleep, when its steps cost nothing). A frame waits at most
+  // kGateWaitMs for it.
+  static constexpr int kGateWaitMs = 8;
+  void setFrameGate(std::function<void(std::function<void()>)> gate) { gate_ = std::move(gate); }
   std::uint64_t paintCount() const { return paints_; }
 
  protected:
@@ -107,8 +118,21 @@ class ConsoleLinesView : public QAbstractScrollArea {
   static int rowsAt(const mini_python::TermLine& line, int columns);
   int columnsFor(int width) const;
   void scheduleFrame();
+  void frameDue();
   void applyFrame();
   void updateScrollBar();
+  // Calls `row(line, y, at, end)` for each wrapped row of text between `top` and `bottom` (in
+  // the viewport), `at` and `end` the row's code units in its line.
+  template <typename Row>
+  void forEachRowBetween(int top, int bottom, Row row) const;
+  // How far right the row of `units` from `at` to `end` may draw, in the viewport; the whole
+  // width when a character's advance is not the face's own.
+  int inkRightOf(const std::u16string& units, std::size_t at, std::size_t end) const;
+  // How far right the rows now in sight draw.
+  int inkRightInSight() const;
+  // Repaints the columns that hold text before or after the change (the view's lines or its
+  // scroll position changed).
+  void updateTextColumns();
 
   ConsoleLineModel& model_;
   QFont font_;
@@ -123,6 +147,14 @@ class ConsoleLinesView : public QAbstractScrollArea {
   bool adjusting_ = false;  // our own scroll bar changes do not unfollow
   QTimer frame_;
   std::uint64_t paints_ = 0;
+  std::function<void(std::function<void()>)> gate_;
+  bool gated_ = false;
+  QTimer gateWait_;
+  QElapsedTimer lastFrame_;
+  // Latin-1 characters the face draws one advance wide.
+  std::bitset<256> plain_;
+  // Everything right of this (in the viewport) shows the bare background.
+  int inkRight_ = INT_MAX;
 };
 
 }  // namespace trevalin

@@ -1,18 +1,23 @@
 // The console's model and view over a line store: rows follow appends, trims, an open line
 // and clears; long lines wrap at the width; the view scrolls back over kept lines and keeps
 // them in place while older ones are trimmed; repaints are coalesced; each line is drawn in the
-// colour of its kind.
+// colour of its kind; the pixels a run of partial repaints leaves equal a full repaint.
 #include "app/widgets/console/console_lines_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <deque>
+#include <iterator>
+#include <functional>
 
 #include "tests/widgets/pixel_probes.h"
 
@@ -132,6 +137,46 @@ TEST(ConsoleLinesView, WrapsLongLinesAtTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(view.wrappedRowsOf(1), (3 * cols + 1 + view.columns() - 1) / view.columns());
 }
 
+// A store like the run's: past its bound, lines leave from behind a first line that counts
+// them (whose text changes with the count); the first drop counts as a clear.
+struct CountingStore : LineStore {
+  void add(std::u16string text) {
+    lines.push_back({std::move(text), TermLineKind::output});
+    if (lines.size() <= bound + (dropped > 0 ? 1 : 0)) return;
+    if (dropped == 0) {
+      ++clears;
+      lines.push_front({});
+    }
+    lines.erase(lines.begin() + 1);
+    ++dropped;
+    lines.front() = {u"— la consola guarda las últimas líneas: se descartaron " + QString::number(dropped).toStdU16String() +
+                         u" anteriores —",
+                     TermLineKind::info};
+  }
+};
+
+TEST(ConsoleLinesView, AFirstLineCountingTheDroppedOnesKeepsItsOwnRowsAsLinesLeaveBehindIt) {
+  CountingStore store;
+  store.bound = 20;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(260, 200);
+  view.show();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 15; ++i) store.add(numbered(round * 15 + i));
+    model.sync();
+    const int firstRows = (static_cast<int>(store.lines.front().text.size()) + view.columns() - 1) / view.columns();
+    if (round == 0) {
+      EXPECT_EQ(store.dropped, 0u);
+      continue;
+    }
+    ASSERT_GT(firstRows, 1);  // the count's line wraps at this width
+    EXPECT_EQ(view.wrappedRowsOf(0), firstRows);
+    EXPECT_EQ(view.wrappedRowCount(), static_cast<std::uint64_t>(firstRows + 20));
+  }
+}
+
 // The view applies new lines on its next frame; a loaded machine serves that timer late, so
 // wait for the frame itself rather than for a fixed time.
 bool frameApplied(const ConsoleLinesView& view) {
@@ -246,6 +291,162 @@ TEST(ConsoleLinesView, CoalescesRepaintsToAtMostSixtyASecond) {
   EXPECT_GE(paints, 2u);
   EXPECT_LE(paints, static_cast<std::uint64_t>(clock.elapsed() / ConsoleLinesView::kFrameIntervalMs + 2));
   EXPECT_GT(added, 1000);
+}
+
+// A frame that is due waits at the gate (the run's next sleep) and is drawn when the gate
+// opens, or after kGateWaitMs when it never does.
+TEST(ConsoleLinesView, ADueFrameWaitsForItsGateAtMostAShortWhile) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  std::function<void()> open;
+  int asked = 0;
+  view.setFrameGate([&](std::function<void()> show) {
+    ++asked;
+    open = std::move(show);
+  });
+  store.add(u"primera");
+  model.sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+  const std::uint64_t paints = view.paintCount();
+  store.add(u"segunda");  // a change while the frame waits asks no second time
+  model.sync();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.framePending());
+  EXPECT_EQ(view.paintCount(), paints);
+  open();
+  EXPECT_FALSE(view.framePending());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.paintCount() > paints; }, 5000));
+  EXPECT_EQ(asked, 1);
+
+  // A gate that never opens: the frame comes all the same.
+  store.add(u"tercera");
+  model.sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.framePending(); }, ConsoleLinesView::kGateWaitMs * 20));
+  open();  // opened late: nothing more to do
+  EXPECT_FALSE(view.framePending());
+}
+
+// What the window shows of the view: the pixels its paints left, not a fresh paint.
+QImage shownPixels(ConsoleLinesView& view) {
+  const QImage window = view.screen()->grabWindow(view.winId()).toImage();
+  const QRect area(view.viewport()->mapTo(&view, QPoint(0, 0)), view.viewport()->size());
+  return window.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage fullRepaint(ConsoleLinesView& view) {
+  return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Widest area a paint of the viewport covered.
+struct PaintAreas : QObject {
+  int widest = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) widest = std::max(widest, static_cast<QPaintEvent*>(event)->rect().width());
+    return false;
+  }
+};
+
+TEST(ConsoleLinesView, FramesRepaintedInPartsShowWhatAFullRepaintShows) {
+  LineStore store;
+  store.bound = 300;  // full from the first step: later lines push old ones out at once
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  PaintAreas areas;
+  view.viewport()->installEventFilter(&areas);
+  const int columns = view.columns();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"short lines", [&] { for (int i = 0; i < 300; ++i) store.add(numbered(i)); }},
+      {"a line that wraps", [&] { store.add(std::u16string(static_cast<std::size_t>(2 * columns + 3), u'W')); }},
+      {"short lines push it out of sight, a picture taken before their frame", [&] {
+         for (int i = 0; i < 30; ++i) store.add(numbered(i));
+         model.sync();
+         fullRepaint(view);  // paints the new lines, but not into the window
+       }},
+      {"an open line grows", [&] { store.lines.back().text += u" y más"; }},
+      {"a line past the plain characters", [&] { store.add(u"tab\tañadido 🐢 →", TermLineKind::error); }},
+      {"short lines again", [&] { for (int i = 0; i < 40; ++i) store.add(numbered(i), TermLineKind::echoInput); }},
+      {"scrolled back, then more lines", [&] {
+         view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 5 * view.lineHeight() - 3);
+         for (int i = 0; i < 20; ++i) store.add(std::u16string(static_cast<std::size_t>(i), u'x'));
+       }},
+      {"scrolled to a long line", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() - 40 * view.lineHeight()); }},
+      {"back at the bottom", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum()); }},
+      {"cleared, a few lines", [&] {
+         store.clear();
+         store.add(u"uno");
+         store.add(u"dos", TermLineKind::info);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    areas.widest = 0;
+    step.change();
+    model.sync();
+    ASSERT_TRUE(frameApplied(view));
+    QTest::qWait(ConsoleLinesView::kFrameIntervalMs);
+    EXPECT_EQ(shownPixels(view), fullRepaint(view));
+  }
+  // The frames above did repaint in parts: short lines leave most of the width alone (once
+  // the scroll bar is in and the width stays).
+  for (int round = 0; round < 2; ++round) {
+    areas.widest = 0;
+    for (int i = 0; i < 50; ++i) store.add(numbered(i));
+    model.sync();
+    ASSERT_TRUE(frameApplied(view));
+    QTest::qWait(ConsoleLinesView::kFrameIntervalMs);
+  }
+  EXPECT_GT(areas.widest, 0);
+  EXPECT_LT(areas.widest, view.viewport()->width() / 2);
+  EXPECT_EQ(shownPixels(view), fullRepaint(view));
+}
+
+// The view fills its background row by row as it draws plain text; glyphs that reach into the
+// rows next to theirs (accents above, descenders and low marks below) must still show as they
+// do over a background filled whole before any text.
+TEST(ConsoleLinesView, RowByRowBackgroundDrawsWhatAWholeFillThenTheTextDraws) {
+  const std::u16string texts[] = {u"ÁÉÍÓÚÑ gjpqy ¿ñ?", u"___ ÂÊÎÔÛ ÄÖÜ ç ¸¨´", u"yyy ggg ÇÇÇ ___", u"ÅÅÅ ||| ÿÿÿ", u""};
+  const TermLineKind kinds[] = {TermLineKind::output, TermLineKind::error, TermLineKind::echoInput,
+                                TermLineKind::info, TermLineKind::output};
+  LineStore store;
+  for (std::size_t i = 0; i < std::size(texts); ++i) store.add(texts[i], kinds[i]);
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.setFixedSize(360, 140);
+  // Every character is one the face draws one advance wide, so the view draws row by row.
+  const QFontMetricsF metrics(view.textFont());
+  for (const std::u16string& text : texts) {
+    for (char16_t c : text) {
+      ASSERT_TRUE(metrics.inFont(QChar(c)) && metrics.horizontalAdvance(QChar(c)) == metrics.horizontalAdvance(QLatin1Char('M')))
+          << static_cast<int>(c);
+    }
+  }
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage drawn = renderWidget(view, ratio);
+    const QImage expected = renderWith(view.size(), [&](QPainter& p) {
+      p.fillRect(QRect(QPoint(0, 0), view.size()), QColor(0xFF272822));
+      p.setFont(view.textFont());
+      for (std::size_t i = 0; i < std::size(texts); ++i) {
+        p.setPen(termLineColor(kinds[i]));
+        const double top = ConsoleLinesView::kPadding + static_cast<double>(i) * view.lineHeight();
+        p.drawText(QPointF(ConsoleLinesView::kPadding, top + metrics.ascent() + ConsoleLinesView::kLineGap / 2.0),
+                   QString::fromStdU16String(texts[i]));
+      }
+    }, ratio);
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 }  // namespace
