@@ -304,14 +304,17 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   layout_ = std::move(next);
   // On the night look the scroll bar is drawn dark too: the platform's light one would be the
   // brightest thing on the panel.
-  setStyleSheet(secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
-                         "QLabel#paletteTitle { color: white; }"
-                         "QScrollBar:vertical { background: #0F1526; width: 10px; margin: 0; }"
-                         "QScrollBar::handle:vertical { background: #27304A; border-radius: 5px; min-height: 28px; }"
-                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
-                       : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
-                         "QLabel#paletteTitle { color: #2B2B2B; }");
+  const QString sheet = secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
+                                 "QLabel#paletteTitle { color: white; }"
+                                 "QScrollBar:vertical { background: #0F1526; width: 10px; margin: 0; }"
+                                 "QScrollBar::handle:vertical { background: #27304A; border-radius: 5px; min-height: 28px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+                               : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
+                                 "QLabel#paletteTitle { color: #2B2B2B; }";
+  // Setting a sheet repolishes every chip below it, even when it is the same sheet: a run's
+  // redraws refresh the palette many times a second.
+  if (styleSheet() != sheet) setStyleSheet(sheet);
   rebuildHeader();
   if (sameBody) return;
   rebuildBody();
