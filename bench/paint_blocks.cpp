@@ -19,6 +19,7 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/program/program_view.h"
 #include "app/widgets/program/scratch_block.h"
+#include "bench/qt_bench_main.h"
 
 namespace {
 
@@ -125,12 +126,8 @@ BENCHMARK(BM_PaintBlockPainter300)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   QApplication app(argc, argv);
   trevalin::registerFonts(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

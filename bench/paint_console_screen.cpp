@@ -19,6 +19,7 @@
 
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
+#include "bench/qt_bench_main.h"
 #include "bench/screen_bench_support.h"
 #include "app/widgets/console/console_lines_view.h"
 #include "app/widgets/fonts.h"
@@ -168,14 +169,10 @@ BENCHMARK(BM_ScreenPrints100kLines)->Unit(benchmark::kMillisecond)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   qputenv("QT_SCALE_FACTOR", "2");
   TimedApplication application(argc, argv);
   app = &application;
   trevalin::registerFonts(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

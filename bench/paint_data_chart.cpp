@@ -16,6 +16,7 @@
 #include "app/engine/mini_python/run_world.h"
 #include "app/widgets/world/data_panel.h"
 #include "app/widgets/fonts.h"
+#include "bench/qt_bench_main.h"
 
 namespace {
 
@@ -78,12 +79,8 @@ BENCHMARK(BM_XYRandomWalkGrowing)->Arg(100)->Arg(100'000)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   QApplication app(argc, argv);
   trevalin::registerFonts(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

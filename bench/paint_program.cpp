@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/widgets/fonts.h"
+#include "bench/qt_bench_main.h"
 
 namespace {
 
@@ -288,12 +289,8 @@ BENCHMARK(BM_Console100kLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   QApplication app(argc, argv);
   trevalin::registerFonts(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 
 #include "app/engine/mini_python/run_world.h"
 #include "app/widgets/world/turtle_canvas.h"
+#include "bench/qt_bench_main.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ BENCHMARK(BM_FrameAfterFading)->Arg(100)->Arg(100'000)->Iterations(200)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

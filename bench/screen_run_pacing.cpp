@@ -29,6 +29,7 @@
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/services/audio_manager.h"
+#include "bench/qt_bench_main.h"
 #include "bench/screen_bench_support.h"
 #include "app/widgets/console/console_lines_view.h"
 #include "app/widgets/fonts.h"
@@ -215,13 +216,9 @@ BENCHMARK(BM_Patches40x40Over200Ticks)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  trevalin::bench::preferOffscreen();
   if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   trevalin::registerFonts(nullptr);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trevalin::bench::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,5 @@
-// Pictograms of the account screens, drawn in code in one colour: a pencil (edit), a door
-// with an arrow (sign out), a bin (delete) and a box with an arrow (open in a new window).
+// Pictograms drawn in code in one colour, for the account screens and the saved-programs sheet:
+// a pencil (edit), a door with an arrow (sign out), a bin (delete) and a box with an arrow (open in a new window).
 //
 // Each is drawn on a 24-unit grid into a 96 px pixmap, crisp at two device pixels per unit up
 // to 48 px.

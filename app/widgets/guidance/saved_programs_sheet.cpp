@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/theme.h"
+#include "app/widgets/account_icons.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/plain_label.h"
 
@@ -49,17 +50,6 @@ QIcon shareIcon() {
     p.drawEllipse(QPointF(18, 5), 2.5, 2.5);
     p.drawEllipse(QPointF(6, 12), 2.5, 2.5);
     p.drawEllipse(QPointF(18, 19), 2.5, 2.5);
-  });
-}
-
-// A bin drawn in outline: lid, handle, body and two ribs.
-QIcon outlinedBinIcon() {
-  return pictogram(QColor(kIconColor), [](QPainter& p) {
-    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
-    p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6.5)}));
-    p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6.5)}));
-    p.drawLine(QPointF(10, 10), QPointF(10, 17));
-    p.drawLine(QPointF(14, 10), QPointF(14, 17));
   });
 }
 
@@ -167,7 +157,7 @@ SavedProgramsSheet::SavedProgramsSheet(const std::vector<SavedProgramRow>& rows,
     QToolButton* share = iconButton(shareIcon(), "Compartir", "shareProgram", row);
     connect(share, &QToolButton::clicked, this, [this, index] { Q_EMIT shareRequested(index); });
     line->addWidget(share, 0, Qt::AlignVCenter);
-    QToolButton* remove = iconButton(outlinedBinIcon(), "Borrar", "removeProgram", row);
+    QToolButton* remove = iconButton(account_icons::bin(QColor(kIconColor)), "Borrar", "removeProgram", row);
     connect(remove, &QToolButton::clicked, this, [this, index] { Q_EMIT removeRequested(index); });
     line->addWidget(remove, 0, Qt::AlignVCenter);
     column->addWidget(row);
