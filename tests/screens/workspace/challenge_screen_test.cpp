@@ -76,6 +76,14 @@ struct ScreenFixture {
     screen->programView()->programChanged();
     screen->redrawNow();
   }
+  // Places `blocks`, presses "Ejecutar" and runs until input() waits: the console's input row.
+  QLineEdit* runUntilInput(std::vector<PlacedBlockPtr> blocks) {
+    place(std::move(blocks));
+    click(screen->rowButton(RowControlId::run));
+    settle();
+    screen->redrawNow();
+    return screen->inputField();
+  }
   std::uint64_t layouts() const { return screen->programView()->programLayout().buildCount(); }
   int sfxPlays(Sfx sfx) const {
     int plays = 0;
@@ -750,11 +758,7 @@ TEST(ChallengeScreen, TheInputRowTakesTheFocusOnceWhenTheRequestStartsNotOnEvery
   ScreenFixture f(freeArgs({printDef()}));
   f.screen->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f.screen.get()));
-  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
-  click(f.screen->rowButton(RowControlId::run));
-  f.settle();
-  f.screen->redrawNow();
-  QLineEdit* answer = f.screen->inputField();
+  QLineEdit* answer = f.runUntilInput({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
   ASSERT_NE(answer, nullptr);
   EXPECT_TRUE(answer->hasFocus());  // at once, without a click
 
@@ -776,11 +780,8 @@ TEST(ChallengeScreen, TheInputRowTakesTheFocusOnceWhenTheRequestStartsNotOnEvery
 
 TEST(ChallengeScreen, CodeIsDrawnSignBySignInTheCodeViewTerminalInputRowAndTypingDialog) {
   ScreenFixture f(freeArgs({printDef()}));
-  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n == 'Ana'"})});
-  click(f.screen->rowButton(RowControlId::run));
-  f.settle();
-  f.screen->redrawNow();
-  ASSERT_NE(f.screen->inputField(), nullptr);
+  ASSERT_NE(f.runUntilInput({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n == 'Ana'"})}),
+            nullptr);
   QLineEdit* typed = typedField(openTypingDialog(*f.screen, holesOf(*f.screen).at(2)));
   ASSERT_NE(typed, nullptr);
   const struct {
@@ -801,11 +802,7 @@ TEST(ChallengeScreen, CodeIsDrawnSignBySignInTheCodeViewTerminalInputRowAndTypin
 
 TEST(ChallengeScreen, ATapWhosePressAndReleaseStraddleConsoleLinesStillOpensThePicker) {
   ScreenFixture f(freeArgs({printDef()}));
-  f.place({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
-  click(f.screen->rowButton(RowControlId::run));
-  f.settle();
-  f.screen->redrawNow();
-  QLineEdit* answer = f.screen->inputField();
+  QLineEdit* answer = f.runUntilInput({block("{0} = input({1})", {"n", "'¿nombre? '"}), block("print({0})", {"n"})});
   ASSERT_NE(answer, nullptr);
   ASSERT_TRUE(answer->isVisible());
 
