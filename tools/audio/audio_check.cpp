@@ -54,8 +54,9 @@ int listAssets(QCoreApplication& app) {
       std::printf("asset: %s unknown\n", path.c_str());
       ++failures;
     }
+    // Line by line: if the backend ever hangs, what was already loaded still reaches the reader.
+    std::fflush(stdout);
   }
-  std::fflush(stdout);
   return failures == 0 ? 0 : 1;
 }
 
