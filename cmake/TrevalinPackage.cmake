@@ -1,7 +1,8 @@
 # `make package`: a Debian package of the installed tree, built by CPack. Its dependencies are
 # read by dpkg-shlibdeps from the libraries the game links (Qt, ICU, Boost.Context, the C++
 # runtime), plus what it loads without linking: Qt Multimedia's GStreamer plug-ins (without the
-# base set creating a player crashes) and the typefaces of code and emoji.
+# base set creating a player crashes), the typefaces of code and emoji, and Qt's Spanish
+# translations (its own texts: file dialogs, a text field's menu).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trevalin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,6 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TREVALIN_WEB_HOST})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/trevalin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-jetbrains-mono, fonts-noto-color-emoji")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-jetbrains-mono, fonts-noto-color-emoji, qt6-translations-l10n")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

@@ -13,7 +13,7 @@ class AppDelegate {
   // (true) so the decision stays visible, and nothing on Linux consults it.
   static bool applicationSupportsSecureRestorableState() { return true; }
 
-  // Applies the answers to the running application.
+  // Applies the answers to the running application, and loads Qt's Spanish texts.
   static void install(QApplication& app);
 };
 

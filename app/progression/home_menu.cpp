@@ -5,6 +5,7 @@
 
 #include "app/data/image_catalog.h"
 #include "app/engine/data_blocks.h"
+#include "app/engine/mini_python/text.h"
 #include "app/engine/sound_blocks.h"
 #include "app/engine/turtle_blocks.h"
 
@@ -28,9 +29,9 @@ UpdatePromptTexts updatePromptTexts(const UpdateInfo& update) {
   UpdatePromptTexts t;
   t.title = "Hay una nueva versión de Trevalin";
   t.text = "La versión " + update.version + " ya está disponible";
-  const bool hasNotes = update.notes && std::any_of(update.notes->begin(), update.notes->end(), [](char c) {
-    return !(c == ' ' || c == '\t' || c == '\n' || c == '\r');
-  });
+  // Notes of white space only (any of Unicode's, a no-break space or an ideographic one too)
+  // say nothing.
+  const bool hasNotes = update.notes && !mini_python::trimWhiteSpace(mini_python::utf8ToUtf16(*update.notes)).empty();
   if (hasNotes) t.text += ":\n\n" + *update.notes;
   else t.text += ".";
   t.laterLabel = "Más tarde";

@@ -145,10 +145,11 @@ WorldPath layoutWorldPath(const ContentPack& pack, std::size_t worldIndex, doubl
     path.nodes.push_back(std::move(node));
   }
 
-  // A world without challenges has no secret level to open, so it offers no master chest to
-  // pay for either.
-  if (!world.secretChallengeIds.empty() && n > 0) {
+  // Every world with secret levels has its master chest, one without challenges too (in row
+  // 0 of a path that then has that one row).
+  if (!world.secretChallengeIds.empty()) {
     const std::size_t m = masterChestRow(items.size());
+    path.height = std::max(path.height, pathHeight(m + 1));
     PathNode chest;
     chest.kind = PathNode::Kind::masterChest;
     chest.row = m;

@@ -65,8 +65,9 @@ void ScoreKeeper::_registerActivity() {
   const std::string today = todayKey();
   if (s.lastActive == today) return;
   const bool continues = s.lastActive && *s.lastActive == yesterdayKey();
-  s.streak.set(continues ? prefs::addClamped(s.streak.value(), 1) : 1);
+  // The day is active before the new streak is announced: who shows the streak reads both.
   s.lastActive = today;
+  s.streak.set(continues ? prefs::addClamped(s.streak.value(), 1) : 1);
   prefs::writeInt(kStreakKey, s.streak.value());
   prefs::writeText(kLastActiveKey, today);
 }

@@ -247,7 +247,7 @@ TEST_F(LevelPathTest, TheHomeOpensOnTheLevelAfterTheFurthestOneCompleted) {
   EXPECT_EQ(nextLevelToPlay(ContentPack{}), std::nullopt);
 }
 
-TEST_F(LevelPathTest, OpenedChestsShowOpenAndAWorldWithoutChallengesHasNoNodes) {
+TEST_F(LevelPathTest, OpenedChestsShowOpenAndAWorldWithoutChallengesHasOnlyItsMasterChest) {
   ContentPack pack;
   pack.worlds.push_back(makeWorld("a", 3));
   pack.worlds[0].secretChallengeIds = {"a_2"};
@@ -261,10 +261,25 @@ TEST_F(LevelPathTest, OpenedChestsShowOpenAndAWorldWithoutChallengesHasNoNodes) 
   EXPECT_FALSE(a.nodes.back().opened);
   EXPECT_EQ(a.nodes.back().kind, PathNode::Kind::masterChest);
 
+  // Secret levels but no challenges: no chest, no rows of challenges, but the master chest, in
+  // row 0 beside the centre line (row 0 is centred, so its mirror is the centre too), and the
+  // path keeps that row's room.
   const WorldPath v = layoutWorldPath(pack, 1, 400);
-  EXPECT_TRUE(v.nodes.empty());  // no master chest to pay for with nothing inside
-  EXPECT_DOUBLE_EQ(v.height, 0);
+  ASSERT_EQ(v.nodes.size(), 1u);
+  EXPECT_EQ(v.nodes[0].kind, PathNode::Kind::masterChest);
+  EXPECT_EQ(v.nodes[0].row, 0u);
+  EXPECT_DOUBLE_EQ(v.nodes[0].top, 0);
+  EXPECT_DOUBLE_EQ(v.nodes[0].left, 150);
+  EXPECT_EQ(v.nodes[0].chestId, "masterchest_v");
+  EXPECT_DOUBLE_EQ(v.height, 136);
+  EXPECT_TRUE(v.centers.empty());  // no connector
   EXPECT_DOUBLE_EQ(v.progress(), 0);
+
+  // Without secret levels either, the path is empty.
+  pack.worlds[1].secretChallengeIds.clear();
+  const WorldPath none = layoutWorldPath(pack, 1, 400);
+  EXPECT_TRUE(none.nodes.empty());
+  EXPECT_DOUBLE_EQ(none.height, 0);
 }
 
 TEST(ChestRules, CostsFollowTheOrderAndNeverDropBelowOne) {

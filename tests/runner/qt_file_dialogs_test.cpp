@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include <fstream>
 
 #include "runner/plugins/qt_file_dialogs.h"
+#include "runner/plugins/qt_translations.h"
 
 using namespace trevalin;
 
@@ -153,10 +157,9 @@ TEST_F(FileDialogHome, APickedFileThatCannotBeReadComesBackWithoutBytes) {
   EXPECT_EQ(picked->bytes, std::nullopt);
 }
 
-// The suite runs twice: as every suite, and again under LANG=es_ES.UTF-8 (tests/CMakeLists.txt),
-// where Qt's own texts must be Spanish.
-TEST(FileDialogLanguage, TheButtonsSpeakTheSystemsLanguage) {
-  const bool spanish = QLocale::system().language() == QLocale::Spanish;
+// Qt's own texts speak the game's Spanish whatever the system's language. The suite runs as
+// every suite and again under LANG=fr_FR.UTF-8, C.UTF-8 and es_ES.UTF-8 (tests/CMakeLists.txt).
+TEST(QtTextsLanguage, TheFileDialogSpeaksSpanish) {
   plugins::QtFileDialogs dialogs;
   dialogs.pickSaveLocation("Guardar", "a.csv", [](std::optional<std::string>) {});
   QFileDialog* dialog = openDialog();
@@ -165,13 +168,35 @@ TEST(FileDialogLanguage, TheButtonsSpeakTheSystemsLanguage) {
   ASSERT_NE(buttons, nullptr);
   QStringList texts;
   for (QAbstractButton* b : buttons->buttons()) texts << b->text().remove(u'&');
+  QStringList labels;
+  for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text().remove(u'&');
   dialog->reject();
-  if (spanish) {
-    EXPECT_TRUE(texts.contains("Guardar")) << texts.join(", ").toStdString();
-    EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
-  } else {
-    EXPECT_TRUE(texts.contains("Save")) << texts.join(", ").toStdString();
-    EXPECT_TRUE(texts.contains("Cancel")) << texts.join(", ").toStdString();
+  EXPECT_TRUE(texts.contains("Guardar")) << texts.join(", ").toStdString();
+  EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
+  // "File name:" and "Look in:" of Qt's own dialog.
+  EXPECT_TRUE(labels.contains("Nombre de fichero:")) << labels.join(", ").toStdString();
+}
+
+// The menu a right click opens on a text field (the name dialog, the console's input) and on a
+// text area: the texts Qt writes itself.
+TEST(QtTextsLanguage, ATextFieldsContextMenuSpeaksSpanish) {
+  ASSERT_TRUE(plugins::installQtTranslations()) << plugins::qtTranslationsFolder().toStdString();
+  const auto menuTexts = [](QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0).remove(u'&');
+    delete menu;
+    return texts;
+  };
+  QLineEdit field("Jugador");
+  QPlainTextEdit area("print(1)");
+  for (const QStringList& texts : {menuTexts(field.createStandardContextMenu()),
+                                   menuTexts(area.createStandardContextMenu())}) {
+    const std::string shown = texts.join(" / ").toStdString();
+    for (const char* spanish : {"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar", "Seleccionar todo"})
+      EXPECT_TRUE(texts.contains(spanish)) << spanish << " missing from " << shown;
+    for (const char* foreign : {"Undo", "Cut", "Select All", "Annuler", "Couper", "Tout sélectionner"})
+      EXPECT_FALSE(texts.contains(foreign)) << foreign << " in " << shown;
   }
 }
 

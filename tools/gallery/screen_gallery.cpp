@@ -9,6 +9,7 @@
 #include "tools/gallery/challenge_gallery.h"
 #include "app/screens/start/game_intro_screen.h"
 #include "app/screens/home/home_screen.h"
+#include "app/screens/home/level_path_view.h"
 #include "app/progression/level_path.h"
 #include "app/services/content_loader.h"
 #include "app/screens/start/splash_screen.h"
@@ -151,6 +152,27 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
          sampleProgress(root);
          auto* screen = new HomeScreen(root);
          withoutTour(root, screen);
+         return screen;
+       }},
+      // The wave held still: the first rows resting, then the first rows lifted by fractions.
+      {"home-rest",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen, [](HomeScreen* home) {
+           home->wave()->stop();
+           home->wave()->setValue(0.68);
+         });
+         return screen;
+       }},
+      {"home-wave",
+       [](AppRoot& root) {
+         sampleProgress(root);
+         auto* screen = new HomeScreen(root);
+         withoutTour(root, screen, [](HomeScreen* home) {
+           home->wave()->stop();
+           home->wave()->setValue(0.113);
+         });
          return screen;
        }},
       {"home-menu",

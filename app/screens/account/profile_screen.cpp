@@ -98,6 +98,8 @@ class AvatarPicker : public QWidget {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(grid);
+    // The grid follows a drag, as under a finger, when it is taller than the sheet.
+    scrollByDragging(scroll);
     layout->addWidget(scroll, 1);
 
     subscription_ = profile.avatar().subscribe([this](const std::string& id) {
@@ -343,6 +345,14 @@ void ProfileScreen::_confirmDeleteAccount() {
         if (!self || index != 1 || !self->_shown()) return;
         self->_deleteAccount();
       });
+  // The warning sign in its colours: the interface face has no such sign, and the fallback
+  // face that has one draws it as a black outline, so the emoji face comes right after it.
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->text() == dialog->title()) {
+      QFont font = label->font();
+      font.setFamilies({font.family(), QString::fromLatin1(kEmojiFamily)});
+      label->setFont(font);
+    }
   if (QPushButton* confirm = dialog->button("Eliminar todo"))
     confirm->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; }").arg(cssColor(QColor(kDanger))));
 }

@@ -155,6 +155,49 @@ Chip makeChip(const QColor& background, const QColor& border, QWidget* leading, 
 
 QString number(std::int64_t value) { return QString::number(value); }
 
+// A world's card over its path, 8 px apart. The path's first row begins 8 px below the card;
+// the path view reaches higher than that (its lifted nodes may rise over the gap and the card's
+// edge), so it is laid out by hand, over the card.
+class WorldSection : public QWidget {
+ public:
+  static constexpr int kGap = 8;
+
+  WorldSection(QWidget* card, LevelPathView* path) : card_(card), path_(path) {
+    card_->setParent(this);
+    path_->setParent(this);
+    path_->raise();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return cardHeight(width) + kGap + path_->height() - path_->reachAbove();
+  }
+  QSize sizeHint() const override {
+    const int width = std::max(card_->sizeHint().width(), path_->sizeHint().width());
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return {card_->minimumSizeHint().width(), 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const int cardTall = cardHeight(width());
+    card_->setGeometry(0, 0, width(), cardTall);
+    path_->setGeometry(0, cardTall + kGap - path_->reachAbove(), width(), path_->height());
+  }
+
+ private:
+  int cardHeight(int width) const {
+    const int tall = card_->heightForWidth(width);
+    return tall >= 0 ? tall : card_->sizeHint().height();
+  }
+
+  QWidget* card_;
+  LevelPathView* path_;
+};
+
 }  // namespace
 
 LockedDialogTexts lockedDialogTexts(std::int64_t gems) {
@@ -227,19 +270,8 @@ void HomeScreen::buildAppBar() {
     streakChip_ = chip.frame;
     streakText_ = chip.text;
     appBar_->addAction(chip.frame);
-    const auto refresh = [this](std::int64_t streak) {
-      streakChip_->setVisible(streak >= 1);
-      const bool active = ScoreKeeper::activeToday();
-      const QColor base = active ? QColor(0xFF306998) : QColor(0xFF9E9E9E);
-      static_cast<ChipFrame*>(streakChip_)->setColors(withAlpha(base, 0.16),
-                                                      active ? QColor(0xFF306998) : QColor(0xFFBDBDBD));
-      QPalette p = streakText_->palette();
-      p.setColor(QPalette::WindowText, active ? QColor(0xFF1E4A6E) : QColor(0xFF757575));
-      streakText_->setPalette(p);
-      streakText_->setText(number(streak));
-    };
-    refresh(ScoreKeeper::streak().value());
-    subscriptions_.push_back(ScoreKeeper::streak().subscribe(refresh));
+    refreshStreakChip();
+    subscriptions_.push_back(ScoreKeeper::streak().subscribe([this](std::int64_t) { refreshStreakChip(); }));
   }
   {
     Chip chip = makeChip(withAlpha(QColor(0xFF6F3FD4), 0.16), QColor(0xFF6F3FD4),
@@ -439,6 +471,8 @@ void HomeScreen::showUpdatePrompt(const UpdateInfo& update) {
 
 void HomeScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Shown again after a screen that does not redraw it (the profile, the sound settings).
+  refreshStreakChip();
   if (revealedNextLevel_) return;
   revealedNextLevel_ = true;
   // The sections take their heights from the width once shown; the next turn reads them laid out.
@@ -462,9 +496,24 @@ void HomeScreen::revealNextLevel() {
   }
 }
 
+// Whether the day is active is read again at every redraw of the home, not only when the
+// streak changes: a home left open past midnight greys its chip at the next one.
+void HomeScreen::refreshStreakChip() {
+  const std::int64_t streak = ScoreKeeper::streak().value();
+  streakChip_->setVisible(streak >= 1);
+  const bool active = ScoreKeeper::activeToday();
+  const QColor base = active ? QColor(0xFF306998) : QColor(0xFF9E9E9E);
+  static_cast<ChipFrame*>(streakChip_)->setColors(withAlpha(base, 0.16), active ? QColor(0xFF306998) : QColor(0xFFBDBDBD));
+  QPalette p = streakText_->palette();
+  p.setColor(QPalette::WindowText, active ? QColor(0xFF1E4A6E) : QColor(0xFF757575));
+  streakText_->setPalette(p);
+  streakText_->setText(number(streak));
+}
+
 // ---- body ----------------------------------------------------------------------------
 
 void HomeScreen::_redraw() {
+  refreshStreakChip();
   const int scrolled = scroll_->verticalScrollBar()->value();
   paths_.clear();
   QWidget* old = scroll_->takeWidget();
@@ -500,11 +549,6 @@ ChallengeLaunch HomeScreen::launchFor(const Challenge& challenge, bool grantsWor
 }
 
 QWidget* HomeScreen::_worldSection(const World& world, std::size_t worldIndex) {
-  auto* section = new QWidget;
-  auto* layout = new QVBoxLayout(section);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-
   QPointer<HomeScreen> self(this);
   PathActions actions;
   actions.openChallenge = [self](const home::PathNode& node) {
@@ -521,9 +565,7 @@ QWidget* HomeScreen::_worldSection(const World& world, std::size_t worldIndex) {
   };
   auto* path = new LevelPathView(*_pack, worldIndex, _waveController, actions);
   paths_.push_back(path);
-  layout->addWidget(_worldCard(world, path->path()));
-  layout->addWidget(path);
-  return section;
+  return new WorldSection(_worldCard(world, path->path()), path);
 }
 
 QWidget* HomeScreen::_worldCard(const World& world, const home::WorldPath& path) {

@@ -82,6 +82,7 @@ class HomeScreen : public QWidget {
   QWidget* keysChip() const { return keysChip_; }
   QWidget* forgeButton() const { return forgeButton_; }
   QWidget* moreMenuButton() const { return moreButton_; }
+  QWidget* streakChip() const { return streakChip_; }
 
   // The free-mode palette of `pack`.
   static std::vector<BlockDefPtr> _allBlocks(const ContentPack& pack) { return home::allBlocks(pack); }
@@ -126,6 +127,8 @@ class HomeScreen : public QWidget {
   bool stillShown() const;
   void buildAppBar();
   void refreshKeysChip();
+  // The streak chip as the store is now: hidden below 1, lit while the day is active.
+  void refreshStreakChip();
 
   void _handleLockedChestTap(std::size_t worldIndex, const std::string& chestId);
   void _handleUnlockedChestTap(std::size_t worldIndex, const std::string& chestId);

@@ -84,8 +84,10 @@ QLabel* centredLabel(const QString& text, const TextStyle& style, QWidget* paren
 // ---- wave ----------------------------------------------------------------------------
 
 WaveClock::WaveClock(QObject* parent) : QObject(parent) {
-  // A frame's worth: the lift moves by fractions of a pixel, so every frame shows.
-  timer_.setInterval(16);
+  // Thirty frames a second. The lift is at most 14.5 px/s (its steepest slope, 3 × 10 × 2π / 5 s
+  // × max cos² sin), so a frame moves a node by at most half a pixel, drawn to an eighth:
+  // an even glide, at half the frames (and half the cost) of the screen's own rate.
+  timer_.setInterval(kFrameMs);
   connect(&timer_, &QTimer::timeout, this, [this] {
     setValue(static_cast<double>(clock_.elapsed() % kCycleMs) / kCycleMs);
   });
@@ -124,7 +126,7 @@ WaveNode::WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* pa
 }
 
 void WaveNode::refresh() {
-  picture_ = QPixmap();
+  picture_ = QImage();
   update(child_->geometry().adjusted(0, 0, 0, 1));
 }
 
@@ -139,14 +141,19 @@ void WaveNode::follow(double t) {
   // asking each where it lies, on every tick is most of an idle home's cost.
   if (asleep_) return;
   const double lift = home::waveLift(t, row_);
-  // Below a thirtieth of a pixel nobody sees the move.
-  if (std::abs(lift - lift_) < 1.0 / 32) return;
+  // A node at rest, or one that moved less than a step, has nothing new to draw.
+  if (lift_ >= 0 && std::lround((restTop_ - lift) * kSteps) == drawnTop_) {
+    lift_ = lift;
+    return;
+  }
   // A node drawn since its last move is in sight; one that was not is asked where it lies,
   // and out of sight it keeps its place until it is drawn again (scrolled back into view).
   if (lift_ >= 0 && !painted_ && !inSight()) {
-    // Not even called: the ticks reach only the nodes in sight.
+    // Not even called: the ticks reach only the nodes in sight. Its mixed pictures go: a
+    // node scrolled past is not drawn again soon.
     asleep_ = true;
     disconnect(wave_, &WaveClock::changed, this, &WaveNode::follow);
+    for (QImage& image : blended_) image = QImage();
     return;
   }
   painted_ = false;
@@ -155,58 +162,87 @@ void WaveNode::follow(double t) {
 
 void WaveNode::paintEvent(QPaintEvent*) {
   painted_ = true;
+  ++paints_;
   // Woken, it takes its lift on the next tick.
   if (asleep_ && wave_) connect(wave_, &WaveClock::changed, this, &WaveNode::follow);
   asleep_ = false;
   if (!child_->isVisible()) return;
   QPainter p(this);
-  p.drawPixmap(child_->pos(), blended());
+  p.drawImage(child_->pos(), blended());
 }
 
-// The child's picture `shift_` lower than its whole pixel: the two whole-pixel places added up
-// by how near each is, which is what a pixel-exact painter cannot do (translations of
-// pictures are rounded to whole pixels). Drawing the two straight onto the page would let the
-// upper one show through the lower, and the ink would not add up.
-const QPixmap& WaveNode::blended() {
+namespace {
+
+// `picture` drawn `part` of a pixel lower than `whole` pixels down, as a pixel-exact painter
+// cannot (translations of pictures are rounded to whole pixels): each pixel is the mix of the
+// two pixels of the picture that it lies between, weighted by how near each is. Premultiplied
+// colours mix linearly, so two equal pixels give that pixel again, opacity and colour alike;
+// adding two copies drawn at the weights as opacities would not (the sum is clamped before
+// the opacity applies, and half a pixel down an opaque tile would keep three quarters of its
+// ink).
+QImage shiftedDown(const QImage& picture, int whole, double part) {
+  const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage out(source.width(), source.height() + whole + 1, QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(source.devicePixelRatio());
+  out.fill(Qt::transparent);
+  const auto lower = static_cast<quint32>(std::lround(part * 256));  // the weight of the pixel above
+  const quint32 upper = 256 - lower;
+  const auto mix = [](quint32 a, quint32 b, quint32 wa, quint32 wb) {
+    quint32 result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const quint32 channel = (((a >> shift) & 0xFF) * wa + ((b >> shift) & 0xFF) * wb + 128) >> 8;
+      result |= channel << shift;
+    }
+    return result;
+  };
+  const int w = source.width();
+  for (int y = 0; y < out.height(); ++y) {
+    // Row y of the result lies `part` below source row y − whole and the rest above y − whole − 1.
+    const int at = y - whole, above = y - whole - 1;
+    const auto* here = at >= 0 && at < source.height() ? reinterpret_cast<const quint32*>(source.constScanLine(at)) : nullptr;
+    const auto* over =
+        above >= 0 && above < source.height() ? reinterpret_cast<const quint32*>(source.constScanLine(above)) : nullptr;
+    if (!here && !over) continue;
+    auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) row[x] = mix(here ? here[x] : 0u, over ? over[x] : 0u, upper, lower);
+  }
+  return out;
+}
+
+}  // namespace
+
+const QImage& WaveNode::blended() {
   const qreal ratio = devicePixelRatioF();
   if (picture_.isNull() || picture_.devicePixelRatio() != ratio) {
     // Rendered without the window's background: the tile's corners stay see-through.
-    QPixmap picture((QSizeF(child_->size()) * ratio).toSize());
+    QImage picture((QSizeF(child_->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     grabbing_ = true;
     child_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     grabbing_ = false;
     picture_ = picture;
-    blendedShift_ = -1;
+    for (QImage& image : blended_) image = QImage();
   }
-  if (blendedShift_ == shift_) return blended_;
-  const double device = shift_ * ratio;
-  const double whole = std::floor(device);
-  const double part = device - whole;
-  // The same buffer every frame: a new one would cost more than the drawing.
-  const QSize size = picture_.size() + QSize(0, static_cast<int>(whole) + 1);
-  if (blended_.size() != size) blended_ = QPixmap(size);
-  blended_.setDevicePixelRatio(ratio);
-  blended_.fill(Qt::transparent);
-  QPainter b(&blended_);
-  b.setCompositionMode(QPainter::CompositionMode_Plus);
-  b.setOpacity(1 - part);
-  b.drawPixmap(QPointF(0, whole / ratio), picture_);
-  b.setOpacity(part);
-  b.drawPixmap(QPointF(0, (whole + 1) / ratio), picture_);
-  blendedShift_ = shift_;
-  return blended_;
+  if (step_ == 0) return picture_;
+  QImage& mixed = blended_[static_cast<std::size_t>(step_)];
+  if (mixed.isNull()) {
+    const double device = static_cast<double>(step_) / kSteps * ratio;
+    const double whole = std::floor(device);
+    mixed = shiftedDown(picture_, static_cast<int>(whole), device - whole);
+  }
+  return mixed;
 }
 
 void WaveNode::place(double lift) {
   lift_ = lift;
-  const double top = restTop_ - lift;
-  const int whole = static_cast<int>(std::floor(top));
+  drawnTop_ = static_cast<int>(std::lround((restTop_ - lift) * kSteps));
+  const int whole = static_cast<int>(std::floor(static_cast<double>(drawnTop_) / kSteps));
+  const int step = drawnTop_ - whole * kSteps;
   const QRect before = child_->geometry();
   if (child_->y() != whole) child_->move(0, whole);
-  if (shift_ == top - whole && before == child_->geometry()) return;
-  shift_ = top - whole;
+  if (step_ == step && before == child_->geometry()) return;
+  step_ = step;
   // Only the node's own box: where the child was drawn and where it is now.
   update(before.united(child_->geometry()).adjusted(0, 0, 0, 1));
 }
@@ -442,9 +478,11 @@ LevelPathView::LevelPathView(const ContentPack& pack, std::size_t worldIndex, Wa
     }
     views_.push_back(view);
   }
-  setFixedHeight(static_cast<int>(path_.height) + (path_.nodes.empty() ? 0 : kLiftRoom));
+  setFixedHeight(static_cast<int>(path_.height) + reachAbove());
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
+
+int LevelPathView::reachAbove() const { return path_.nodes.empty() ? 0 : kLiftRoom; }
 
 QSize LevelPathView::sizeHint() const { return {400, height()}; }
 
@@ -460,6 +498,14 @@ void LevelPathView::relayout() {
   for (std::size_t i = 0; i < views_.size() && i < placed.nodes.size(); ++i) {
     path_.nodes[i].left = placed.nodes[i].left;
     views_[i]->move(static_cast<int>(std::lround(placed.nodes[i].left)), static_cast<int>(placed.nodes[i].top));
+  }
+  // The strip above the first row lies over the world's card: there the path is only its
+  // lifted nodes, and the card takes the presses around them.
+  if (reachAbove() > 0) {
+    QRegion shown(0, reachAbove(), width(), height() - reachAbove());
+    for (const WaveNode* lifted : findChildren<WaveNode*>())
+      shown += QRect(lifted->mapTo(this, QPoint(0, 0)), lifted->size());
+    setMask(shown);
   }
   update();
 }

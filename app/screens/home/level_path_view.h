@@ -8,9 +8,11 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QTimer>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -29,6 +31,7 @@ class WaveClock : public QObject {
   Q_OBJECT
  public:
   static constexpr int kCycleMs = 5000;
+  static constexpr int kFrameMs = 33;
   explicit WaveClock(QObject* parent = nullptr);
   double value() const { return value_; }
   // Sets the value by hand (tests, screenshots) and tells the nodes.
@@ -50,10 +53,12 @@ class WaveClock : public QObject {
 
 // Lifts its child by the wave for its row; the child's resting place is its top at `restTop`.
 // The child stands at the whole pixel above its place (where it takes the pointer) and the
-// node draws it itself, from a picture of it taken once, the rest of the way down: the two
-// whole-pixel places blended by how near each is, so a slow climb glides instead of stepping
-// a pixel at a time. The child's own painting is held back, so a move repaints the node's
-// box and nothing else.
+// node draws it itself, from a picture of it taken once, the rest of the way down in eighths
+// of a pixel: the two whole-pixel places mixed by how near each is, so a slow climb glides
+// instead of stepping a pixel at a time. A mix keeps the picture's own opacity (an opaque
+// pixel between two opaque ones stays opaque), and each eighth is mixed once and kept. The
+// child's own painting is held back, so a move repaints the node's box and nothing else, and
+// a node that has not moved by an eighth is not drawn again.
 class WaveNode : public QWidget {
   Q_OBJECT
  public:
@@ -61,14 +66,18 @@ class WaveNode : public QWidget {
   WaveNode(WaveClock* wave, std::size_t row, QWidget* child, QWidget* parent = nullptr, double restTop = kLiftRoom);
   // Room above a node's tile for the wave's crest and a chest grown beyond its box.
   static constexpr int kLiftRoom = 12;
+  // The drawn place moves in steps of this part of a pixel.
+  static constexpr int kSteps = 8;
   QWidget* child() const { return child_; }
   double lift() const { return lift_; }
-  // How far below its whole-pixel place the child is drawn, in [0, 1).
-  double drawnShift() const { return shift_; }
+  // How far below its whole-pixel place the child is drawn, in [0, 1), a whole number of steps.
+  double drawnShift() const { return static_cast<double>(step_) / kSteps; }
   // Scrolled out of sight, the node stops following the wave until it is drawn again.
   bool asleep() const { return asleep_; }
   // The child's look changed: its picture is taken again.
   void refresh();
+  // Times the node has drawn itself (for the tests of what a tick costs).
+  int paints() const { return paints_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,20 +87,22 @@ class WaveNode : public QWidget {
   void follow(double t);
   bool inSight() const;
   void place(double lift);
-  const QPixmap& blended();
+  const QImage& blended();
 
   QWidget* child_;
   QPointer<WaveClock> wave_;
   std::size_t row_;
   double restTop_;
   double lift_ = -1;
-  double shift_ = 0;
+  int drawnTop_ = -1;     // the drawn top, in steps
+  int step_ = 0;          // steps below the child's whole pixel
   bool painted_ = false;  // drawn since it last moved
   bool asleep_ = false;
   bool grabbing_ = false;
-  QPixmap picture_;       // the child as it paints itself
-  QPixmap blended_;       // the picture at `blendedShift_` below its whole pixel
-  double blendedShift_ = -1;
+  int paints_ = 0;
+  QImage picture_;        // the child as it paints itself
+  // The picture mixed for each step below its whole pixel (index 0 is the picture itself).
+  std::array<QImage, kSteps> blended_;
 };
 
 // What the path's taps lead to.
@@ -195,7 +206,10 @@ class MasterChestNodeView : public QWidget {
   QLabel* label_ = nullptr;
 };
 
-// The whole path of one world: as wide as the list, rows × 136 px high.
+// The whole path of one world: as wide as the list, rows × 136 px high, and `reachAbove()`
+// more above its first row, where a lifted node of that row may still be drawn. Its owner lays
+// it out that much higher than where its rows begin, over what lies there: the view takes
+// presses in that strip only where a node is, and shows through elsewhere.
 class LevelPathView : public QWidget {
   Q_OBJECT
  public:
@@ -206,6 +220,8 @@ class LevelPathView : public QWidget {
   // The node views in the order of `path().nodes`.
   const std::vector<QWidget*>& nodeViews() const { return views_; }
   int connectorPaints() const { return connectorPaints_; }
+  // The room above the first row: the lift's room when the path has nodes, else none.
+  int reachAbove() const;
 
   QSize sizeHint() const override;
 

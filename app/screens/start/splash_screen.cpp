@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "app/app_root.h"
@@ -34,14 +35,33 @@ constexpr double kLogoWidthShare = 0.85;
 constexpr double kLogoMaxWidth = 520;
 
 // The logo: a picture that runs the splash's play on a click (or Enter / Space when focused).
+// It breathes in steps of four pixels of width (two on each side: no more than a frame moves
+// it halfway through a breath, so only the slow turns show fewer frames), and each step's
+// picture is resampled once and kept: a breath then costs copying a picture, not resampling
+// the logo thirty times a second, and about twenty frames a second instead of thirty. The
+// pictures (about twenty, some 10 MB) go with the splash.
 class LogoButton : public PictureView {
  public:
+  static constexpr int kWidthStep = 4;
+
   LogoButton(const QSizeF& box, std::function<void()> onTap, QWidget* parent)
       : PictureView(images::kSplashTitulo02, box, parent), onTap_(std::move(onTap)) {
     setObjectName("splashLogoButton");
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
   }
+
+  // The scale nearest `scale` whose picture is a whole step wide.
+  double steppedScale(double scale) const {
+    const double ratio = devicePixelRatioF();
+    const double fitted = fittedRect().width() * ratio;
+    if (!(fitted > 0)) return scale;
+    // Steps of whole logical pixels: a finer screen keeps as many pictures, each finer.
+    const double step = kWidthStep * std::ceil(ratio);
+    const double stepped = step * std::round(fitted * scale / step);
+    return std::max(1.0, stepped) / fitted;
+  }
+  std::size_t keptFrames() const { return frames_.size(); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -51,9 +71,32 @@ class LogoButton : public PictureView {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) onTap_();
     else PictureView::keyPressEvent(event);
   }
+  void resizeEvent(QResizeEvent* event) override {
+    PictureView::resizeEvent(event);
+    frames_.clear();
+  }
+  void paintEvent(QPaintEvent*) override {
+    const QRectF drawn = drawnRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (drawn.size() * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    auto it = frames_.find(pixels.width());
+    if (it == frames_.end()) {
+      const QPixmap source = loadPicture(images::kSplashTitulo02);
+      if (source.isNull()) return;
+      QPixmap frame = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      frame.setDevicePixelRatio(ratio);
+      it = frames_.emplace(pixels.width(), std::move(frame)).first;
+    }
+    // At a whole device pixel, so the copy is a plain one.
+    const QPointF at(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio);
+    QPainter p(this);
+    p.drawPixmap(at, it->second);
+  }
 
  private:
   std::function<void()> onTap_;
+  std::map<int, QPixmap> frames_;  // by device width
 };
 
 // Uniform reals in [0, 1) from the generator's raw output, the same on every library.
@@ -171,9 +214,12 @@ void SplashScreen::placeLogo() {
 }
 
 void SplashScreen::breathe() {
-  // The view is the box at the largest breath; the picture fills the box at scale 1.
-  logo_->setScale(breathScale() / kBreathMax);
+  // The view is the box at the largest breath; the picture fills the box at scale 1. A tick
+  // that does not reach the next step of width draws nothing.
+  logo_->setScale(static_cast<LogoButton*>(logo_)->steppedScale(breathScale() / kBreathMax));
 }
+
+std::size_t SplashScreen::keptLogoFrames() const { return static_cast<const LogoButton*>(logo_)->keptFrames(); }
 
 void SplashScreen::_play() {
   if (_playing) return;

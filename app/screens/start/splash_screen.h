@@ -61,6 +61,8 @@ class SplashScreen : public QWidget {
   void _play();
   QWidget* logoButton() const;
   double breathScale() const;
+  // The breathing logo's resampled pictures kept so far, one per width it has been drawn at.
+  std::size_t keptLogoFrames() const;
   bool playing() const { return _playing; }
 
  protected:

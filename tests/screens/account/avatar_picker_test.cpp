@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,6 +79,44 @@ TEST(AvatarPicker, EveryChoiceCanBeScrolledIntoTheSheetAndTappedWhereItIsDrawn) 
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, last->mapTo(top, last->rect().center()));
     EXPECT_TRUE(!open || open->answered());
   }
+}
+
+// In a window too low for the grid, a drag on the choices scrolls them, as a finger does, and
+// picks nothing; a tap still picks.
+TEST(AvatarPicker, TheGridScrollsByDraggingWhenItOverflows) {
+  ShellRoot shell;
+  shell.root->resize(480, 480);
+  shell.root->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
+  auto* profile = new ProfileScreen(*shell.root);
+  shell.stack().push(profile);
+  QTest::qWait(50);
+  profile->_pickAvatar();
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  auto* sheet = profile->findChild<BottomSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  auto* grid = sheet->findChild<QWidget*>("avatarGrid");
+  ASSERT_NE(grid, nullptr);
+  auto* scroll = qobject_cast<QScrollArea*>(grid->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 60) << "the grid fits: nothing to drag";
+  ASSERT_EQ(bar->value(), 0);
+
+  auto* circle = grid->findChild<PlayerAvatarCircle*>("avatarOption_avatar_2");
+  ASSERT_NE(circle, nullptr);
+  // The pointer's places on the screen; the circle under it moves as the grid follows.
+  const QPointF pressed = circle->mapToGlobal(QPointF(circle->rect().center()));
+  const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, circle->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(circle, &event);
+  };
+  send(QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, pressed - QPointF(0, 30), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseMove, pressed - QPointF(0, 60), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, pressed - QPointF(0, 60), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(bar->value(), 60);
+  EXPECT_FALSE(sheet->answered()) << "a drag picked an avatar";
 }
 
 }  // namespace

@@ -157,6 +157,29 @@ TEST_F(ProfileFixture, DeleteAccountFailsWithItsNoticeAndKeepsAllProgress) {
   EXPECT_EQ(shell.stack().top(), profile);
 }
 
+// The ⚠️ of the deletion title is the colour emoji (a yellow sign), not a text face's black
+// outline triangle.
+TEST_F(ProfileFixture, TheDeletionTitlesWarningSignIsDrawnInColour) {
+  profile->deleteButton()->click();
+  ModalDialog* d = dialog();
+  ASSERT_NE(d, nullptr);
+  QLabel* title = nullptr;
+  for (QLabel* label : d->findChildren<QLabel*>())
+    if (label->text() == d->title()) title = label;
+  ASSERT_NE(title, nullptr);
+  QImage image(title->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  title->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  int yellow = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 140 && c.blue() < 90) ++yellow;
+    }
+  EXPECT_GT(yellow, 20) << "the warning sign shows no colour";
+  d->dismiss();
+}
+
 TEST_F(ProfileFixture, CancellingOrLeavingBeforeTheAnswerShowsNoNotice) {
   profile->deleteButton()->click();
   ASSERT_TRUE(dialog()->press("Cancelar"));

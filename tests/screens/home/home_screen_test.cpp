@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <set>
 
 #include <QLabel>
 #include <QPointer>
@@ -26,6 +27,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/overlays.h"
 #include "fakes/fake_asset_bundle.h"
+#include "fakes/fake_scheduler.h"
 #include "screens/shell_fixture.h"
 
 namespace trevalin {
@@ -263,6 +265,11 @@ TEST_F(HomeFixture, CountersFollowTheirStoresAndTheForgeAppearsFromThreeKeys) {
 
   ScoreKeeper::award(challenge(0, 0).id, 10);  // the first completion of the day lights the streak
   EXPECT_TRUE(appBarTexts().contains("🔥"));
+  // Lit at once, blue: the chip hears of the new streak with the day already active.
+  for (QLabel* label : home->streakChip()->findChildren<QLabel*>())
+    if (label->text() == "1") {
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF1E4A6E));
+    }
 }
 
 TEST(HomeScreen, AFailedPackLoadShowsTheErrorInPlaceOfThePaths) {
@@ -319,7 +326,7 @@ TEST_F(HomeFixture, TheWaveLiftsNodesByFractionsOfAPixel) {
   for (double t = 0; t < 1; t += 0.0137) {
     home->wave()->setValue(t);
     const double top = WaveNode::kLiftRoom - home::waveLift(t, node->node().row);
-    EXPECT_NEAR(node->tile()->y() + lifted->drawnShift(), top, 1.0 / 32) << t;  // finer moves are skipped
+    EXPECT_NEAR(node->tile()->y() + lifted->drawnShift(), top, 0.5 / WaveNode::kSteps) << t;  // drawn in steps
     if (lifted->drawnShift() > 0.2 && lifted->drawnShift() < 0.8) ++fractional;
   }
   EXPECT_GT(fractional, 10);
@@ -344,8 +351,141 @@ TEST_F(HomeFixture, TheWaveLiftsNodesByFractionsOfAPixel) {
   const double atRest = inkCentre();
   for (double t = 0.02; t < 0.2; t += 0.031) {
     home->wave()->setValue(t);
-    EXPECT_NEAR(inkCentre(), atRest - lifted->lift(), 0.08) << "t " << t << ", lift " << lifted->lift();
+    EXPECT_NEAR(inkCentre(), atRest - lifted->lift(), 0.5 / WaveNode::kSteps + 0.04) << "t " << t << ", lift " << lifted->lift();
   }
+}
+
+// A lifted tile is as solid as a resting one: between two whole pixels each drawn pixel mixes
+// the two pixels of the tile it lies between, so wherever those two are alike (inside a face)
+// the drawn pixel is that pixel again, opacity and colour, for an open tile (opaque) and a
+// locked one (at 55 %). The page and the connector never show through a moving tile.
+TEST_F(HomeFixture, ALiftedTileKeepsTheOpacityAndColourItHasAtRest) {
+  const auto drawn = [](WaveNode* lifted) {
+    QImage image(lifted->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    lifted->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  for (const std::size_t index : {std::size_t{0}, std::size_t{1}}) {  // open, then locked
+    ChallengeNodeView* node = nodeFor(challenge(0, index).id);
+    auto* lifted = qobject_cast<WaveNode*>(node->tile()->parentWidget());
+    ASSERT_NE(lifted, nullptr);
+    const std::size_t row = node->node().row;
+    home->wave()->setValue(0.5 + 0.55 * static_cast<double>(row) / (2 * std::numbers::pi));  // at rest
+    ASSERT_EQ(lifted->drawnShift(), 0);
+    const QImage rest = drawn(lifted);
+    const int restTop = node->tile()->y();
+    const QRect tile = node->tile()->geometry();
+    // The tile's own pixels: alpha inside a face, for the opacity the tile rests at.
+    const int faceAlpha = qAlpha(rest.pixel(tile.center()));
+    EXPECT_NEAR(faceAlpha, index == 0 ? 255 : std::lround(0.55 * 255), 1);
+
+    std::set<int> stepsSeen;
+    for (double t = 0.003; t < 0.5 && stepsSeen.size() < 5; t += 0.0041) {
+      home->wave()->setValue(std::fmod(t + 0.55 * static_cast<double>(row) / (2 * std::numbers::pi) - 0.25, 1.0));
+      const int step = static_cast<int>(std::lround(lifted->drawnShift() * WaveNode::kSteps));
+      if (step == 0 || !stepsSeen.insert(step).second) continue;
+      const QImage moving = drawn(lifted);
+      const int top = node->tile()->y();
+      int compared = 0, worstAlpha = 0, worstColour = 0;
+      for (int y = 1; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) {
+          const QRgb here = rest.pixel(tile.x() + x, restTop + y), over = rest.pixel(tile.x() + x, restTop + y - 1);
+          if (here != over || qAlpha(here) == 0) continue;  // only where the tile is alike across the step
+          const QRgb seen = moving.pixel(tile.x() + x, top + y);
+          worstAlpha = std::max(worstAlpha, std::abs(qAlpha(seen) - qAlpha(here)));
+          worstColour = std::max({worstColour, std::abs(qRed(seen) - qRed(here)), std::abs(qGreen(seen) - qGreen(here)),
+                                  std::abs(qBlue(seen) - qBlue(here))});
+          ++compared;
+        }
+      EXPECT_GT(compared, tile.width() * tile.height() / 3) << "step " << step;
+      EXPECT_LE(worstAlpha, 1) << "tile " << index << ", " << step << "/" << WaveNode::kSteps << " px below";
+      EXPECT_LE(worstColour, 1) << "tile " << index << ", " << step << "/" << WaveNode::kSteps << " px below";
+      // In the middle of a face: the resting face's alpha, exactly.
+      EXPECT_NEAR(qAlpha(moving.pixel(tile.center().x(), top + tile.height() / 2)), faceAlpha, 1) << step;
+    }
+    EXPECT_GE(stepsSeen.size(), 4u) << "the lift passed too few fractions";
+  }
+}
+
+// A node at rest, or one whose lift changed by less than a step, draws nothing on a tick; a
+// moving one draws once per step.
+TEST_F(HomeFixture, ANodeDrawsOnlyWhenItsDrawnPlaceMoves) {
+  ChallengeNodeView* node = nodeFor(challenge(0, 0).id);
+  auto* lifted = qobject_cast<WaveNode*>(node->tile()->parentWidget());
+  ASSERT_NE(lifted, nullptr);
+  home->wave()->stop();  // the test's values only
+  const double rest = 0.5 + 0.55 * static_cast<double>(node->node().row) / (2 * std::numbers::pi);
+  home->wave()->setValue(rest);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the opening scroll and its paint
+  const int before = lifted->paints();
+  for (double t = rest - 0.2; t < rest + 0.2; t += 0.01) {  // the resting half of the cycle
+    home->wave()->setValue(t);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(lifted->paints(), before);
+
+  // Rising through a lift of 5 px: 1/100 px more draws nothing, a step more draws once.
+  const auto timeOfLift = [&](double lift) {  // on the rising side, before the crest
+    double low = rest - 0.75, high = rest - 0.5;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (low + high) / 2;
+      (home::waveLift(mid, node->node().row) < lift ? low : high) = mid;
+    }
+    return high;
+  };
+  home->wave()->setValue(timeOfLift(5));
+  QCoreApplication::processEvents();
+  const int risen = lifted->paints();
+  ASSERT_GT(risen, before);
+  home->wave()->setValue(timeOfLift(5.01));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lifted->paints(), risen);
+  home->wave()->setValue(timeOfLift(5.01 + 1.0 / WaveNode::kSteps));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lifted->paints(), risen + 1);
+}
+
+// The first row starts 8 px under the world's card and rows are 136 px apart, as the section is
+// card, gap and rows; a node lifted at the crest rises over the gap and the card's edge, not
+// cut off, while around it the card's edge still takes the card's taps.
+TEST_F(HomeFixture, RowsStartEightPixelsUnderTheCardAndALiftedTileRisesOverTheGap) {
+  LevelPathView* path = home->paths().front();
+  QWidget* section = path->parentWidget();
+  QWidget* card = section->findChild<QWidget*>("worldCard");
+  ASSERT_NE(card, nullptr);
+  const int cardBottom = card->geometry().bottom() + 1;
+  const auto tileTop = [&](std::size_t row) {
+    for (QWidget* view : path->nodeViews())
+      if (auto* node = qobject_cast<ChallengeNodeView*>(view); node && node->node().row == row)
+        return node->tile()->mapTo(section, QPoint(0, 0)).y();
+    return -1;
+  };
+  const double rest0 = 0.5;                                        // row 0 rests at t = 0.5
+  home->wave()->setValue(rest0 + 0.55 / (2 * std::numbers::pi));  // and row 1 rests too
+  EXPECT_EQ(tileTop(0), cardBottom + 8);
+  EXPECT_EQ(tileTop(1), cardBottom + 8 + 136);
+  EXPECT_EQ(section->height(), cardBottom + 8 + static_cast<int>(path->path().height));
+
+  auto* first = qobject_cast<ChallengeNodeView*>(path->nodeViews().front());
+  ASSERT_NE(first, nullptr);
+  const int middle = first->tile()->mapTo(section, first->tile()->rect().center()).x();
+  const auto pixelAt = [&](int x, int y) {
+    QImage image(section->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    section->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.pixel(x, y);
+  };
+  const QRgb gapAtRest = pixelAt(middle, cardBottom + 4);
+  home->wave()->setValue(0);  // row 0 at its crest
+  EXPECT_EQ(tileTop(0), cardBottom + 8 - static_cast<int>(home::kWaveLift));
+  EXPECT_NE(pixelAt(middle, cardBottom + 4), gapAtRest) << "the lifted tile does not show in the gap";
+
+  // The card's last pixels: the card's own beside the node, the lifted node's above it.
+  QWidget* beside = section->childAt(10, cardBottom - 2);
+  EXPECT_TRUE(beside == card || card->isAncestorOf(beside));
+  QWidget* above = section->childAt(middle, cardBottom - 1);
+  EXPECT_TRUE(above && path->isAncestorOf(above));
 }
 
 // A node draws its tile from a picture of it: the picture keeps the tile's see-through
@@ -433,6 +573,35 @@ TEST_F(HomeFixture, AHiddenForgeLeavesNoGapInTheKeyChip) {
   ExperienceKeeper::awardForChallenge(2);
   ASSERT_FALSE(home->forgeButton()->isVisibleTo(home->appBar()));
   EXPECT_EQ(home->keysChip()->sizeHint().width(), home->xpChip()->sizeHint().width());
+}
+
+// The streak chip reads whether the day is active at every redraw of the home: left open past
+// midnight, it turns grey at the next one.
+TEST(HomeScreen, TheStreakChipGreysAtTheFirstRedrawOfANewDay) {
+  auto clock = std::make_shared<fakes::FakeClock>();
+  clock->time = std::chrono::sys_days{std::chrono::year{2026} / 12 / 17} + std::chrono::hours(12);
+  ShellRoot shell(std::make_shared<testing::SourceAssetBundle>(),
+                  [&](platform::PluginRegistry& registry) { registry.registerPlugin(platform::kClockPlugin, clock); });
+  OnboardingKeeper::markTourSeen();
+  auto* home = new HomeScreen(*shell.root);
+  shell.stack().push(home);
+  shell.root->show();
+  ASSERT_TRUE(home->pack().has_value());
+  ScoreKeeper::award(home->pack()->worlds[0].challenges[0].id, 10);
+  ASSERT_EQ(ScoreKeeper::streak().value(), 1);
+  const auto textColour = [&] {
+    for (QLabel* label : home->streakChip()->findChildren<QLabel*>())
+      if (label->text() == "1") return label->palette().color(QPalette::WindowText);
+    return QColor();
+  };
+  EXPECT_TRUE(home->streakChip()->isVisibleTo(home->appBar()));
+  EXPECT_EQ(textColour(), QColor(0xFF1E4A6E));
+
+  clock->time += std::chrono::hours(24);  // the next day, nothing won yet
+  home->_redraw();
+  ShellRoot::flush();
+  EXPECT_EQ(textColour(), QColor(0xFF757575));
+  EXPECT_TRUE(home->streakChip()->isVisibleTo(home->appBar()));  // yesterday's streak still counts
 }
 
 TEST(HomeScreen, LockedDialogTextsFollowTheGems) {

@@ -281,6 +281,9 @@ TEST(UpdatePrompt, TextEndsWithAFullStopOrCarriesTheNotesAfterAColon) {
       {std::nullopt, "La versión 1.2.0 ya está disponible."},
       {"", "La versión 1.2.0 ya está disponible."},
       {" \n ", "La versión 1.2.0 ya está disponible."},
+      {"\t\r\n\v\f", "La versión 1.2.0 ya está disponible."},
+      {"\u00A0\u2003\u3000\u2028\uFEFF", "La versión 1.2.0 ya está disponible."},  // Unicode's white space
+      {"\u00A0Nuevos retos.", "La versión 1.2.0 ya está disponible:\n\n\u00A0Nuevos retos."},
       {"Nuevos retos.", "La versión 1.2.0 ya está disponible:\n\nNuevos retos."},
   };
   for (const auto& c : cases) {
