@@ -154,14 +154,14 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
          withoutTour(root, screen);
          return screen;
        }},
-      // The wave held still: the first rows resting, then the first rows lifted by fractions.
+      // The wave held still: the rows in view resting, then those rows lifted by fractions.
       {"home-rest",
        [](AppRoot& root) {
          sampleProgress(root);
          auto* screen = new HomeScreen(root);
          withoutTour(root, screen, [](HomeScreen* home) {
            home->wave()->stop();
-           home->wave()->setValue(0.68);
+           home->wave()->setValue(0.89);
          });
          return screen;
        }},
@@ -171,7 +171,7 @@ const std::vector<std::pair<QString, Factory>>& gallery() {
          auto* screen = new HomeScreen(root);
          withoutTour(root, screen, [](HomeScreen* home) {
            home->wave()->stop();
-           home->wave()->setValue(0.113);
+           home->wave()->setValue(0.4);
          });
          return screen;
        }},

@@ -37,18 +37,21 @@ constexpr double kLogoMaxWidth = 520;
 // The logo: a picture that runs the splash's play on a click (or Enter / Space when focused).
 // It breathes in steps of four pixels of width (two on each side: no more than a frame moves
 // it halfway through a breath, so only the slow turns show fewer frames), and each step's
-// picture is resampled once and kept: a breath then costs copying a picture, not resampling
-// the logo thirty times a second, and about twenty frames a second instead of thirty. The
-// pictures (about twenty, some 10 MB) go with the splash.
+// frame, the page's pattern under the view with the resampled logo over it, is made once and
+// kept: a breath then costs copying a frame, not resampling the logo and blending it over the
+// page thirty times a second, and about twenty frames a second instead of thirty. The frames
+// (about twenty, some 12 MB) go with the splash.
 class LogoButton : public PictureView {
  public:
   static constexpr int kWidthStep = 4;
 
-  LogoButton(const QSizeF& box, std::function<void()> onTap, QWidget* parent)
-      : PictureView(images::kSplashTitulo02, box, parent), onTap_(std::move(onTap)) {
+  LogoButton(const QSizeF& box, SplashBackground* page, std::function<void()> onTap, QWidget* parent)
+      : PictureView(images::kSplashTitulo02, box, parent), page_(page), onTap_(std::move(onTap)) {
     setObjectName("splashLogoButton");
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Each frame covers the whole view, the page's pattern included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
   // The scale nearest `scale` whose picture is a whole step wide.
@@ -56,12 +59,17 @@ class LogoButton : public PictureView {
     const double ratio = devicePixelRatioF();
     const double fitted = fittedRect().width() * ratio;
     if (!(fitted > 0)) return scale;
-    // Steps of whole logical pixels: a finer screen keeps as many pictures, each finer.
+    // Steps of whole logical pixels: a finer screen keeps as many frames, each finer.
     const double step = kWidthStep * std::ceil(ratio);
     const double stepped = step * std::round(fitted * scale / step);
     return std::max(1.0, stepped) / fitted;
   }
   std::size_t keptFrames() const { return frames_.size(); }
+  // The page under the view changed.
+  void dropFrames() {
+    frames_.clear();
+    update();
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -71,32 +79,47 @@ class LogoButton : public PictureView {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) onTap_();
     else PictureView::keyPressEvent(event);
   }
+  // A frame holds the page under the view: a new place or size needs new ones.
   void resizeEvent(QResizeEvent* event) override {
     PictureView::resizeEvent(event);
+    frames_.clear();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    PictureView::moveEvent(event);
     frames_.clear();
   }
   void paintEvent(QPaintEvent*) override {
     const QRectF drawn = drawnRect();
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (drawn.size() * ratio).toSize();
-    if (pixels.isEmpty()) return;
-    auto it = frames_.find(pixels.width());
-    if (it == frames_.end()) {
-      const QPixmap source = loadPicture(images::kSplashTitulo02);
-      if (source.isNull()) return;
-      QPixmap frame = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      frame.setDevicePixelRatio(ratio);
-      it = frames_.emplace(pixels.width(), std::move(frame)).first;
-    }
-    // At a whole device pixel, so the copy is a plain one.
-    const QPointF at(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio);
+    const int key = static_cast<int>(std::lround(drawn.width() * ratio));
+    auto it = frames_.find(key);
+    if (it == frames_.end()) it = frames_.emplace(key, frame(drawn, ratio)).first;
     QPainter p(this);
-    p.drawPixmap(at, it->second);
+    p.drawPixmap(0, 0, it->second);
   }
 
  private:
+  QPixmap frame(const QRectF& drawn, qreal ratio) const {
+    QPixmap frame((QSizeF(size()) * ratio).toSize());
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::white);
+    QPainter f(&frame);
+    const QPixmap& page = page_->pattern();
+    f.drawPixmap(QPointF(0, 0), page, QRectF(QPointF(pos() - page_->pos()) * ratio, QSizeF(frame.size())));
+    const QSize pixels = (drawn.size() * ratio).toSize();
+    const QPixmap source = loadPicture(images::kSplashTitulo02);
+    if (!source.isNull() && !pixels.isEmpty()) {
+      QPixmap logo = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      logo.setDevicePixelRatio(ratio);
+      // At a whole device pixel, so the frame is drawn with plain copies.
+      f.drawPixmap(QPointF(std::round(drawn.x() * ratio) / ratio, std::round(drawn.y() * ratio) / ratio), logo);
+    }
+    return frame;
+  }
+
+  SplashBackground* page_;
   std::function<void()> onTap_;
-  std::map<int, QPixmap> frames_;  // by device width
+  std::map<int, QPixmap> frames_;  // by the logo's device width
 };
 
 // Uniform reals in [0, 1) from the generator's raw output, the same on every library.
@@ -143,7 +166,7 @@ std::vector<SplashSquare> splashPattern(const QSizeF& size) {
 
 SplashBackground::SplashBackground(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-void SplashBackground::paintEvent(QPaintEvent*) {
+const QPixmap& SplashBackground::pattern() {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (pattern_.size() != pixels || pattern_.devicePixelRatio() != ratio) {
@@ -154,8 +177,12 @@ void SplashBackground::paintEvent(QPaintEvent*) {
     for (const SplashSquare& square : splashPattern(QSizeF(size()))) p.fillRect(square.rect, square.color);
     ++paintedPatterns_;
   }
+  return pattern_;
+}
+
+void SplashBackground::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawPixmap(0, 0, pattern_);
+  p.drawPixmap(0, 0, pattern());
 }
 
 // ---- the splash ----------------------------------------------------------------------
@@ -172,7 +199,7 @@ SplashScreen::SplashScreen(AppRoot& root, QWidget* parent)
   AuthManager::instance().init();
 
   // Room for the largest breath: the picture is fitted into the box and scaled inside the view.
-  logo_ = new LogoButton(splashLogoBox(kLogoMaxWidth / kLogoWidthShare) * kBreathMax, [this] { _play(); }, this);
+  logo_ = new LogoButton(splashLogoBox(kLogoMaxWidth / kLogoWidthShare) * kBreathMax, background_, [this] { _play(); }, this);
   // Thirty frames a second: the breath is slow, and each frame repaints the whole logo.
   _breathController.setInterval(33);
   connect(&_breathController, &QTimer::timeout, this, &SplashScreen::breathe);
@@ -210,6 +237,7 @@ void SplashScreen::placeLogo() {
   const QSizeF view = box * kBreathMax;
   logo_->setFixedSize(view.toSize());
   logo_->move(static_cast<int>((width() - view.width()) / 2), static_cast<int>((height() - view.height()) / 2));
+  static_cast<LogoButton*>(logo_)->dropFrames();
   breathe();
 }
 

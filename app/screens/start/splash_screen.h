@@ -42,6 +42,8 @@ class SplashBackground : public QWidget {
  public:
   explicit SplashBackground(QWidget* parent = nullptr);
   int paintedPatterns() const { return paintedPatterns_; }
+  // The page as painted, made again on a new size.
+  const QPixmap& pattern();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
