@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QScreen>
@@ -327,14 +328,26 @@ namespace {
 
 // Gives each push button its label font as it is polished: filled buttons the spaced label,
 // outlined ones theirs; flat (text) buttons keep the body text.
+//
+// A button takes the keyboard focus from Tab, not from a pointer's click: a click leaves no
+// control armed for the next Space. The control that has the focus shows it, however it came
+// there, with a ring in the game's yellow inside a dark line, legible on light and dark faces.
 class ThemeStyle : public QProxyStyle {
  public:
   ThemeStyle(QStyle* base, QFont filled, QFont outlined)
       : QProxyStyle(base), filled_(std::move(filled)), outlined_(std::move(outlined)) {}
 
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameFocusRect || !widget) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    drawFocusRing(*painter, QRectF(widget->rect()), qobject_cast<const QPushButton*>(widget) ? 16 : 8);
+  }
+
   using QProxyStyle::polish;
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
+    if (auto* any = qobject_cast<QAbstractButton*>(widget); any && any->focusPolicy() == Qt::StrongFocus)
+      any->setFocusPolicy(Qt::TabFocus);
     auto* button = qobject_cast<QPushButton*>(widget);
     if (!button || button->isFlat()) return;
     const bool isOutlined = button->property(kThemeRole).toString() == QLatin1String(kRoleOutlined);
@@ -346,6 +359,18 @@ class ThemeStyle : public QProxyStyle {
 };
 
 }  // namespace
+
+void drawFocusRing(QPainter& painter, const QRectF& rect, double radius) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  const double r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+  painter.setPen(QPen(QColor(0xFF1E4A6E), 1.5));
+  painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), r, r);
+  painter.setPen(QPen(QColor(kFocusRingColor), 2.5));
+  painter.drawRoundedRect(rect.adjusted(2.75, 2.75, -2.75, -2.75), std::max(0.0, r - 2), std::max(0.0, r - 2));
+  painter.restore();
+}
 
 void applyTheme(QApplication& app, const Theme& theme) {
   app.setPalette(theme.palette());

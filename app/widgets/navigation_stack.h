@@ -3,8 +3,14 @@
 //
 // The stack owns its screens. A popped screen is deleted later (deleteLater), so a screen may
 // pop itself from inside one of its own handlers.
+//
+// The keyboard focus never falls on a control by itself: Qt hands the focus of a widget that
+// is hidden or disabled on to the next control in the tab chain (the app bar's back arrow, say,
+// where the next Space would act); here it goes to the screen instead. A screen uncovered by a
+// pop gets back the focus it had when it was covered.
 #pragma once
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
 #include <functional>
@@ -31,8 +37,18 @@ class NavigationStack : public QStackedWidget {
  Q_SIGNALS:
   void topChanged(QWidget* screen);
 
+ protected:
+  bool focusNextPrevChild(bool next) override;
+
  private:
   std::vector<ResultHandler> handlers_;  // one per screen, parallel to the stacked widgets
+  // What had the focus in each screen when the next one covered it, parallel too.
+  std::vector<QPointer<QWidget>> coveredFocus_;
 };
+
+// Gives the focus to `preferred` when it is still a place for it (shown, enabled, in the same
+// window as `fallback`), else to `fallback`, which holds it even without a focus policy of its
+// own: a screen or a workspace on which no key acts.
+void returnFocus(QWidget* preferred, QWidget* fallback);
 
 }  // namespace trevalin

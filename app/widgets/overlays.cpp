@@ -20,6 +20,7 @@
 #include "app/widgets/double_click_guard.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/navigation_stack.h"
 
 namespace trevalin {
 namespace {
@@ -136,7 +137,8 @@ class SheetSwipe : public QObject {
 
 // ---- Overlay -------------------------------------------------------------------------
 
-Overlay::Overlay(QWidget* host, Answer done) : QWidget(host), done_(std::move(done)) {
+Overlay::Overlay(QWidget* host, Answer done)
+    : QWidget(host), done_(std::move(done)), focusBefore_(QApplication::focusWidget()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
   host->installEventFilter(this);
@@ -165,12 +167,21 @@ bool Overlay::withinOpeningGesture() const {
 
 bool Overlay::swallowsDoubleClickOn(QObject* receiver, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (sawPress_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)) return false;
   auto* widget = qobject_cast<QWidget*>(receiver);
   if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+  // The release of a swallowed second press goes with it: a control under it would take it
+  // for a tap.
+  if (releasePending_) {
+    if (type != QEvent::MouseButtonRelease) return false;
+    releasePending_ = false;
+    qApp->removeEventFilter(this);
+    return true;
+  }
+  if (sawPress_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)) return false;
   sawPress_ = true;
-  qApp->removeEventFilter(this);
-  return type == QEvent::MouseButtonDblClick;
+  releasePending_ = type == QEvent::MouseButtonDblClick;
+  if (!releasePending_) qApp->removeEventFilter(this);
+  return releasePending_;
 }
 
 void Overlay::dismiss() { answer(std::nullopt); }
@@ -181,10 +192,19 @@ void Overlay::answer(std::optional<int> index) {
   // The click that answered may be the first of a double click: its second press must not
   // reach what the overlay uncovers.
   swallowTheSecondPressOfThisClick();
+  handBackFocus();
   hide();
   deleteLater();
   // Last: the answer may delete the host, and this overlay with it.
   if (auto done = std::move(done_)) done(index);
+}
+
+void Overlay::handBackFocus() {
+  // Only a focus the overlay holds is handed back; one that went elsewhere meanwhile stays.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != this && !isAncestorOf(focus)) return;
+  QWidget* before = focusBefore_ && focusBefore_ != this && !isAncestorOf(focusBefore_) ? focusBefore_.data() : nullptr;
+  returnFocus(before, parentWidget());
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {

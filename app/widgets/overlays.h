@@ -11,6 +11,9 @@
 // swallowed wherever it lands on the overlay, and presses on the scrim are ignored for the
 // platform's double-click interval after it opens, so a double click on the control that
 // opened it leaves it open and presses nothing in it.
+//
+// Closing hands the keyboard focus back to what had it when the overlay opened, or to the host
+// when that is gone: never to whatever control comes next in the tab chain.
 #pragma once
 
 #include <QElapsedTimer>
@@ -66,10 +69,14 @@ class Overlay : public QWidget {
   // when it is the second press of a double click.
   void guardOpeningGesture();
   bool swallowsDoubleClickOn(QObject* receiver, QEvent* event);
+  void handBackFocus();
 
   Answer done_;
+  // What had the keyboard focus when the overlay opened.
+  QPointer<QWidget> focusBefore_;
   bool answered_ = false;
   bool sawPress_ = false;
+  bool releasePending_ = false;  // the second press was swallowed; its release goes too
   bool shown_ = false;
   QElapsedTimer opened_;
 };

@@ -135,8 +135,13 @@ void PlayerAvatarCircle::_emojiAvatar(QPainter& painter, const QRectF& rect) con
   painter.restore();
 }
 
+void PlayerAvatarCircle::mousePressEvent(QMouseEvent* event) {
+  tap_.press(*event);
+  event->accept();
+}
+
 void PlayerAvatarCircle::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+  if (tap_.release(*this, *event)) Q_EMIT clicked();
 }
 
 }  // namespace trevalin

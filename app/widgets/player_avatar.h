@@ -18,6 +18,7 @@
 
 #include "app/data/avatars.h"
 #include "app/widgets/background_cache.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 
@@ -67,6 +68,7 @@ class PlayerAvatarCircle : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
@@ -78,6 +80,7 @@ class PlayerAvatarCircle : public QWidget {
   void fetchPhoto();
 
   const PlayerAvatar* avatar_;
+  TapGesture tap_;
   std::optional<std::string> photoUrl_;
   double size_;
   bool selected_;

@@ -39,7 +39,28 @@ void answerOnce(QFileDialog* dialog, std::function<void(std::optional<QString>)>
   });
 }
 
+// The file types the game saves, named as the save dialog lists them.
+struct SavedType {
+  const char* extension;
+  const char* label;
+};
+constexpr SavedType kSavedTypes[] = {
+    {"png", "Imagen PNG"},
+    {"csv", "Datos CSV"},
+    {"trevalin.json", "Programa de Trevalin"},
+};
+
 }  // namespace
+
+QStringList saveFiltersFor(const QString& fileName) {
+  const QString extension = extensionOf(QFileInfo(fileName).fileName()).toLower();
+  QStringList filters;
+  for (const SavedType& type : kSavedTypes)
+    if (extension == QLatin1String(type.extension))
+      filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(type.label), extension);
+  filters << QStringLiteral("Todos los archivos (*)");
+  return filters;
+}
 
 QtFileDialogs::QtFileDialogs() { installQtTranslations(); }
 
@@ -83,6 +104,7 @@ void QtFileDialogs::pickSaveLocation(const std::string& title, const std::string
   // A name typed without an extension gets the suggestion's before the dialog asks about
   // replacing an existing file, so it asks about the file that will really be written.
   dialog->setDefaultSuffix(extensionOf(fileName));
+  dialog->setNameFilters(saveFiltersFor(fileName));
   dialog->selectFile(fileName);
   answerOnce(dialog, [dialog, done = std::move(done)](std::optional<QString> path) {
     if (!path) {

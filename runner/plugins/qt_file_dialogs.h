@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "app/platform/file_dialogs.h"
 
@@ -22,6 +23,11 @@ class QtFileDialogs : public platform::FileDialogs {
 // folder (a fresh account often has no documents folder, and a dialog pointed at a missing
 // one shows some other folder while the suggested path leads nowhere).
 QString startFolder();
+
+// The save dialog's type filters for a suggested file name: its own type first, by name
+// ("Imagen PNG (*.png)", "Datos CSV (*.csv)", "Programa de Trevalin (*.trevalin.json)"), then
+// every file.
+QStringList saveFiltersFor(const QString& fileName);
 
 // Reads at most kMaxPickedFileBytes of `path`; none when it cannot be opened or is larger.
 std::optional<std::string> readPickedFile(const QString& path);

@@ -105,6 +105,27 @@ TEST_F(FileDialogHome, WithADocumentsFolderTheSaveDialogOpensThereWithTheSuggest
   EXPECT_EQ(saveWithTypedName("a.csv", "tabla.txt"), (documents + "/tabla.txt").toStdString());
 }
 
+TEST_F(FileDialogHome, TheSaveDialogNamesTheTypeOfTheFileItSaves) {
+  const struct {
+    const char* suggested;
+    QString filter;
+  } cases[] = {
+      {"trevalin_lienzo_20260203_070509.png", "Imagen PNG (*.png)"},
+      {"trevalin_datos_20260203_070509.csv", "Datos CSV (*.csv)"},
+      {"Mi espiral.trevalin.json", "Programa de Trevalin (*.trevalin.json)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suggested);
+    dialogs.pickSaveLocation("Guardar", c.suggested, [](std::optional<std::string>) {});
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList({c.filter, "Todos los archivos (*)"}));
+    EXPECT_EQ(dialog->selectedNameFilter(), c.filter);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(FileDialogHome, ClosingTheSaveDialogAnswersNoneOnce) {
   int answers = 0;
   std::optional<std::string> answer = "x";

@@ -21,6 +21,7 @@
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -44,13 +45,17 @@ class WikiCard : public QWidget {
     p.setBrush(Qt::white);
     p.drawPath(roundedRectPath(r, kCardRadius));
   }
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+    if (tap_.release(*this, *event)) onTap_();
   }
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/player_avatar.h"
 #include "app/widgets/wrap_layout.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -55,13 +56,17 @@ class TapArea : public QWidget {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+    if (tap_.release(*this, *event)) onTap_();
   }
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 // The picker's content: the heading over the grid of choices, which redraws its selection
@@ -302,13 +307,15 @@ void ProfileScreen::_editName(const QString& currentName) {
   connect(field, &QLineEdit::textChanged, counter, count);
 
   QPointer<ProfileScreen> self(this);
-  ModalDialog::open(this, "Tu nombre", "", {{"Cancelar"}, {"Guardar"}},
-                    [self, typed](std::optional<int> index) {
-                      if (!self || index != 1) return;
-                      if (const auto name = account::nameToSave(typed->toStdString()))
-                        ProfileManager::instance().setDisplayName(*name);
-                    },
-                    content);
+  ModalDialog* dialog = ModalDialog::open(this, "Tu nombre", "", {{"Cancelar"}, {"Guardar"}},
+                                          [self, typed](std::optional<int> index) {
+                                            if (!self || index != 1) return;
+                                            if (const auto name = account::nameToSave(typed->toStdString()))
+                                              ProfileManager::instance().setDisplayName(*name);
+                                          },
+                                          content);
+  // Enter in the field does what "Guardar" does.
+  connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->press("Guardar"); });
   field->setFocus();
 }
 

@@ -36,6 +36,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -116,9 +117,12 @@ class MenuRow : public QWidget {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+    if (tap_.release(*this, *event)) onTap_();
   }
   void paintEvent(QPaintEvent*) override {
     if (!underMouse()) return;
@@ -128,6 +132,7 @@ class MenuRow : public QWidget {
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 // A rounded chip: picture (or text), 3 px, the value in bold 13 px, then an optional trailing
@@ -621,26 +626,15 @@ QWidget* HomeScreen::_worldCard(const World& world, const home::WorldPath& path)
   card->setCursor(Qt::PointingHandCursor);
   // A tap anywhere on the card tells the world's story (its texts do not take the click, so it
   // reaches the card); the paths need no rebuild after it.
-  card->setProperty("worldIndex", static_cast<qulonglong>(&world - _pack->worlds.data()));
-  card->installEventFilter(this);
+  const std::size_t index = static_cast<std::size_t>(&world - _pack->worlds.data());
+  new TapWatcher(card, [this, index] {
+    if (_pack && index < _pack->worlds.size()) _openWorldStory(index);
+  });
   return card;
 }
 
 // ---- taps ----------------------------------------------------------------------------
 
-bool HomeScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("worldCard") && _pack) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    auto* card = static_cast<QWidget*>(watched);
-    const std::size_t index = watched->property("worldIndex").toULongLong();
-    if (mouse->button() == Qt::LeftButton && card->rect().contains(mouse->position().toPoint()) &&
-        index < _pack->worlds.size()) {
-      _openWorldStory(index);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 void HomeScreen::_openWorldStory(std::size_t worldIndex) {
   const World& world = _pack->worlds[worldIndex];

@@ -116,7 +116,6 @@ class HomeScreen : public QWidget {
   bool chestFlowRunning() const { return chestFlowRunning_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -19,6 +19,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/shown_only.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -37,12 +38,6 @@ constexpr int kBoxWidth = static_cast<int>(kNodeBoxWidth);
 constexpr int kBoxHeight = static_cast<int>(kRowHeight) + kLiftRoom;
 constexpr int kTile = static_cast<int>(kTileSize);
 constexpr int kTileLeft = (kBoxWidth - kTile) / 2;
-
-bool isTap(QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease) return false;
-  const auto* mouse = static_cast<QMouseEvent*>(event);
-  return mouse->button() == Qt::LeftButton;
-}
 
 // The small white badge with a key picture and, above one, "×" and the count.
 QWidget* keyCostBadge(std::string_view picture, std::int64_t count, QWidget* parent) {
@@ -307,7 +302,7 @@ ChallengeNodeView::ChallengeNodeView(const home::PathNode& node, const QColor& w
   tile_ = new IsometricLevelNode(look.topColor, look.outlineColor, icon, look.iconColor, look.secondColor, kTileSize, emoji);
   tile_->setCursor(Qt::PointingHandCursor);
   tile_->setOpacity(look.opacity);
-  tile_->installEventFilter(this);
+  new TapWatcher(tile_, [this] { tap(); });
   auto* lifted = new WaveNode(wave, node.row, tile_, this);
   lifted->move(kTileLeft, 0);
 
@@ -326,7 +321,7 @@ ChallengeNodeView::ChallengeNodeView(const home::PathNode& node, const QColor& w
     badge->setCursor(Qt::PointingHandCursor);
     // Over the tile's lower right corner: 2 px beyond its right edge, 18 px above its bottom.
     badge->move(kTileLeft + kTile + 2 - 22, kLiftRoom + kTile - 18 - 22);
-    badge->installEventFilter(this);
+    new TapWatcher(badge, [this] { tap(); });
     badge_ = badge;
   }
 }
@@ -337,14 +332,6 @@ QString ChallengeNodeView::pointsText() const { return points_->text(); }
 void ChallengeNodeView::tap() {
   const auto& act = node_.unlocked ? actions_.openChallenge : actions_.lockedChallenge;
   if (act) act(node_);
-}
-
-bool ChallengeNodeView::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == tile_ || watched == badge_) && isTap(event)) {
-    tap();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---- chest node ----------------------------------------------------------------------
@@ -360,7 +347,7 @@ ChestNodeView::ChestNodeView(const home::PathNode& node, const World& world, Wav
   if (!node.opened && !node.unlocked) picture_->setOpacity(0.55);
   if (!node.opened && actions_.chest) {
     picture_->setCursor(Qt::PointingHandCursor);
-    picture_->installEventFilter(this);
+    new TapWatcher(picture_, [this] { tap(); });
   }
   placeGrownPicture(picture_, wave, node.row, this);
 
@@ -384,14 +371,6 @@ void ChestNodeView::tap() {
   if (!node_.opened && actions_.chest) actions_.chest(node_);
 }
 
-bool ChestNodeView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture_ && isTap(event)) {
-    tap();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 // ---- master chest node ---------------------------------------------------------------
 
 MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World& world, WaveClock* wave,
@@ -401,7 +380,7 @@ MasterChestNodeView::MasterChestNodeView(const home::PathNode& node, const World
   picture_ = new PictureView(images::masterChestPicture(variant_, node.opened), QSizeF(kChestBox, kChestBox));
   if (actions_.masterChest) {
     picture_->setCursor(Qt::PointingHandCursor);
-    picture_->installEventFilter(this);
+    new TapWatcher(picture_, [this] { tap(); });
   }
   placeGrownPicture(picture_, wave, node.row, this);
   if (!node.opened) {
@@ -451,14 +430,6 @@ void MasterChestNodeView::playOpening() {
 
 void MasterChestNodeView::tap() {
   if (actions_.masterChest) actions_.masterChest(node_);
-}
-
-bool MasterChestNodeView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture_ && isTap(event)) {
-    tap();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---- the path ------------------------------------------------------------------------

@@ -141,9 +141,6 @@ class ChallengeNodeView : public QWidget {
   QString pointsText() const;
   void tap();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   home::PathNode node_;
   PathActions actions_;
@@ -165,9 +162,6 @@ class ChestNodeView : public QWidget {
   QString rewardText() const;
   bool hasCostBadge() const { return badge_ != nullptr; }
   void tap();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   home::PathNode node_;
@@ -193,9 +187,6 @@ class MasterChestNodeView : public QWidget {
   static constexpr int kOpeningMs = 400;
   void playOpening();
   PictureView* outgoing() const { return outgoing_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   home::PathNode node_;

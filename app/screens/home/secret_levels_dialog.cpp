@@ -103,8 +103,13 @@ void SecretLevelCard::paintEvent(QPaintEvent*) {
              QFontMetrics(font).elidedText(title_, Qt::ElideRight, static_cast<int>(text.width())));
 }
 
+void SecretLevelCard::mousePressEvent(QMouseEvent* event) {
+  tap_.press(*event);
+  event->accept();
+}
+
 void SecretLevelCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+  if (tap_.release(*this, *event)) Q_EMIT tapped();
 }
 
 // ---- dialog --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/widgets/overlays.h"
+#include "app/widgets/tap_gesture.h"
 
 class QLabel;
 class QPushButton;
@@ -34,10 +35,12 @@ class SecretLevelCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString title_;
+  TapGesture tap_;
   double scale_ = 0;
   QVariantAnimation* popIn_;
 };

@@ -25,6 +25,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/shown_only.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -85,13 +86,17 @@ class LevelEntry : public QFrame {
 
  protected:
   // Taken here, so a press never travels on to the sheet's scrim, which would dismiss it.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    if (tap_.release(*this, *event) && onTap_) onTap_();
   }
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 // The level list's content: as tall as asked, whatever its rows would like, so the sheet takes

@@ -24,6 +24,7 @@
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/shown_only.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -72,8 +73,12 @@ class LogoButton : public PictureView {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+    if (tap_.release(*this, *event)) onTap_();
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) onTap_();
@@ -120,6 +125,7 @@ class LogoButton : public PictureView {
   SplashBackground* page_;
   std::function<void()> onTap_;
   std::map<int, QPixmap> frames_;  // by the logo's device width
+  TapGesture tap_;
 };
 
 // Uniform reals in [0, 1) from the generator's raw output, the same on every library.

@@ -21,14 +21,7 @@ namespace {
 const QColor kBackground(0xFF272822);
 
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Characters as a row counts them: a surrogate pair is one.
-std::size_t characterCount(const std::u16string& text) {
-  std::size_t count = 0;
-  for (char16_t c : text)
-    if (!isLowSurrogate(c)) ++count;
-  return count;
-}
+bool isSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 
 QString toQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -50,6 +43,23 @@ QColor termLineColor(mini_python::TermLineKind kind) {
     case mini_python::TermLineKind::info: return whiteAt(0.38);
   }
   return Qt::white;
+}
+
+std::size_t consoleRowEnd(const std::u16string& text, std::size_t at, int columns) {
+  const std::size_t size = text.size();
+  std::size_t end = at;
+  for (int chars = 0; end < size && chars < columns; ++chars) {
+    ++end;
+    if (end < size && isLowSurrogate(text[end])) ++end;
+  }
+  if (end >= size) return size;
+  if (isSpace(text[end])) {
+    while (end < size && isSpace(text[end])) ++end;
+    return end;
+  }
+  std::size_t wordStart = end;
+  while (wordStart > at && !isSpace(text[wordStart - 1])) --wordStart;
+  return wordStart > at ? wordStart : end;
 }
 
 // ---- ConsoleLineModel ---------------------------------------------------------------------
@@ -165,9 +175,9 @@ int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const { return 
 int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns) {
   // A line no longer in code units than a row fits in one row, whatever its characters.
   if (line.text.size() <= static_cast<std::size_t>(columns)) return 1;
-  const std::size_t chars = characterCount(line.text);
-  const auto cols = static_cast<std::size_t>(columns);
-  return static_cast<int>(std::min<std::size_t>(INT_MAX, std::max<std::size_t>(1, (chars + cols - 1) / cols)));
+  int rows = 0;
+  for (std::size_t at = 0; at < line.text.size() && rows < INT_MAX; ++rows) at = consoleRowEnd(line.text, at, columns);
+  return std::max(1, rows);
 }
 
 int ConsoleLinesView::columnsFor(int width) const {
@@ -260,16 +270,11 @@ void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
     const qint64 lineTop = static_cast<qint64>(starts_[i] - base) * lineHeight_ + kPadding - scroll;
     if (lineTop > bottom) break;
     const mini_python::TermLine& text = model_.lineAt(line);
-    // Rows of `columns_` characters, never splitting a surrogate pair.
     const std::u16string& units = text.text;
     std::size_t at = 0;
     qint64 y = lineTop;
     do {
-      std::size_t end = at;
-      for (int chars = 0; end < units.size() && chars < columns_; ++chars) {
-        ++end;
-        if (end < units.size() && isLowSurrogate(units[end])) ++end;
-      }
+      const std::size_t end = consoleRowEnd(units, at, columns_);
       if (y + lineHeight_ >= top) row(text, y, at, end);
       at = end;
       y += lineHeight_;

@@ -4,8 +4,8 @@
 // and keep no copy. `ConsoleLineModel::sync()` (called whenever the store says it changed)
 // turns the store's growth into row signals: lines trimmed from the front, the last line
 // grown (output without a line break), new lines at the end, or a reset after a clear.
-// `ConsoleLinesView` wraps long lines at the panel's width (the code face is monospaced, so a
-// line's height in rows is arithmetic), scrolls back over every kept line, follows the
+// `ConsoleLinesView` wraps long lines at the panel's width between words (the code face is
+// monospaced, so a row is a count of characters), scrolls back over every kept line, follows the
 // newest line while it is at the bottom, and repaints at most 60 times a second however fast
 // lines arrive. A frame repaints only as far right as text stands, before or after it: the
 // rest of each row is the bare background in both (a print loop's short lines leave most of
@@ -32,6 +32,12 @@ namespace trevalin {
 
 // The colour of a console line of this kind on the panel's dark background.
 QColor termLineColor(mini_python::TermLineKind kind);
+
+// Where the row of `text` that starts at `at` ends when a row holds `columns` characters (a
+// surrogate pair is one): after the last space that fits, so a word stays whole; the spaces
+// at a break hang at the end of their row, out of sight; only a word longer than a row is cut,
+// where the row is full. The next row starts where this one ends.
+std::size_t consoleRowEnd(const std::u16string& text, std::size_t at, int columns);
 
 // What the console widgets need of the line store.
 class ConsoleLineSource {

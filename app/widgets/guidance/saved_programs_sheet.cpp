@@ -16,6 +16,7 @@
 #include "app/widgets/account_icons.h"
 #include "app/widgets/pictograms.h"
 #include "app/widgets/plain_label.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -63,9 +64,12 @@ class ListRow : public QWidget {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    if (tap_.release(*this, *event) && onTap_) onTap_();
   }
   void paintEvent(QPaintEvent*) override {
     if (!underMouse()) return;
@@ -78,6 +82,7 @@ class ListRow : public QWidget {
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 TextStyle subtitleStyle() {

@@ -20,6 +20,7 @@
 #include "app/widgets/plain_label.h"
 #include "app/workspace/palette_rules.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 namespace {
@@ -117,12 +118,17 @@ class EntryRow : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 10));
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    tap_.press(*event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    if (tap_.release(*this, *event) && onTap_) onTap_();
   }
 
  private:
   std::function<void()> onTap_;
+  TapGesture tap_;
 };
 
 }  // namespace

@@ -387,7 +387,13 @@ void ChoiceMenu::paintEvent(QPaintEvent*) {
   }
 }
 
+void ChoiceMenu::mousePressEvent(QMouseEvent* event) {
+  tap_.press(*event);
+  event->accept();
+}
+
 void ChoiceMenu::mouseReleaseEvent(QMouseEvent* event) {
+  if (!tap_.release(*this, *event)) return;
   for (std::size_t i = 0; i < options_.size(); ++i)
     if (rowRect(i).contains(event->position().toPoint())) {
       answer(i);

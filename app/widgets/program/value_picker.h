@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/tap_gesture.h"
+
 class QLineEdit;
 
 namespace trevalin {
@@ -78,6 +80,7 @@ class ChoiceMenu : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -90,6 +93,7 @@ class ChoiceMenu : public QWidget {
   std::optional<std::size_t> checked_;
   std::function<void(std::optional<std::size_t>)> done_;
   bool answered_ = false;
+  TapGesture tap_;
 };
 
 }  // namespace trevalin

@@ -5,7 +5,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/progression/account_rules.h"
 #include "app/screens/start/game_intro_screen.h"
@@ -114,6 +116,19 @@ TEST_F(ProfileFixture, NameDialogStartsEmptyTakesAtMost24AndSavingChangesNothing
   field->setText("Ana María");
   EXPECT_EQ(d->findChild<QLabel*>("profileNameCounter")->text(), "9/24");
   EXPECT_TRUE(d->press("Guardar"));
+  EXPECT_EQ(profile->nameLabel()->text(), "Jugador");
+}
+
+TEST_F(ProfileFixture, EnterInTheNameFieldDoesWhatGuardarDoes) {
+  testing::click(profile->nameButton());
+  QPointer<ModalDialog> d = dialog();
+  ASSERT_NE(d, nullptr);
+  auto* field = d->findChild<QLineEdit*>("profileNameField");
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "Ana");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(!d || d->answered()) << "Enter left the dialog open";
+  EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(profile->nameLabel()->text(), "Jugador");
 }
 

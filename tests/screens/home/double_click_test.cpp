@@ -21,6 +21,7 @@
 #include "app/screens/workspace/challenge_guidance.h"
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/screens/home/level_path_view.h"
+#include "app/screens/home/secret_levels_dialog.h"
 #include "app/screens/home/shop_screen.h"
 #include "app/services/experience_keeper.h"
 #include "app/services/gem_keeper.h"
@@ -252,6 +253,11 @@ TEST(DoubleClickOnSpending, EveryActionSpendsOnceAndItsSecondPressReachesNothing
       if (auto* c = qobject_cast<ChestNodeView*>(view)) return c;
     return nullptr;
   };
+  const auto findMasterChest = [](HomeScreen* home) -> MasterChestNodeView* {
+    for (QWidget* view : home->paths().front()->nodeViews())
+      if (auto* c = qobject_cast<MasterChestNodeView*>(view)) return c;
+    return nullptr;
+  };
   const auto tapThrough = [](QWidget* widget) {
     QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget));
   };
@@ -280,6 +286,26 @@ TEST(DoubleClickOnSpending, EveryActionSpendsOnceAndItsSecondPressReachesNothing
          const auto open = waiting<ModalDialog>(home);
          ASSERT_EQ(open.size(), 1u);
          EXPECT_EQ(open.front()->title(), "🎁 ¡Cofre abierto!");
+       }},
+      {"a master chest's keys, whose list of hidden levels opens under the second press",
+       [&](ShellRoot&, HomeScreen* home) -> QWidget* {
+         KeyKeeper::addKeys(6);
+         KeyKeeper::forgeMasterKey();
+         KeyKeeper::forgeMasterKey();
+         home->_redraw();
+         MasterChestNodeView* chest = findMasterChest(home);
+         if (!chest) return nullptr;
+         bringIntoView(home, chest);
+         tapThrough(chest->picture());
+         return home;
+       },
+       "Usar 2 llaves maestras",
+       [](ShellRoot& shell, HomeScreen* home) {
+         EXPECT_EQ(KeyKeeper::masterKeys().value(), 0);
+         EXPECT_EQ(shell.stack().top(), home) << "a hidden level nobody picked was opened";
+         const auto lists = waiting<SecretLevelsDialog>(home);
+         ASSERT_EQ(lists.size(), 1u) << "the list of hidden levels stays open";
+         EXPECT_TRUE(lists.front()->isVisible());
        }},
       {"the forge",
        [&](ShellRoot&, HomeScreen* home) -> QWidget* {

@@ -137,6 +137,77 @@ TEST(ConsoleLinesView, WrapsLongLinesAtTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(view.wrappedRowsOf(1), (3 * cols + 1 + view.columns() - 1) / view.columns());
 }
 
+// The view applies new lines on its next frame; a loaded machine serves that timer late, so
+// wait for the frame itself rather than for a fixed time.
+bool frameApplied(const ConsoleLinesView& view) {
+  const bool applied = QTest::qWaitFor([&] { return !view.framePending(); }, 5000);
+  QCoreApplication::processEvents();
+  return applied;
+}
+
+// The rows of `text` as the view breaks it `columns` wide.
+std::vector<std::u16string> rowsOf(const std::u16string& text, int columns) {
+  std::vector<std::u16string> rows;
+  std::size_t at = 0;
+  do {
+    const std::size_t end = consoleRowEnd(text, at, columns);
+    rows.push_back(text.substr(at, end - at));
+    at = end;
+  } while (at < text.size());
+  return rows;
+}
+
+TEST(ConsoleRows, BreakBetweenWordsAndCutOnlyAWordLongerThanARow) {
+  const struct {
+    const char16_t* text;
+    int columns;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {u"la lista tiene 3 cosas", 12, {u"la lista ", u"tiene 3 ", u"cosas"}},
+      {u"revisa el bloque", 4, {u"revi", u"sa ", u"el ", u"bloq", u"ue"}},  // words longer than the row
+      {u"Se detuvo", 6, {u"Se ", u"detuvo"}},
+      {u"justo aquí", 5, {u"justo ", u"aquí"}},  // the space at the break hangs at the row's end
+      {u"a    b", 3, {u"a    ", u"b"}},           // and so does a run of them
+      {u"   sangría", 6, {u"   ", u"sangrí", u"a"}},
+      {u"🐢🐢 🐢🐢", 2, {u"🐢🐢 ", u"🐢🐢"}},         // a surrogate pair is one character
+      {u"", 5, {u""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.text).toStdString());
+    EXPECT_EQ(rowsOf(c.text, c.columns), c.rows);
+  }
+}
+
+TEST(ConsoleLinesView, AWrappedLineKeepsItsWordsWholeOnScreen) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const int columns = view.columns();
+  ASSERT_GT(columns, 8);
+  // "ab", then a word that would straddle the edge in a cut by characters, then "gh".
+  const std::u16string word(static_cast<std::size_t>(columns - 2), u'c');
+  store.add(u"ab " + word + u" gh");
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  EXPECT_EQ(view.wrappedRowsOf(0), 3);
+  EXPECT_EQ(view.wrappedRowCount(), 3u);
+
+  // The first row holds "ab" alone: no ink beyond its third character.
+  const QImage image = view.viewport()->grab().toImage();
+  const double scale = image.width() / static_cast<double>(view.viewport()->width());
+  const double charWidth = QFontMetricsF(view.textFont()).horizontalAdvance(QLatin1Char('M'));
+  const int rowBottom = static_cast<int>((ConsoleLinesView::kPadding + view.lineHeight()) * scale) - 1;
+  const int fromX = static_cast<int>(std::ceil((ConsoleLinesView::kPadding + 3 * charWidth) * scale)) + 1;
+  int inkBeyond = 0;
+  for (int y = static_cast<int>(ConsoleLinesView::kPadding * scale); y < rowBottom; ++y)
+    for (int x = fromX; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() > 128) ++inkBeyond;
+  EXPECT_EQ(inkBeyond, 0) << "the next word was cut onto the first row";
+}
+
 // A store like the run's: past its bound, lines leave from behind a first line that counts
 // them (whose text changes with the count); the first drop counts as a clear.
 struct CountingStore : LineStore {
@@ -166,7 +237,7 @@ TEST(ConsoleLinesView, AFirstLineCountingTheDroppedOnesKeepsItsOwnRowsAsLinesLea
     SCOPED_TRACE(round);
     for (int i = 0; i < 15; ++i) store.add(numbered(round * 15 + i));
     model.sync();
-    const int firstRows = (static_cast<int>(store.lines.front().text.size()) + view.columns() - 1) / view.columns();
+    const int firstRows = static_cast<int>(rowsOf(store.lines.front().text, view.columns()).size());
     if (round == 0) {
       EXPECT_EQ(store.dropped, 0u);
       continue;
@@ -175,14 +246,6 @@ TEST(ConsoleLinesView, AFirstLineCountingTheDroppedOnesKeepsItsOwnRowsAsLinesLea
     EXPECT_EQ(view.wrappedRowsOf(0), firstRows);
     EXPECT_EQ(view.wrappedRowCount(), static_cast<std::uint64_t>(firstRows + 20));
   }
-}
-
-// The view applies new lines on its next frame; a loaded machine serves that timer late, so
-// wait for the frame itself rather than for a fixed time.
-bool frameApplied(const ConsoleLinesView& view) {
-  const bool applied = QTest::qWaitFor([&] { return !view.framePending(); }, 5000);
-  QCoreApplication::processEvents();
-  return applied;
 }
 
 TEST(ConsoleLinesView, ScrollsBackOverEveryKeptLineAndHoldsItWhileOlderOnesAreTrimmed) {
