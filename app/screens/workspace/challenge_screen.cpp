@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleHints>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -163,6 +165,74 @@ class ElidedButton : public QPushButton {
   }
 
   QString label_;
+};
+
+// The platform's caret inverts the pixels under it (light grey on the console's dark face),
+// whatever the palette says: the input field's style gives it no width, and the field draws
+// its own.
+class CaretlessStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // One for the application, freed with it.
+  static QStyle* instance() {
+    static QPointer<CaretlessStyle> style;
+    if (!style) {
+      style = new CaretlessStyle;
+      style->setParent(qApp);
+    }
+    return style;
+  }
+};
+
+// The input row's field: the console's yellow for its text and for its caret, which blinks at
+// the platform's rate and shows at once after every edit or move.
+class ConsoleInputField : public QLineEdit {
+ public:
+  static constexpr QRgb kInk = 0xFFFFD43B;
+
+  ConsoleInputField() {
+    setStyle(CaretlessStyle::instance());
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    blink_.setInterval(std::max(1, flash / 2));
+    connect(&blink_, &QTimer::timeout, this, [this] {
+      caretOn_ = !caretOn_;
+      update();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { showCaret(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { showCaret(); });
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    showCaret();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!caretOn_ || !hasFocus()) return;
+    // The line control's cursor box reaches 5 px left of the caret's column and is a pixel
+    // taller than the line.
+    const QRect box = cursorRect();
+    QPainter(this).fillRect(QRect(box.left() + 5, box.top(), 1, box.height() - 1), QColor::fromRgba(kInk));
+  }
+
+ private:
+  void showCaret() {
+    caretOn_ = true;
+    if (QGuiApplication::styleHints()->cursorFlashTime() > 0) blink_.start();
+    update();
+  }
+
+  QTimer blink_;
+  bool caretOn_ = false;
 };
 
 }  // namespace
@@ -388,7 +458,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   inputLayout->setSpacing(0);
   inputPrompt_ = plainLabel({}, monoStyle().withColor(Qt::white));
   inputLayout->addWidget(inputPrompt_);
-  inputField_ = new QLineEdit;
+  inputField_ = new ConsoleInputField;
   inputField_->setObjectName("inputField");
   inputField_->setFont(monoStyle().font());
   inputField_->setFrame(false);

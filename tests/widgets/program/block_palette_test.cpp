@@ -115,7 +115,8 @@ TEST(BlockPaletteView, TheTitleIsTheThemesSmallTitleInBold) {
   const TextStyle small = buildTheme().text.titleSmall;
   EXPECT_EQ(title->font().pixelSize(), static_cast<int>(small.size));
   EXPECT_EQ(title->font().weight(), QFont::Bold);
-  EXPECT_DOUBLE_EQ(title->font().letterSpacing(), small.letterSpacing);
+  EXPECT_EQ(title->font().letterSpacing(), small.font().letterSpacing());
+  EXPECT_GT(title->font().letterSpacing(), 0);
   EXPECT_EQ(title->palette().color(QPalette::WindowText), small.color);
 }
 

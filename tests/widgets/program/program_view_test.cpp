@@ -478,7 +478,6 @@ TEST(ProgramViewDrag, AnyPayloadGrowsTheNearestSeamAndLightsAnEmptyBodyButAValue
   const QRect idle = d.view->programLayout().find(d.f.idle.get())->picture;
   const QPoint overBody = d.vp()->mapToGlobal(d.onProgram(QPoint(idle.left() + 60, idle.bottom() + 8)));
   const QPoint overSeam = d.vp()->mapToGlobal(d.onBlock(d.f.bye, 60, -2));  // just above print('fin')
-  const QRect show = d.view->programLayout().find(d.f.show.get())->picture;
   const QColor rest = hintBorder(*d.view, *d.f.idle->children);
   const struct {
     const char* name;
@@ -506,7 +505,9 @@ TEST(ProgramViewDrag, AnyPayloadGrowsTheNearestSeamAndLightsAnEmptyBodyButAValue
 
   // Over the empty hole of print(___) a reporter goes into the hole; a palette block, which no
   // hole takes, to the seam nearest the pointer.
-  const QPoint overHole = d.vp()->mapToGlobal(d.onProgram(QPoint(show.right() - 14, show.center().y())));
+  QPoint overHole;
+  for (const ProgramLayout::Hole& h : d.view->programLayout().holes())
+    if (h.block == d.f.show) overHole = d.vp()->mapToGlobal(d.onProgram(h.rect.center()));
   d.view->beginChipDrag(ChipDrag{cases[1].payload, picture, QPoint(5, 5), {}}, outside);
   d.view->endChipDrag(overHole);
   EXPECT_EQ(holes.count(), 1);
