@@ -1,6 +1,7 @@
 #include "app/widgets/guidance/guidance_widgets.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,14 +46,16 @@ QLabel* textLabel(const QString& text, const TextStyle& style, QWidget* parent =
   return label;
 }
 
-// `text` in `label` (plain text, escaped) with lines 1.3 times its font's `size` apart.
-// Rich text only for that line height: a fixed pitch, as a percentage would scale the face's
-// own, much taller, line.
+// `text` in `label` (plain text, escaped) with lines 1.3 times its font's `size` apart. Rich
+// text only for that line height. Qt reads a height in px as a least height (the face's own
+// line, much taller than 1.3 times the size, would win), so the height is asked as a share of
+// the face's own line.
 void setSpacedText(QLabel* label, const QString& text, double size) {
   label->setTextFormat(Qt::RichText);
   // Rich text would take the pointer for its links; taps on what holds it must get through.
   label->setTextInteractionFlags(Qt::NoTextInteraction);
-  label->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0\">").arg(std::lround(size * 1.3)) +
+  const double natural = std::max(1.0, std::ceil(QFontMetricsF(label->font()).height()));
+  label->setText(QStringLiteral("<p style=\"line-height:%1%; margin:0\">").arg(100 * std::round(size * 1.3) / natural, 0, 'f', 3) +
                  text.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 

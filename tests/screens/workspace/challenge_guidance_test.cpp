@@ -29,6 +29,7 @@
 #include "app/widgets/guidance/saved_programs_sheet.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/pulse_button.h"
+#include "app/widgets/fonts.h"
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_preference_store.h"
 #include "tests/screens/shell_fixture.h"
@@ -361,6 +362,7 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
     ASSERT_NE(chip, nullptr);
     ASSERT_NE(chip, f.screen->blockPalette()->chips().front());
     // The ghost starts at that chip and glides up to the program.
+    g.dragGhost()->showFrame(0.3);
     shot(f.screen.get(), size.width() == 1280 ? "tutorial_first_step_1280x800" : "tutorial_first_step_800x600");
     g.dragGhost()->showFrame(0.1);
     const QRect chipRect(chip->mapTo(f.screen.get(), QPoint(0, 0)), chip->size());
@@ -403,19 +405,24 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
 }
 
 // Lines 1.3 times the font's size apart, as the intro card's: 18 px for the instructions'
-// 13.5 and 17 px for the closing text's 13, however many lines the width wraps them into.
+// 13.5 and 17 px for the closing text's 13. A narrower banner wraps into more lines, each
+// that far apart (the first line, with its emoji, and the label's margins count once).
 TEST(TutorialOnScreen, BannerTextsKeepALineHeightOfOnePointThree) {
+  // The game's own faces, whose lines are much taller than 1.3 times their size.
+  registerFonts(nullptr);
   TutorialBanner banner;
   banner.resize(400, 200);
   banner.show();
-  for (const auto& [step, pitch] : {std::pair{3, 18}, std::pair{4, 17}}) {
+  for (const auto& [step, pitch] : {std::pair{1, 18}, std::pair{4, 17}}) {
     banner.setStep(step);
     const QLabel* text = banner.findChild<QLabel*>("tutorialText");
     ASSERT_NE(text, nullptr);
-    for (const int width : {180, 260, 360}) {
-      const int height = text->heightForWidth(width);
-      EXPECT_GT(height, pitch) << step << " at " << width;
-      EXPECT_EQ(height % pitch, 0) << step << " at " << width << ": " << height;
+    const int wide = text->heightForWidth(420);
+    for (const int width : {110, 160, 220}) {
+      const int grown = text->heightForWidth(width) - wide;
+      const int lines = (grown + pitch / 2) / pitch;
+      EXPECT_GT(lines, 0) << step << " at " << width;
+      EXPECT_NEAR(grown, lines * pitch, 1) << step << " at " << width;
     }
   }
 }
