@@ -34,8 +34,8 @@ AppBar::AppBar(const QString& title, std::function<void()> onBack, QWidget* pare
   if (!title.isEmpty()) {
     title_ = new QLabel(title, this);
     title_->setTextFormat(Qt::PlainText);
+    // Its face and colour come from the theme's sheet (the title role).
     title_->setProperty(kThemeRole, kRoleTitle);
-    title_->setFont(buildTheme().titleText.withSize(20).font());
     layout_->addWidget(title_);
   }
   layout_->addStretch();

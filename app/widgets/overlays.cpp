@@ -306,6 +306,11 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   return dialog;
 }
 
+void ModalDialog::setContentGap(int gap) {
+  if (auto* body = qobject_cast<QBoxLayout*>(text_->parentWidget()->layout())) body->setSpacing(gap);
+  placePanel();
+}
+
 // The card is as tall as its title, body and actions need for its width, up to the window less
 // 24 px above and below; only then does the body scroll, and its end stays reachable.
 void ModalDialog::placePanel() {

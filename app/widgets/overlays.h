@@ -96,6 +96,8 @@ class ModalDialog : public Overlay {
   // Puts `picture` (drawn at `size`) before the title.
   void setTitlePicture(const QPixmap& picture, const QSize& size);
   QLabel* titlePicture() const { return titlePicture_; }
+  // The space between the text and the content (12 px unless set).
+  void setContentGap(int gap);
   const std::vector<QPushButton*>& buttons() const { return buttons_; }
   // The button labelled `label`, or null.
   QPushButton* button(const QString& label) const;

@@ -135,7 +135,6 @@ EditResult ChallengeScreenState::_moveNestedInto(const PlacedBlockPtr& target, s
                                                 const PlacedBlockPtr& block) {
   const EditResult result = _editor.moveNestedInto(target, hole, block);
   _edited(result, Sfx::unir);
-  if (result == EditResult::filled) _guidance.tutorialEvent(TutorialEvent::filled);
   return result;
 }
 

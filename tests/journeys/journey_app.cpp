@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <random>
@@ -32,8 +33,11 @@ bool onScreen(const QWidget* widget, const QWidget* window) {
   return !area.isEmpty();
 }
 
+// What the learner reads: a rich-text label (set only for its line height) as plain text.
 QString textOf(const QWidget* widget) {
-  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget))
+    return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                               : label->text();
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
   return {};
 }

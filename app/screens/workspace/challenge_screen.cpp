@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleHints>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
@@ -163,7 +167,121 @@ class ElidedButton : public QPushButton {
   QString label_;
 };
 
+// The platform's caret inverts the pixels under it (light grey on the console's dark face),
+// whatever the palette says: the input field's style gives it no width, and the field draws
+// its own.
+class CaretlessStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // One for the application, freed with it.
+  static QStyle* instance() {
+    static QPointer<CaretlessStyle> style;
+    if (!style) {
+      style = new CaretlessStyle;
+      style->setParent(qApp);
+    }
+    return style;
+  }
+};
+
+// The input row's field: the console's yellow for its text and for its caret, which blinks at
+// the platform's rate and shows at once after every edit or move.
+class ConsoleInputField : public QLineEdit {
+ public:
+  static constexpr QRgb kInk = 0xFFFFD43B;
+
+  ConsoleInputField() {
+    setStyle(CaretlessStyle::instance());
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    blink_.setInterval(std::max(1, flash / 2));
+    connect(&blink_, &QTimer::timeout, this, [this] {
+      caretOn_ = !caretOn_;
+      update();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { showCaret(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { showCaret(); });
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    showCaret();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!caretOn_ || !hasFocus()) return;
+    // The line control's cursor box reaches 5 px left of the caret's column and is a pixel
+    // taller than the line.
+    const QRect box = cursorRect();
+    QPainter(this).fillRect(QRect(box.left() + 5, box.top(), 1, box.height() - 1), QColor::fromRgba(kInk));
+  }
+
+ private:
+  void showCaret() {
+    caretOn_ = true;
+    if (QGuiApplication::styleHints()->cursorFlashTime() > 0) blink_.start();
+    update();
+  }
+
+  QTimer blink_;
+  bool caretOn_ = false;
+};
+
 }  // namespace
+
+// The terminal view: the console's lines, and right after the last of them the input row (or
+// "ejecutando…"). The lines take only the height their text needs, so the row stands where
+// the text ends; once the text fills the page the lines scroll, anchored at their newest
+// line, above the row at the page's bottom.
+class TerminalPage : public QWidget {
+ public:
+  TerminalPage(ConsoleLinesView* lines, std::initializer_list<QWidget*> below) : lines_(lines), below_(below) {
+    setObjectName("terminal");
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("QWidget#terminal { background: #272822; }");
+    lines_->setParent(this);
+    for (QWidget* row : below_) row->setParent(this);
+  }
+
+  // Places the lines and the rows below them as the console and the rows now stand.
+  void place() {
+    const int width = this->width();
+    int rows = 0;
+    for (QWidget* row : below_)
+      if (!row->isHidden()) rows += rowHeight(row, width);
+    const int linesHeight = lines_->contentHeightUpTo(width, std::max(0, height() - rows));
+    lines_->setGeometry(0, 0, width, linesHeight);
+    int y = linesHeight;
+    for (QWidget* row : below_) {
+      if (row->isHidden()) continue;
+      const int h = rowHeight(row, width);
+      row->setGeometry(0, y, width, h);
+      y += h;
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    place();
+  }
+
+ private:
+  static int rowHeight(const QWidget* row, int width) {
+    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+  }
+
+  ConsoleLinesView* lines_;
+  std::vector<QWidget*> below_;
+};
 
 ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
                                  std::function<void()> onLeave, QWidget* parent)
@@ -304,7 +422,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   turtleReset_->setObjectName("turtleReset");
   turtleReset_->setFlat(true);
   turtleReset_->setCursor(Qt::PointingHandCursor);
-  turtleReset_->setStyleSheet("QPushButton { color: white; border: none; font-size: 14px; padding: 0 4px; }");
+  turtleReset_->setStyleSheet("QPushButton { border: none; padding: 0 4px; }");
+  turtleReset_->setIconSize(QSize(18, 18));
   connect(turtleReset_, &QPushButton::clicked, this, [this] { state_->_resetTurtles(); });
   consoleHeader->addWidget(turtleReset_);
   consoleLayout->addLayout(consoleHeader);
@@ -317,12 +436,6 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   consoleViews_->addWidget(codeView_);
   consoleSource_ = std::make_unique<SessionConsoleSource>(state_->session());
   consoleModel_ = std::make_unique<ConsoleLineModel>(*consoleSource_);
-  terminal_ = new QWidget;
-  terminal_->setObjectName("terminal");
-  terminal_->setStyleSheet("QWidget#terminal { background: #272822; }");
-  auto* terminalLayout = new QVBoxLayout(terminal_);
-  terminalLayout->setContentsMargins(0, 0, 0, 0);
-  terminalLayout->setSpacing(0);
   consoleLines_ = new ConsoleLinesView(*consoleModel_);
   // A print loop's frames are drawn while its run sleeps, not between its steps.
   if (auto* qtDriver = dynamic_cast<QtRunDriver*>(driver_.get())) {
@@ -334,19 +447,18 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
       }
     });
   }
-  terminalLayout->addWidget(consoleLines_, 1);
   runningMark_ = plainLabel(QStringLiteral("ejecutando…"), monoStyle().withSize(12).withColor(QColor(255, 255, 255, 97)));
   runningMark_->setObjectName("runningMark");
   runningMark_->setContentsMargins(ConsoleLinesView::kPadding, 0, ConsoleLinesView::kPadding, ConsoleLinesView::kPadding);
   runningMark_->hide();
-  terminalLayout->addWidget(runningMark_);
   inputRow_ = new QWidget;
+  inputRow_->setObjectName("inputRow");
   auto* inputLayout = new QHBoxLayout(inputRow_);
   inputLayout->setContentsMargins(ConsoleLinesView::kPadding, 0, ConsoleLinesView::kPadding, ConsoleLinesView::kPadding);
   inputLayout->setSpacing(0);
   inputPrompt_ = plainLabel({}, monoStyle().withColor(Qt::white));
   inputLayout->addWidget(inputPrompt_);
-  inputField_ = new QLineEdit;
+  inputField_ = new ConsoleInputField;
   inputField_->setObjectName("inputField");
   inputField_->setFont(monoStyle().font());
   inputField_->setFrame(false);
@@ -357,7 +469,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   });
   inputLayout->addWidget(inputField_, 1);
   inputRow_->hide();
-  terminalLayout->addWidget(inputRow_);
+  terminal_ = new TerminalPage(consoleLines_, {runningMark_, inputRow_});
   consoleViews_->addWidget(terminal_);
   turtlePage_ = new QWidget;
   auto* turtleLayout = new QVBoxLayout(turtlePage_);
@@ -395,7 +507,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 }
 
 // A secret level's dark neon: the app bar on the screen's night blue with cyan icons and a
-// large white title, the workspace box night blue inside a half-cyan border.
+// large white title (the workspace box paints its own night face), the program on night blue.
 void ChallengeScreen::applySecretLook() {
   appBar_->setStyleSheet(QStringLiteral("QWidget[themeRole=\"titleBar\"] { background: #0B0E1A; color: #00E5FF; }"
                                         "QLabel[themeRole=\"title\"] { color: white; font-size: 24px; font-weight: 700; }"
@@ -404,8 +516,6 @@ void ChallengeScreen::applySecretLook() {
                                         "QToolButton:hover, QToolButton:focus { background: rgba(0, 229, 255, 40); }"));
   if (QToolButton* back = appBar_->backButton())
     back->setIcon(pictograms::tinted(pictograms::back(), QColor(0xFF00E5FF)));
-  workspaceBox_->setStyleSheet(QStringLiteral("QFrame#workspaceBox { background: #141B2E;"
-                                              " border: 2px solid rgba(0, 229, 255, 128); border-radius: 18px; }"));
   programView_->setBackground(QColor(0xFF141B2E));
 }
 
@@ -467,7 +577,6 @@ bool ChallengeScreen::refreshPalette() {
   if (same) return false;
   paletteStale_ = false;
   palette_->refresh(inputs);
-  firstChipStale_ = true;
   paletteShown_ = std::move(inputs);
   paletteProgram_ = std::move(program);
   return true;
@@ -550,21 +659,16 @@ int ChallengeScreen::narrowConsoleHeight(int width) const {
   return 2 * kConsolePadding + header + kConsoleHeaderGap + narrowViewHeight(state_->_consoleView(), inner);
 }
 
-// The tutorial's ghost covers the workspace box and the palette; its hand points at the
-// palette's first chip.
+// The tutorial's ghost covers the workspace box and the palette; it starts, and the hand
+// points, at the chip of the palette's first block.
 void ChallengeScreen::layoutGuidance() {
   if (!guidance_) return;
   const QRect box(workspaceBox_->mapTo(this, QPoint(0, 0)), workspaceBox_->size());
   const QRect palette(palette_->mapTo(this, QPoint(0, 0)), palette_->size());
-  // Every layout of the screen comes here (each redraw of a run): the first chip is looked up
-  // only when the palette built new ones, as the lookup walks every widget of the palette.
-  if (firstChipStale_) {
-    const QList<PaletteChip*> chips = palette_->chips();
-    firstChip_ = chips.isEmpty() ? nullptr : chips.front();
-    firstChipStale_ = false;
-  }
+  // The chip of the palette's first block, wherever its category puts it among the groups.
   QRect chip;
-  if (firstChip_) chip = QRect(firstChip_->mapTo(this, QPoint(0, 0)), firstChip_->size());
+  if (const PaletteChip* pointed = palette_->pointedChip())
+    chip = QRect(pointed->mapTo(this, QPoint(0, 0)), pointed->size());
   guidance_->layoutOverlays(box.united(palette), chip);
 }
 
@@ -612,8 +716,10 @@ void ChallengeScreen::connectProgramView() {
           [this](const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t>, QRect rect) {
             pickSlot(block, hole, QRect(programView_->mapTo(this, rect.topLeft()), rect.size()));
           });
-  connect(view, &ProgramView::paletteBlockDropped, this,
-          [this](const BlockDefPtr& def, const BlockListPtr& list, std::size_t at) { state_->_insertNew(list, at, def); });
+  // A palette block is placed on the seam, a placed block moved there; nothing else is a
+  // statement (a value stays in its hole).
+  connect(view, &ProgramView::droppedOnSeam, this,
+          [this](const DropPayload& payload, const BlockListPtr& list, std::size_t at) { state_->_onDrop(list, at, payload); });
   connect(view, &ProgramView::valueDroppedInHole, this,
           [this](const DropPayload& payload, const PlacedBlockPtr& target, std::size_t hole) {
             state_->_dropInHole(target, hole, payload);
@@ -623,10 +729,6 @@ void ChallengeScreen::connectProgramView() {
     // "Limpiar" becomes the trash at once, before the pointer moves on.
     rebuildBottomRow();
   });
-  connect(view, &ProgramView::droppedOnSeam, this,
-          [this](const PlacedBlockPtr& block, const BlockListPtr& list, std::size_t index) {
-            state_->_moveBlock(list, index, block);
-          });
   connect(view, &ProgramView::droppedInHole, this,
           [this](const PlacedBlockPtr& block, const PlacedBlockPtr& target, std::size_t hole) {
             state_->_moveNestedInto(target, hole, block);
@@ -719,10 +821,13 @@ void ChallengeScreen::refreshConsole() {
   turtleCount_->setVisible(turtle && turtles > 1);
   turtleCount_->setText(QStringLiteral("🐢×") + QString::number(turtles));
   turtleReset_->setVisible(turtle);
-  const QString reset = state_->session().running() ? QStringLiteral("Detener tortuga") : QStringLiteral("Reiniciar tortuga");
-  turtleReset_->setText(state_->session().running() ? QStringLiteral("■") : QStringLiteral("↻"));
-  turtleReset_->setToolTip(reset);
-  turtleReset_->setAccessibleName(reset);
+  const bool running = state_->session().running();
+  const QString reset = running ? QStringLiteral("Detener tortuga") : QStringLiteral("Reiniciar tortuga");
+  if (turtleReset_->toolTip() != reset) {
+    turtleReset_->setIcon(running ? panel_icons::stop(Qt::white) : panel_icons::replay(Qt::white));
+    turtleReset_->setToolTip(reset);
+    turtleReset_->setAccessibleName(reset);
+  }
   consoleModel_->sync();
   refreshInputRow();
 }
@@ -737,6 +842,7 @@ void ChallengeScreen::refreshInputRow() {
   }
   inputRow_->setVisible(wanted);
   runningMark_->setVisible(!wanted && session.running());
+  terminal_->place();
 }
 
 // Called once the redraw has laid the screen out: only then is the row in sight (the console
@@ -750,6 +856,8 @@ void ChallengeScreen::focusNewInputRow() {
 
 QWidget* ChallengeScreen::workspaceBox() const { return workspaceBox_; }
 TrashTarget* ChallengeScreen::trashTarget() const { return trash_.data(); }
+
+QWidget* ChallengeScreen::terminal() const { return terminal_; }
 
 QLineEdit* ChallengeScreen::inputField() const { return inputRow_->isVisible() ? inputField_ : nullptr; }
 

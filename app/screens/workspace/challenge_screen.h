@@ -52,6 +52,7 @@ class ProgramView;
 class TrashTarget;
 class WorkspaceBox;
 class SessionConsoleSource;
+class TerminalPage;
 
 // What drives the screen's time.
 struct ChallengeScreenClocks {
@@ -92,7 +93,7 @@ class ChallengeScreen : public QWidget {
   ProgramView* programView() const { return programView_; }
   QWidget* consolePanel() const { return consolePanel_; }
   // The terminal page of the console panel: the lines, and the input row below them.
-  QWidget* terminal() const { return terminal_; }
+  QWidget* terminal() const;
   ConsoleLinesView* consoleLines() const { return consoleLines_; }
   // The input row's text field, while the run waits for input.
   QLineEdit* inputField() const;
@@ -178,7 +179,7 @@ class ChallengeScreen : public QWidget {
   QPushButton* consoleLink_ = nullptr;
   QStackedWidget* consoleViews_ = nullptr;
   QPlainTextEdit* codeView_ = nullptr;
-  QWidget* terminal_ = nullptr;
+  TerminalPage* terminal_ = nullptr;
   ConsoleLinesView* consoleLines_ = nullptr;
   QWidget* inputRow_ = nullptr;
   QLabel* inputPrompt_ = nullptr;
@@ -204,9 +205,6 @@ class ChallengeScreen : public QWidget {
   std::optional<PaletteInputs> paletteShown_;
   std::string paletteProgram_;
   bool paletteStale_ = true;
-  // The palette's first chip (the tutorial's hand points at it), found again after a rebuild.
-  QPointer<QWidget> firstChip_;
-  bool firstChipStale_ = true;
   // The open experiment dialog (an ExperimentDialog).
   QPointer<QWidget> experiment_;
   QPointer<TrashTarget> trash_;

@@ -1,6 +1,7 @@
 #include "app/widgets/guidance/guidance_widgets.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,19 @@ QLabel* textLabel(const QString& text, const TextStyle& style, QWidget* parent =
   p.setColor(QPalette::WindowText, style.color);
   label->setPalette(p);
   return label;
+}
+
+// `text` in `label` (plain text, escaped) with lines 1.3 times its font's `size` apart. Rich
+// text only for that line height. Qt reads a height in px as a least height (the face's own
+// line, much taller than 1.3 times the size, would win), so the height is asked as a share of
+// the face's own line.
+void setSpacedText(QLabel* label, const QString& text, double size) {
+  label->setTextFormat(Qt::RichText);
+  // Rich text would take the pointer for its links; taps on what holds it must get through.
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  const double natural = std::max(1.0, std::ceil(QFontMetricsF(label->font()).height()));
+  label->setText(QStringLiteral("<p style=\"line-height:%1%; margin:0\">").arg(100 * std::round(size * 1.3) / natural, 0, 'f', 3) +
+                 text.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 // The picture of a fresh block of `def`, holes empty, as the palette and the program draw it.
@@ -159,7 +173,7 @@ TutorialBanner::TutorialBanner(QWidget* parent) : QWidget(parent) {
   setObjectName("tutorialBanner");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(12 + 12, 8 + 12, 12 + 12, 12);
-  outer->setSpacing(6);
+  outer->setSpacing(0);
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
   icon_ = textLabel("🧭", TextStyle{kInterfaceFamily, 400, 20, Qt::black});
@@ -170,7 +184,9 @@ TutorialBanner::TutorialBanner(QWidget* parent) : QWidget(parent) {
   row->addWidget(text_, 1);
   title_ = textLabel(kTutorialDoneTitle, TextStyle{kInterfaceFamily, 800, 15, QColor(0xFF1B1B1B)});
   outer->addWidget(title_);
+  outer->addItem(gapAfterTitle_ = new QSpacerItem(0, 0));
   outer->addLayout(row);
+  outer->addItem(gapBeforeButton_ = new QSpacerItem(0, 0));
   finish_ = new QPushButton(kTutorialDoneButton);
   finish_->setObjectName("finishTutorial");
   finish_->setCursor(Qt::PointingHandCursor);
@@ -189,15 +205,20 @@ void TutorialBanner::setStep(int step) {
   icon_->setVisible(!done);
   title_->setVisible(done);
   finish_->setVisible(done);
-  text_->setText(done ? QString::fromUtf8(kTutorialDoneText) : QString::fromStdString(*instruction));
   text_->setFont(done ? TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF1B1B1B)}.font()
                       : TextStyle{kInterfaceFamily, 700, 13.5, QColor(0xFF1B1B1B)}.font());
+  shownText_ = done ? QString::fromUtf8(kTutorialDoneText) : QString::fromStdString(*instruction);
+  setSpacedText(text_, shownText_, done ? 13 : 13.5);
+  // The closing banner: the title, 6 px, the text, 10 px and the button.
+  gapAfterTitle_->changeSize(0, done ? 6 : 0);
+  gapBeforeButton_->changeSize(0, done ? 10 : 0);
   const int padding = done ? 14 : 12;
   layout()->setContentsMargins(12 + padding, 8 + padding, 12 + padding, padding);
+  layout()->invalidate();
   update();
 }
 
-QString TutorialBanner::text() const { return text_->text(); }
+QString TutorialBanner::text() const { return shownText_; }
 
 void TutorialBanner::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -225,13 +246,25 @@ DragGhost::DragGhost(const BlockDefPtr& def, QWidget* parent)
     t_ = value.toDouble();
     update();
   });
-  animation_.start();
 }
 
 void DragGhost::showFrame(double t) {
   animation_.stop();
+  frozen_ = true;
   t_ = t;
   update();
+}
+
+bool DragGhost::animating() const { return animation_.state() == QAbstractAnimation::Running; }
+
+void DragGhost::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!frozen_) animation_.start();
+}
+
+void DragGhost::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  animation_.stop();
 }
 
 QPointF DragGhost::position() const {
@@ -345,13 +378,7 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
 
   text_ = textLabel(QString(), TextStyle{kInterfaceFamily, 600, 14, text});
   text_->setObjectName("introText");
-  // Rich text only for the line height of 1.3 times the 14 px font (a fixed pitch: a percentage
-  // would scale the face's own, much taller, line); the prompt itself stays plain (escaped).
-  text_->setTextFormat(Qt::RichText);
-  // Rich text would take the pointer for its links; the card's tap must get through.
-  text_->setTextInteractionFlags(Qt::NoTextInteraction);
-  text_->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0\">").arg(std::lround(14 * 1.3)) +
-                 fullText_.toHtmlEscaped() + QStringLiteral("</p>"));
+  setSpacedText(text_, fullText_, 14);
   textScroll_ = new QScrollArea(panel_);
   textScroll_->setObjectName("introScroll");
   textScroll_->setFrameShape(QFrame::NoFrame);
@@ -492,7 +519,18 @@ PointingHand::PointingHand(QWidget* parent) : QWidget(parent), hand_(pictureAtWi
     scale_ = heartbeatScale(value.toDouble());
     update();
   });
+}
+
+bool PointingHand::animating() const { return animation_.state() == QAbstractAnimation::Running; }
+
+void PointingHand::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   animation_.start();
+}
+
+void PointingHand::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  animation_.stop();
 }
 
 void PointingHand::pointAt(const QRect& chip) {
@@ -532,6 +570,8 @@ void openHintAnswer(QWidget* host, const std::string& body, const BlockDefPtr& b
                                           [](std::optional<int>) {}, content);
   dialog->setObjectName("hintAnswer");
   putDuzInTitle(dialog);
+  // The block stands 10 px below "El siguiente bloque que necesitas es este:".
+  dialog->setContentGap(10);
 }
 
 void openDuzGuide(QWidget* host, std::function<void()> closed) {

@@ -21,6 +21,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 
 namespace trevalin {
 
@@ -65,6 +66,9 @@ class TutorialBanner : public QWidget {
 
  private:
   int step_ = -1;
+  QString shownText_;
+  QSpacerItem* gapAfterTitle_ = nullptr;
+  QSpacerItem* gapBeforeButton_ = nullptr;
   QLabel* icon_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* text_ = nullptr;
@@ -141,15 +145,20 @@ class DragGhost : public QWidget {
   // The frame at `t` (0..1), without the animation (tests, screenshots).
   void showFrame(double t);
   QPointF position() const;
+  // Whether the glide is playing: only while the ghost is shown, and not after showFrame().
+  bool animating() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QPixmap block_;
   QPixmap hand_;
   std::optional<QPointF> start_;
   double t_ = 0;
+  bool frozen_ = false;
   QVariantAnimation animation_;
 };
 
@@ -161,9 +170,13 @@ class PointingHand : public QWidget {
   // Places the hand against `chip` (in the parent's coordinates).
   void pointAt(const QRect& chip);
   double scale() const { return scale_; }
+  // Whether the beat is playing: only while the hand is shown.
+  bool animating() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QPixmap hand_;

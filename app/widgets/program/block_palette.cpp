@@ -34,6 +34,12 @@
 namespace trevalin {
 namespace {
 
+// "Paleta de bloques": the theme's small title, in bold.
+const TextStyle& paletteTitleStyle() {
+  static const TextStyle style = buildTheme().text.titleSmall.withWeight(700);
+  return style;
+}
+
 // The 8 px dot in the category's colour before a header.
 class CategoryDot : public QWidget {
  public:
@@ -263,8 +269,7 @@ BlockPalette::BlockPalette(Actions actions, QWidget* overlayHost, QWidget* paren
 
   auto* header = new QHBoxLayout;
   header->setSpacing(2);
-  title_ = plainLabel("Paleta de bloques", TextStyle{kInterfaceFamily, 700, 14, QColor(0xFF2B2B2B)}, nullptr,
-                      LabelWrap::elide);
+  title_ = plainLabel("Paleta de bloques", paletteTitleStyle(), nullptr, LabelWrap::elide);
   title_->setObjectName("paletteTitle");
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title_, 1);
@@ -311,7 +316,7 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
                                  "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                                  "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
                                : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
-                                 "QLabel#paletteTitle { color: #2B2B2B; }";
+                                 "QLabel#paletteTitle { color: " + paletteTitleStyle().color.name() + "; }";
   // Setting a sheet repolishes every chip below it, even when it is the same sheet: a run's
   // redraws refresh the palette many times a second.
   if (styleSheet() != sheet) setStyleSheet(sheet);

@@ -407,18 +407,23 @@ ProgramView::DropTarget ProgramView::chipTargetAt(QPoint viewPoint) const {
   DropTarget target;
   if (!rect().contains(viewPoint)) return target;
   const QPoint at = toProgram(viewPoint);
-  if (std::holds_alternative<BlockDefPtr>(*chipPayload_)) {
-    if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
-      target.kind = DropTarget::Kind::seam;
-      target.list = seam->list;
-      target.index = seam->index;
-    }
-  } else if (const ProgramLayout::Hole* hole = layout_.holeAt(at);
-             hole && holeAccepts(*hole->block, hole->hole, asHolePayload(*chipPayload_))) {
-    // Values go into holes only: a seam never makes a statement of one.
+  const ProgramLayout::Hole* hole = layout_.holeAt(at);
+  if (hole && !std::holds_alternative<BlockDefPtr>(*chipPayload_) &&
+      holeAccepts(*hole->block, hole->hole, asHolePayload(*chipPayload_))) {
     target.kind = DropTarget::Kind::hole;
     target.block = hole->block;
     target.hole = hole->hole;
+    return target;
+  }
+  return seamNearest(at);
+}
+
+ProgramView::DropTarget ProgramView::seamNearest(QPoint programPoint) const {
+  DropTarget target;
+  if (const ProgramLayout::Seam* seam = layout_.nearestSeam(programPoint); seam && seam->list) {
+    target.kind = DropTarget::Kind::seam;
+    target.list = seam->list;
+    target.index = seam->index;
   }
   return target;
 }
@@ -440,15 +445,10 @@ void ProgramView::moveDrag(QPoint viewPoint) {
       target.kind = DropTarget::Kind::hole;
       target.block = hole->block;
       target.hole = hole->hole;
-    } else if (const ProgramLayout::Block* over = layout_.blockAt(at); over && over->block == pick_) {
-      // Still over its own picture: let go here, it stays where it is.
-    } else if (!pickNested_ && !hole) {
-      // Values never become statements: only a block of the tree goes to a seam.
-      if (const ProgramLayout::Seam* seam = layout_.nearestSeam(at); seam && seam->list) {
-        target.kind = DropTarget::Kind::seam;
-        target.list = seam->list;
-        target.index = seam->index;
-      }
+    } else if (const ProgramLayout::Block* over = layout_.blockAt(at); !over || over->block != pick_) {
+      // Anywhere but over its own picture (let go there, it stays where it is), the seam
+      // nearest the pointer, as for a block brought from the palette.
+      target = seamNearest(at);
     }
   }
   setHover(target);
@@ -543,7 +543,7 @@ void ProgramView::finishDrag() {
     relayout();
     if (chipEnded) chipEnded();
     if (target.kind == DropTarget::Kind::seam) {
-      if (const auto* def = std::get_if<BlockDefPtr>(&*chip)) Q_EMIT paletteBlockDropped(*def, target.list, target.index);
+      Q_EMIT droppedOnSeam(*chip, target.list, target.index);
     } else if (target.kind == DropTarget::Kind::hole) {
       Q_EMIT valueDroppedInHole(*chip, target.block, target.hole);
     }
@@ -552,7 +552,7 @@ void ProgramView::finishDrag() {
   setDraggingBlock(nullptr);
   relayout();
   switch (target.kind) {
-    case DropTarget::Kind::seam: Q_EMIT droppedOnSeam(block, target.list, target.index); break;
+    case DropTarget::Kind::seam: Q_EMIT droppedOnSeam(DropPayload(block), target.list, target.index); break;
     case DropTarget::Kind::hole: Q_EMIT droppedInHole(block, target.block, target.hole); break;
     case DropTarget::Kind::trash: Q_EMIT droppedOnTrash(block); break;
     case DropTarget::Kind::none: break;

@@ -90,8 +90,10 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   //
   // Placed blocks are picked up by a long press on the view. Palette chips hand their drags
   // over through ChipDragSink: the view then holds the pointer until the release, so the drag
-  // goes on when a palette refresh rebuilds the chip. A palette block goes to seams, a strip
-  // reporter or a variable name to the holes that take it; the trash takes placed blocks only.
+  // goes on when a palette refresh rebuilds the chip. Whatever is carried, the seam nearest
+  // the pointer grows under it (and an empty body or the empty program lights up), except
+  // over a hole that takes it: values go into holes. What a seam makes of the payload is the
+  // editor's to say; the trash takes placed blocks only.
   void beginChipDrag(ChipDrag drag, QPoint global) override;
   void moveChipDrag(QPoint global) override;
   void endChipDrag(QPoint global) override;
@@ -122,14 +124,14 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   // A tap on hole `hole` of `block` (on `part` of a comma group); `rect` is where the hole
   // is drawn, in view coordinates, to anchor a picker.
   void holeTapped(const PlacedBlockPtr& block, std::size_t hole, std::optional<std::size_t> part, QRect rect);
-  // A palette block dropped on the seam at `index` of `list`.
-  void paletteBlockDropped(const BlockDefPtr& def, const BlockListPtr& list, std::size_t index);
   // A strip reporter or a variable name dropped on hole `hole` of `target`, which takes it.
   void valueDroppedInHole(const DropPayload& payload, const PlacedBlockPtr& target, std::size_t hole);
   // A long press picked up `block` (a block of the tree, or a value nested in a hole).
   void dragStarted(const PlacedBlockPtr& block);
-  // The dragged block let go over a seam, an accepting hole, or the trash.
-  void droppedOnSeam(const PlacedBlockPtr& block, const BlockListPtr& list, std::size_t index);
+  // Anything dragged (a palette block, a placed block, a nested value, a strip reporter, a
+  // variable name) let go over the seam at `index` of `list`.
+  void droppedOnSeam(const DropPayload& payload, const BlockListPtr& list, std::size_t index);
+  // The dragged block let go over an accepting hole, or the trash.
   void droppedInHole(const PlacedBlockPtr& block, const PlacedBlockPtr& target, std::size_t hole);
   void droppedOnTrash(const PlacedBlockPtr& block);
   // The drag is over (after any drop signal, and when let go over nothing).
@@ -156,6 +158,8 @@ class ProgramView : public QAbstractScrollArea, public ChipDragSink {
   // Moves the empty program's light towards lit or rest.
   void lightEmptyProgram(bool lit);
   DropTarget chipTargetAt(QPoint viewPoint) const;
+  // The seam nearest a point of the program (none in a program without seams).
+  DropTarget seamNearest(QPoint programPoint) const;
   QPixmap pictureOf(const PlacedBlockPtr& block, QPoint* topLeft) const;
 
   BlockListPtr program_;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "app/widgets/world/line_raster.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/world/panel_icons.h"
+#include "app/widgets/world/slider_keys.h"
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
 
@@ -390,6 +392,8 @@ SliderRow::SliderRow(std::u16string name, std::size_t position, QWidget* parent)
   setFont(mono(12));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setProperty(DragScroller::kOwnDragProperty, true);  // the panel scrolls around it, never with it
+  // A press or Tab gives it the arrow keys.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void SliderRow::setState(const mini_python::SliderRange& range, double shown) {
@@ -437,10 +441,25 @@ void SliderRow::moveTo(double x) {
   const QRectF track = trackRect();
   if (track.width() <= 0 || !(range_.max > range_.min)) return;
   const double fraction = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
-  const double value = range_.min + fraction * (range_.max - range_.min);
+  setValue(range_.min + fraction * (range_.max - range_.min));
+}
+
+void SliderRow::setValue(double value) {
   value_ = value;
   update();
   if (onMoved) onMoved(value);
+}
+
+void SliderRow::keyPressEvent(QKeyEvent* event) {
+  const int direction = slider_keys::direction(event->key());
+  if (direction == 0 || !(range_.max > range_.min)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const double span = range_.max - range_.min;
+  const double value = std::clamp(value_ + direction * slider_keys::kStepFraction * span, range_.min, range_.max);
+  if (value != value_) setValue(value);
 }
 
 void SliderRow::mousePressEvent(QMouseEvent* event) {

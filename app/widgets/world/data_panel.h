@@ -130,9 +130,11 @@ class SliderRow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void moveTo(double x);
+  void setValue(double value);
 
   std::u16string name_;
   std::size_t position_;

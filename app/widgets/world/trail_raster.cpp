@@ -57,6 +57,16 @@ std::size_t runEnd(const std::deque<TurtleSegment>& trail, std::size_t begin, st
   return k;
 }
 
+// A segment through the painter's round-capped pen; one of no length leaves its dot, the
+// two caps meeting, as it does in the pixels the rasters write.
+void strokeLine(QPainter& p, const QLineF& line) {
+  if (line.p1() == line.p2()) {
+    p.drawPoint(line.p1());
+  } else {
+    p.drawLine(line);
+  }
+}
+
 // A fading trail: each segment alone, its opacity replaced by its age, the newest opaque.
 // The segments are composited one over the other into a layer of the trail's reach, pixel by
 // pixel, and the layer is laid on once: compositing is associative, so this is the picture
@@ -76,8 +86,7 @@ void strokeFadingTrail(QPainter& p, const WorldTransform& to, const std::deque<T
   const double n = static_cast<double>(trail.size());
   for (std::size_t i = 0; i < trail.size(); ++i) {
     const TurtleSegment& s = trail[i];
-    // A stroke of no length leaves no mark, as everywhere else on the canvas.
-    if (!finite(s) || s.from == s.to) continue;
+    if (!finite(s)) continue;
     const int alpha = static_cast<int>(std::lround((static_cast<double>(i) + 1) / n * 255));
     const QRgb color = (s.colorHex & 0x00FFFFFFu) | (static_cast<QRgb>(alpha) << 24);
     line_raster::blendLine(layer, device(s.from), device(s.to), s.width * TurtleCanvas::kPenWidthFactor * scale, color);
@@ -107,7 +116,7 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
   // One translucent segment cannot cross itself: it needs no layer.
   if (!opaque && lines.size() == 1) {
     p.setPen(trailPen(color, trail[begin].width));
-    for (const QLineF& line : lines) p.drawLine(line);
+    for (const QLineF& line : lines) strokeLine(p, line);
     return;
   }
   const double opacity = color.alphaF();
@@ -129,8 +138,7 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
     const auto device = [&](const QPointF& point) { return (point - bounds.topLeft()) * scale; };
     std::vector<QLineF> inLayer;
     inLayer.reserve(lines.size());
-    for (const QLineF& line : lines)
-      if (line.p1() != line.p2()) inLayer.emplace_back(device(line.p1()), device(line.p2()));
+    for (const QLineF& line : lines) inLayer.emplace_back(device(line.p1()), device(line.p2()));
     line_raster::blendLines(layer, inLayer, width, color.rgba());
     p.drawImage(bounds.topLeft(), layer);
     return;
@@ -141,7 +149,7 @@ void strokeTrailRun(QPainter& p, const WorldTransform& to, const std::deque<Turt
     lp.translate(-bounds.topLeft());
     lp.setPen(pen);
     // Line by line, as everywhere: the edges of each line are the same whichever frame drew it.
-    for (const QLineF& line : lines) lp.drawLine(line);
+    for (const QLineF& line : lines) strokeLine(lp, line);
   }
   p.save();
   p.setOpacity(p.opacity() * opacity);
@@ -450,8 +458,7 @@ void TrailRaster::strokeOpaqueRun(const WorldTransform& to, const std::deque<Tur
   lines.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i) {
     const TurtleSegment& s = trail[i];
-    // A stroke of no length leaves no mark, as everywhere else on the canvas.
-    if (!finite(s) || s.from == s.to) continue;
+    if (!finite(s)) continue;
     lines.emplace_back(at(to, s.from) * scale_, at(to, s.to) * scale_);
   }
   line_raster::blendLines(segments_, lines, width, color);
@@ -467,7 +474,7 @@ void TrailRaster::addToMask(const WorldTransform& to, const std::deque<TurtleSeg
   mp.setPen(trailPen(color, mask_.width));
   for (std::size_t k = begin; k < end; ++k) {
     if (!finite(trail[k])) continue;
-    mp.drawLine(at(to, trail[k].from), at(to, trail[k].to));
+    strokeLine(mp, QLineF(at(to, trail[k].from), at(to, trail[k].to)));
     mask_.bounds |= reach(to, trail[k]);
   }
 }

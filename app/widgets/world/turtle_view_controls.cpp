@@ -19,6 +19,7 @@
 
 #include "app/theme.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/world/slider_keys.h"
 
 namespace trevalin {
 namespace {
@@ -143,6 +144,7 @@ TurtleView::TurtleView(mini_python::RunWorldPtr world, std::shared_ptr<const Tur
     : QWidget(parent), world_(std::move(world)), canvas_(new TurtleCanvas(world_, std::move(pictures), height, this)),
       focus_(focus) {
   setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("lienzo de tortuga"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(canvas_);
@@ -249,6 +251,9 @@ TurtleSpeedRow::TurtleSpeedRow(double delayMs, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
   setToolTip(QStringLiteral("Velocidad de la tortuga"));
+  // Reached by Tab for its arrow keys; a press leaves the focus where it is, so the canvas
+  // keeps the keys a running program reads.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TurtleSpeedRow::setDelayMs(double delayMs) {
@@ -268,11 +273,24 @@ QRectF TurtleSpeedRow::trackRect() const {
 void TurtleSpeedRow::slideTo(double x) {
   const QRectF track = trackRect();
   const double fraction = track.width() > 0 ? (x - track.left()) / track.width() : 1.0;
-  const double value = std::clamp(fraction, 0.0, 1.0) * kMaxDelayMs;
+  setValue(std::clamp(fraction, 0.0, 1.0) * kMaxDelayMs);
+}
+
+void TurtleSpeedRow::setValue(double value) {
   if (value == value_) return;
   value_ = value;
   update();
   Q_EMIT delayChanged(delayMs());
+}
+
+void TurtleSpeedRow::keyPressEvent(QKeyEvent* event) {
+  const int direction = slider_keys::direction(event->key());
+  if (direction == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  setValue(std::clamp(value_ + direction * slider_keys::kStepFraction * kMaxDelayMs, 0.0, kMaxDelayMs));
 }
 
 void TurtleSpeedRow::mousePressEvent(QMouseEvent* event) { slideTo(event->position().x()); }

@@ -114,9 +114,11 @@ class TurtleSpeedRow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void slideTo(double x);
+  void setValue(double value);
 
   double value_;
 };

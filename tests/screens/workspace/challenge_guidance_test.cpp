@@ -29,6 +29,7 @@
 #include "app/widgets/guidance/saved_programs_sheet.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/pulse_button.h"
+#include "app/widgets/fonts.h"
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_preference_store.h"
 #include "tests/screens/shell_fixture.h"
@@ -334,49 +335,96 @@ TEST(CountdownOnScreen, StandsStillBehindTheGuideTheGameOpenedAndGoesOnWhenItClo
 }
 
 TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBannerLeaves) {
-  ChallengeScreenArgs args;
-  args.isTutorial = true;
-  args.palette = {printDef()};
-  args.title = "Nivel 0 · Aprende a jugar";
-  GuidanceScreen f(args);
-  ChallengeGuidance& g = f.screen->guidance();
-  ASSERT_NE(g.tutorialBanner(), nullptr);
-  EXPECT_EQ(g.tutorialBanner()->text(), "👉 Arrastra el bloque que señala la mano (abajo) hacia el lienzo de arriba.");
-  ASSERT_NE(g.dragGhost(), nullptr);
-  EXPECT_TRUE(g.dragGhost()->isVisible());
-  EXPECT_TRUE(g.dragGhost()->testAttribute(Qt::WA_TransparentForMouseEvents));
-  // The ghost starts at the palette's first chip and glides up to the program.
-  QApplication::processEvents();
-  g.dragGhost()->showFrame(0.1);
-  const QPointF chipAt = f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)) -
-                         g.dragGhost()->pos();
-  EXPECT_EQ(g.dragGhost()->position(), chipAt);
-  g.dragGhost()->showFrame(0.5);
-  ASSERT_NE(g.pointingHand(), nullptr);
-  EXPECT_TRUE(g.pointingHand()->isVisible());
-  // One hand points at the chip: the palette pins none of its own to it.
-  EXPECT_EQ(f.screen->findChildren<QWidget*>("pointingHand").size(), 1);
-  // The hand points at the chip: its right edge 26 px beyond the chip's.
-  const QRect chip(f.screen->blockPalette()->chips().front()->mapTo(f.screen.get(), QPoint(0, 0)),
-                   f.screen->blockPalette()->chips().front()->size());
-  EXPECT_EQ(g.pointingHand()->x() + 56, chip.right() + 26);
-  shot(f.screen.get(), "tutorial_ghost");
+  // The palette's first block is a "salida" one: its group comes after the comments', so its
+  // chip is not the first one shown.
+  const BlockDefPtr say = printDef();
+  const BlockDefPtr note = def("# {0}", 1, false, "comentario");
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    ChallengeScreenArgs args;
+    args.isTutorial = true;
+    args.palette = {say, note};
+    args.title = "Nivel 0 · Aprende a jugar";
+    GuidanceScreen f(args);
+    f.screen->resize(size);
+    f.screen->redrawNow();
+    ChallengeGuidance& g = f.screen->guidance();
+    ASSERT_NE(g.tutorialBanner(), nullptr);
+    EXPECT_EQ(g.tutorialBanner()->text(), "👉 Arrastra el bloque que señala la mano (abajo) hacia el lienzo de arriba.");
+    ASSERT_NE(g.dragGhost(), nullptr);
+    EXPECT_TRUE(g.dragGhost()->isVisible());
+    EXPECT_TRUE(g.dragGhost()->animating());
+    EXPECT_TRUE(g.dragGhost()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QApplication::processEvents();
+    QWidget* chip = nullptr;
+    for (PaletteChip* c : f.screen->blockPalette()->chips())
+      if (c->def() == say) chip = c;
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip, f.screen->blockPalette()->chips().front());
+    // The ghost starts at that chip and glides up to the program.
+    g.dragGhost()->showFrame(0.3);
+    shot(f.screen.get(), size.width() == 1280 ? "tutorial_first_step_1280x800" : "tutorial_first_step_800x600");
+    g.dragGhost()->showFrame(0.1);
+    const QRect chipRect(chip->mapTo(f.screen.get(), QPoint(0, 0)), chip->size());
+    EXPECT_EQ(g.dragGhost()->position(), QPointF(chipRect.topLeft() - g.dragGhost()->pos()));
+    g.dragGhost()->showFrame(0.5);
+    ASSERT_NE(g.pointingHand(), nullptr);
+    EXPECT_TRUE(g.pointingHand()->isVisible());
+    EXPECT_TRUE(g.pointingHand()->animating());
+    // One hand points at the chip: the palette pins none of its own to it.
+    EXPECT_EQ(f.screen->findChildren<QWidget*>("pointingHand").size(), 1);
+    // The hand points at the chip: its right edge 26 px beyond the chip's.
+    EXPECT_EQ(g.pointingHand()->x() + 56, chipRect.right() + 26);
 
-  click(f.screen->blockPalette()->chips().front());  // a tap places, as a drag does
-  f.screen->redrawNow();
-  EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 1);
-  EXPECT_FALSE(g.dragGhost()->isVisible());
-  EXPECT_FALSE(g.pointingHand()->isVisible());
-  EXPECT_EQ(g.tutorialBanner()->text(), "✏️ Toca los \"···\" del bloque para elegir o escribir qué va a decir.");
+    click(chip);  // a tap places, as a drag does
+    f.screen->redrawNow();
+    EXPECT_EQ(f.screen->state().guidance().tutorialStep(), 1);
+    // Hidden, the ghost and the hand no longer play.
+    EXPECT_FALSE(g.dragGhost()->isVisible());
+    EXPECT_FALSE(g.pointingHand()->isVisible());
+    EXPECT_FALSE(g.dragGhost()->animating());
+    EXPECT_FALSE(g.pointingHand()->animating());
+    EXPECT_EQ(g.tutorialBanner()->text(), "✏️ Toca los \"···\" del bloque para elegir o escribir qué va a decir.");
 
-  f.screen->state()._tutorialEvent(TutorialEvent::filled);
-  f.screen->state()._tutorialEvent(TutorialEvent::ran);
-  f.screen->state()._tutorialEvent(TutorialEvent::openedBook);
-  f.screen->redrawNow();
-  ASSERT_TRUE(g.tutorialBanner()->finishButton()->isVisible());
-  EXPECT_EQ(g.tutorialBanner()->finishButton()->text(), "Volver al inicio");
-  click(g.tutorialBanner()->finishButton());
-  EXPECT_EQ(f.leaves, 1);
+    f.screen->state()._tutorialEvent(TutorialEvent::filled);
+    f.screen->state()._tutorialEvent(TutorialEvent::ran);
+    f.screen->state()._tutorialEvent(TutorialEvent::openedBook);
+    f.screen->redrawNow();
+    QApplication::processEvents();
+    QPushButton* finish = g.tutorialBanner()->finishButton();
+    ASSERT_TRUE(finish->isVisible());
+    EXPECT_EQ(finish->text(), "Volver al inicio");
+    // The title, 6 px, the text, 10 px and the button.
+    const QLabel* text = g.tutorialBanner()->findChild<QLabel*>("tutorialText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(finish->geometry().top() - text->geometry().bottom() - 1, 10);
+    shot(f.screen.get(), "tutorial_done");
+    click(finish);
+    EXPECT_EQ(f.leaves, 1);
+  }
+}
+
+// Lines 1.3 times the font's size apart, as the intro card's: 18 px for the instructions'
+// 13.5 and 17 px for the closing text's 13. A narrower banner wraps into more lines, each
+// that far apart (the first line, with its emoji, and the label's margins count once).
+TEST(TutorialOnScreen, BannerTextsKeepALineHeightOfOnePointThree) {
+  // The game's own faces, whose lines are much taller than 1.3 times their size.
+  registerFonts(nullptr);
+  TutorialBanner banner;
+  banner.resize(400, 200);
+  banner.show();
+  for (const auto& [step, pitch] : {std::pair{1, 18}, std::pair{4, 17}}) {
+    banner.setStep(step);
+    const QLabel* text = banner.findChild<QLabel*>("tutorialText");
+    ASSERT_NE(text, nullptr);
+    const int wide = text->heightForWidth(420);
+    for (const int width : {110, 160, 220}) {
+      const int grown = text->heightForWidth(width) - wide;
+      const int lines = (grown + pitch / 2) / pitch;
+      EXPECT_GT(lines, 0) << step << " at " << width;
+      EXPECT_NEAR(grown, lines * pitch, 1) << step << " at " << width;
+    }
+  }
 }
 
 TEST(TutorialOnScreen, OnlyStepThreeEndsWhenTheBookClosesAndTheBookPulsesThere) {
@@ -554,6 +602,13 @@ TEST(HintsOnScreen, TheBulbAsksThenShowsTheNextBlockAndTheGuideComesOnceWithGems
   auto* picture = answer->findChild<QLabel*>("hintBlock");
   ASSERT_NE(picture, nullptr);
   EXPECT_FALSE(picture->pixmap().isNull());
+  // The block stands 10 px below the text.
+  QApplication::processEvents();
+  const QLabel* body = nullptr;
+  for (const QLabel* label : picture->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->text() == answer->text()) body = label;
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(picture->geometry().top() - body->geometry().bottom() - 1, 10);
   shot(f.screen.get(), "hint_answer");
   answer->press("Entendido");
   ShellRoot::flush();

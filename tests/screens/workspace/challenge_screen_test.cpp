@@ -19,6 +19,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
@@ -37,6 +38,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include "app/services/service_ports.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/world/data_panel.h"
+#include "app/widgets/world/panel_icons.h"
 #include "app/widgets/guidance/result_dialog.h"
 #include "app/widgets/world/turtle_view_controls.h"
 #include "app/widgets/console/console_lines_view.h"
@@ -207,7 +209,7 @@ void typeIntoHole(ChallengeScreen& screen, const DrawnHole& hole, const QString&
 // to it as the platform routes them; `midway` runs while the chip is carried. A redraw draws
 // the palette anew, so the chip is found (by `chipOf`) once the palette has settled.
 void dragChip(ChallengeScreen& screen, const std::function<QWidget*()>& chipOf, QPoint at,
-              const std::function<void()>& midway = {}) {
+              const std::function<void()>& midway = {}, const std::function<void()>& overTarget = {}) {
   for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
   QWidget* chip = chipOf();
   ASSERT_NE(chip, nullptr);
@@ -225,6 +227,7 @@ void dragChip(ChallengeScreen& screen, const std::function<QWidget*()>& chipOf, 
   const QPoint to = grabber->mapFrom(&view, at);
   QTest::mouseMove(grabber, (grabber->mapFromGlobal(startGlobal) + to) / 2);
   QTest::mouseMove(grabber, to);
+  if (overTarget) overTarget();
   QTest::mouseRelease(grabber, Qt::LeftButton, {}, to);
   EXPECT_FALSE(view.isDragging());
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
@@ -394,13 +397,14 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
   using Kind = ProgramView::DropTarget::Kind;
   const int joins = f.sfxPlays(Sfx::unir);
 
-  // A reporter is refused by the name hole of "edad = 12": it does not light up.
-  dragChip(*f.screen, reporterChip, holeAt(assign, 0), [&] { EXPECT_EQ(hoverKind(holeAt(assign, 0)), Kind::none); });
+  // A reporter is refused by the name hole of "edad = 12": the seam nearest the pointer grows
+  // instead, as under any payload, and letting go there makes no statement of it.
+  dragChip(*f.screen, reporterChip, holeAt(assign, 0), [&] { EXPECT_EQ(hoverKind(holeAt(assign, 0)), Kind::seam); });
   EXPECT_EQ(assign->renderedValue(0), "edad");
-  // A variable over a seam is no statement: nothing lights, nothing is placed.
+  // A variable over a seam: the seam grows, nothing is placed, no sound.
   const QRect below = view.blockRect(print.get());
   const QPoint seam(below.left() + 20, below.bottom() + 12);
-  dragChip(*f.screen, variableChip, seam, [&] { EXPECT_EQ(hoverKind(seam), Kind::none); });
+  dragChip(*f.screen, variableChip, seam, [&] { EXPECT_EQ(hoverKind(seam), Kind::seam); });
   EXPECT_EQ(f.state().placed()->size(), 2u);
   EXPECT_EQ(f.sfxPlays(Sfx::unir), joins);
 
@@ -418,13 +422,61 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
 
   // That hole is full now and refuses the reporter; the assignment's value hole takes it.
   const PlacedBlockPtr nested = *chip;
-  dragChip(*f.screen, reporterChip, holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::none); });
+  dragChip(*f.screen, reporterChip, holeAt(print, 0), [&] { EXPECT_EQ(hoverKind(holeAt(print, 0)), Kind::seam); });
   EXPECT_EQ(std::get<PlacedBlockPtr>(print->values[0]), nested);
   dragChip(*f.screen, reporterChip, holeAt(assign, 1));
   const auto* placedReporter = std::get_if<PlacedBlockPtr>(&assign->values[1]);
   ASSERT_NE(placedReporter, nullptr);
   EXPECT_EQ((*placedReporter)->def, reporter);
   EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 2);
+}
+
+// Runs the event loop until `done` holds, for at most five seconds.
+template <typename Done>
+bool waitFor(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) QTest::qWait(10);
+  return done();
+}
+
+TEST(ChallengeScreen, AReporterOrAVariableOverTheProgramLightsTheEmptyProgramAndAnEmptyBodyAndPlacesNothing) {
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    ScreenFixture f(freeArgs({printDef()}), size.width());
+    f.screen->resize(size);
+    f.screen->redrawNow();
+    BlockPalette& palette = *f.screen->blockPalette();
+    ProgramView& view = *f.screen->programView();
+    ASSERT_FALSE(palette.reporterChips().isEmpty());
+    const auto reporterChip = [&]() -> QWidget* { return palette.reporterChips().value(0); };
+    const QPoint middle = view.rect().center();
+    dragChip(*f.screen, reporterChip, middle, {}, [&] {
+      EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+      EXPECT_EQ(view.dropTarget().list, f.state().placed());
+      // "Suelta aquí" in the accent's frame.
+      EXPECT_TRUE(waitFor([&] { return view.emptyZoneLight() == 1.0; }));
+      saveShotIfAsked(f.screen.get(), size.width() == 1280 ? "reporter_over_empty_program_1280x800"
+                                                            : "reporter_over_empty_program_800x600");
+    });
+    EXPECT_TRUE(f.state().placed()->empty());
+    EXPECT_EQ(f.sfxPlays(Sfx::unir), 0);
+    EXPECT_TRUE(waitFor([&] { return view.emptyZoneLight() == 0.0; }));
+  }
+
+  // A variable over the empty body of a loop: the body's hint stands for the seam there.
+  ScreenFixture f(freeArgs({printDef()}));
+  f.place({block("{0} = {1}", {"edad", "12"}), block("while {0}:", {"True"})});
+  const PlacedBlockPtr loop = f.state().placed()->at(1);
+  ProgramView& view = *f.screen->programView();
+  const QRect header = view.blockRect(loop.get());
+  const auto variableChip = [&]() -> QWidget* { return f.screen->blockPalette()->findChild<VariableChip*>(); };
+  dragChip(*f.screen, variableChip, QPoint(header.left() + 60, header.bottom() + 12), {}, [&] {
+    EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
+    EXPECT_EQ(view.dropTarget().list, loop->children);
+  });
+  EXPECT_TRUE(loop->children->empty());
+  EXPECT_EQ(f.state().placed()->size(), 2u);
 }
 
 TEST(ChallengeScreen, AFilledHoleRunsAndTheTerminalShowsTheOutput) {
@@ -687,6 +739,25 @@ TEST(ChallengeScreen, ReiniciarTortugaEmptiesTheCanvasAndItsRecordCount) {
   EXPECT_EQ(f.state().world()->drawingRecords, 0);
 }
 
+TEST(ChallengeScreen, TheTurtlesResetButtonDrawsTheReplayIconAndTheStopIconWhileARunGoesOn) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.state()._showTurtleView(true);
+  f.screen->redrawNow();
+  QPushButton* button = f.screen->turtleResetButton();
+  const auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(18, 18), 2.0).toImage(); };
+  EXPECT_TRUE(button->text().isEmpty());
+  EXPECT_EQ(picture(button->icon()), picture(panel_icons::replay(Qt::white)));
+  // A run that waits for input() goes on.
+  f.place({block("{0} = input({1})", {"n", "'? '"})});
+  click(f.screen->rowButton(RowControlId::run));
+  f.settle();
+  f.screen->redrawNow();
+  ASSERT_TRUE(f.state().session().running());
+  EXPECT_EQ(button->toolTip(), "Detener tortuga");
+  EXPECT_TRUE(button->text().isEmpty());
+  EXPECT_EQ(picture(button->icon()), picture(panel_icons::stop(Qt::white)));
+}
+
 TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgain) {
   ScreenFixture f(freeArgs({printDef()}));
   f.place({block("for {0} in range({1}):", {"i", "40"}, {block("print({0})", {"i"})})});
@@ -752,6 +823,60 @@ TEST(ChallengeScreen, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmp
   EXPECT_EQ(f.screen->inputField(), nullptr);
   EXPECT_EQ(consoleOf(f.state()), (std::vector<std::string>{"echo:> ho", "echo:> la", "out:hola",
                                                             "info:— programa terminado —"}));
+}
+
+TEST(ChallengeScreen, ThePromptStandsRightAfterTheLastLineAndStaysInSightWhenTheLinesFillTheTerminal) {
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600), QSize(700, 700)}) {
+    SCOPED_TRACE(size.width());
+    ScreenFixture f(freeArgs({printDef()}), size.width());
+    f.screen->resize(size);
+    f.screen->redrawNow();
+    QLineEdit* field = f.runUntilInput({block("print({0})", {"'uno'"}), block("print({0})", {"'dos'"}),
+                                        block("print({0})", {"'tres'"}),
+                                        block("{0} = input({1})", {"n", "'¿Cómo te llamas? '"})});
+    ASSERT_NE(field, nullptr);
+    const QWidget* terminal = f.screen->terminal();
+    const QWidget* row = field->parentWidget();
+    const int textBottom = ConsoleLinesView::kPadding + 3 * f.screen->consoleLines()->lineHeight();
+    const int rowTop = row->mapTo(terminal, QPoint(0, 0)).y();
+    EXPECT_GE(rowTop, textBottom);
+    EXPECT_LE(rowTop, textBottom + ConsoleLinesView::kPadding);
+    if (size.width() != 700)
+      saveShotIfAsked(f.screen.get(), size.width() == 1280 ? "prompt_after_output_1280x800" : "prompt_after_output_800x600");
+  }
+
+  // Lines past the page's height scroll above the row, which stays whole at the bottom.
+  ScreenFixture f(freeArgs({printDef()}), 1280);
+  QLineEdit* field = f.runUntilInput(
+      {block("for {0} in range({1}):", {"i", "80"}, {block("print({0})", {"i"})}), block("{0} = input({1})", {"n", "'? '"})});
+  ASSERT_NE(field, nullptr);
+  const QWidget* terminal = f.screen->terminal();
+  const QWidget* row = field->parentWidget();
+  EXPECT_EQ(row->mapTo(terminal, QPoint(0, row->height())).y(), terminal->height());
+  EXPECT_EQ(f.screen->consoleLines()->geometry().bottom() + 1, row->mapTo(terminal, QPoint(0, 0)).y());
+  EXPECT_TRUE(f.screen->consoleLines()->followsBottom());
+}
+
+TEST(ChallengeScreen, TheInputFieldsCaretIsYellow) {
+  ScreenFixture f(freeArgs({printDef()}));
+  f.screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.screen.get()));
+  QLineEdit* field = f.runUntilInput({block("{0} = input({1})", {"n", "'¿nombre? '"})});
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->hasFocus());
+  // An edit shows the caret at once (it blinks from there); the empty field draws nothing else.
+  QTest::keyClick(field, Qt::Key_A);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  const QImage picture = field->grab().toImage();
+  int yellow = 0, other = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.lightness() < 100) continue;  // the console's dark background
+      ++(c.red() > 200 && c.green() > 170 && c.blue() < 120 ? yellow : other);
+    }
+  EXPECT_GT(yellow, 0);
+  EXPECT_EQ(other, 0);
 }
 
 TEST(ChallengeScreen, TheInputRowTakesTheFocusOnceWhenTheRequestStartsNotOnEveryRedraw) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "app/theme.h"
 #include "app/widgets/program/block_palette.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/overlays.h"
@@ -104,6 +105,19 @@ TEST(BlockPaletteView, FreeModeShowsTheReporterStripsAndItsToolsAChallengeOnlyIt
   EXPECT_EQ(f.palette->variableNames(), QStringList{"edad"});
   EXPECT_TRUE(f.palette->reporterChips().isEmpty());
   EXPECT_EQ(f.tooltips(), (QStringList{"Mostrar terminal", "Funciones disponibles"}));
+}
+
+TEST(BlockPaletteView, TheTitleIsTheThemesSmallTitleInBold) {
+  PaletteFixture f;
+  f.palette->refresh(PaletteInputs{});
+  const QLabel* title = f.palette->findChild<QLabel*>("paletteTitle");
+  ASSERT_NE(title, nullptr);
+  const TextStyle small = buildTheme().text.titleSmall;
+  EXPECT_EQ(title->font().pixelSize(), static_cast<int>(small.size));
+  EXPECT_EQ(title->font().weight(), QFont::Bold);
+  EXPECT_EQ(title->font().letterSpacing(), small.font().letterSpacing());
+  EXPECT_GT(title->font().letterSpacing(), 0);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), small.color);
 }
 
 TEST(BlockPaletteView, ATapAppendsAPaletteBlockAndAReporterTapDoesNothing) {

@@ -417,7 +417,7 @@ TEST(ProgramViewDrag, ALongPressPicksABlockUpAndADropOnASeamOfItsBodyMovesItTher
             d.vp()->mapTo(&d.window, to) - (from - d.onBlock(d.f.cond, 0, 0)));
   QTest::mouseRelease(d.vp(), Qt::LeftButton, {}, to);
   ASSERT_EQ(seams.count(), 1);
-  EXPECT_EQ(seams.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
+  EXPECT_EQ(std::get<PlacedBlockPtr>(seams.at(0).at(0).value<DropPayload>()), d.f.cond);
   EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.loop->children);
   EXPECT_EQ(seams.at(0).at(2).value<std::size_t>(), 2u);
   EXPECT_EQ(ended.count(), 1);
@@ -457,6 +457,82 @@ TEST(ProgramViewDrag, DropsGoIntoAnotherBodyOntoTheTrashAndNowhereWhenLetGoInPla
   EXPECT_EQ(trashed.count(), 1);
 }
 
+// The border of the empty body's hint at the middle of its top edge, as painted now.
+QColor hintBorder(ProgramView& view, const BlockList& body) {
+  for (const ProgramLayout::Item& item : view.programLayout().items())
+    if (item.kind == ProgramLayout::Item::Kind::emptyBody && item.list == &body) {
+      const QPoint edge = view.viewport()->mapFrom(&view, view.fromProgram(QPoint(item.rect.center().x(), item.rect.top())));
+      return view.viewport()->grab().toImage().pixelColor(edge * view.devicePixelRatio());
+    }
+  ADD_FAILURE() << "no empty body";
+  return {};
+}
+
+TEST(ProgramViewDrag, AnyPayloadGrowsTheNearestSeamAndLightsAnEmptyBodyButAValueGoesIntoAHoleThatTakesIt) {
+  DragFixture d;
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy holes(d.view, &ProgramView::valueDroppedInHole);
+  QPixmap picture(40, 20);
+  picture.fill(Qt::red);
+  const QPoint outside = d.window.mapToGlobal(QPoint(400, 540));  // below the view
+  const QRect idle = d.view->programLayout().find(d.f.idle.get())->picture;
+  const QPoint overBody = d.vp()->mapToGlobal(d.onProgram(QPoint(idle.left() + 60, idle.bottom() + 8)));
+  const QPoint overSeam = d.vp()->mapToGlobal(d.onBlock(d.f.bye, 60, -2));  // just above print('fin')
+  const QColor rest = hintBorder(*d.view, *d.f.idle->children);
+  const struct {
+    const char* name;
+    DropPayload payload;
+  } cases[] = {
+      {"palette block", kind("print({0})", 1, "salida")},
+      {"strip reporter", ReporterDrag{kind("len({0})", 1, "reportero", true)}},
+      {"variable name", std::string("edad")},
+  };
+  for (const auto& c : cases) {
+    d.view->beginChipDrag(ChipDrag{c.payload, picture, QPoint(5, 5), {}}, outside);
+    d.view->moveChipDrag(overBody);
+    EXPECT_EQ(d.view->dropTarget().kind, ProgramView::DropTarget::Kind::seam) << c.name;
+    EXPECT_EQ(d.view->dropTarget().list, d.f.idle->children) << c.name;
+    EXPECT_EQ(hintBorder(*d.view, *d.f.idle->children), QColor(0xFF306998)) << c.name;
+    d.view->moveChipDrag(overSeam);
+    EXPECT_EQ(d.view->dropTarget().list, d.f.program) << c.name;
+    EXPECT_EQ(d.view->dropTarget().index, 3u) << c.name;
+    d.view->endChipDrag(overSeam);
+    EXPECT_EQ(hintBorder(*d.view, *d.f.idle->children), rest) << c.name;
+  }
+  ASSERT_EQ(seams.count(), 3);
+  EXPECT_TRUE(std::holds_alternative<ReporterDrag>(seams.at(1).at(0).value<DropPayload>()));
+  EXPECT_EQ(std::get<std::string>(seams.at(2).at(0).value<DropPayload>()), "edad");
+
+  // Over the empty hole of print(___) a reporter goes into the hole; a palette block, which no
+  // hole takes, to the seam nearest the pointer.
+  QPoint overHole;
+  for (const ProgramLayout::Hole& h : d.view->programLayout().holes())
+    if (h.block == d.f.show) overHole = d.vp()->mapToGlobal(d.onProgram(h.rect.center()));
+  d.view->beginChipDrag(ChipDrag{cases[1].payload, picture, QPoint(5, 5), {}}, outside);
+  d.view->endChipDrag(overHole);
+  EXPECT_EQ(holes.count(), 1);
+  d.view->beginChipDrag(ChipDrag{cases[0].payload, picture, QPoint(5, 5), {}}, outside);
+  d.view->endChipDrag(overHole);
+  EXPECT_EQ(holes.count(), 1);
+  EXPECT_EQ(seams.count(), 4);
+}
+
+TEST(ProgramViewDrag, APlacedBlockLetGoOverAnotherBlocksHoleGoesToTheNearestSeam) {
+  DragFixture d;
+  QSignalSpy seams(d.view, &ProgramView::droppedOnSeam);
+  QSignalSpy holes(d.view, &ProgramView::droppedInHole);
+  // print('fin') over the text hole of print('hola'), which takes no statement.
+  const ProgramLayout::Hole* hole = nullptr;
+  for (const ProgramLayout::Hole& h : d.view->programLayout().holes())
+    if (h.block == d.f.hello) hole = &h;
+  ASSERT_NE(hole, nullptr);
+  d.drag(d.onBlock(d.f.bye, 10, 20), d.onProgram(hole->rect.center()));
+  EXPECT_EQ(holes.count(), 0);
+  ASSERT_EQ(seams.count(), 1);
+  EXPECT_EQ(std::get<PlacedBlockPtr>(seams.at(0).at(0).value<DropPayload>()), d.f.bye);
+  EXPECT_EQ(seams.at(0).at(1).value<BlockListPtr>(), d.f.program);
+}
+
 TEST(ProgramViewDrag, ANestedValueMovesOutOfItsHoleIntoAnotherThatTakesIt) {
   const BlockDefPtr lenKind = kind("len({0})", 1, "reportero", true);
   const PlacedBlockPtr len = PlacedBlock::create(lenKind);
@@ -483,12 +559,14 @@ TEST(ProgramViewDrag, ANestedValueMovesOutOfItsHoleIntoAnotherThatTakesIt) {
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
   };
 
-  // Into the name hole of "{0} = {1}": refused (only names go there); below the program, no
-  // seam takes a value either.
+  // Into the name hole of "{0} = {1}", which takes names only, and below the program: the
+  // nearest seam takes the value, as any payload, and the editor makes no statement of it.
   drag(holeCentre(total, 0), holeCentre(name, 0));
   drag(holeCentre(total, 0), view.viewport()->mapFrom(&view, view.fromProgram(QPoint(40, 260))));
   EXPECT_EQ(holes.count(), 0);
-  EXPECT_EQ(seams.count(), 0);
+  ASSERT_EQ(seams.count(), 2);
+  EXPECT_EQ(std::get<PlacedBlockPtr>(seams.at(1).at(0).value<DropPayload>()), len);
+  EXPECT_EQ(seams.at(1).at(2).value<std::size_t>(), 3u);
 
   drag(holeCentre(total, 0), holeCentre(show, 0));
   ASSERT_EQ(holes.count(), 1);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cmath>
 #include <limits>
 
@@ -208,6 +210,29 @@ TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
   ASSERT_EQ(shown->sliderRows().size(), 1u);
   EXPECT_EQ(shown->sliderRows()[0], row);
   EXPECT_EQ(row->valueText(), "2.50");
+}
+
+TEST_F(DataPanelTest, ASliderTakesTheArrowKeysInTwentiethsOfItsRangeAndStopsAtItsEnds) {
+  auto world = std::make_shared<RunWorld>();
+  world->sliderRanges.set(u"velocidad", {0, 10});
+  world->sliderValues.set(u"velocidad", 9);
+  auto shown = panel(world);
+  ASSERT_EQ(shown->sliderRows().size(), 1u);
+  SliderRow* row = shown->sliderRows()[0];
+  EXPECT_TRUE(row->focusPolicy() & Qt::ClickFocus);
+  EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
+  QTest::keyClick(row, Qt::Key_Left);
+  QTest::keyClick(row, Qt::Key_Down);
+  QTest::keyClick(row, Qt::Key_Right);
+  QTest::keyClick(row, Qt::Key_Up);
+  QTest::keyClick(row, Qt::Key_Up);
+  QTest::keyClick(row, Qt::Key_Up);
+  QTest::keyClick(row, Qt::Key_Up);  // at the maximum already: no report
+  QTest::keyClick(row, Qt::Key_A);   // not the slider's
+  const double expected[] = {8.5, 8, 8.5, 9, 9.5, 10};
+  ASSERT_EQ(moved.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_NEAR(moved[i].second, expected[i], 1e-9) << i;
+  EXPECT_EQ(row->valueText(), "10");
 }
 
 TEST_F(DataPanelTest, TheButtonsSaveTheDataCsvAndTheChartImage) {

@@ -268,6 +268,43 @@ TEST_F(CanvasFixture, ASegmentIsStrokedInItsColourAlongItsLength) {
   EXPECT_EQ(rgb(image, 160, 200), kWhite);  // below the start: y grows upwards
 }
 
+TEST_F(CanvasFixture, AStrokeOfNoLengthLeavesItsRoundDotWhateverThePen) {
+  const struct {
+    const char* name;
+    QRgb color;
+    bool fading;
+    int before;  // segments of some length first (a translucent run long enough for the mask)
+  } cases[] = {
+      {"opaque", kRed, false, 0},
+      {"translucent alone", 0x80FF0000, false, 0},
+      {"translucent run", 0x80FF0000, false, 40},
+      {"fading", kRed, true, 0},
+  };
+  for (const auto& c : cases) {
+    world->turtles.clear();
+    auto t = addTurtle();
+    t->setVisible(false);
+    t->setColorHex(c.color);
+    t->setPenWidth(4);  // 10 canvas units wide: a dot of radius 5
+    if (c.fading) t->fadeTrail(5);
+    t->setPenDown(false);
+    t->setPosition({-150, -150});
+    t->setPenDown(true);
+    for (int i = 0; i < c.before; ++i) t->moveEdged(kFree, kFree, i % 2 ? 1 : -1);
+    t->setPenDown(false);
+    t->setPosition({0, 0});
+    t->setPenDown(true);
+    t->moveEdged(kFree, kFree, 0);  // canvas (160, 160)
+    ASSERT_EQ(t->trail().back().from, t->trail().back().to) << c.name;
+    const QImage image = render();
+    for (const QPointF& inside : {QPointF(160, 160), QPointF(163, 160), QPointF(160, 157)})
+      EXPECT_EQ(qGreen(rgb(image, inside.x(), inside.y())), qGreen(c.color == kRed ? kRed : rgb(image, 160, 160)))
+          << c.name;
+    EXPECT_LT(qGreen(rgb(image, 160, 160)), 160) << c.name;
+    EXPECT_EQ(rgb(image, 167, 160), kWhite) << c.name;  // beyond the radius
+  }
+}
+
 TEST_F(CanvasFixture, TrailsStayInsideTheRoundedFrameSettledOrLive) {
   // The second turtle's trail comes after a fading one: the canvas strokes it in a layer of
   // its own, not in the kept trail image.

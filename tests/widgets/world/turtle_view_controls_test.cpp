@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -76,6 +78,8 @@ class TurtleViewFixture : public ::testing::Test {
   FocusNode focus{"lienzo de tortuga"};
   TurtleView view{world, nullptr, std::nullopt, &focus};
 };
+
+TEST_F(TurtleViewFixture, TheCanvasIsNamedForAssistiveTools) { EXPECT_EQ(view.accessibleName(), "lienzo de tortuga"); }
 
 TEST_F(TurtleViewFixture, AHeldArrowIsReportedUntilItsRelease) {
   EXPECT_TRUE(key(QEvent::KeyPress, Qt::Key_Right, ""));
@@ -192,6 +196,23 @@ TEST(TurtleSpeed, DraggingTheSliderReportsTheNewDelay) {
   EXPECT_EQ(spy[1], 600);
   EXPECT_NEAR(spy[2], 450, 1e-9);
   EXPECT_NEAR(row.delayMs(), 450, 1e-9);
+}
+
+TEST(TurtleSpeed, TheArrowKeysMoveTheSliderByATwentiethOnceTabReachesIt) {
+  TurtleSpeedRow row(60);
+  row.setAttribute(Qt::WA_DontShowOnScreen);
+  row.resize(326, TurtleSpeedRow::kHeight);
+  row.show();
+  // Tab reaches it; a press leaves the keys where they were (the canvas's, in the turtle view).
+  EXPECT_EQ(row.focusPolicy(), Qt::TabFocus);
+  std::vector<double> spy;
+  QObject::connect(&row, &TurtleSpeedRow::delayChanged, [&](double delay) { spy.push_back(delay); });
+  QTest::keyClick(&row, Qt::Key_Right);  // 540 → 570: faster
+  QTest::keyClick(&row, Qt::Key_Up);     // 600
+  QTest::keyClick(&row, Qt::Key_Up);     // at the right end: no report
+  QTest::keyClick(&row, Qt::Key_Left);
+  QTest::keyClick(&row, Qt::Key_Down);
+  EXPECT_EQ(spy, (std::vector<double>{30, 0, 30, 60}));
 }
 
 // ---- edge-mode sheet ----------------------------------------------------------------------
