@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -197,6 +198,7 @@ TEST_F(PreferenceFile, AFailedWriteSaysWhyKeepsThePreviousFileAndLeavesNoTempora
     ASSERT_TRUE(store.setInt("trevalin_gems", 10));
     const std::string how = c.breakIt(store, folder);
     SCOPED_TRACE(how);
+    std::printf("%s: %s\n", c.what, how.c_str());
 
     EXPECT_FALSE(store.setInt("trevalin_gems", 99));
     EXPECT_EQ(store.health().lastWrite, c.fault);
