@@ -7,10 +7,12 @@
 #include "app/screens/navigator.h"
 #include "app/screens/screen_catalog.h"
 #include "app/services/audio_manager.h"
+#include "app/services/preference_notices.h"
 #include "app/services/service_ports.h"
 #include "app/theme.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/navigation_stack.h"
+#include "app/widgets/overlays.h"
 
 namespace trevalin {
 
@@ -33,8 +35,26 @@ AppRoot::AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidg
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigation_);
+  _tell(PreferenceNotices::setAside());
+  savingTrouble_ = PreferenceNotices::savingTrouble().subscribe([this](const std::string& text) { _tell(text); });
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot() {
+  // The notice dies with the root's children; it must not start the next one then.
+  if (showingNotice_) disconnect(showingNotice_, nullptr, this, nullptr);
+}
+
+void AppRoot::_tell(const std::string& text) {
+  if (text.empty()) return;
+  waitingNotices_.push_back(QString::fromStdString(text));
+  if (!showingNotice_) _showNextNotice();
+}
+
+void AppRoot::_showNextNotice() {
+  if (waitingNotices_.empty()) return;
+  showingNotice_ = Notice::post(this, waitingNotices_.front());
+  waitingNotices_.pop_front();
+  connect(showingNotice_, &QObject::destroyed, this, [this] { _showNextNotice(); });
+}
 
 }  // namespace trevalin

@@ -1,20 +1,27 @@
 // The application root: one navigation stack of screens inside the host's window, and the
-// navigator through which a screen opens another by name.
+// navigator through which a screen opens another by name. It also tells the learner what the
+// preference store reports (progress that cannot be saved, a file set aside), over whatever
+// screen is showing, one notice after another.
 //
 // App's entry creates it once with the host's plug-in registry; screens reach the ports
 // through it. The root owns the stack and the navigator; the host owns the window and the
 // registry.
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <deque>
 #include <memory>
 
 #include "app/platform/plugin_registry.h"
+#include "app/services/observable.h"
 
 namespace trevalin {
 
 class NavigationStack;
 class Navigator;
+class Notice;
 
 class AppRoot : public QWidget {
   Q_OBJECT
@@ -27,9 +34,16 @@ class AppRoot : public QWidget {
   const platform::PluginRegistry& registry() const { return *registry_; }
 
  private:
+  void _tell(const std::string& text);
+  void _showNextNotice();
+
   std::shared_ptr<const platform::PluginRegistry> registry_;
   NavigationStack* navigation_;  // child widget, owned by Qt's parent chain
   std::unique_ptr<Navigator> navigator_;
+  Subscription savingTrouble_;
+  // The store's notices wait here while another of them is showing.
+  std::deque<QString> waitingNotices_;
+  QPointer<Notice> showingNotice_;
 };
 
 }  // namespace trevalin

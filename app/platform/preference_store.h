@@ -1,6 +1,8 @@
 // The key-value preference store: typed values under text keys, every change persisted at
 // once. A key holding a value of another type reads as absent, like a key never written.
-// Writes answer whether the value reached the disk; the in-memory value is changed either way.
+// Writes answer whether the value reached the disk; the in-memory value is changed either way,
+// and `health()` says why the last write failed and whether a file was set aside at opening,
+// so the game can tell the learner (the store itself shows nothing).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,25 @@ namespace trevalin::platform {
 
 using PreferenceValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>>;
 
+// Why the most recent write did not reach the disk.
+enum class PreferenceWriteFault { none, noSpace, noPermission, noFolder, other };
+// Why the file found at opening was moved aside (the store then started empty).
+enum class PreferenceSetAside { none, unreadable, tooLarge };
+
+struct PreferenceHealth {
+  PreferenceWriteFault lastWrite = PreferenceWriteFault::none;
+  // The folder the store writes into, as the learner would look for it.
+  std::string folder;
+  PreferenceSetAside setAside = PreferenceSetAside::none;
+  // Where the file set aside now is; empty when none was.
+  std::string setAsidePath;
+};
+
 class PreferenceStore : public Plugin {
  public:
+  // A store that keeps nothing on disk has nothing to report.
+  virtual PreferenceHealth health() const { return {}; }
+
   virtual std::optional<PreferenceValue> value(const std::string& key) const = 0;
   virtual bool setValue(const std::string& key, const PreferenceValue& value) = 0;
   virtual bool remove(const std::string& key) = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/services/note_synth.h"
+#include "app/services/preference_notices.h"
 
 namespace trevalin {
 namespace {
@@ -152,7 +153,8 @@ void AudioManager::after(microseconds delay, std::function<void()> task) {
 }
 
 void AudioManager::writePref(const char* key, const platform::PreferenceValue& value) {
-  if (prefs_) prefs_->setValue(key, value);
+  // The settings share the progress's file: a write here tells (or clears) its trouble too.
+  if (prefs_) PreferenceNotices::_afterWrite(prefs_->setValue(key, value), prefs_);
 }
 
 // ---- music ----------------------------------------------------------------------------------

@@ -19,10 +19,10 @@ ObservableInt& xpValue() {
 
 const ObservableInt& ExperienceKeeper::xp() { return xpValue(); }
 
-void ExperienceKeeper::load() { xpValue().set(prefs::readInt(kXpKey).value_or(0)); }
+void ExperienceKeeper::load() { xpValue().set(prefs::readCount(kXpKey).value_or(0)); }
 
 void ExperienceKeeper::awardForChallenge(std::int64_t amount) {
-  xpValue().set(prefs::addClamped(xpValue().value(), std::max<std::int64_t>(amount, 0)));
+  xpValue().set(prefs::earnedOn(xpValue().value(), amount));
   prefs::writeInt(kXpKey, xpValue().value());
   pushToCloud();
 }

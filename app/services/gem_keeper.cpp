@@ -35,7 +35,7 @@ const IdSet& GemKeeper::unlockedChallenges() { return state().unlockedChallenges
 
 void GemKeeper::load() {
   State& s = state();
-  s.gems.set(prefs::readInt(kGemsKey).value_or(0));
+  s.gems.set(prefs::readCount(kGemsKey).value_or(0));
   s.openedChests.assign(prefs::readList(kOpenedChestsKey).value_or(std::vector<std::string>{}));
   s.unlockedChallenges.assign(prefs::readList(kUnlockedKey).value_or(std::vector<std::string>{}));
 }
@@ -47,7 +47,7 @@ std::int64_t GemKeeper::openChest(const std::string& chestId) {
   if (s.openedChests.contains(chestId)) return 0;
   const std::int64_t reward = rewardFor(chestId);
   s.openedChests.add(chestId);
-  setGems(prefs::addClamped(s.gems.value(), reward));
+  setGems(prefs::earnedOn(s.gems.value(), reward));
   prefs::writeList(kOpenedChestsKey, s.openedChests);
   ExperienceKeeper::pushToCloud();
   return reward;
@@ -83,7 +83,7 @@ void GemKeeper::spend(std::int64_t amount) {
 }
 
 void GemKeeper::addGems(std::int64_t amount) {
-  setGems(prefs::addClamped(state().gems.value(), std::max<std::int64_t>(amount, 0)));
+  setGems(prefs::earnedOn(state().gems.value(), amount));
   ExperienceKeeper::pushToCloud();
 }
 

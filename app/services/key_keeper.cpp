@@ -46,8 +46,8 @@ const IdSet& KeyKeeper::openedMasterChests() { return state().openedMasterChests
 
 void KeyKeeper::load() {
   State& s = state();
-  s.keys.set(prefs::readInt(kKeysKey).value_or(0));
-  s.masterKeys.set(prefs::readInt(kMasterKeysKey).value_or(0));
+  s.keys.set(prefs::readCount(kKeysKey).value_or(0));
+  s.masterKeys.set(prefs::readCount(kMasterKeysKey).value_or(0));
   s.claimedKeyChallenges.assign(prefs::readList(kClaimedKey).value_or(std::vector<std::string>{}));
   s.openedMasterChests.assign(prefs::readList(kMasterChestsKey).value_or(std::vector<std::string>{}));
 }
@@ -63,7 +63,7 @@ void KeyKeeper::_persist() {
 bool KeyKeeper::earnKey(const std::string& challengeId) {
   State& s = state();
   if (!s.claimedKeyChallenges.add(challengeId)) return false;
-  s.keys.set(prefs::addClamped(s.keys.value(), 1));
+  s.keys.set(prefs::earnedOn(s.keys.value(), 1));
   persistAndPush();
   return true;
 }
@@ -76,7 +76,7 @@ bool KeyKeeper::rollMasterKeyDrop() {
   const double r = Services::random01();
   if (!(r < kMasterKeyDropChance)) return false;
   State& s = state();
-  s.masterKeys.set(prefs::addClamped(s.masterKeys.value(), 1));
+  s.masterKeys.set(prefs::earnedOn(s.masterKeys.value(), 1));
   persistAndPush();
   return true;
 }
@@ -85,7 +85,7 @@ bool KeyKeeper::forgeMasterKey() {
   State& s = state();
   if (s.keys.value() < kKeysPerForge) return false;
   s.keys.set(s.keys.value() - kKeysPerForge);
-  s.masterKeys.set(prefs::addClamped(s.masterKeys.value(), 1));
+  s.masterKeys.set(prefs::earnedOn(s.masterKeys.value(), 1));
   persistAndPush();
   return true;
 }
@@ -96,7 +96,7 @@ bool KeyKeeper::useMasterKeys(std::int64_t n) { return use(state().masterKeys, n
 
 void KeyKeeper::addKeys(std::int64_t n) {
   State& s = state();
-  s.keys.set(prefs::addClamped(s.keys.value(), std::max<std::int64_t>(n, 0)));
+  s.keys.set(prefs::earnedOn(s.keys.value(), n));
   persistAndPush();
 }
 

@@ -1,5 +1,6 @@
 #include "app/services/preference_io.h"
 
+#include "app/services/preference_notices.h"
 #include "app/services/service_ports.h"
 
 namespace trevalin::prefs {
@@ -20,17 +21,25 @@ template <class Write>
 bool guardedWrite(Write write) {
   platform::PreferenceStore* store = Services::preferences();
   if (!store) return false;
+  bool written = false;
   try {
-    return write(*store);
+    written = write(*store);
   } catch (...) {
-    return false;
+    written = false;
   }
+  PreferenceNotices::_afterWrite(written, store);
+  return written;
 }
 
 }  // namespace
 
 std::optional<std::int64_t> readInt(const std::string& key) {
   return guardedRead([&](platform::PreferenceStore& s) { return s.getInt(key); });
+}
+std::optional<std::int64_t> readCount(const std::string& key) {
+  const std::optional<std::int64_t> value = readInt(key);
+  if (!value) return std::nullopt;
+  return clampCount(*value);
 }
 std::optional<bool> readBool(const std::string& key) {
   return guardedRead([&](platform::PreferenceStore& s) { return s.getBool(key); });

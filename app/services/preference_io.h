@@ -16,7 +16,16 @@
 
 namespace trevalin::prefs {
 
+// The range of every count the stores keep (XP, gems, keys, master keys, points, the
+// streak): nine digits, which the home's counters show whole, while the whole content replayed
+// for years earns a tiny part of it. Earning saturates at the top and spending floors at 0, so
+// play never leaves the range; a count read from the file is held to it too, since a
+// hand-edited file may say anything (-9223372036854775808 gems).
+inline constexpr std::int64_t kMaxCount = 999'999'999;
+
 std::optional<std::int64_t> readInt(const std::string& key);
+// readInt held to 0 ... kMaxCount.
+std::optional<std::int64_t> readCount(const std::string& key);
 std::optional<bool> readBool(const std::string& key);
 std::optional<std::string> readText(const std::string& key);
 std::optional<std::vector<std::string>> readList(const std::string& key);
@@ -36,6 +45,13 @@ inline std::int64_t addClamped(std::int64_t a, std::int64_t b) {
   std::int64_t out = 0;
   if (!__builtin_add_overflow(a, b, &out)) return out;
   return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+inline std::int64_t clampCount(std::int64_t value) { return std::clamp<std::int64_t>(value, 0, kMaxCount); }
+
+// A count after earning `amount` (a negative amount earns nothing), held at kMaxCount.
+inline std::int64_t earnedOn(std::int64_t count, std::int64_t amount) {
+  return clampCount(addClamped(count, std::max<std::int64_t>(amount, 0)));
 }
 
 // What is left of `balance` after spending `amount`: max(0, balance - amount), where a

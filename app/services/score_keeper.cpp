@@ -40,9 +40,9 @@ std::string ScoreKeeper::_dateKey(TimePoint t) { return localDateKey(t); }
 
 void ScoreKeeper::load() {
   State& s = state();
-  s.points.set(prefs::readInt(kPointsKey).value_or(0));
+  s.points.set(prefs::readCount(kPointsKey).value_or(0));
   s.completed.assign(prefs::readList(kCompletedKey).value_or(std::vector<std::string>{}));
-  s.streak.set(prefs::readInt(kStreakKey).value_or(0));
+  s.streak.set(prefs::readCount(kStreakKey).value_or(0));
   s.lastActive = prefs::readText(kLastActiveKey);
   if (s.lastActive && *s.lastActive != todayKey() && *s.lastActive != yesterdayKey()) {
     s.streak.set(0);
@@ -53,7 +53,7 @@ void ScoreKeeper::load() {
 void ScoreKeeper::award(const std::string& challengeId, std::int64_t points) {
   State& s = state();
   if (!s.completed.add(challengeId)) return;
-  s.points.set(prefs::addClamped(s.points.value(), std::max<std::int64_t>(points, 0)));
+  s.points.set(prefs::earnedOn(s.points.value(), points));
   prefs::writeInt(kPointsKey, s.points.value());
   prefs::writeList(kCompletedKey, s.completed);
   _registerActivity();
@@ -67,7 +67,7 @@ void ScoreKeeper::_registerActivity() {
   const bool continues = s.lastActive && *s.lastActive == yesterdayKey();
   // The day is active before the new streak is announced: who shows the streak reads both.
   s.lastActive = today;
-  s.streak.set(continues ? prefs::addClamped(s.streak.value(), 1) : 1);
+  s.streak.set(continues ? prefs::earnedOn(s.streak.value(), 1) : 1);
   prefs::writeInt(kStreakKey, s.streak.value());
   prefs::writeText(kLastActiveKey, today);
 }

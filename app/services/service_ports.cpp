@@ -8,6 +8,7 @@
 #include "app/services/experience_keeper.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
+#include "app/services/preference_notices.h"
 #include "app/services/score_keeper.h"
 
 namespace trevalin {
@@ -52,6 +53,7 @@ void Services::install(ServicePorts ports) {
   GemKeeper::_resetState();
   KeyKeeper::_resetState();
   ScoreKeeper::_resetState();
+  PreferenceNotices::_resetState();
   ContentLoader::_forgetTexts();
   ProfileManager::instance()._resetState();
   PushNotificationManager::instance()._resetState();

@@ -31,10 +31,17 @@ class FakePreferenceStore : public platform::PreferenceStore {
     writes.push_back({key, std::nullopt});
     return !failWrites;
   }
+  platform::PreferenceHealth health() const override {
+    platform::PreferenceHealth h = report;
+    if (!failWrites) h.lastWrite = platform::PreferenceWriteFault::none;
+    return h;
+  }
 
   std::map<std::string, platform::PreferenceValue> values;
   std::vector<Write> writes;
   bool failWrites = false;  // writes still change memory but answer false, like a full disk
+  // What health() reports; its write fault only while failWrites is set.
+  platform::PreferenceHealth report;
 };
 
 }  // namespace trevalin::fakes

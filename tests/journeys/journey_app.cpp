@@ -60,8 +60,8 @@ JourneyApp::JourneyApp(const ConfigFolder& folder, int day) {
   clock_->time = system_clock::time_point(sys_days(year_month_day(year(2026), month(3), std::chrono::day(2)))) +
                  hours(12) + days(day);
   auto registry = std::make_shared<platform::PluginRegistry>();
-  registry->registerPlugin(platform::kPreferencesPlugin,
-                           std::make_shared<plugins::JsonPreferenceStore>(folder.preferenceFile()));
+  preferences_ = std::make_shared<plugins::JsonPreferenceStore>(folder.preferenceFile());
+  registry->registerPlugin(platform::kPreferencesPlugin, preferences_);
   registry->registerPlugin(platform::kAssetsPlugin, std::make_shared<testing::SourceAssetBundle>());
   registry->registerPlugin(platform::kSchedulerPlugin, scheduler_);
   registry->registerPlugin(platform::kClockPlugin, clock_);

@@ -127,6 +127,8 @@ class JourneyApp {
   void screenshot(const QString& name) const;
 
   fakes::FakeScheduler& scheduler() { return *scheduler_; }
+  // The real store on the config folder (its test hooks can make the disk refuse writes).
+  plugins::JsonPreferenceStore& preferences() { return *preferences_; }
   fakes::FakeHttpClient& http() { return *http_; }
   fakes::FakeFileDialogs& fileDialogs() { return *fileDialogs_; }
 
@@ -135,6 +137,7 @@ class JourneyApp {
   std::shared_ptr<fakes::FakeClock> clock_ = std::make_shared<fakes::FakeClock>();
   std::shared_ptr<fakes::FakeHttpClient> http_ = std::make_shared<fakes::FakeHttpClient>();
   std::shared_ptr<fakes::FakeFileDialogs> fileDialogs_ = std::make_shared<fakes::FakeFileDialogs>();
+  std::shared_ptr<plugins::JsonPreferenceStore> preferences_;
   std::shared_ptr<const platform::PluginRegistry> registry_;
   std::unique_ptr<QWidget> window_;
   QWidget* root_ = nullptr;

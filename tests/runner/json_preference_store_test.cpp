@@ -1,11 +1,19 @@
-// The preference file: typed values that survive a second process, atomic writes, and a
-// corrupt or wrongly typed file that never stops the game from starting.
+// The preference file: typed values that survive a second process, atomic writes, a corrupt,
+// oversized or wrongly typed file that never stops the game from starting, and writes the
+// disk refuses, which say why and leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "runner/plugins/json_preference_store.h"
 #include "test_folders.h"
@@ -116,3 +124,148 @@ TEST_F(PreferenceFile, AValueOfTheWrongTypeReadsAsAbsent) {
 }
 
 }  // namespace
+
+// ---- when the disk says no -----------------------------------------------------------------
+
+namespace {
+
+using trevalin::platform::PreferenceSetAside;
+using trevalin::platform::PreferenceWriteFault;
+
+bool canCreateIn(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const bool created = static_cast<bool>(std::ofstream(probe));
+  std::error_code ec;
+  fs::remove(probe, ec);
+  return created;
+}
+
+// A write that puts half of what it is given on the disk, then finds it full (as ::write does).
+ssize_t halfThenDiskFull(int fd, const char* data, std::size_t size) {
+  static bool wroteHalf = false;
+  wroteHalf = !wroteHalf;
+  if (!wroteHalf) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, data, std::max<std::size_t>(size / 2, 1));
+}
+
+}  // namespace
+
+TEST_F(PreferenceFile, AFailedWriteSaysWhyKeepsThePreviousFileAndLeavesNoTemporaryFile) {
+  const struct {
+    const char* what;
+    PreferenceWriteFault fault;
+    // Breaks writing into the store's folder; answers how (a real refusal or an injected one).
+    std::function<std::string(JsonPreferenceStore&, const fs::path& folder)> breakIt;
+    std::function<void(JsonPreferenceStore&, const fs::path& folder)> mend;
+  } cases[] = {
+      {"read-only folder", PreferenceWriteFault::noPermission,
+       [](JsonPreferenceStore& store, const fs::path& folder) -> std::string {
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         if (!canCreateIn(folder)) return "chmod";
+         // As root, permissions do not stop a write: the kernel's refusal is injected instead.
+         store.writeBytes = [](int, const char*, std::size_t) -> ssize_t {
+           errno = EACCES;
+           return -1;
+         };
+         return "injected EACCES (running as root)";
+       },
+       [](JsonPreferenceStore& store, const fs::path& folder) {
+         fs::permissions(folder, fs::perms::owner_all);
+         store.writeBytes = nullptr;
+       }},
+      {"disk full part way through", PreferenceWriteFault::noSpace,
+       [](JsonPreferenceStore& store, const fs::path&) -> std::string {
+         store.writeBytes = halfThenDiskFull;
+         return "injected ENOSPC after half";
+       },
+       [](JsonPreferenceStore& store, const fs::path&) { store.writeBytes = nullptr; }},
+      {"the folder is a file now", PreferenceWriteFault::noFolder,
+       [](JsonPreferenceStore&, const fs::path& folder) -> std::string {
+         fs::remove_all(folder);
+         std::ofstream(folder) << "no soy una carpeta";
+         return "a file in the folder's place";
+       },
+       [](JsonPreferenceStore&, const fs::path& folder) { fs::remove(folder); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = file().parent_path();
+    fs::remove_all(folder);
+    JsonPreferenceStore store(file());
+    ASSERT_TRUE(store.setInt("trevalin_gems", 10));
+    const std::string how = c.breakIt(store, folder);
+    SCOPED_TRACE(how);
+    std::printf("%s: %s\n", c.what, how.c_str());
+
+    EXPECT_FALSE(store.setInt("trevalin_gems", 99));
+    EXPECT_EQ(store.health().lastWrite, c.fault);
+    EXPECT_EQ(store.health().folder, folder.string());
+    EXPECT_EQ(store.getInt("trevalin_gems"), 99) << "the game goes on with the value in memory";
+    EXPECT_FALSE(fs::exists(fs::path(file()) += ".tmp")) << "the temporary file stays behind";
+    EXPECT_FALSE(store.setBool("trevalin_seen_story_intro", true));
+    EXPECT_EQ(store.health().lastWrite, c.fault);
+
+    c.mend(store, folder);
+    if (fs::exists(file())) {
+      EXPECT_EQ(JsonPreferenceStore(file()).getInt("trevalin_gems"), 10) << "the previous file is whole";
+    }
+    EXPECT_TRUE(store.setInt("trevalin_xp", 1));
+    EXPECT_EQ(store.health().lastWrite, PreferenceWriteFault::none);
+    JsonPreferenceStore reopened(file());
+    EXPECT_EQ(reopened.getInt("trevalin_gems"), 99) << "the next good write keeps what failed before";
+    EXPECT_EQ(reopened.getBool("trevalin_seen_story_intro"), true);
+  }
+}
+
+TEST_F(PreferenceFile, AFileSetAsideAtOpeningIsReportedWithWhereItWasKept) {
+  writeRaw("{\"trevalin_xp\": 5,");
+  JsonPreferenceStore store(file());
+  EXPECT_EQ(store.health().setAside, PreferenceSetAside::unreadable);
+  EXPECT_EQ(store.health().setAsidePath, store.setAside().string());
+  EXPECT_TRUE(fs::exists(store.setAside()));
+
+  JsonPreferenceStore clean(file());
+  EXPECT_EQ(clean.health().setAside, PreferenceSetAside::none);
+  EXPECT_EQ(clean.health().setAsidePath, "");
+}
+
+TEST_F(PreferenceFile, AFileLargerThanTheLimitIsSetAsideUnread) {
+  // A sparse file: 16 MiB and one byte of which only the first bytes are written.
+  writeRaw(R"({"trevalin_gems": 12, "x": ")");
+  fs::resize_file(file(), JsonPreferenceStore::kMaxFileBytes + 1);
+  JsonPreferenceStore store(file());
+  EXPECT_EQ(store.health().setAside, PreferenceSetAside::tooLarge);
+  ASSERT_FALSE(store.setAside().empty());
+  EXPECT_EQ(fs::file_size(store.setAside()), JsonPreferenceStore::kMaxFileBytes + 1);
+  EXPECT_FALSE(store.getInt("trevalin_gems"));
+  EXPECT_TRUE(store.setInt("trevalin_gems", 1));
+  EXPECT_EQ(JsonPreferenceStore(file()).getInt("trevalin_gems"), 1);
+
+  // At the limit exactly, a file is still read.
+  std::string text = R"({"trevalin_gems": 12, "x": ")";
+  text += std::string(JsonPreferenceStore::kMaxFileBytes - text.size() - 2, 'a') + "\"}";
+  writeRaw(text);
+  ASSERT_EQ(fs::file_size(file()), JsonPreferenceStore::kMaxFileBytes);
+  JsonPreferenceStore atLimit(file());
+  EXPECT_EQ(atLimit.health().setAside, PreferenceSetAside::none);
+  EXPECT_EQ(atLimit.getInt("trevalin_gems"), 12);
+}
+
+TEST_F(PreferenceFile, KeysKeepTheirOrderAndValuesThroughRepeatsRemovalsAndWrites) {
+  // A repeated key takes its last value in its first place, as before.
+  writeRaw(R"({"a": 1, "b": 2, "c": 3, "a": 4, "d": {"x": 1, "x": 2}})");
+  JsonPreferenceStore store(file());
+  ASSERT_TRUE(store.setAside().empty());
+  EXPECT_EQ(store.getInt("a"), 4);
+  ASSERT_TRUE(store.remove("b"));
+  ASSERT_TRUE(store.setInt("e", 5));
+  ASSERT_TRUE(store.setInt("c", 30));
+  EXPECT_EQ(store.getInt("c"), 30);
+  EXPECT_FALSE(store.value("b"));
+  std::ifstream in(file());
+  const auto written = nlohmann::ordered_json::parse(in);
+  EXPECT_EQ(written.dump(), R"({"a":4,"c":30,"d":{"x":2},"e":5})");
+}

@@ -1,0 +1,76 @@
+// The preference file: opening a file of many keys (a hand-made or runaway file must not
+// keep the window from showing), and one write into such a store (every write saves the
+// whole file, so a write costs what the file holds, once).
+//
+//   build/release/bench/bench_preference_store
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runner/plugins/json_preference_store.h"
+
+namespace fs = std::filesystem;
+using trevalin::plugins::JsonPreferenceStore;
+
+namespace {
+
+// A folder of this process, removed at exit.
+const fs::path& benchFolder() {
+  static const fs::path folder = [] {
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path f = base / ("trevalin-bench-prefs-" + std::to_string(::getpid()));
+    fs::create_directories(f);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(benchFolder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+// A preference file of `keys` keys as the store writes them, the values cycling through the
+// kinds the stores keep (a count, a flag, a list of ids, a text).
+fs::path fileOfKeys(std::int64_t keys) {
+  const fs::path file = benchFolder() / ("keys-" + std::to_string(keys) + ".json");
+  if (fs::exists(file)) return file;
+  std::ofstream out(file, std::ios::binary);
+  out << "{";
+  for (std::int64_t i = 0; i < keys; ++i) {
+    out << (i ? ",\n" : "\n") << "  \"trevalin_key_" << i << "\": ";
+    switch (i % 4) {
+      case 0: out << i; break;
+      case 1: out << "true"; break;
+      case 2: out << "[\n    \"chest_" << i << "\",\n    \"mundo_" << i << "\"\n  ]"; break;
+      default: out << "\"2026-02-03\""; break;
+    }
+  }
+  out << "\n}\n";
+  return file;
+}
+
+void BM_OpenAFileOfKeys(benchmark::State& state) {
+  const fs::path file = fileOfKeys(state.range(0));
+  for (auto _ : state) {
+    JsonPreferenceStore store(file);
+    benchmark::DoNotOptimize(store.getInt("trevalin_key_0"));
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+}
+BENCHMARK(BM_OpenAFileOfKeys)->Arg(20)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_OneWriteIntoAStoreOfKeys(benchmark::State& state) {
+  const fs::path source = fileOfKeys(state.range(0));
+  const fs::path file = benchFolder() / "written.json";
+  fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+  JsonPreferenceStore store(file);
+  std::int64_t gems = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(store.setInt("trevalin_gems", ++gems));
+}
+BENCHMARK(BM_OneWriteIntoAStoreOfKeys)->Arg(20)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
