@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/data/image_catalog.h"
+#include "app/engine/code_engine.h"
 #include "app/progression/chest_rules.h"
 #include "app/progression/home_menu.h"
 #include "app/progression/shop_rules.h"
@@ -89,6 +91,49 @@ Overlay* openOverlay(QWidget* host) {
   for (Overlay* o : host->findChildren<Overlay*>())
     if (!o->answered()) found = o;
   return found;
+}
+
+// Every hint a wrong program of `challenge` can get, each sentence with its longest numbers:
+// blocks missing (none placed, one line placed, one short), blocks too many (one, a hundred),
+// and the last line with a wrong block, a wrong depth or a wrong value.
+std::vector<std::string> verdictHints(const Challenge& challenge) {
+  const Solution& solution = challenge.solution;
+  if (solution.empty()) return {};
+  std::vector<Solution> programs = {{}, {solution.front()}, Solution(solution.begin(), solution.end() - 1)};
+  Solution tooMany = solution;
+  SolutionLine extra = solution.front();
+  extra.indent = 0;
+  for (int i = 0; i < 100; ++i) {
+    tooMany.push_back(extra);
+    if (i == 0) programs.push_back(tooMany);
+  }
+  programs.push_back(tooMany);
+  const auto withLast = [&](const std::function<void(SolutionLine&)>& change) {
+    Solution changed = solution;
+    change(changed.back());
+    programs.push_back(changed);
+  };
+  withLast([](SolutionLine& l) {
+    if (!l.answers.empty()) l.answers.front() = "otro_valor";
+  });
+  withLast([](SolutionLine& l) { l.indent = l.indent > 0 ? 0 : l.indent + 1; });
+  for (const BlockDefPtr& def : challenge.palette) {
+    if (def->templateText == solution.back().templateText) continue;
+    withLast([&](SolutionLine& l) {
+      l.templateText = def->templateText;
+      l.answers.clear();
+    });
+    break;
+  }
+  std::vector<std::string> hints;
+  for (const Solution& program : programs) {
+    try {
+      hints.push_back(CodeEngine::diagnose(CodeEngine::buildTree(program, challenge.palette), challenge));
+    } catch (const BuildTreeError&) {
+      // A depth the tree cannot take (a line below a block that is not a container).
+    }
+  }
+  return hints;
 }
 
 struct Family : ::testing::Test {
@@ -195,6 +240,28 @@ TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
     }
     open("result_wrong", [&] {
       ResultDialog::open(&host, Verdict{false, false, 0, false, false, longest(prompts)}, std::nullopt, false, {});
+    });
+    // Each text the result dialog can give: every challenge's recap under its XP line, and every
+    // hint sentence (none, too, which reads "Revisa tu programa.").
+    std::set<std::string> hints = {"Aún no. Revisa el orden y dentro de qué bloque colocaste cada cosa."};
+    for (const Challenge* c : challenges()) {
+      for (const std::string& hint : verdictHints(*c)) hints.insert(hint);
+      if (!c->recap) continue;
+      for (const bool repeat : {false, true}) {
+        open("result_recap_" + c->id + (repeat ? "_repeat" : ""), [&] {
+          ResultDialog::open(&host, Verdict{true, repeat, c->points, false, false, std::nullopt}, c->recap, false, {});
+        });
+      }
+    }
+    ASSERT_GT(hints.size(), 20u);
+    int hintNumber = 0;
+    for (const std::string& hint : hints) {
+      open("result_hint_" + std::to_string(hintNumber++), [&] {
+        ResultDialog::open(&host, Verdict{false, false, 0, false, false, hint}, std::nullopt, false, {});
+      });
+    }
+    open("result_no_hint", [&] {
+      ResultDialog::open(&host, Verdict{false, false, 0, false, false, std::nullopt}, std::nullopt, false, {});
     });
     open("experiment", [&] {
       static mini_python::VirtualClockDriver driver;
@@ -308,6 +375,8 @@ TEST_F(ScreensFamily, TheHomeShopAndProfileDialogsAndSheetsShowAllTheyHold) {
     onHome("locked_chest", [&] { rulesDialog(locked.title, locked.text, locked.actions); });
     const home::ChestDialog open = home::unlockedChestDialog(3, 12, 12);
     onHome("open_chest", [&] { rulesDialog(open.title, open.text, open.actions); });
+    const home::ChestDialog empty = home::unlockedChestDialog(3, 0, 0);
+    onHome("empty_chest", [&] { rulesDialog(empty.title, empty.text, empty.actions); });
     onHome("chest_opened", [&] { rulesDialog(home::kChestOpenedTitle, home::chestOpenedText(9999), {home::kChestOpenedAction}); });
     const home::MasterChestDialog master = home::masterChestDialog(5, 12);
     onHome("master_chest", [&] { rulesDialog(master.title, master.text, master.actions); });
