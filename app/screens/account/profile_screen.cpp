@@ -30,6 +30,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/player_avatar.h"
 #include "app/widgets/wrap_layout.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -98,6 +99,7 @@ class AvatarPicker : public QWidget {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(grid);
+    styleScrollBars(scroll, Qt::white);
     layout->addWidget(scroll, 1);
 
     subscription_ = profile.avatar().subscribe([this](const std::string& id) {
@@ -162,6 +164,7 @@ ProfileScreen::ProfileScreen(AppRoot& root, QWidget* parent) : QWidget(parent), 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(body);
+  styleScrollBars(scroll, buildTheme().screenBackground);
   new DragScroller(scroll);
   outer->addWidget(scroll, 1);
 

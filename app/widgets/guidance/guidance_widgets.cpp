@@ -25,6 +25,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/program/block_picture.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 
@@ -359,6 +360,7 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
   textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   textScroll_->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   textScroll_->setWidget(text_);
+  styleScrollBars(textScroll_, secret ? fill : QColor(0xFFE9F0F6));  // the card's tint over the screen
   scrollByDragging(textScroll_);  // a press and release without a drag is still the card's tap
   row->addWidget(textScroll_, 1);
 

@@ -6,6 +6,7 @@
 
 #include "app/theme.h"
 #include "app/widgets/program/program_view.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -76,6 +77,7 @@ WorkspaceBox::WorkspaceBox(ProgramView* view, QWidget* parent)
   view_->setParent(this);
   view_->setBackground(Qt::transparent);
   view_->show();
+  styleScrollBars(view_, Qt::white);
   legend_->hide();
   place();
 }
@@ -85,6 +87,7 @@ QRect WorkspaceBox::boxRect() const { return rect().adjusted(kSideMargin, 0, -kS
 void WorkspaceBox::setSecretLevel(bool secret) {
   secret_ = secret;
   legend_->setSecretLevel(secret);
+  styleScrollBars(view_, secret ? kSecretFace : QColor(Qt::white));
   update();
 }
 

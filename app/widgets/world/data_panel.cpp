@@ -23,6 +23,7 @@
 #include "app/widgets/world/panel_icons.h"
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -34,6 +35,8 @@ QFont mono(double size) { return makeFont(kCodeFamily, 500, size); }
 QString qs(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 const QColor kChartBackground = QColor::fromRgba(0xFF272822);
+// The console panel the data view lies on.
+const QColor kConsolePanel = QColor::fromRgba(0xFF272822);
 const QColor kSliderActive = QColor::fromRgba(0xFF7CB342);
 
 }  // namespace
@@ -481,6 +484,7 @@ DataPanel::DataPanel(std::shared_ptr<const RunWorld> world, SliderChanged onSlid
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
+  styleScrollBars(scroll_, kConsolePanel);
   scrollByDragging(scroll_);
   layout->addWidget(scroll_);
   refresh();
