@@ -331,6 +331,45 @@ TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
   }
 }
 
+// The data view over a run that drew a chart and made a slider, in the console panel of each
+// window: the export buttons and the slider's value box are whole inside the panel.
+TEST_F(Family, TheDataViewShowsItsButtonsAndSliderValuesWhole) {
+  const auto block = [](const char* templateText, std::size_t holes) {
+    auto def = std::make_shared<BlockDef>();
+    def->templateText = templateText;
+    def->category = "salida";
+    def->slots.resize(holes);
+    return BlockDefPtr(def);
+  };
+  const BlockDefPtr assign = block("{0} = {1}", 2), plot = block("plot({0}, {1})", 2);
+  for (const QSize window : kWindows) {
+    ChallengeScreenArgs args;
+    args.palette = {assign, plot};
+    args.title = "Modo libre";
+    AudioManager audio;
+    auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
+                                                    [] {});
+    screen->resize(window);
+    screen->show();
+    ChallengeScreenState& state = screen->state();
+    state._appendAtEnd(assign);
+    state._fillHole(state.placed()->at(0), 0, "tasa_de_crecimiento");
+    state._fillHole(state.placed()->at(0), 1, "slider('tasa_de_crecimiento', 0, 10, 7.25)");
+    state._appendAtEnd(plot);
+    state._fillHole(state.placed()->at(1), 0, "'poblacion'");
+    state._fillHole(state.placed()->at(1), 1, "tasa_de_crecimiento");
+    state._showDataView(true);
+    state._runFree();
+    driver->runUntilIdle(50'000'000);
+    screen->redrawNow();
+    settle();
+    expectFits(screen->consolePanel(), "data_view", window);
+    screen.reset();
+    ShellRoot::flush();
+  }
+}
+
 // ---- the home, the shop and the profile -------------------------------------------------------
 
 using ScreensFamily = Family;

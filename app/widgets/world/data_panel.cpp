@@ -24,6 +24,7 @@
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/scroll_bars.h"
+#include "app/widgets/wrap_layout.h"
 
 namespace trevalin {
 namespace {
@@ -561,8 +562,10 @@ void DataPanel::rebuild() {
     }
     if (shape.charts) {
       if (!shape.sliders.empty() || shape.monitors) column->addSpacing(12);
-      auto* buttons = new QHBoxLayout;
-      buttons->setSpacing(4);
+      // The two buttons flow onto a second row in a narrow panel: in one row that does not wrap
+      // they would widen the content past the panel (which does not scroll sideways), cutting
+      // the second button and pushing every slider's value box out of sight.
+      auto* buttons = new WrapLayout(4, 4);
       const auto button = [this](const QString& label, const QIcon& icon) {
         auto* b = new QPushButton(icon, label, content_);
         b->setFlat(true);
@@ -578,7 +581,6 @@ void DataPanel::rebuild() {
       connect(csvButton_, &QPushButton::clicked, this, [this] { _exportDataAsCsv(); });
       buttons->addWidget(imageButton_);
       buttons->addWidget(csvButton_);
-      buttons->addStretch();
       column->addLayout(buttons);
       column->addSpacing(6);
     }
