@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -367,6 +368,47 @@ TEST_F(Family, TheDataViewShowsItsButtonsAndSliderValuesWhole) {
     expectFits(screen->consolePanel(), "data_view", window);
     screen.reset();
     ShellRoot::flush();
+  }
+}
+
+// The mission card of the challenges with the longest goals (and of those under a boss banner),
+// with the console shown and hidden: the whole goal is on the card, nothing scrolls or is cut.
+TEST_F(Family, TheMissionCardShowsTheWholeGoal) {
+  std::vector<const Challenge*> longestGoals = challenges();
+  std::sort(longestGoals.begin(), longestGoals.end(), [](const Challenge* a, const Challenge* b) {
+    return QString::fromStdString(a->prompt).size() > QString::fromStdString(b->prompt).size();
+  });
+  longestGoals.resize(std::min<std::size_t>(longestGoals.size(), 4));
+  for (const Challenge* c : challenges())
+    if (c->boss && longestGoals.size() < 6) longestGoals.push_back(c);
+  for (const QSize window : kWindows) {
+    for (const Challenge* c : longestGoals) {
+      ChallengeScreenArgs args;
+      args.challenge = *c;
+      args.pack = pack;
+      args.palette = c->palette;
+      args.title = c->title;
+      AudioManager audio;
+      auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+      auto screen = std::make_unique<ChallengeScreen>(
+          args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()}, [] {});
+      screen->resize(window);
+      screen->show();
+      for (const bool console : {false, true}) {
+        if (console != screen->state().consoleVisible()) screen->state()._toggleConsole();
+        screen->redrawNow();
+        settle();
+        IntroCard* card = screen->findChild<IntroCard*>();
+        ASSERT_NE(card, nullptr);
+        const std::string name = "intro_" + c->id + (console ? "_console" : "");
+        expectFits(card, name, window);
+        const auto* scroll = card->findChild<QAbstractScrollArea*>("introScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << name << " at " << sizeName(window);
+      }
+      screen.reset();
+      ShellRoot::flush();
+    }
   }
 }
 
