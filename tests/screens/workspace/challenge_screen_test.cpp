@@ -758,6 +758,7 @@ TEST(ChallengeScreen, ThePausedLegendCoversNoBlock) {
       reaches = reaches || inBox.right() >= legend.left();
     }
     EXPECT_EQ(reaches, window.width() == 800) << "the fixture's row must reach the legend at 800 only";
+    saveShotIfAsked(f.screen.get(), ("paused_legend_" + std::to_string(window.width())).c_str());
     if (!reaches) {
       EXPECT_EQ(f.screen->programView()->pos(), viewAtRest);
     }
