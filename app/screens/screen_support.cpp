@@ -7,6 +7,8 @@
 
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/navigation_stack.h"
+#include "app/theme.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 
@@ -30,6 +32,7 @@ QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, QWidget* screen, const QMarg
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  styleScrollBars(scroll, buildTheme().screenBackground);
   auto* page = new QWidget;
   auto* centre = new QHBoxLayout(page);
   centre->setContentsMargins(margins);

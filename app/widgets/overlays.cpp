@@ -21,6 +21,7 @@
 #include "app/widgets/plain_label.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/navigation_stack.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -260,15 +261,8 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
 
   // The text and the content scroll together when the window is too low for them; the title
   // and the actions stay in sight.
-  auto* scroll = new QScrollArea(dialog->card_);
+  auto* scroll = newDialogBody(dialog->card_, Qt::white);
   scroll->setObjectName("dialogBody");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
-  // The body takes what the title and the actions leave; its own measure is placePanel's.
-  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  scrollByDragging(scroll);
   auto* body = new QWidget;
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -311,27 +305,40 @@ void ModalDialog::setContentGap(int gap) {
   placePanel();
 }
 
-// The card is as tall as its title, body and actions need for its width, up to the window less
-// 24 px above and below; only then does the body scroll, and its end stays reachable.
-void ModalDialog::placePanel() {
-  const int width = std::min(480, std::max(0, this->width() - 48));
-  card_->setFixedWidth(width);
-  QLayout* column = card_->layout();
+void ModalDialog::placePanel() { placeDialogCard(this, card_, card_->findChild<QScrollArea*>("dialogBody")); }
+
+QScrollArea* newDialogBody(QWidget* card, const QColor& panel) {
+  auto* scroll = new QScrollArea(card);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  styleScrollBars(scroll, panel);
+  // The body takes what the title and the actions leave: with a height of its own to ask for,
+  // the card's column would squeeze the title and the buttons to give it some.
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  scrollByDragging(scroll);
+  return scroll;
+}
+
+void placeDialogCard(QWidget* overlay, QWidget* card, QScrollArea* body) {
+  const int width = std::min(480, std::max(0, overlay->width() - 48));
+  card->setFixedWidth(width);
+  QLayout* column = card->layout();
   const QMargins margins = column->contentsMargins();
   const int inner = std::max(0, width - margins.left() - margins.right());
   const auto heightOf = [inner](QLayoutItem* item) {
     return item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
   };
-  int natural = margins.top() + heightOf(column->itemAt(0)) + column->spacing() + heightOf(column->itemAt(2)) +
-                margins.bottom();
-  if (const auto* scroll = card_->findChild<QScrollArea*>("dialogBody"); scroll && !scroll->isHidden())
-    natural += heightOf(scroll->widget()->layout()) + column->spacing();
-  const int height = std::min(natural, std::max(0, this->height() - 48));
+  int natural = margins.top() + heightOf(column->itemAt(0)) + column->spacing() +
+                heightOf(column->itemAt(column->count() - 1)) + margins.bottom();
+  const bool bodyShown = body && !body->isHidden() && body->widget();
+  if (bodyShown) natural += heightOf(body->widget()->layout()) + column->spacing();
+  const int height = std::min(natural, std::max(0, overlay->height() - 48));
   // A scroll bar shown while the card was still too low would stay (the body, narrowed by it,
-  // wraps taller): without a need to scroll there is none.
-  if (auto* scroll = card_->findChild<QScrollArea*>("dialogBody"))
-    scroll->setVerticalScrollBarPolicy(natural > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+  // wraps taller and so seems to need it): without a need to scroll there is none.
+  if (body) body->setVerticalScrollBarPolicy(natural > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  card->setGeometry((overlay->width() - width) / 2, (overlay->height() - height) / 2, width, height);
 }
 
 QString ModalDialog::title() const { return title_->text(); }
@@ -380,6 +387,7 @@ BottomSheet* BottomSheet::open(QWidget* host, QWidget* content, Answer done) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  styleScrollBars(scroll, Qt::white);
   sheet->content_ = content;
   scroll->setWidget(content);
   new DragScroller(scroll);

@@ -27,6 +27,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -117,6 +118,16 @@ class ModalDialog : public Overlay {
   QLabel* text_ = nullptr;
   std::vector<QPushButton*> buttons_;
 };
+
+// The body of a dialog card (a column of a title row, this body and an action row): the
+// text and content that scroll together between the title and the actions, in a card of
+// colour `panel`. It takes the height placeDialogCard gives it, never a height of its own.
+QScrollArea* newDialogBody(QWidget* card, const QColor& panel);
+
+// Makes `card` as tall as its title row, `body` and action row need at the card's width, up to
+// `overlay` less 24 px above and below, and centres it. Only a card at that limit scrolls its
+// body; below it the body has no scroll bar, so its text wraps at the width it was measured at.
+void placeDialogCard(QWidget* overlay, QWidget* card, QScrollArea* body);
 
 // A sheet that rises from the bottom with rounded top corners and a grab bar; its content
 // scrolls when too tall. The content answers through `answer` (or the sheet is dismissed).

@@ -9,15 +9,18 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/data/image_catalog.h"
+#include "app/engine/code_engine.h"
 #include "app/progression/chest_rules.h"
 #include "app/progression/home_menu.h"
 #include "app/progression/shop_rules.h"
@@ -89,6 +92,49 @@ Overlay* openOverlay(QWidget* host) {
   for (Overlay* o : host->findChildren<Overlay*>())
     if (!o->answered()) found = o;
   return found;
+}
+
+// Every hint a wrong program of `challenge` can get, each sentence with its longest numbers:
+// blocks missing (none placed, one line placed, one short), blocks too many (one, a hundred),
+// and the last line with a wrong block, a wrong depth or a wrong value.
+std::vector<std::string> verdictHints(const Challenge& challenge) {
+  const Solution& solution = challenge.solution;
+  if (solution.empty()) return {};
+  std::vector<Solution> programs = {{}, {solution.front()}, Solution(solution.begin(), solution.end() - 1)};
+  Solution tooMany = solution;
+  SolutionLine extra = solution.front();
+  extra.indent = 0;
+  for (int i = 0; i < 100; ++i) {
+    tooMany.push_back(extra);
+    if (i == 0) programs.push_back(tooMany);
+  }
+  programs.push_back(tooMany);
+  const auto withLast = [&](const std::function<void(SolutionLine&)>& change) {
+    Solution changed = solution;
+    change(changed.back());
+    programs.push_back(changed);
+  };
+  withLast([](SolutionLine& l) {
+    if (!l.answers.empty()) l.answers.front() = "otro_valor";
+  });
+  withLast([](SolutionLine& l) { l.indent = l.indent > 0 ? 0 : l.indent + 1; });
+  for (const BlockDefPtr& def : challenge.palette) {
+    if (def->templateText == solution.back().templateText) continue;
+    withLast([&](SolutionLine& l) {
+      l.templateText = def->templateText;
+      l.answers.clear();
+    });
+    break;
+  }
+  std::vector<std::string> hints;
+  for (const Solution& program : programs) {
+    try {
+      hints.push_back(CodeEngine::diagnose(CodeEngine::buildTree(program, challenge.palette), challenge));
+    } catch (const BuildTreeError&) {
+      // A depth the tree cannot take (a line below a block that is not a container).
+    }
+  }
+  return hints;
 }
 
 struct Family : ::testing::Test {
@@ -196,6 +242,28 @@ TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
     open("result_wrong", [&] {
       ResultDialog::open(&host, Verdict{false, false, 0, false, false, longest(prompts)}, std::nullopt, false, {});
     });
+    // Each text the result dialog can give: every challenge's recap under its XP line, and every
+    // hint sentence (none, too, which reads "Revisa tu programa.").
+    std::set<std::string> hints = {"Aún no. Revisa el orden y dentro de qué bloque colocaste cada cosa."};
+    for (const Challenge* c : challenges()) {
+      for (const std::string& hint : verdictHints(*c)) hints.insert(hint);
+      if (!c->recap) continue;
+      for (const bool repeat : {false, true}) {
+        open("result_recap_" + c->id + (repeat ? "_repeat" : ""), [&] {
+          ResultDialog::open(&host, Verdict{true, repeat, c->points, false, false, std::nullopt}, c->recap, false, {});
+        });
+      }
+    }
+    ASSERT_GT(hints.size(), 20u);
+    int hintNumber = 0;
+    for (const std::string& hint : hints) {
+      open("result_hint_" + std::to_string(hintNumber++), [&] {
+        ResultDialog::open(&host, Verdict{false, false, 0, false, false, hint}, std::nullopt, false, {});
+      });
+    }
+    open("result_no_hint", [&] {
+      ResultDialog::open(&host, Verdict{false, false, 0, false, false, std::nullopt}, std::nullopt, false, {});
+    });
     open("experiment", [&] {
       static mini_python::VirtualClockDriver driver;
       ExperimentDialog::open(&host, std::make_shared<BlockList>(), driver);
@@ -264,6 +332,86 @@ TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
   }
 }
 
+// The data view over a run that drew a chart and made a slider, in the console panel of each
+// window: the export buttons and the slider's value box are whole inside the panel.
+TEST_F(Family, TheDataViewShowsItsButtonsAndSliderValuesWhole) {
+  const auto block = [](const char* templateText, std::size_t holes) {
+    auto def = std::make_shared<BlockDef>();
+    def->templateText = templateText;
+    def->category = "salida";
+    def->slots.resize(holes);
+    return BlockDefPtr(def);
+  };
+  const BlockDefPtr assign = block("{0} = {1}", 2), plot = block("plot({0}, {1})", 2);
+  for (const QSize window : kWindows) {
+    ChallengeScreenArgs args;
+    args.palette = {assign, plot};
+    args.title = "Modo libre";
+    AudioManager audio;
+    auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
+                                                    [] {});
+    screen->resize(window);
+    screen->show();
+    ChallengeScreenState& state = screen->state();
+    state._appendAtEnd(assign);
+    state._fillHole(state.placed()->at(0), 0, "tasa_de_crecimiento");
+    state._fillHole(state.placed()->at(0), 1, "slider('tasa_de_crecimiento', 0, 10, 7.25)");
+    state._appendAtEnd(plot);
+    state._fillHole(state.placed()->at(1), 0, "'poblacion'");
+    state._fillHole(state.placed()->at(1), 1, "tasa_de_crecimiento");
+    state._showDataView(true);
+    state._runFree();
+    driver->runUntilIdle(50'000'000);
+    screen->redrawNow();
+    settle();
+    expectFits(screen->consolePanel(), "data_view", window);
+    screen.reset();
+    ShellRoot::flush();
+  }
+}
+
+// The mission card of the challenges with the longest goals (and of those under a boss banner),
+// with the console shown and hidden: the whole goal is on the card, nothing scrolls or is cut.
+TEST_F(Family, TheMissionCardShowsTheWholeGoal) {
+  std::vector<const Challenge*> longestGoals = challenges();
+  std::sort(longestGoals.begin(), longestGoals.end(), [](const Challenge* a, const Challenge* b) {
+    return QString::fromStdString(a->prompt).size() > QString::fromStdString(b->prompt).size();
+  });
+  longestGoals.resize(std::min<std::size_t>(longestGoals.size(), 4));
+  for (const Challenge* c : challenges())
+    if (c->boss && longestGoals.size() < 6) longestGoals.push_back(c);
+  for (const QSize window : kWindows) {
+    for (const Challenge* c : longestGoals) {
+      ChallengeScreenArgs args;
+      args.challenge = *c;
+      args.pack = pack;
+      args.palette = c->palette;
+      args.title = c->title;
+      AudioManager audio;
+      auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+      auto screen = std::make_unique<ChallengeScreen>(
+          args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()}, [] {});
+      screen->resize(window);
+      screen->show();
+      for (const bool console : {false, true}) {
+        if (console != screen->state().consoleVisible()) screen->state()._toggleConsole();
+        screen->redrawNow();
+        settle();
+        IntroCard* card = screen->findChild<IntroCard*>();
+        ASSERT_NE(card, nullptr);
+        const std::string name = "intro_" + c->id + (console ? "_console" : "");
+        expectFits(card, name, window);
+        const auto* scroll = card->findChild<QAbstractScrollArea*>("introScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << name << " at " << sizeName(window);
+      }
+      screen.reset();
+      ShellRoot::flush();
+    }
+  }
+}
+
 // ---- the home, the shop and the profile -------------------------------------------------------
 
 using ScreensFamily = Family;
@@ -308,6 +456,8 @@ TEST_F(ScreensFamily, TheHomeShopAndProfileDialogsAndSheetsShowAllTheyHold) {
     onHome("locked_chest", [&] { rulesDialog(locked.title, locked.text, locked.actions); });
     const home::ChestDialog open = home::unlockedChestDialog(3, 12, 12);
     onHome("open_chest", [&] { rulesDialog(open.title, open.text, open.actions); });
+    const home::ChestDialog empty = home::unlockedChestDialog(3, 0, 0);
+    onHome("empty_chest", [&] { rulesDialog(empty.title, empty.text, empty.actions); });
     onHome("chest_opened", [&] { rulesDialog(home::kChestOpenedTitle, home::chestOpenedText(9999), {home::kChestOpenedAction}); });
     const home::MasterChestDialog master = home::masterChestDialog(5, 12);
     onHome("master_chest", [&] { rulesDialog(master.title, master.text, master.actions); });

@@ -3,7 +3,8 @@
 // caption, a painted panel shorter than it measures itself, or any of them lying outside a
 // parent that clips it. Inside a scroll area the limit is the scrolled content, and that
 // content must be reachable (its end within the scroll range; no sideways overflow where the
-// area does not scroll sideways).
+// area does not scroll sideways), and a dialog's card scrolls only once it is as tall as its
+// window allows.
 //
 // Each finding is one line naming the widget and its text, so a failing test reads as a list
 // of what a learner would see cut.
@@ -84,6 +85,21 @@ inline void checkReachable(const QAbstractScrollArea* area, QStringList& out) {
     out << QString("%1: content %2 wide, only %3 reachable").arg(describe(area)).arg(content->width()).arg(reachWidth);
 }
 
+// A dialog's card (the panel of a trevalin::ModalDialog or ResultDialog) grows with what it holds up to its window less
+// 24 px above and below: a body that scrolls in a card short of that has been measured at
+// another width or font than it is drawn in, and shows a slice of its text beside a bar.
+inline void checkScrollsOnlyAtItsTallest(const QWidget* card, QStringList& out) {
+  const QWidget* over = card->parentWidget();
+  if (!over || card->height() >= over->height() - 48) return;
+  for (const QAbstractScrollArea* area : card->findChildren<QAbstractScrollArea*>()) {
+    if (!area->isVisibleTo(card)) continue;
+    const QScrollBar* bar = area->verticalScrollBar();
+    if (bar->maximum() > 0 || bar->isVisibleTo(card))
+      out << QString("%1 scrolls (by %2 px) in a card %3 tall with %4 px of window: it could have grown")
+                 .arg(describe(area)).arg(bar->maximum()).arg(card->height()).arg(over->height());
+  }
+}
+
 }  // namespace fit_detail
 
 // What `root` (and everything shown inside it) draws outside its box; empty when all fits.
@@ -102,6 +118,8 @@ inline QStringList drawnOutsideTheirBox(QWidget* root) {
   for (QWidget* w : widgets) {
     if (!w->isVisibleTo(window) || isScrollMachinery(w)) continue;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) checkReachable(area, out);
+    if (w->parentWidget() == root && (root->inherits("trevalin::ModalDialog") || root->inherits("trevalin::ResultDialog")))
+      checkScrollsOnlyAtItsTallest(w, out);
     const QSize need = neededSize(w);
     if (need.isValid()) {
       if (w->width() < need.width() || w->height() < need.height())

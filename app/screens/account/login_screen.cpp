@@ -18,6 +18,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/shown_only.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -108,6 +109,7 @@ LoginScreen::LoginScreen(AppRoot& root, QWidget* parent) : QWidget(parent), root
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   scroll->setWidget(body);
+  styleScrollBars(scroll, QColor(0, 0, 0, 0));  // over the screen's colour: a light handle on no track
   new DragScroller(scroll);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

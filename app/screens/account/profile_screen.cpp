@@ -30,6 +30,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/player_avatar.h"
 #include "app/widgets/wrap_layout.h"
+#include "app/widgets/scroll_bars.h"
 #include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
@@ -103,6 +104,7 @@ class AvatarPicker : public QWidget {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(grid);
+    styleScrollBars(scroll, Qt::white);
     // The grid follows a drag, as under a finger, when it is taller than the sheet.
     scrollByDragging(scroll);
     layout->addWidget(scroll, 1);
@@ -169,6 +171,7 @@ ProfileScreen::ProfileScreen(AppRoot& root, QWidget* parent) : QWidget(parent), 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(body);
+  styleScrollBars(scroll, buildTheme().screenBackground);
   new DragScroller(scroll);
   outer->addWidget(scroll, 1);
 

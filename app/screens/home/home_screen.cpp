@@ -36,6 +36,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
+#include "app/widgets/scroll_bars.h"
 #include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
@@ -234,6 +235,7 @@ HomeScreen::HomeScreen(AppRoot& root, QWidget* parent)
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  styleScrollBars(scroll_, buildTheme().screenBackground);
   // The mouse drags the paths like a finger does.
   new DragScroller(scroll_);
   outer->addWidget(scroll_);

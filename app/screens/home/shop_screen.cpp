@@ -25,6 +25,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/shown_only.h"
+#include "app/widgets/scroll_bars.h"
 #include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
@@ -165,6 +166,7 @@ ShopScreen::ShopScreen(AppRoot& root, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(_body());
+  styleScrollBars(scroll, buildTheme().screenBackground);
   new DragScroller(scroll);
   outer->addWidget(scroll);
 
@@ -476,6 +478,7 @@ void ShopScreen::openLevelList(std::vector<shop::LockedLevel> locked) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
+  styleScrollBars(scroll, Qt::white);
   new DragScroller(scroll);
   layout->addWidget(scroll, 1);
 

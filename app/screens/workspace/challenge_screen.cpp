@@ -47,6 +47,7 @@
 #include "app/widgets/guidance/guidance_widgets.h"
 #include "app/screens/workspace/challenge_guidance.h"
 #include "app/screens/workspace/workspace_sources.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -433,6 +434,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   codeView_->setReadOnly(true);
   codeView_->setFont(monoStyle().withSize(13).font());
   codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; border: none; }");
+  styleScrollBars(codeView_, QColor::fromRgba(0xFF272822));  // the console panel's
   consoleViews_->addWidget(codeView_);
   consoleSource_ = std::make_unique<SessionConsoleSource>(state_->session());
   consoleModel_ = std::make_unique<ConsoleLineModel>(*consoleSource_);

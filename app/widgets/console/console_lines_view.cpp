@@ -14,6 +14,7 @@
 
 #include "app/theme.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -137,6 +138,7 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  styleScrollBars(this, QColor::fromRgba(0xFF272822));  // the console panel's
   scrollByDragging(this);
   const QFontMetricsF metrics(font_);
   lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;

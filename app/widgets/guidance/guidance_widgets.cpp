@@ -26,6 +26,7 @@
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/program/block_picture.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 
@@ -386,6 +387,7 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
   textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   textScroll_->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   textScroll_->setWidget(text_);
+  styleScrollBars(textScroll_, secret ? fill : QColor(0xFFE9F0F6));  // the card's tint over the screen
   scrollByDragging(textScroll_);  // a press and release without a drag is still the card's tap
   row->addWidget(textScroll_, 1);
 
@@ -454,13 +456,22 @@ void IntroCard::applyState() {
   updateGeometry();
 }
 
-// The open text scrolls inside at most 90 px (the label cuts itself with an ellipsis).
+// The open text scrolls inside at most 90 px, rounded up to whole lines (the label cuts itself
+// with an ellipsis).
 void IntroCard::fitText() {
   if (collapsed_) return;
   // The card's width less its margins (12 + 12), padding (14 + 14), the mark (24), the chevron's
   // room (18) and the two gaps of 10 between them.
   const int width = std::max(40, this->width() - 24 - 28 - 24 - 18 - 20);
-  const int height = std::min(kMaxTextHeight, text_->heightForWidth(width));
+  const int need = text_->heightForWidth(width);
+  // The limit holds whole lines: a goal a few pixels over 90 (four lines of 23) would otherwise
+  // show beside a scroll bar that moves it by those few pixels, its last line cut.
+  const int line = std::max(1, text_->heightForWidth(QWIDGETSIZE_MAX));
+  const int limit = (kMaxTextHeight + line - 1) / line * line;
+  // A text that fits has no scroll bar: one shown while the card was still narrow would stay
+  // (the text, narrowed by it, wraps taller and so seems to need it).
+  textScroll_->setVerticalScrollBarPolicy(need > limit ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  const int height = std::min(limit, need);
   if (height == textScroll_->maximumHeight()) return;
   textScroll_->setFixedHeight(height);
   updateGeometry();

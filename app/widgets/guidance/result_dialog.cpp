@@ -20,7 +20,6 @@
 #include "app/theme.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/plain_label.h"
-#include "app/widgets/drag_scroller.h"
 
 namespace trevalin {
 namespace {
@@ -189,6 +188,7 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   const VerdictTexts texts = VerdictRules::texts(verdict_, secret_);
   const QColor ink = secret_ ? QColor(Qt::white) : theme.colors.onSurface;
   card_ = new DialogCard(background(), this);
+  card_->setObjectName("dialogCard");
   auto* cardLayout = new QVBoxLayout(card_);
   cardLayout->setContentsMargins(24, 22, 24, 16);
   cardLayout->setSpacing(12);
@@ -204,13 +204,8 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
   cardLayout->addLayout(titleRow);
 
   // Everything below the title scrolls when the dialog is taller than the window allows.
-  auto* scroll = new QScrollArea(card_);
+  auto* scroll = newDialogBody(card_, background());
   scroll->setObjectName("resultScroll");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
-  scrollByDragging(scroll);
   content_ = new QWidget;
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
@@ -270,19 +265,9 @@ void ResultDialog::build(const std::optional<std::string>& recap) {
 }
 
 // The card is as tall as what it holds, up to the window less 24 px above and below; only a
-// taller list scrolls, and it then wraps to the width beside its scroll bar, so no line is cut.
+// taller list scrolls.
 void ResultDialog::placePanel() {
-  if (!card_) return;
-  const int width = std::min(480, std::max(0, this->width() - 48));
-  QLayout* column = card_->layout();
-  const QMargins margins = column->contentsMargins();
-  const int inner = std::max(0, width - margins.left() - margins.right());
-  const int titleHeight = column->itemAt(0)->heightForWidth(inner);
-  const int buttonHeight = column->itemAt(2)->sizeHint().height();
-  const int listHeight = content_->layout()->heightForWidth(inner);
-  const int natural = margins.top() + titleHeight + listHeight + buttonHeight + 2 * column->spacing() + margins.bottom();
-  const int height = std::min(natural, std::max(0, this->height() - 48));
-  card_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+  if (card_) placeDialogCard(this, card_, card_->findChild<QScrollArea*>("resultScroll"));
 }
 
 void ResultDialog::mousePressEvent(QMouseEvent* event) { event->accept(); }

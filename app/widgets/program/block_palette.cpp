@@ -30,6 +30,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -307,19 +308,15 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   const bool sameBody = bodySecret_ == secret && next.strips == layout_.strips && next.groups == layout_.groups &&
                         next.pointedBlock == layout_.pointedBlock;
   layout_ = std::move(next);
-  // On the night look the scroll bar is drawn dark too: the platform's light one would be the
-  // brightest thing on the panel.
+  // The scroll bar takes the panel's colours in either look (set below, on the bar itself).
   const QString sheet = secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
                                  "QLabel#paletteTitle { color: white; }"
-                                 "QScrollBar:vertical { background: #0F1526; width: 10px; margin: 0; }"
-                                 "QScrollBar::handle:vertical { background: #27304A; border-radius: 5px; min-height: 28px; }"
-                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
                                : "QFrame#blockPalette { background: #F4F1EA; border-top: 1px solid #D9D3C7; }"
                                  "QLabel#paletteTitle { color: " + paletteTitleStyle().color.name() + "; }";
   // Setting a sheet repolishes every chip below it, even when it is the same sheet: a run's
   // redraws refresh the palette many times a second.
   if (styleSheet() != sheet) setStyleSheet(sheet);
+  styleScrollBars(scroll_, QColor::fromRgba(secret ? 0xFF0F1526 : 0xFFF4F1EA));
   rebuildHeader();
   if (sameBody) return;
   rebuildBody();

@@ -20,6 +20,7 @@
 #include "app/widgets/plain_label.h"
 #include "app/workspace/palette_rules.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/scroll_bars.h"
 #include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
@@ -231,6 +232,7 @@ void FunctionReferenceSheet::build() {
   list->setWidgetResizable(true);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  styleScrollBars(list, Qt::white);
   entries_ = new QWidget;
   entriesLayout_ = new QVBoxLayout(entries_);
   entriesLayout_->setContentsMargins(0, 4, 0, 8);

@@ -4,8 +4,10 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include "app/engine/code_engine.h"
 #include "app/theme.h"
 #include "app/widgets/program/program_view.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -76,6 +78,7 @@ WorkspaceBox::WorkspaceBox(ProgramView* view, QWidget* parent)
   view_->setParent(this);
   view_->setBackground(Qt::transparent);
   view_->show();
+  styleScrollBars(view_, Qt::white);
   legend_->hide();
   place();
 }
@@ -85,6 +88,7 @@ QRect WorkspaceBox::boxRect() const { return rect().adjusted(kSideMargin, 0, -kS
 void WorkspaceBox::setSecretLevel(bool secret) {
   secret_ = secret;
   legend_->setSecretLevel(secret);
+  styleScrollBars(view_, secret ? kSecretFace : QColor(Qt::white));
   update();
 }
 
@@ -92,21 +96,49 @@ void WorkspaceBox::setPaused(bool paused) {
   paused_ = paused;
   legend_->setVisible(paused);
   if (paused) legend_->raise();
+  // Called on every redraw: the program may have grown under the legend since.
+  if (paused_ && programReachesUnderLegend()) {
+    if (!belowLegend_) place();
+  } else if (belowLegend_) {
+    place();
+  }
+}
+
+QRect WorkspaceBox::legendRect() const {
+  const QRect box = boxRect();
+  const QSize legend = legend_->sizeHint();
+  return QRect(box.right() + 1 - kLegendInset - legend.width(), box.top() + kLegendInset, legend.width(),
+               legend.height());
+}
+
+bool WorkspaceBox::programReachesUnderLegend() const {
+  if (!view_->program()) return false;
+  const int legendLeft = legendRect().left() - view_->x();
+  for (const PlacedBlockPtr& block : CodeEngine::flattenAll(*view_->program())) {
+    const QRect drawn = view_->blockRect(block.get());
+    if (!drawn.isEmpty() && drawn.right() >= legendLeft) return true;
+  }
+  return false;
 }
 
 void WorkspaceBox::resizeEvent(QResizeEvent*) { place(); }
 
 void WorkspaceBox::place() {
   const QRect box = boxRect();
-  const QRect inside = box.adjusted(kBorder, kBorder, -kBorder, -kBorder);
+  QRect inside = box.adjusted(kBorder, kBorder, -kBorder, -kBorder);
+  const QRect legend = legendRect();
+  // The blocks' columns do not depend on where the view starts, only on its width.
   view_->setGeometry(inside);
+  belowLegend_ = paused_ && programReachesUnderLegend();
+  if (belowLegend_) {
+    inside.setTop(legend.bottom() + 1 + kLegendInset - ProgramView::kPadding);
+    view_->setGeometry(inside);
+  }
   // The content is clipped to the rounded face.
   QPainterPath face;
   face.addRoundedRect(QRectF(QPoint(0, 0), inside.size()), kCorner - kBorder, kCorner - kBorder);
   view_->setMask(QRegion(face.toFillPolygon().toPolygon()));
-  const QSize legend = legend_->sizeHint();
-  legend_->setGeometry(box.right() + 1 - kLegendInset - legend.width(), box.top() + kLegendInset, legend.width(),
-                       legend.height());
+  legend_->setGeometry(legend);
 }
 
 void WorkspaceBox::paintEvent(QPaintEvent*) {

@@ -40,7 +40,8 @@ class WorkspaceBox : public QWidget {
   static constexpr int kBorder = 2;
   static constexpr int kLegendInset = 10;
 
-  // Takes `view` as its child.
+  // Takes `view` as its child. While paused, when a block reaches under the legend, the view
+  // starts below the legend, so the legend never covers the end of a row.
   explicit WorkspaceBox(ProgramView* view, QWidget* parent = nullptr);
 
   void setSecretLevel(bool secret);
@@ -59,11 +60,17 @@ class WorkspaceBox : public QWidget {
 
  private:
   void place();
+  // Where the legend lies, in the box's coordinates.
+  QRect legendRect() const;
+  // Whether any block of the program is drawn across the columns the legend covers.
+  bool programReachesUnderLegend() const;
 
   ProgramView* view_;
   PausedLegend* legend_;
   bool secret_ = false;
   bool paused_ = false;
+  // The view starts below the legend (paused, with a block reaching under it).
+  bool belowLegend_ = false;
 };
 
 }  // namespace trevalin

@@ -25,6 +25,8 @@
 #include "app/widgets/world/slider_keys.h"
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/scroll_bars.h"
+#include "app/widgets/wrap_layout.h"
 
 namespace trevalin {
 namespace {
@@ -36,6 +38,8 @@ QFont mono(double size) { return makeFont(kCodeFamily, 500, size); }
 QString qs(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 const QColor kChartBackground = QColor::fromRgba(0xFF272822);
+// The console panel the data view lies on.
+const QColor kConsolePanel = QColor::fromRgba(0xFF272822);
 const QColor kSliderActive = QColor::fromRgba(0xFF7CB342);
 
 }  // namespace
@@ -500,6 +504,7 @@ DataPanel::DataPanel(std::shared_ptr<const RunWorld> world, SliderChanged onSlid
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
+  styleScrollBars(scroll_, kConsolePanel);
   scrollByDragging(scroll_);
   layout->addWidget(scroll_);
   refresh();
@@ -576,8 +581,10 @@ void DataPanel::rebuild() {
     }
     if (shape.charts) {
       if (!shape.sliders.empty() || shape.monitors) column->addSpacing(12);
-      auto* buttons = new QHBoxLayout;
-      buttons->setSpacing(4);
+      // The two buttons flow onto a second row in a narrow panel: in one row that does not wrap
+      // they would widen the content past the panel (which does not scroll sideways), cutting
+      // the second button and pushing every slider's value box out of sight.
+      auto* buttons = new WrapLayout(4, 4);
       const auto button = [this](const QString& label, const QIcon& icon) {
         auto* b = new QPushButton(icon, label, content_);
         b->setFlat(true);
@@ -593,7 +600,6 @@ void DataPanel::rebuild() {
       connect(csvButton_, &QPushButton::clicked, this, [this] { _exportDataAsCsv(); });
       buttons->addWidget(imageButton_);
       buttons->addWidget(csvButton_);
-      buttons->addStretch();
       column->addLayout(buttons);
       column->addSpacing(6);
     }

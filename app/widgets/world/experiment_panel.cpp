@@ -23,6 +23,7 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
+#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -455,6 +456,7 @@ ExperimentPanel::ExperimentPanel(BlockListPtr blocks, mini_python::RunDriver& dr
   pages_ = {buildForm(), buildRunning(), buildResults()};
   for (QWidget* page : pages_) pages->addWidget(page);
   scroll->setWidget(phases_);
+  styleScrollBars(scroll, kBox);
   scrollByDragging(scroll);
   outer->addWidget(scroll, 1);
   sync();
@@ -572,6 +574,7 @@ QWidget* ExperimentPanel::buildResults() {
   sideways->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   table_ = new ExperimentTable;
   sideways->setWidget(table_);
+  styleScrollBars(sideways, kBox);
   scrollByDragging(sideways);
   column->addWidget(sideways);
   column->addSpacing(12);

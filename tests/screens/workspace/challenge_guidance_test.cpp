@@ -557,7 +557,8 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   tap(freeCard);
   EXPECT_EQ(freeCard->shownText(), "Ver descripción de Modo libre");
 
-  // A long prompt scrolls inside 90 px instead of pushing the work area down.
+  // A long prompt scrolls inside 90 px, rounded up to whole lines, instead of pushing the work
+  // area down.
   args.isSecretLevel = true;
   c.prompt.clear();
   for (int i = 0; i < 30; ++i) c.prompt += "Un reto con muchas instrucciones que ocupan varias líneas. ";
@@ -568,7 +569,8 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   QApplication::processEvents();
   const auto* scroll = dark->findChild<QScrollArea*>("introScroll");
   ASSERT_NE(scroll, nullptr);
-  EXPECT_EQ(scroll->height(), IntroCard::kMaxTextHeight);
+  const int line = static_cast<const QScrollArea*>(scroll)->widget()->heightForWidth(QWIDGETSIZE_MAX);
+  EXPECT_EQ(scroll->height(), (IntroCard::kMaxTextHeight + line - 1) / line * line);
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
   shot(secret.screen.get(), "intro_card_secret_long");
 }

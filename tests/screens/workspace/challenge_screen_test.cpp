@@ -30,6 +30,7 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/engine/code_engine.h"
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
@@ -798,6 +799,44 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
   f.state()._resumeRun();
   f.screen->redrawNow();
   EXPECT_FALSE(box->legend()->isVisible());
+}
+
+// At 800 by 600 a `for` row reaches under the paused legend: while paused the program starts
+// below the legend, so no block is covered; at 1280 by 800 nothing reaches it and nothing moves.
+TEST(ChallengeScreen, ThePausedLegendCoversNoBlock) {
+  for (const QSize window : {QSize(800, 600), QSize(1280, 800)}) {
+    ScreenFixture f(freeArgs({printDef()}), window.width());
+    f.screen->resize(window);
+    f.place({block("for {0} in range({1}):", {"vuelta_del_bucle", "1000000"},
+                   {block("print({0})", {"vuelta_del_bucle * 2"})})});
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<WorkspaceBox*>(f.screen->workspaceBox());
+    ASSERT_NE(box, nullptr);
+    const QPoint viewAtRest = f.screen->programView()->pos();
+    f.state()._runFree();
+    f.driver->runNext();
+    f.state()._pauseRun();
+    f.screen->redrawNow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->legend()->isVisible());
+    const QRect legend = box->legend()->geometry();
+    bool reaches = false;
+    for (const PlacedBlockPtr& b : CodeEngine::flattenAll(*f.state().placed())) {
+      const QRect drawn = f.screen->programView()->blockRect(b.get());
+      ASSERT_FALSE(drawn.isEmpty());
+      const QRect inBox(f.screen->programView()->mapTo(box, drawn.topLeft()), drawn.size());
+      EXPECT_FALSE(inBox.intersects(legend)) << b->def->templateText << " at " << window.width();
+      reaches = reaches || inBox.right() >= legend.left();
+    }
+    EXPECT_EQ(reaches, window.width() == 800) << "the fixture's row must reach the legend at 800 only";
+    saveShotIfAsked(f.screen.get(), ("paused_legend_" + std::to_string(window.width())).c_str());
+    if (!reaches) {
+      EXPECT_EQ(f.screen->programView()->pos(), viewAtRest);
+    }
+    f.state()._resumeRun();
+    f.screen->redrawNow();
+    EXPECT_EQ(f.screen->programView()->pos(), viewAtRest) << window.width();
+  }
 }
 
 TEST(ChallengeScreen, EnterInTheInputRowAnswersTheRequestAndEachRequestGetsAnEmptyField) {

@@ -23,6 +23,7 @@
 #include "app/workspace/palette_rules.h"
 #include "screens/shell_fixture.h"
 #include "widgets/drag_lists.h"
+#include "widgets/scroll_bar_probe.h"
 #include "widgets/shots.h"
 
 namespace trevalin {
@@ -257,6 +258,23 @@ TEST(BlockPaletteView, ADragOffTheChipsScrollsTheListADragOnAChipCarriesItsBlock
   EXPECT_EQ(bar->value(), 120);
   EXPECT_EQ(sink.begun.size(), 1u);
   EXPECT_EQ(sink.ends.size(), 1u);
+}
+
+TEST(BlockPaletteView, ALongPaletteScrollsWithABarInThePanelsLookByDayAndByNight) {
+  for (const bool night : {false, true}) {
+    PaletteFixture f;
+    PaletteInputs in;
+    in.hasChallenge = true;
+    in.isSecretLevel = night;
+    for (const char* category : {"salida", "control", "variables", "datos"})
+      for (int i = 0; i < 8; ++i) in.palette.push_back(def("print({0}) # " + std::to_string(i), category, 1));
+    f.palette->refresh(in);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.host));
+    for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+    ASSERT_GT(f.palette->findChild<QAbstractScrollArea*>("paletteScroll")->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(testing::barsNotInTheLookOf(f.palette, QColor::fromRgba(night ? 0xFF0F1526 : 0xFFF4F1EA)), QStringList())
+        << (night ? "night" : "day");
+  }
 }
 
 TEST(BlockPaletteView, TheBookCopiesTheChosenEntryAndAlwaysCountsAsOpened) {

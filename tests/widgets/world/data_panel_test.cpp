@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "tests/fakes/fake_scheduler.h"
 #include "widgets/pixel_probes.h"
 #include "tests/widgets/drag_lists.h"
+#include "tests/widgets/scroll_bar_probe.h"
 
 namespace trevalin {
 namespace {
@@ -78,6 +80,22 @@ TEST_F(DataPanelTest, EmptyMapsShowOnlyTheHintAndSlidersOrMonitorsAloneGiveNoExp
   EXPECT_EQ(empty->chartArea()->heightForWidth(300), 16);  // an empty dark box
   ASSERT_EQ(empty->sliderRows().size(), 1u);
   EXPECT_EQ(empty->sliderRows()[0]->valueText(), "0");  // no value yet: the minimum
+}
+
+// Charts taller than the panel scroll with a bar drawn on the console's dark colour.
+TEST_F(DataPanelTest, ChartsTallerThanThePanelScrollWithABarInTheConsolesLook) {
+  auto world = std::make_shared<RunWorld>();
+  world->plotSeries.set(u"a", {1, 2, 3});
+  for (const char16_t* name : {u"x", u"y", u"z"}) world->plotXY.set(name, {{0, 0}, {1, 1}});
+  world->histograms.set(u"h", {1, 2, 3});
+  auto shown = panel(world);
+  shown->resize(360, 260);
+  shown->show();
+  testing::layOut(*shown);
+  QScrollBar* bar = shown->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(testing::barsNotInTheLookOf(shown.get(), QColor::fromRgba(0xFF272822)), QStringList());
 }
 
 TEST_F(DataPanelTest, RenderedChartsPaintSeriesAndBarsOnTheDarkBox) {

@@ -18,6 +18,8 @@
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_scheduler.h"
 #include "tests/widgets/drag_lists.h"
+#include "tests/widgets/scroll_bar_probe.h"
+#include "tests/widgets/scroll_bar_probe.h"
 
 namespace trevalin {
 namespace {
@@ -318,6 +320,29 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
   panel.closeButton()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(alive);
+}
+
+// A long table scrolls with bars in the dialog's own dark look, not the platform's light one.
+TEST_F(ExperimentDialogTest, ALongTableScrollsWithBarsInTheDialogsDarkLook) {
+  VirtualClockDriver driver;
+  QWidget host;
+  host.resize(700, 520);
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  host.show();
+  ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
+  ExperimentPanel& panel = *dialog->panelWidget();
+  panel.field(0)->setText("p");
+  panel.field(3)->setText("40");
+  panel.field(4)->setText("1");
+  panel.startButton()->click();
+  driver.runUntilIdle();
+  panel.sync();
+  ASSERT_EQ(panel.visiblePhase(), 2);
+  for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+  int scrolling = 0;
+  for (QScrollBar* bar : panel.findChildren<QScrollBar*>()) scrolling += bar->isVisible() && bar->maximum() > 0;
+  ASSERT_GE(scrolling, 1) << "forty rows must scroll in a 520 px window";
+  EXPECT_EQ(testing::barsNotInTheLookOf(&panel, QColor::fromRgba(0xFF272822)), QStringList());
 }
 
 // The box is 520 wide and as high as the phase it shows, up to 640; past that the body scrolls.
