@@ -4,8 +4,8 @@
 //
 // The classes that enforce a limit name it after the constant here (MiniPython::kMaxScopes,
 // ExprParser::kMaxNesting, WorldLimits...); the messages that report them live with their
-// family's messages. The step and memory budgets and the world's counts are defaults a run may raise
-// (MiniPythonOptions); the rest are fixed.
+// family's messages. The step and memory budgets and the world's counts are defaults a run
+// may raise (MiniPythonOptions); the rest are fixed.
 #pragma once
 
 #include <cstddef>

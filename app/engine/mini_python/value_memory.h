@@ -130,7 +130,8 @@ struct ValueAllocator {
 // What a text's characters take beyond its object: nothing while they fit the string's own
 // small buffer.
 inline std::size_t textStoreBytes(const std::u16string& text) noexcept {
-  constexpr std::size_t kInlineUnits = std::u16string().capacity();
+  // libstdc++'s small buffer: 16 bytes, terminator included (a larger one only undercounts).
+  constexpr std::size_t kInlineUnits = 15 / sizeof(char16_t);
   return text.capacity() > kInlineUnits ? (text.capacity() + 1) * sizeof(char16_t) : 0;
 }
 
