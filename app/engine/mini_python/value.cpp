@@ -76,8 +76,7 @@ Value Value::text(std::u16string_view value) {
   return holding(ValueKind::text, countedText(value));
 }
 
-void appendToUnsharedText(const Value& text, std::u16string_view piece) {
-  auto& own = const_cast<std::u16string&>(text.asText());
+void growUnsharedText(std::u16string& own, std::u16string_view piece) {
   checkTextLength(own.size() + piece.size());
   const std::size_t before = textStoreBytes(own);
   appendText(own, piece);

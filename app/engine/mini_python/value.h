@@ -371,8 +371,18 @@ bool _valuesEqual(const Value& a, const Value& b);
 // fold their items.
 std::uint64_t _valueHash(const Value& value);
 // Appends to a text that one variable alone holds (nobody else can see the change), counting
-// its growth; refuses a text beyond limits::kMaxTextLength first.
-void appendToUnsharedText(const Value& text, std::u16string_view piece);
+// its growth; refuses a text beyond limits::kMaxTextLength first. Inline while the text's
+// store has room: nothing is taken then.
+void growUnsharedText(std::u16string& text, std::u16string_view piece);
+inline void appendToUnsharedText(const Value& text, std::u16string_view piece) {
+  auto& own = const_cast<std::u16string&>(text.asText());
+  const std::size_t length = own.size() + piece.size();
+  if (length <= own.capacity() && length <= limits::kMaxTextLength) [[likely]] {
+    own.append(piece);
+    return;
+  }
+  growUnsharedText(own, piece);
+}
 
 // Dictionary key equality and hash (lists and dictionaries by identity at the top level).
 bool _keysEqual(const Value& a, const Value& b);

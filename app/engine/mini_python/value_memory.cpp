@@ -6,7 +6,7 @@
 
 namespace trevalin::mini_python {
 
-constinit thread_local ValueMemoryCount tValueMemory{};
+constinit thread_local ValueMemoryCount tValueMemory [[gnu::tls_model("initial-exec")]]{};
 
 void chargeBeyondLimit(std::size_t bytes) {
   ValueMemoryCount& count = tValueMemory;

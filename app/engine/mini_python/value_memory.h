@@ -39,7 +39,9 @@ struct ValueMemoryCount {
   // The running run's budget; no limit outside a run.
   std::size_t limit = std::numeric_limits<std::size_t>::max();
 };
-extern constinit thread_local ValueMemoryCount tValueMemory;
+// Initial-exec: the engine is linked into the game's library at start-up, and the count is
+// read on every text and store a run makes, which a general-dynamic look-up would slow.
+extern constinit thread_local ValueMemoryCount tValueMemory [[gnu::tls_model("initial-exec")]];
 
 // The slow way of a charge that passes the limit: collects cycles, then charges or throws.
 [[gnu::cold]] void chargeBeyondLimit(std::size_t bytes);
