@@ -23,9 +23,13 @@ struct Registry {
   bool collecting = false;
 };
 
-// Never destroyed: containers held by statics may die after the thread's own objects.
+// Never destroyed: containers held by statics may die after the thread's own objects. Made
+// on first use; a plain pointer, so reaching it costs no guard of a thread-local's start-up.
+constinit thread_local Registry* tRegistry [[gnu::tls_model("initial-exec")]] = nullptr;
+
 Registry& registry() {
-  thread_local Registry* const mine = new Registry;
+  Registry* mine = tRegistry;
+  if (mine == nullptr) [[unlikely]] mine = tRegistry = new Registry;
   return *mine;
 }
 
