@@ -46,17 +46,17 @@ class BenchContext final : public EvalContext {
     variables[name] = value;
   }
   Value _turtleReporter(const std::u16string&, std::span<const Value>) override { return {}; }
-  Value callFunction(const std::u16string& name, std::vector<Value>, bool) override {
+  Value callFunction(const std::u16string& name, ValueVector, bool) override {
     return lookup(name);
   }
-  Value invokeValue(const Value& function, std::vector<Value>) override { return function; }
+  Value invokeValue(const Value& function, ValueVector) override { return function; }
 };
 
 BenchContext makeContext() {
   BenchContext ctx;
   ctx.variables[u"x"] = Value::integer(21);
   ctx.variables[u"i"] = Value::integer(12);
-  std::vector<Value> items;
+  ValueVector items;
   for (int n = 0; n < 10; ++n) items.push_back(Value::integer(n));
   ctx.variables[u"lista"] = Value::list(std::move(items));
   return ctx;

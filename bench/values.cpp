@@ -54,7 +54,7 @@ void CompareTexts(benchmark::State& state) {
 BENCHMARK(CompareTexts);
 
 void ListIndexing(benchmark::State& state) {
-  std::vector<Value> items;
+  ValueVector items;
   for (int i = 0; i < 1000; ++i) items.push_back(Value::integer(i));
   const Value list = Value::list(std::move(items));
   std::int64_t k = 0;
@@ -90,7 +90,7 @@ BENCHMARK(CopyText);
 // A hundred thousand short texts made, then dropped, as `parts.append(str(i))` and split make
 // them: the figure is per text (its digits, its block and giving the block back).
 void MakeAndDropShortTexts(benchmark::State& state) {
-  std::vector<Value> texts;
+  ValueVector texts;
   texts.reserve(100000);
   for (auto _ : state) {
     for (int i = 0; i < 100000; ++i) texts.push_back(Value::text(intToText(100000 + i)));

@@ -67,11 +67,11 @@ class FuzzEvalContext : public mini_python::EvalContext {
     return Value();
   }
 
-  Value callFunction(const std::u16string& name, std::vector<Value> args, bool) override {
+  Value callFunction(const std::u16string& name, ValueVector args, bool) override {
     return invokeValue(lookup(name), std::move(args));
   }
 
-  Value invokeValue(const Value& function, std::vector<Value> args) override {
+  Value invokeValue(const Value& function, ValueVector args) override {
     if (++steps_ > kMaxSteps) throw mini_python::PyRuntimeError(u"Límite de pasos alcanzado.");
     if (static_cast<int>(frames_.size()) >= kMaxDepth)
       throw mini_python::PyRuntimeError(u"RecursionError: demasiadas llamadas anidadas.");

@@ -66,6 +66,18 @@ TEST(TrevalinRunProgram, EndOfInputAndLearnerErrorsExitWithOne) {
   EXPECT_EQ(failed.err, "¿cuántos? ValueError: no se pudo convertir \"x\" a un número entero.\n");
 }
 
+TEST(TrevalinRunProgram, AProgramThatGrowsATextWithoutBoundEndsWithAMemoryError) {
+  const char* doubling = R"j([
+    {"template": "{0} = {1}", "answers": ["s", "'a'"], "indent": 0},
+    {"template": "while {0}:", "answers": ["True"], "indent": 0},
+    {"template": "{0} = {1}", "answers": ["s", "s + s"], "indent": 1}
+  ])j";
+  const Outcome outcome = runText(doubling, "");
+  EXPECT_EQ(outcome.code, kExitLearnerError);
+  EXPECT_TRUE(outcome.err.starts_with("MemoryError: este texto tendría 16777216 caracteres"))
+      << outcome.err;
+}
+
 TEST(TrevalinRunProgram, StepBudgetSeedAndBadArguments) {
   const char* loop = R"j([{"template": "while {0}:", "answers": ["True"], "indent": 0}])j";
   const Outcome budget = runText(loop, "", {"--max-steps", "5000"});

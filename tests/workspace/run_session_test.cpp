@@ -65,6 +65,36 @@ TEST(WorkspaceRun, LearnerErrorsAndUnknownBlocksEndWithAnErrorLineAndTheScreenId
   EXPECT_FALSE(s._canShare());  // an error line keeps the program from being published
 }
 
+// The programs that once grew the game until the system killed it end with a MemoryError
+// line, the screen idle, like any other learner error.
+TEST(WorkspaceRun, ProgramsThatGrowWithoutBoundEndWithAMemoryErrorLine) {
+  const auto forever = [](std::string target, std::string value) {
+    return block("while {0}:", {"True"}, {block("{0} = {1}", {std::move(target), std::move(value)})});
+  };
+  const struct {
+    const char* name;
+    std::vector<PlacedBlockPtr> program;
+  } cases[] = {
+      {"s = s + s", {block("{0} = {1}", {"s", "'a'"}), forever("s", "s + s")}},
+      {"s.replace", {block("{0} = {1}", {"s", "'a'"}), forever("s", "s.replace('a', 'aa')")}},
+      {"comprehension", {block("{0} = {1}", {"x", "[list(range(10000000)) for i in range(1000)]"})}},
+      {"append",
+       {block("{0} = {1}", {"x", "[]"}),
+        block("while {0}:", {"True"}, {block("{0}.append({1})", {"x", "list(range(10000000))"})})}},
+  };
+  for (const auto& c : cases) {
+    WorkspaceFixture w;
+    auto& s = *w.state;
+    for (const PlacedBlockPtr& b : c.program) s.placed()->push_back(b);
+    w.run();
+    ASSERT_FALSE(s.session().console().empty()) << c.name;
+    const TermLine& last = s.session().console().back();
+    EXPECT_EQ(last.kind, TermLineKind::error) << c.name;
+    EXPECT_TRUE(u8(last.text).starts_with("MemoryError: ")) << c.name << ": " << u8(last.text);
+    EXPECT_FALSE(s.session().running()) << c.name;
+  }
+}
+
 TEST(WorkspaceConsole, OutputTextsBecomeLinesThatAnOpenLineContinues) {
   const struct {
     std::vector<std::u16string> texts;

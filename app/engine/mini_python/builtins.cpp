@@ -21,7 +21,7 @@ namespace {
 
 std::u16string_view minMaxName(bool maximum) { return maximum ? u"max" : u"min"; }
 
-const std::vector<Value>* sequenceItems(const Value& value) {
+const ValueVector* sequenceItems(const Value& value) {
   if (value.isList()) return &value.asList().items;
   if (value.isTuple()) return &value.asTuple().items;
   return nullptr;
@@ -36,7 +36,7 @@ std::partial_ordering numericOrder(const Value& a, const Value& b) {
 }
 
 // Step 3 of min/max: the first value, replaced by each later one strictly beyond it.
-Value chooseExtreme(const std::vector<Value>& values, bool maximum) {
+Value chooseExtreme(const ValueVector& values, bool maximum) {
   for (const Value& v : values) {
     if (!v.isNumber()) fail(messages::kOnlyNumbers, {minMaxName(maximum)});
   }
@@ -207,7 +207,7 @@ Value _range(std::span<const Value> values) {
     fail(messages::kRangeTooLong,
          {asciiToUtf16(std::to_string(spec.count))});
   }
-  std::vector<Value> items;
+  ValueVector items;
   reserveItems(items, spec.count);
   for (std::uint64_t i = 0; i < spec.count; ++i) items.push_back(Value::integer(spec.at(i)));
   return Value::list(std::move(items));
@@ -216,7 +216,7 @@ Value _range(std::span<const Value> values) {
 Value _minMaxArgs(std::span<const Value> values, bool maximum) {
   if (values.empty()) fail(messages::kNeedsAnArgument, {minMaxName(maximum)});
   if (values.size() == 1) return _minMax(values[0], maximum);
-  return chooseExtreme(std::vector<Value>(values.begin(), values.end()), maximum);
+  return chooseExtreme(ValueVector(values.begin(), values.end()), maximum);
 }
 
 Value _minMax(const Value& value, bool maximum) {
@@ -282,7 +282,7 @@ double _stdev(const Value& value) {
 
 Value _enumerate(const Value& value) {
   const auto items = _iterableItems(value, messages::kEnumeratePhrase);
-  std::vector<Value> pairs;
+  ValueVector pairs;
   pairs.reserve(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) {
     pairs.push_back(Value::tuple({Value::integer(static_cast<std::int64_t>(i)), (*items)[i]}));
@@ -297,7 +297,7 @@ Value _zip(const Value& a, const Value& b) {
     fail(messages::kZipNeedsSequences, {_typeName(left == nullptr ? a : b)});
   }
   const std::size_t m = std::min(left->size(), right->size());
-  std::vector<Value> pairs;
+  ValueVector pairs;
   pairs.reserve(m);
   for (std::size_t i = 0; i < m; ++i) pairs.push_back(Value::tuple({(*left)[i], (*right)[i]}));
   return Value::list(std::move(pairs));
@@ -396,7 +396,7 @@ std::int64_t _toInt(const Value& value) {
 
 Value _toList(const Value& value) {
   const auto items = _iterableItems(value, messages::kListPhrase);
-  return Value::list(std::vector<Value>(*items));
+  return Value::list(ValueVector(*items));
 }
 
 std::int64_t _roundValue(const Value& value) {

@@ -18,7 +18,7 @@ class CallContext {
   // The interpreter's `_invokeValue`: calls a PyFunction or PyLambda with the arguments and
   // returns its result; fails (PyRuntimeError) for a value that is no function or a wrong
   // number of arguments. It may tick, pause or be cancelled like any call.
-  virtual Value invokeValue(const Value& function, std::vector<Value> args) = 0;
+  virtual Value invokeValue(const Value& function, ValueVector args) = 0;
 };
 
 }  // namespace trevalin::mini_python

@@ -67,9 +67,9 @@ Value CompileCaches::evalStatement(std::string_view holeText, EvalContext& conte
   return expression(holeText).evalAsStatement(context);
 }
 
-std::vector<Value> CompileCaches::evalArgList(std::string_view holeText, EvalContext& context) {
+ValueVector CompileCaches::evalArgList(std::string_view holeText, EvalContext& context) {
   const std::vector<EvaluatorPtr>& items = argList(holeText);
-  std::vector<Value> values;
+  ValueVector values;
   values.reserve(items.size());
   for (const EvaluatorPtr& item : items) values.push_back(item->eval(context));
   return values;

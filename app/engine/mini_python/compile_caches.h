@@ -25,7 +25,7 @@ class EvalContext;
 
 // The evaluated arguments of a print statement; sep and end absent when not written.
 struct PrintArgs {
-  std::vector<Value> values;
+  ValueVector values;
   std::optional<Value> sep;
   std::optional<Value> end;
 };
@@ -58,7 +58,7 @@ class CompileCaches {
   // expression is a user call, that function may end without return.
   Value evalStatement(std::string_view holeText, EvalContext& context);
   // `_evalArgList`: the values of a comma-separated list, in order.
-  std::vector<Value> evalArgList(std::string_view holeText, EvalContext& context);
+  ValueVector evalArgList(std::string_view holeText, EvalContext& context);
   // `_evalPrintArgs`: the items in order, then sep, then end.
   PrintArgs evalPrintArgs(std::string_view holeText, EvalContext& context);
 

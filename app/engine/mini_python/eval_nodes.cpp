@@ -159,8 +159,8 @@ class MathConstant final : public Evaluator {
 
 // --- displays -------------------------------------------------------------------------------
 
-std::vector<Value> evalAll(const std::vector<EvaluatorPtr>& items, EvalContext& context) {
-  std::vector<Value> values;
+ValueVector evalAll(const std::vector<EvaluatorPtr>& items, EvalContext& context) {
+  ValueVector values;
   values.reserve(items.size());
   for (const EvaluatorPtr& item : items) values.push_back(item->eval(context));
   return values;
@@ -225,9 +225,9 @@ class Comprehension final : public Evaluator {
 
   Value eval(EvalContext& context) const override {
     const Value source = iterable_->eval(context);
-    const std::shared_ptr<const std::vector<Value>> items =
+    const std::shared_ptr<const ValueVector> items =
         _iterableItems(source, messages::kForPhrase);
-    std::vector<Value> result;
+    ValueVector result;
     // A list is walked in place and the element may call into the program, which can change
     // the list meanwhile: index afresh and re-read the size on every turn.
     for (std::size_t i = 0; i < items->size(); ++i) {
@@ -592,7 +592,7 @@ using Power = BinaryOperation<_powValue>;
 [[gnu::always_inline]] inline const Value* itemInPlace(const Value& object,
                                                        const Value& position) {
   if (position.isInt() && (object.isList() || object.isTuple())) [[likely]] {
-    const std::vector<Value>& items =
+    const ValueVector& items =
         object.isList() ? object.asList().items : object.asTuple().items;
     const auto at = static_cast<std::uint64_t>(position.asInt());
     return at < items.size() ? &items[at] : nullptr;
@@ -800,7 +800,7 @@ class RangeComprehension final : public Evaluator {
     const RangeSpec range = _rangeSpec(values);
     // Too many numbers: range(...) itself refuses, with its own message.
     if (range.count > kMaxRangeItems) _range(values);
-    std::vector<Value> result;
+    ValueVector result;
     if (!filter_) reserveItems(result, range.count);
     for (std::uint64_t position = 0; position < range.count; ++position) {
       context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));

@@ -382,11 +382,11 @@ void MiniPython::compileHole(HoleCache& cache) {
   treeMayHaveChanged();
 }
 
-std::vector<Value> MiniPython::evalHoleList(Statement& statement, std::size_t k) {
+ValueVector MiniPython::evalHoleList(Statement& statement, std::size_t k) {
   HoleCache& cache = hole(statement, k);
   if (!cache.argList) cache.argList = &caches_.argList(cache.text);
   const std::vector<EvaluatorPtr>& items = *cache.argList;
-  std::vector<Value> values;
+  ValueVector values;
   values.reserve(items.size());
   for (const EvaluatorPtr& item : items) values.push_back(item->eval(*this));
   return values;
@@ -479,14 +479,14 @@ void MiniPython::assignUnpacked(const std::vector<SymbolId>& targets, const Valu
     scopes_.assign(targets[0], value);
     return;
   }
-  const std::shared_ptr<const std::vector<Value>> items = _asItemsList(value);
+  const std::shared_ptr<const ValueVector> items = _asItemsList(value);
   const std::size_t found = items ? items->size() : 1;
   if (found != targets.size()) {
     throw PyRuntimeError(
         formatMessage(messages::kUnpackCount, {countText(targets.size()), countText(found)}));
   }
   // Copied first: assigning may drop the last reference to the value's list.
-  const std::vector<Value> values = *items;
+  const ValueVector values = *items;
   for (std::size_t i = 0; i < targets.size(); ++i) scopes_.assign(targets[i], values[i]);
 }
 
@@ -497,7 +497,7 @@ bool MiniPython::appendToOwnText(SymbolId symbol, const Value& addition) {
   // Held by the variable and by `text` only: nobody else can see the change. Texts are
   // made as mutable strings (Value::text) and shared as const.
   if (text.use_count() != 2) return false;
-  const_cast<std::u16string&>(*text).append(addition.asText());
+  appendToUnsharedText(*binding, addition.asText());
   return true;
 }
 
@@ -508,7 +508,7 @@ Value MiniPython::_turtleReporter(const std::u16string& name, std::span<const Va
 
 // --- calls ------------------------------------------------------------------------------
 
-Value MiniPython::callFunction(const std::u16string& name, std::vector<Value> args,
+Value MiniPython::callFunction(const std::u16string& name, ValueVector args,
                                bool resultMayBeDiscarded) {
   return callResolved(kNoSymbol, name, args, resultMayBeDiscarded);
 }
@@ -579,7 +579,7 @@ Value MiniPython::callAnyOther(const Value* found, const std::u16string& name,
   return _invoke(function, args, name, resultMayBeDiscarded);
 }
 
-Value MiniPython::invokeValue(const Value& function, std::vector<Value> args) {
+Value MiniPython::invokeValue(const Value& function, ValueVector args) {
   const Value held = function;
   const std::u16string_view display =
       held.isFunction() ? std::u16string_view(held.asFunction().name) : messages::kAnyFunction;

@@ -1,5 +1,7 @@
 #include "app/engine/mini_python/fiber.h"
 
+#include "app/engine/mini_python/value_memory.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -144,6 +146,8 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
   void enter() {
     if (!created) create();
     RunFiber* previous = tCurrent;
+    // Each side of the switch keeps its own memory budget (the run's applies on the fiber).
+    const std::size_t callerLimit = valueMemoryLimit();
     tCurrent = owner;
     running = true;
     void* fakeStack = nullptr;
@@ -152,6 +156,7 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
     finishSwitch(fakeStack, nullptr);
     running = false;
     tCurrent = previous;
+    setValueMemoryLimit(callerLimit);
   }
 
   // Runs from a driver task: resumes the fiber when it still waits for this wait.
@@ -170,10 +175,12 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
 
   // Called on the fiber: hands control back to whoever resumed it.
   void suspend() {
+    const std::size_t fiberLimit = valueMemoryLimit();
     void* fakeStack = nullptr;
     startSwitch(&fakeStack, callerStack);
     caller = std::move(caller).resume();
     finishSwitch(fakeStack, &callerStack);
+    setValueMemoryLimit(fiberLimit);
     if (abandoning) throw FiberAbandoned{};
   }
 

@@ -26,7 +26,7 @@ using namespace std::string_view_literals;
 // ---- Texts ----------------------------------------------------------------------------------
 
 Value splitOnWhiteSpace(std::u16string_view text) {
-  std::vector<Value> pieces;
+  ValueVector pieces;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && isWhiteSpace(text[i])) ++i;
@@ -38,7 +38,7 @@ Value splitOnWhiteSpace(std::u16string_view text) {
 }
 
 Value splitOn(std::u16string_view text, std::u16string_view separator) {
-  std::vector<Value> pieces;
+  ValueVector pieces;
   if (separator.size() == 1) {
     // One code unit: counted first, so the list is made at its size, then cut in one pass.
     const char16_t unit = separator.front();
@@ -72,6 +72,7 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
     if (!item.isText()) fail(messages::kJoinNeedsTexts);
     length += item.asText().size();
   }
+  checkTextLength(length);
   std::u16string joined;
   reserveEmptyText(joined, length);
   for (std::size_t i = 0; i < items->size(); ++i) {
@@ -95,6 +96,7 @@ Value replaceTexts(const std::u16string& text, std::span<const Value> args) {
     out.append(text, begin, at - begin);
     out += replacement;
     begin = at + old.size();
+    checkTextLength(out.size());
   }
   out.append(text, begin, std::u16string::npos);
   return Value::text(std::move(out));
@@ -179,13 +181,13 @@ Value dictMethod(const Value& receiver, std::u16string_view name, std::span<cons
   const auto& entries = dict.entries();
   if (name == u"keys"sv || name == u"values"sv) {
     const bool keys = name == u"keys"sv;
-    std::vector<Value> out;
+    ValueVector out;
     out.reserve(entries.size());
     for (const auto& entry : entries) out.push_back(keys ? entry.key : entry.value);
     return Value::list(std::move(out));
   }
   if (name == u"items"sv) {
-    std::vector<Value> out;
+    ValueVector out;
     out.reserve(entries.size());
     for (const auto& entry : entries) out.push_back(Value::list({entry.key, entry.value}));
     return Value::list(std::move(out));

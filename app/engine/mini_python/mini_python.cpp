@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/statement_table.h"
 #include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/value_memory.h"
 #include "app/engine/mini_python/world_statements.h"
 
 namespace trevalin::mini_python {
@@ -72,6 +74,11 @@ MiniPython::~MiniPython() {
   // Abandon a suspended run first, while everything it may touch on the way out still lives.
   fiber_.reset();
   self_.reset();
+  // What the run's variables held goes now, and with it every cycle only they reached (what
+  // a monitor or the world still holds stays).
+  scopes_.clear();
+  returnValue_ = Value();
+  collectCycles();
 }
 
 void MiniPython::run(BlockListPtr blocks, std::function<void(const RunResult&)> onDone) {
@@ -101,6 +108,7 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
   finished_ = false;
   currentStatement_ = nullptr;
   execFiber_ = RunFiber::current();
+  const ValueMemoryScope memory(options_.maxValueBytes);
 
   RunResult result;
   try {
@@ -124,6 +132,11 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
     result = {RunEnd::learnerError, error.message()};
   } catch (const FiberAbandoned&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    // The system refused memory within the budget (a smaller machine): the same MemoryError.
+    result = {RunEnd::learnerError, valueMemoryFullMessage(options_.maxValueBytes)};
+  } catch (const std::length_error&) {
+    result = {RunEnd::learnerError, valueMemoryFullMessage(options_.maxValueBytes)};
   } catch (const std::exception& error) {
     result = {RunEnd::unexpectedError,
               std::u16string(messages::kUnexpectedPrefix) + utf8ToUtf16(error.what())};
@@ -155,6 +168,7 @@ void MiniPython::tickAtAStop() {
     throw PyRuntimeError(std::u16string(messages::kStepBudget));
   }
   if (steps % kYieldEvery == 0) giveWay();
+  if (cycleSearchDue()) collectCycles();
   planSlowTick();
 }
 

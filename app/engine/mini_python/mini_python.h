@@ -46,6 +46,8 @@ namespace trevalin::mini_python {
 // own, larger limits).
 struct MiniPythonOptions {
   std::int64_t maxSteps = limits::kDefaultMaxSteps;
+  // Bytes the run's values may hold at once (value_memory.h).
+  std::size_t maxValueBytes = limits::kDefaultMaxValueBytes;
   // Wait after each turtle move or turn.
   std::chrono::microseconds stepDelay{0};
   std::int64_t maxTurtles = limits::kDefaultMaxTurtles;
@@ -256,7 +258,7 @@ class MiniPython final : public EvalContext {
     }
     return holeExpressionAfresh(statement, k);
   }
-  std::vector<Value> evalHoleList(Statement& statement, std::size_t k);
+  ValueVector evalHoleList(Statement& statement, std::size_t k);
   PrintArgs evalHolePrint(Statement& statement, std::size_t k);
   Value evalHoleStatement(Statement& statement, std::size_t k);
   // "[" + text + "]" evaluated as one expression (the list display row).
@@ -324,9 +326,9 @@ class MiniPython final : public EvalContext {
   const Value* findVariable(const std::u16string& name) override;
   void assign(const std::u16string& name, const Value& value) override;
   Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override;
-  Value callFunction(const std::u16string& name, std::vector<Value> args,
+  Value callFunction(const std::u16string& name, ValueVector args,
                      bool resultMayBeDiscarded) override;
-  Value invokeValue(const Value& function, std::vector<Value> args) override;
+  Value invokeValue(const Value& function, ValueVector args) override;
   Value callResolved(SymbolId symbol, const std::u16string& name, std::span<const Value> args,
                      bool resultMayBeDiscarded) override;
 

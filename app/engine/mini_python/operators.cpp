@@ -214,6 +214,7 @@ Value _addSub(const Value& left, ArithOp op, const Value& right) {
     return Value::real(add ? left.asDouble() + right.asDouble() : left.asDouble() - right.asDouble());
   }
   if (add && left.isText() && right.isText()) {
+    checkTextLength(left.asText().size() + right.asText().size());
     std::u16string joined;
     joined.reserve(left.asText().size() + right.asText().size());
     joined += left.asText();
@@ -324,7 +325,7 @@ Value _index(const Value& container, const Value& index) {
   if (container.isPatchRow()) {
     requirePatchColumn(container, index);
     const auto hook = worldHooksOf(container).patchColour;
-    return hook ? hook(container.asPatchRow(), i) : Value::tuple(std::vector<Value>{});
+    return hook ? hook(container.asPatchRow(), i) : Value::tuple(ValueVector{});
   }
   fail(messages::kNotIndexable, {_typeName(container)});
 }
@@ -402,38 +403,38 @@ Value _slice(const Value& container, std::optional<std::int64_t> start,
     return Value::text(std::u16string_view(container.asText()).substr(from, count));
   }
   const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
-  std::vector<Value> part(items.begin() + static_cast<std::ptrdiff_t>(from),
+  ValueVector part(items.begin() + static_cast<std::ptrdiff_t>(from),
                           items.begin() + static_cast<std::ptrdiff_t>(from + count));
   return container.isList() ? Value::list(std::move(part)) : Value::tuple(std::move(part));
 }
 
 // ---- Iteration ------------------------------------------------------------------------------
 
-std::shared_ptr<const std::vector<Value>> _asItemsList(const Value& value) {
+std::shared_ptr<const ValueVector> _asItemsList(const Value& value) {
   // Aliasing pointers: they share ownership of the container and point at its items.
   if (value.isList()) {
     auto list = value.listPtr();
-    return std::shared_ptr<const std::vector<Value>>(list, &list->items);
+    return std::shared_ptr<const ValueVector>(list, &list->items);
   }
   if (value.isTuple()) {
     auto tuple = value.tuplePtr();
-    return std::shared_ptr<const std::vector<Value>>(tuple, &tuple->items);
+    return std::shared_ptr<const ValueVector>(tuple, &tuple->items);
   }
   return nullptr;
 }
 
-std::shared_ptr<const std::vector<Value>> _iterableItems(const Value& value,
+std::shared_ptr<const ValueVector> _iterableItems(const Value& value,
                                                          std::u16string_view phrase) {
   if (auto items = _asItemsList(value)) return items;
   if (value.isText()) {
-    auto characters = std::make_shared<std::vector<Value>>();
+    auto characters = std::make_shared<ValueVector>();
     const auto& text = value.asText();
     characters->reserve(text.size());
     for (char16_t unit : text) characters->push_back(Value::textOfUnit(unit));
     return characters;
   }
   if (value.isDict()) {
-    auto keys = std::make_shared<std::vector<Value>>();
+    auto keys = std::make_shared<ValueVector>();
     const auto& entries = value.asDict().entries();
     keys->reserve(entries.size());
     for (const auto& entry : entries) keys->push_back(entry.key);

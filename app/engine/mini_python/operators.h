@@ -95,10 +95,10 @@ Value _slice(const Value& container, std::optional<std::int64_t> start,
 // list while a caller walks it, so walk by index and re-read the size), a tuple its items,
 // a text a new list of one-unit texts, a dictionary a new list of its keys. Anything else:
 // "TypeError: {phrase} {kind}.".
-std::shared_ptr<const std::vector<Value>> _iterableItems(const Value& value,
+std::shared_ptr<const ValueVector> _iterableItems(const Value& value,
                                                          std::u16string_view phrase);
 // The items of a list (its own storage) or a tuple; null for anything else.
-std::shared_ptr<const std::vector<Value>> _asItemsList(const Value& value);
+std::shared_ptr<const ValueVector> _asItemsList(const Value& value);
 
 // A number argument as a real: "TypeError: {what} necesita un número, no {kind}.".
 double _asDouble(const Value& value, std::u16string_view what);

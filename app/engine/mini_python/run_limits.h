@@ -1,10 +1,11 @@
 // Every limit of a run, in one place: the step budget and its pacing, the call depth, the
-// size of what one statement may build, the nesting of a hole text and the world's bounds.
+// size of what one statement may build, the memory its values hold, the nesting of a hole
+// text and the world's bounds.
 //
 // The classes that enforce a limit name it after the constant here (MiniPython::kMaxScopes,
 // ExprParser::kMaxNesting, WorldLimits...); the messages that report them live with their
-// family's messages. The budget and the world's counts are defaults a run may raise
-// (MiniPythonOptions); the rest are fixed.
+// family's messages. The step and memory budgets and the world's counts are defaults a run
+// may raise (MiniPythonOptions); the rest are fixed.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,20 @@ inline constexpr std::uint64_t kMaxRangeItems = 10'000'000;
 inline constexpr int kMaxExpressionNesting = 200;
 // Levels of lists and dictionaries inside each other that printing and comparing walk.
 inline constexpr int kMaxValueNesting = 1000;
+
+// --- memory (value_memory.h keeps the count) ---
+// Bytes the values of a run may hold at once: the characters of its texts, the item stores
+// of its lists and tuples, its dictionaries' entries and index, and each object's own block.
+// A quarter GiB: a school computer with 4 GiB keeps the game, the desktop and a browser,
+// and a child's largest sensible data (a list of a million numbers is 24 MiB) fits tenfold.
+inline constexpr std::size_t kDefaultMaxValueBytes = std::size_t{256} << 20;
+// Code units one text may have: as many as range(...) may build items (a text this long
+// already fills a screen a hundred thousand times).
+inline constexpr std::size_t kMaxTextLength = 10'000'000;
+// Containers made since the last search for unreachable cycles before the next one runs;
+// after a search, the next waits until the survivors have doubled, so a program that keeps
+// many containers pays a constant share per container.
+inline constexpr std::size_t kCycleSearchFrom = 10'000;
 
 // --- the world (the first four are defaults a run may raise) ---
 inline constexpr std::int64_t kDefaultMaxTurtles = 150;

@@ -109,7 +109,7 @@ Flow runAssign(MiniPython& run, StatementSite& site) {
   }
   const std::vector<SymbolId> targets = cached;
   // Every value is known before the first is assigned: "a, b = b, a" swaps.
-  const std::vector<Value> values = run.evalHoleList(site.statement, 1);
+  const ValueVector values = run.evalHoleList(site.statement, 1);
   if (values.size() == 1) {
     run.assignUnpacked(targets, values[0]);
     return Flow::next;
@@ -145,7 +145,7 @@ template <ArithOp op>
         }
         if constexpr (op == ArithOp::add) {
           if (own->isText() && value.isText() && own->shareCount() == 1) {
-            appendText(const_cast<std::u16string&>(own->asText()), value.asText());
+            appendToUnsharedText(*own, value.asText());
             return Flow::next;
           }
         }
@@ -194,7 +194,7 @@ Flow runAugmented(MiniPython& run, StatementSite& site) {
       if (expression.readOnly()) [[likely]] {
         const Value value = expression.eval(run);
         if (value.isText() && own->shareCount() == 1) {
-          appendText(const_cast<std::u16string&>(own->asText()), value.asText());
+          appendToUnsharedText(*own, value.asText());
           return Flow::next;
         }
         run.assignSymbol(target, _arithStep(*own, op, value));
@@ -283,7 +283,7 @@ void setIndexInPlace(const Value& container, const Value& index, const Value& va
     return;
   }
   if (container.isList() && index.isInt()) {
-    std::vector<Value>& items = container.asList().items;
+    ValueVector& items = container.asList().items;
     if (static_cast<std::uint64_t>(index.asInt()) < items.size()) {
       items[static_cast<std::size_t>(index.asInt())] = value;
       return;

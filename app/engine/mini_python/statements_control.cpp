@@ -11,6 +11,7 @@
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/run_messages.h"
 #include "app/engine/mini_python/text.h"
+#include "app/engine/mini_python/value_memory.h"
 
 namespace trevalin::mini_python {
 
@@ -108,7 +109,7 @@ Flow runIf(MiniPython& run, StatementSite& site) {
 
 Flow runForRange(MiniPython& run, StatementSite& site) {
   const SymbolId variable = run.holeSymbol(site.statement, 0);
-  const std::vector<Value> arguments = run.evalHoleList(site.statement, 1);
+  const ValueVector arguments = run.evalHoleList(site.statement, 1);
   const RangeSpec range = _rangeSpec(arguments);
   const BlockListPtr body = bodyOf(site.statement);
   for (std::uint64_t position = 0; position < range.count; ++position) {
@@ -124,7 +125,7 @@ Flow runForRange(MiniPython& run, StatementSite& site) {
 Flow runForIn(MiniPython& run, StatementSite& site) {
   const std::vector<SymbolId> targets = run.holeTargets(site.statement, 0);
   const Value iterable = run.evalHole(site.statement, 1);
-  const std::shared_ptr<const std::vector<Value>> items =
+  const std::shared_ptr<const ValueVector> items =
       _iterableItems(iterable, messages::kForPhrase);
   const std::size_t length = items->size();
   const BlockListPtr body = bodyOf(site.statement);
@@ -160,6 +161,8 @@ Flow runTry(MiniPython& run, StatementSite& site) {
   Flow flow = Flow::next;
   try {
     flow = run._execBody(site.statement);
+  } catch (const MemoryExhausted&) {
+    throw;  // the run cannot go on: nothing it could do next would be given memory
   } catch (const PyRuntimeError& error) {
     caught = error;
   }

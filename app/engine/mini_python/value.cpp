@@ -41,13 +41,46 @@ Value& Value::moveAssignObject(Value&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// A text value's string, counted in the run's memory from birth to death: its object, and
+// its characters at the capacity they have when it dies (appendToUnsharedText counts what
+// they grow by in between). Held as the std::u16string it is.
+struct CountedText final : std::u16string {
+  explicit CountedText(std::u16string&& text) noexcept : std::u16string(std::move(text)) {
+    tValueMemory.held += kSharedBlockBytes<CountedText> + textStoreBytes(*this);
+  }
+  explicit CountedText(std::u16string_view text) : std::u16string(text) {
+    tValueMemory.held += kSharedBlockBytes<CountedText> + textStoreBytes(*this);
+  }
+  ~CountedText() { creditValueBytes(kSharedBlockBytes<CountedText> + textStoreBytes(*this)); }
+};
+
+// The text's value, refused when the run is now over its budget (the text is freed again).
+template <typename Source>
+std::shared_ptr<void> countedText(Source&& source) {
+  std::shared_ptr<std::u16string> text =
+      std::allocate_shared<CountedText>(PoolAllocator<CountedText>(), std::forward<Source>(source));
+  if (tValueMemory.held > tValueMemory.limit) [[unlikely]] refuseWhenOverLimit();
+  return text;
+}
+
+}  // namespace
+
 Value Value::text(std::u16string value) {
-  return holding(ValueKind::text,
-                 std::allocate_shared<std::u16string>(PoolAllocator<std::u16string>(), std::move(value)));
+  checkTextLength(value.size());
+  return holding(ValueKind::text, countedText(std::move(value)));
 }
 Value Value::text(std::u16string_view value) {
-  return holding(ValueKind::text,
-                 std::allocate_shared<std::u16string>(PoolAllocator<std::u16string>(), value));
+  checkTextLength(value.size());
+  return holding(ValueKind::text, countedText(value));
+}
+
+void growUnsharedText(std::u16string& own, std::u16string_view piece) {
+  checkTextLength(own.size() + piece.size());
+  const std::size_t before = textStoreBytes(own);
+  appendText(own, piece);
+  noteValueBytes(textStoreBytes(own) - before);
 }
 Value Value::textOfUnit(char16_t unit) {
   constexpr char16_t kShared = 128;
@@ -61,27 +94,43 @@ Value Value::textOfUnit(char16_t unit) {
   return shared[unit];
 }
 
-Value Value::text(std::shared_ptr<const std::u16string> value) {
-  return holding(ValueKind::text, std::const_pointer_cast<std::u16string>(std::move(value)));
-}
 // Lists and tuples, like texts, are made and dropped by the million (a colour tuple for every
 // patch of a grid, every tick): the object and its count come from the pool.
-Value Value::list(std::vector<Value> items) {
+// Every list and dictionary may come to hold itself; a tuple only when it holds a container
+// (a tuple of numbers, the common colour tuple, never reaches the registry).
+namespace {
+bool holdsContainer(const ValueVector& items) noexcept {
+  for (const Value& item : items) {
+    if (item.isList() || item.isDict() || item.isTuple()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+Value Value::list(ValueVector items) {
   auto list = std::allocate_shared<PyList>(PoolAllocator<PyList>());
   list->items = std::move(items);
-  return holding(ValueKind::list, std::move(list));
+  return Value::list(std::move(list));
 }
-Value Value::list(std::shared_ptr<PyList> value) { return holding(ValueKind::list, std::move(value)); }
-Value Value::tuple(std::vector<Value> items) {
+Value Value::list(std::shared_ptr<PyList> value) {
+  registerContainer(value, *value, ValueKind::list);
+  return holding(ValueKind::list, std::move(value));
+}
+Value Value::tuple(ValueVector items) {
   auto tuple = std::allocate_shared<PyTuple>(PoolAllocator<PyTuple>());
   tuple->items = std::move(items);
-  return holding(ValueKind::tuple, std::move(tuple));
+  return Value::tuple(std::shared_ptr<const PyTuple>(std::move(tuple)));
 }
 Value Value::tuple(std::shared_ptr<const PyTuple> value) {
-  return holding(ValueKind::tuple, std::const_pointer_cast<PyTuple>(std::move(value)));
+  auto tuple = std::const_pointer_cast<PyTuple>(std::move(value));
+  if (holdsContainer(tuple->items)) registerContainer(tuple, *tuple, ValueKind::tuple);
+  return holding(ValueKind::tuple, std::move(tuple));
 }
-Value Value::dict() { return holding(ValueKind::dict, std::make_shared<PyDict>()); }
-Value Value::dict(std::shared_ptr<PyDict> value) { return holding(ValueKind::dict, std::move(value)); }
+Value Value::dict() { return Value::dict(std::make_shared<PyDict>()); }
+Value Value::dict(std::shared_ptr<PyDict> value) {
+  registerContainer(value, *value, ValueKind::dict);
+  return holding(ValueKind::dict, std::move(value));
+}
 Value Value::function(std::shared_ptr<const PyFunction> value) {
   return holding(ValueKind::function, std::const_pointer_cast<PyFunction>(std::move(value)));
 }
@@ -104,21 +153,21 @@ std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
   return std::static_pointer_cast<const PyLambda>(object_);
 }
 
-void reserveItems(std::vector<Value>& items, std::size_t count) {
+void reserveItems(ValueVector& items, std::size_t count) {
   if (count <= items.capacity()) return;
   if (count * sizeof(Value) < kHugePagesFrom) {
     items.reserve(count);
     return;
   }
   count = wholeHugePagesFor(count * sizeof(Value)) / sizeof(Value);
-  std::vector<Value> grown;
+  ValueVector grown;
   grown.reserve(count);
   adviseHugePages(grown.data(), count * sizeof(Value));
   grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   items.swap(grown);
 }
 
-void growItems(std::vector<Value>& items) {
+void growItems(ValueVector& items) {
   // A new store's first huge page is cut by the allocator's unaligned start and costs small
   // page faults, as does every store below the huge-page size. So a list that passes a
   // quarter MiB goes straight to twice that size, and grows fourfold up to kFourfoldUpTo
@@ -138,7 +187,8 @@ void growItems(std::vector<Value>& items) {
 
 namespace {
 
-// Containers that die inside other dying containers wait here and are destroyed by the
+// Containers that die inside other dying containers wait here (in a plain vector: growing it
+// must never throw, as a counted one may, in a destructor) and are destroyed by the
 // outermost destructor, one at a time, so the depth of nesting never becomes stack depth.
 struct Graveyard {
   bool draining = false;
@@ -173,25 +223,57 @@ void drainIfOutermost() {
 // A container that holds no container (a colour tuple, a list of numbers) buries nothing,
 // and then has nothing to drain either: the graveyard is only ever not empty while the
 // outermost destructor that filled it drains it.
+PyList::PyList() { chargeValueBytes(kSharedBlockBytes<PyList>); }
+PyList::PyList(const PyList& other) : Collectable(), items(other.items) {
+  chargeValueBytes(kSharedBlockBytes<PyList>);
+}
+PyTuple::PyTuple() { chargeValueBytes(kSharedBlockBytes<PyTuple>); }
+PyTuple::PyTuple(const PyTuple& other) : Collectable(), items(other.items) {
+  chargeValueBytes(kSharedBlockBytes<PyTuple>);
+}
+PyDict::PyDict() { chargeValueBytes(kSharedBlockBytes<PyDict>); }
+PyDict::PyDict(const PyDict& other)
+    : Collectable(),
+      entries_(other.entries_),
+      indexed_(other.indexed_),
+      index_(other.index_),
+      changing_(other.changing_) {
+  chargeValueBytes(kSharedBlockBytes<PyDict>);
+}
+
 PyList::~PyList() {
+  unregisterContainer(*this);
+  creditValueBytes(kSharedBlockBytes<PyList>);
   bool buried = false;
   for (Value& item : items) buried |= bury(item);
   if (buried) drainIfOutermost();
 }
 
 PyTuple::~PyTuple() {
+  unregisterContainer(*this);
+  creditValueBytes(kSharedBlockBytes<PyTuple>);
   bool buried = false;
   for (Value& item : items) buried |= bury(item);
   if (buried) drainIfOutermost();
 }
 
 PyDict::~PyDict() {
+  unregisterContainer(*this);
+  creditValueBytes(kSharedBlockBytes<PyDict>);
   bool buried = false;
   for (Entry& entry : entries_) {
     buried |= bury(entry.key);
     buried |= bury(entry.value);
   }
   if (buried) drainIfOutermost();
+}
+
+void PyDict::dropEntriesOfUnreachable() noexcept {
+  Entries dropped;
+  dropped.swap(entries_);
+  index_.clear();
+  changing_.clear();
+  indexed_ = false;
 }
 
 // ---- Dictionary -----------------------------------------------------------------------------
@@ -373,12 +455,20 @@ class ReprWriter {
     return true;
   }
 
-  void writeItems(const std::vector<Value>& items) {
+  void writeItems(const ValueVector& items) {
     // Index afresh each time: nothing here calls back into the program, but keep the
     // habit of never holding an iterator into a live list.
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i > 0) out_ += u", ";
       write(items[i]);
+      checkLength();
+    }
+  }
+
+  // In a run, the text of a huge container is refused as any other too long text would be.
+  void checkLength() const {
+    if (out_.size() > limits::kMaxTextLength && valueMemoryIsBounded()) [[unlikely]] {
+      refuseTextLength(out_.size());
     }
   }
 
@@ -415,6 +505,7 @@ class ReprWriter {
       write(entries[i].key);
       out_ += u": ";
       write(entries[i].value);
+      checkLength();
     }
     out_.push_back(u'}');
     open_.pop_back();
@@ -488,11 +579,11 @@ class EqualityWalk {
   }
 
  private:
-  static const std::vector<Value>& items(const Value& v) {
+  static const ValueVector& items(const Value& v) {
     return v.isList() ? v.asList().items : v.asTuple().items;
   }
 
-  bool sequencesEqual(const std::vector<Value>& a, const std::vector<Value>& b) {
+  bool sequencesEqual(const ValueVector& a, const ValueVector& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
       if (!equal(a[i], b[i])) return false;

@@ -13,10 +13,14 @@
 // layer only holds them (as the WorldObject each begins with) and reaches them through the
 // table of world_hooks.h that each object carries.
 // PyFunction's body is opaque here (FunctionBody): the statement executor defines it.
+//
+// What texts, lists, tuples and dictionaries hold is counted in the run's memory
+// (value_memory.h), and containers are registered for the cycle search (cycle_collector.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,6 +28,9 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "app/engine/mini_python/cycle_collector.h"
+#include "app/engine/mini_python/value_memory.h"
 
 namespace trevalin::mini_python {
 
@@ -34,6 +41,10 @@ struct PyPatches;
 struct PyPatchRow;
 struct WorldObject;
 struct FunctionBody;
+
+// The item store of lists and tuples, and of every list of values the interpreter builds:
+// counted in the run's memory as it grows.
+using ValueVector = std::vector<Value, ValueAllocator<Value>>;
 
 // The kinds of value. Their order matters only to Value itself: every kind from `text` on
 // holds a shared object.
@@ -57,16 +68,22 @@ enum class ValueKind : std::uint8_t {
 
 // A mutable, growable sequence. Code that walks it while calling back into the program
 // indexes it afresh on every turn: the program may append or remove meanwhile.
-struct PyList {
-  std::vector<Value> items;
+struct PyList : Collectable {
+  ValueVector items;
+  PyList();
+  PyList(const PyList& other);
+  PyList& operator=(const PyList&) = default;
   // Nested containers that die with this one are destroyed one after another, not
   // recursively: a list nested a million deep must not exhaust the run's stack.
   ~PyList();
 };
 
 // An immutable sequence; made whole, never changed afterwards.
-struct PyTuple {
-  std::vector<Value> items;
+struct PyTuple : Collectable {
+  ValueVector items;
+  PyTuple();
+  PyTuple(const PyTuple& other);
+  PyTuple& operator=(const PyTuple&) = default;
   ~PyTuple();
 };
 
@@ -122,13 +139,12 @@ class Value {
   static Value text(std::u16string value);
   static Value text(std::u16string_view value);
   static Value text(const char16_t* value) { return text(std::u16string_view(value)); }
-  static Value text(std::shared_ptr<const std::u16string> value);
   // The text of one code unit. Those below 128 (digits, letters, signs) are made once and
   // shared, so str(7) or word[i] allocate nothing.
   static Value textOfUnit(char16_t unit);
-  static Value list(std::vector<Value> items = {});
+  static Value list(ValueVector items = {});
   static Value list(std::shared_ptr<PyList> value);
-  static Value tuple(std::vector<Value> items = {});
+  static Value tuple(ValueVector items = {});
   static Value tuple(std::shared_ptr<const PyTuple> value);
   static Value dict();
   static Value dict(std::shared_ptr<PyDict> value);
@@ -256,12 +272,12 @@ class Value {
 // untouched (a reserve of std::vector would write it first).
 //
 // Room for at least `count` items.
-void reserveItems(std::vector<Value>& items, std::size_t count);
+void reserveItems(ValueVector& items, std::size_t count);
 // Room for one more item than the store has: doubling while small, then in fewer, larger
 // steps (growItems says why).
-void growItems(std::vector<Value>& items);
+void growItems(ValueVector& items);
 // push_back through growItems.
-inline void appendItem(std::vector<Value>& items, Value&& item) {
+inline void appendItem(ValueVector& items, Value&& item) {
   if (items.size() == items.capacity()) [[unlikely]] growItems(items);
   items.push_back(std::move(item));
 }
@@ -273,18 +289,22 @@ inline void appendItem(std::vector<Value>& items, Value&& item) {
 // look-ups constant. A key whose hash can still change -- a tuple holding a list or a
 // dictionary, which the program may grow later -- is never indexed but always scanned, so
 // changing it can never leave two entries under equal keys.
-class PyDict {
+class PyDict : public Collectable {
  public:
   struct Entry {
     Value key;
     Value value;
   };
+  using Entries = std::vector<Entry, ValueAllocator<Entry>>;
 
+  PyDict();
+  PyDict(const PyDict& other);
+  PyDict& operator=(const PyDict&) = default;
   ~PyDict();
 
   std::size_t size() const noexcept { return entries_.size(); }
   bool empty() const noexcept { return entries_.empty(); }
-  const std::vector<Entry>& entries() const noexcept { return entries_; }
+  const Entries& entries() const noexcept { return entries_; }
 
   // The value under the key, or null. The pointer lives until the next set().
   const Value* find(const Value& key) const {
@@ -302,6 +322,8 @@ class PyDict {
     }
     setElsewhere(key, std::move(value));
   }
+  // Only for the cycle collector, on a dictionary nobody can reach: lets go of every entry.
+  void dropEntriesOfUnreachable() noexcept;
 
  private:
   // The position of an int key when it sits at the position of its own value, as the keys
@@ -320,11 +342,14 @@ class PyDict {
   std::ptrdiff_t position(const Value& key, std::uint64_t hash) const;
   void addToIndex(std::size_t at);
 
-  std::vector<Entry> entries_;
+  Entries entries_;
   // Whether look-ups go through index_ and changing_ (from kIndexFrom entries on).
   bool indexed_ = false;
   // hash of the key -> positions with that hash, for keys whose hash never changes.
-  std::unordered_multimap<std::uint64_t, std::size_t> index_;
+  std::unordered_multimap<std::uint64_t, std::size_t, std::hash<std::uint64_t>,
+                          std::equal_to<std::uint64_t>,
+                          ValueAllocator<std::pair<const std::uint64_t, std::size_t>>>
+      index_;
   // Positions of the keys whose hash may change; scanned on every look-up.
   std::vector<std::size_t> changing_;
 };
@@ -345,6 +370,20 @@ bool _valuesEqual(const Value& a, const Value& b);
 // Agrees with _valuesEqual: equal numbers hash equally whether int or real; tuples and lists
 // fold their items.
 std::uint64_t _valueHash(const Value& value);
+// Appends to a text that one variable alone holds (nobody else can see the change), counting
+// its growth; refuses a text beyond limits::kMaxTextLength first. Inline while the text's
+// store has room: nothing is taken then.
+void growUnsharedText(std::u16string& text, std::u16string_view piece);
+inline void appendToUnsharedText(const Value& text, std::u16string_view piece) {
+  auto& own = const_cast<std::u16string&>(text.asText());
+  const std::size_t length = own.size() + piece.size();
+  if (length <= own.capacity() && length <= limits::kMaxTextLength) [[likely]] {
+    own.append(piece);
+    return;
+  }
+  growUnsharedText(own, piece);
+}
+
 // Dictionary key equality and hash (lists and dictionaries by identity at the top level).
 bool _keysEqual(const Value& a, const Value& b);
 std::uint64_t _keyHash(const Value& value);

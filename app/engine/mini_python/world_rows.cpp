@@ -383,7 +383,7 @@ void histogram(WorldBindings& world, WorldStatement& statement) {
   const std::u16string name = dataName(statement);
   const Value list = statement.evalHole(1);
   if (!list.isList()) fail(messages::kHistogramNeedsList, {_typeName(list)});
-  const std::vector<Value>& items = list.asList().items;
+  const ValueVector& items = list.asList().items;
   const std::int64_t maxValues = world.settings().limits.maxHistogramValues;
   if (static_cast<std::int64_t>(items.size()) > maxValues) {
     fail(messages::kHistogramTooLong, {countText(items.size()), intToText(maxValues)});

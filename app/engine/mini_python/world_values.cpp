@@ -138,14 +138,14 @@ Cell cellArgs(const PatchGrid& grid, std::u16string_view method, std::span<const
 }
 
 Value colourTuples(const std::vector<std::uint32_t>& colours) {
-  std::vector<Value> items;
+  ValueVector items;
   items.reserve(colours.size());
   for (const std::uint32_t argb : colours) items.push_back(_colorHexToTuple(argb));
   return Value::list(std::move(items));
 }
 
 Value reals(const std::vector<double>& numbers) {
-  std::vector<Value> items;
+  ValueVector items;
   items.reserve(numbers.size());
   for (const double number : numbers) items.push_back(Value::real(number));
   return Value::list(std::move(items));
@@ -259,7 +259,7 @@ void setPatchCellColourHook(const PyPatches& grid, std::int64_t row, std::int64_
 std::uint32_t _turtleColorFrom(const Value& value) {
   if (value.isList() || value.isTuple()) {
     // Read where they are: checking the components runs nothing that could change them.
-    const std::vector<Value>& items = value.isList() ? value.asList().items : value.asTuple().items;
+    const ValueVector& items = value.isList() ? value.asList().items : value.asTuple().items;
     if (items.size() != 3) {
       fail(messages::kColourTupleSize);
     }
@@ -369,7 +369,7 @@ Value _nearestTurtle(const PyTurtle& turtle, std::span<const Value> args) {
   if (args.size() != 1 || !args[0].isList()) {
     fail(messages::kNearestNeedsList);
   }
-  const std::vector<Value>& items = args[0].asList().items;
+  const ValueVector& items = args[0].asList().items;
   const Value* nearest = nullptr;
   double best = std::numeric_limits<double>::infinity();
   for (const Value& item : items) {

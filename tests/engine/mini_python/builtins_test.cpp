@@ -31,7 +31,7 @@ class FakeCalls : public CallContext {
     return Value::function(std::move(function));
   }
 
-  Value invokeValue(const Value& function, std::vector<Value> args) override {
+  Value invokeValue(const Value& function, ValueVector args) override {
     if (!function.isFunction()) {
       throw PyRuntimeError(u"TypeError: \"la función\" no es una función, no se puede llamar con (...).");
     }
@@ -46,7 +46,7 @@ class FakeCalls : public CallContext {
 };
 
 // Calls a built-in by name the way the compiled call does: arguments checked as they come.
-std::string call(const char16_t* name, std::vector<Value> args, CallContext* context = nullptr) {
+std::string call(const char16_t* name, ValueVector args, CallContext* context = nullptr) {
   FakeCalls none;
   const BuiltinFunction* builtin = findBuiltin(name);
   if (builtin == nullptr) return "(no built-in)";
@@ -99,7 +99,7 @@ TEST(Builtins, ResultsAndMessagesOfEachFunction) {
   const double nan = std::nan("");
   const struct {
     const char16_t* name;
-    std::vector<Value> args;
+    ValueVector args;
     const char* result;
   } cases[] = {
       {u"len", {S("hola")}, "4"},
@@ -256,7 +256,7 @@ TEST(Range, RefusesToBuildMoreThanTenMillionItemsButSpecifiesAnyLength) {
   EXPECT_EQ(call(u"range", {I(kMin), I(kMax)}),
             "RuntimeError: este range(...) tendría 18446744073709551615 números y pasaría el máximo "
             "de 10000000 — usa un rango más chico.");
-  EXPECT_EQ(_length(_range(std::vector<Value>{I(10'000'000)})), 10'000'000);
+  EXPECT_EQ(_length(_range(ValueVector{I(10'000'000)})), 10'000'000);
 
   const Value args[] = {I(kMin), I(kMax), I(3)};
   const RangeSpec spec = _rangeSpec(args);

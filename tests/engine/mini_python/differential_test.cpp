@@ -38,7 +38,7 @@ using nlohmann::json;
 struct Case {
   std::string family;
   std::string op;
-  std::vector<Value> args;  // an absent slice bound is Value()
+  ValueVector args;  // an absent slice bound is Value()
   Value expected;
 };
 
@@ -54,7 +54,7 @@ Value decode(const json& j) {
     std::from_chars(text.data(), text.data() + text.size(), value);
     return R(value);
   }
-  std::vector<Value> items;
+  ValueVector items;
   for (const auto& item : j.at(1)) items.push_back(decode(item));
   return tag == "l" ? Value::list(std::move(items)) : Value::tuple(std::move(items));
 }

@@ -264,7 +264,7 @@ TEST_F(CompiledExpression, ContainerDisplaysAreNewOnEveryEvaluation) {
 }
 
 TEST_F(CompiledExpression, ArgListsAndPrintArgsEvaluateInOrder) {
-  const std::vector<Value> values = ctx.caches.evalArgList("f(1), f(2) + 3", ctx);
+  const ValueVector values = ctx.caches.evalArgList("f(1), f(2) + 3", ctx);
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(pyStringify(values[1]), u"5");
   EXPECT_EQ(ctx.logText(), u"f(1) f(2)");

@@ -71,6 +71,8 @@ struct RunHarness {
   int turtleChanges = 0;
   std::optional<RunResult> result;
   std::unique_ptr<MiniPython> interpreter;
+  // The run's memory budget (make() passes it on).
+  std::size_t maxValueBytes = limits::kDefaultMaxValueBytes;
 
   MiniPython& make(std::int64_t maxSteps = 1'000'000, RunDriver* through = nullptr) {
     RunHandlers handlers;
@@ -87,6 +89,7 @@ struct RunHarness {
     handlers.onTurtleChanged = [this] { ++turtleChanges; };
     MiniPythonOptions options;
     options.maxSteps = maxSteps;
+    options.maxValueBytes = maxValueBytes;
     interpreter = std::make_unique<MiniPython>(through ? *through : driver, std::move(handlers),
                                                options);
     return *interpreter;

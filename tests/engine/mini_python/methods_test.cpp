@@ -11,7 +11,7 @@ namespace {
 
 using namespace testing;
 
-std::string method(const Value& receiver, const char16_t* name, std::vector<Value> args = {}) {
+std::string method(const Value& receiver, const char16_t* name, ValueVector args = {}) {
   return outcome([&] { return _callMethod(receiver, name, args); });
 }
 
@@ -22,7 +22,7 @@ TEST(TextMethods, ResultsAndChecksInOrder) {
   const struct {
     Value receiver;
     const char16_t* name;
-    std::vector<Value> args;
+    ValueVector args;
     const char* result;
   } cases[] = {
       {S(" Hola Mundo "), u"strip", {}, "'Hola Mundo'"},
@@ -67,19 +67,19 @@ TEST(TextMethods, ResultsAndChecksInOrder) {
 
 TEST(TextMethods, JoinAndSplitOfLongTextsGiveBackEveryPiece) {
   // Far past the size from which the joined text and the pieces' list take stores of their own.
-  std::vector<Value> pieces;
+  ValueVector pieces;
   for (int i = 0; i < 400000; ++i) pieces.push_back(Value::text(intToText(i)));
   const Value list = Value::list(pieces);
-  const Value joined = _callMethod(S(","), u"join", std::vector<Value>{list});
+  const Value joined = _callMethod(S(","), u"join", ValueVector{list});
   ASSERT_TRUE(joined.isText());
   EXPECT_EQ(joined.asText().substr(0, 8), u"0,1,2,3,");
   EXPECT_EQ(joined.asText().substr(joined.asText().size() - 7), u",399999");
   for (const char* separator : {",", ",3"}) {
-    const Value split = _callMethod(joined, u"split", std::vector<Value>{S(separator)});
-    const Value rejoined = _callMethod(S(separator), u"join", std::vector<Value>{split});
+    const Value split = _callMethod(joined, u"split", ValueVector{S(separator)});
+    const Value rejoined = _callMethod(S(separator), u"join", ValueVector{split});
     EXPECT_EQ(rejoined.asText(), joined.asText()) << separator;
   }
-  const Value split = _callMethod(joined, u"split", std::vector<Value>{S(",")});
+  const Value split = _callMethod(joined, u"split", ValueVector{S(",")});
   EXPECT_TRUE(_valuesEqual(split, list));
 }
 
@@ -94,7 +94,7 @@ TEST(ListMethods, PopCountAndIndexWithTheirChecks) {
   const struct {
     Value receiver;
     const char16_t* name;
-    std::vector<Value> args;
+    ValueVector args;
     const char* result;
   } cases[] = {
       {L(), u"pop", {I(5)}, "IndexError: no se puede hacer .pop() de una lista vacía."},
@@ -135,7 +135,7 @@ TEST(DictionaryMethods, KeysValuesItemsAndGet) {
   const struct {
     Value receiver;
     const char16_t* name;
-    std::vector<Value> args;
+    ValueVector args;
     const char* result;
   } cases[] = {
       {d, u"keys", {I(1)}, "['a', 'b']"},

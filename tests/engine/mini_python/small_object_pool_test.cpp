@@ -64,7 +64,7 @@ TEST(SmallObjectPool, LiveBlocksNeverOverlapAndKeepTheirBytesAcrossFreesAndReuse
 TEST(SmallObjectPool, TextsMadeAndDroppedByTheMillionStayWhole) {
   // The texts of a program that builds and drops lists of short and long texts.
   for (int pass = 0; pass < 2; ++pass) {
-    std::vector<Value> texts;
+    ValueVector texts;
     for (int i = 0; i < 200000; ++i) {
       texts.push_back(i % 3 == 0 ? Value::text(u"una frase larga de más de siete unidades")
                                  : Value::text(std::u16string(1 + i % 7, u'a' + i % 26)));

@@ -135,7 +135,7 @@ TEST(ValueStorage, ItemsGrownPastTheHugePageSizeKeepTheirOrderAndTheirSharing) {
   // Far past large_blocks.h's size, where growth moves the items into a new store itself.
   constexpr int kCount = 300000;
   const Value shared = S("compartido");
-  std::vector<Value> items;
+  ValueVector items;
   for (int i = 0; i < kCount; ++i) appendItem(items, i % 2 == 0 ? I(i) : Value(shared));
   reserveItems(items, items.size() * 3);
   EXPECT_GE(items.capacity(), items.size() * 3);

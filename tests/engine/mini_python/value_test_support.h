@@ -17,8 +17,8 @@ inline Value I(std::int64_t v) { return Value::integer(v); }
 inline Value R(double v) { return Value::real(v); }
 inline Value B(bool v) { return Value::boolean(v); }
 inline Value S(const std::string& utf8) { return Value::text(utf8ToUtf16(utf8)); }
-inline Value L(std::initializer_list<Value> items = {}) { return Value::list(std::vector<Value>(items)); }
-inline Value Tu(std::initializer_list<Value> items = {}) { return Value::tuple(std::vector<Value>(items)); }
+inline Value L(std::initializer_list<Value> items = {}) { return Value::list(ValueVector(items)); }
+inline Value Tu(std::initializer_list<Value> items = {}) { return Value::tuple(ValueVector(items)); }
 inline Value D(std::initializer_list<std::pair<Value, Value>> entries = {}) {
   Value dict = Value::dict();
   for (const auto& [key, value] : entries) dict.asDict().set(key, value);
