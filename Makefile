@@ -7,7 +7,7 @@ CONFIGURE_FLAGS := $(if $(CI),-DTREVALIN_WERROR=ON,)
 
 PREFIX ?= /usr/local
 
-.PHONY: setup run test release dev installable install package bench screenshot monkey idle clean
+.PHONY: setup run test test-fast release dev fast installable install package bench screenshot monkey idle clean
 
 setup:
 	@scripts/setup
@@ -45,6 +45,15 @@ test: dev
 	@scripts/fuzz-smoke
 	@$(MAKE) --no-print-directory package
 	@scripts/check-package build/release/package/*.deb
+
+# The suites once more as an optimised build without sanitizers (build/fast): a test that leans
+# on the machine's speed shows here. Not part of CI.
+fast: setup
+	@cmake --preset fast $(CONFIGURE_FLAGS) >/dev/null
+	@cmake --build --preset fast -j$(JOBS)
+
+test-fast: fast
+	@ctest --preset fast -j$(JOBS)
 
 # The UI monkey's long walk: TREVALIN_MONKEY_EVENTS events from each of its four starting
 # places (default 50,000: 200,000 in all), under the sanitizers; TREVALIN_MONKEY_SEED replays one.

@@ -76,8 +76,11 @@ struct FramesScreen {
     ShellRoot::flush();
     Services::install({});
   }
-  // The event loop turns until redraws, shows and paints are done.
+  // The event loop turns until redraws, shows and paints are done. During a run a redraw
+  // waits for its frame, a few milliseconds of real time: the loop turns until it came (the
+  // deadline only catches one that never comes).
   void pump() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !screen->redrawPending(); }, 10'000)) << "the redraw never came";
     for (int turn = 0; turn < 6; ++turn) QApplication::processEvents();
   }
   // A run goes as far as it can, and the screen draws what came of it.
