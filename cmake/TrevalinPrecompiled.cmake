@@ -12,6 +12,10 @@
 # The compiler cache serves these builds too: the launcher (top-level list) sets the
 # sloppiness that ccache needs for precompiled headers, so a fresh build folder finds both the
 # header and the objects compiled against it.
+#
+# On in the dev build (the one CI tests) only: at -O3 GCC 12 gives false array-bounds and
+# restrict warnings about inlined std::string copies, and the forced include changes where
+# it does, so the optimised presets (release, fast) and the clang fuzz build keep it off.
 option(TREVALIN_PCH "Precompile the standard, Qt and test headers" ON)
 
 set(TREVALIN_PCH_STD
