@@ -79,7 +79,7 @@ void expectFits(QWidget* shown, const std::string& name, QSize window) {
   // What comes in after the first turns (an opening's quiet interval, a banner popping in)
   // takes real time: the check waits for the fit it looks for, and a dialog that cuts its
   // text still fails once the deadline is past.
-  QTest::qWaitFor([shown] { return drawnOutsideTheirBox(shown).isEmpty(); }, 5'000);
+  static_cast<void>(QTest::qWaitFor([shown] { return drawnOutsideTheirBox(shown).isEmpty(); }, 5'000));
   const QStringList cut = drawnOutsideTheirBox(shown);
   EXPECT_TRUE(cut.isEmpty()) << name << " at " << sizeName(window) << ":\n  " << cut.join("\n  ").toStdString();
   saveShotIfAsked(shown->window(), ("fit_" + name + "_" + sizeName(window)).c_str());

@@ -302,7 +302,7 @@ TEST(RunFrames, PausarPressedWhileTheTurtleRedrawsTheScreenPausesOnRelease) {
     const int drawn = f.watch->frames;
     f.driver->advance(milliseconds(300));
     f.screen->redrawNow();
-    QTest::qWaitFor([&] { return f.watch->frames > drawn; }, 10'000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.watch->frames > drawn; }, 10'000)) << "no frame after move " << i;
   }
   ASSERT_GT(f.watch->frames, framesBefore) << "the screen drew while the button was held";
   ASSERT_TRUE(f.screen->state().session().running());
