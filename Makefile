@@ -2,12 +2,15 @@
 # Both install what is missing first (scripts/setup). `make install PREFIX=...` (default
 # /usr/local; DESTDIR is honoured) installs the release build; `make package` builds its .deb.
 JOBS ?= $(shell nproc)
+# Test processes wait now and then (a second process, a real frame, the sound server): half as
+# many again as there are cores keeps the cores busy meanwhile.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + ($(JOBS) + 1) / 2 )))
 # Warnings are errors in CI; locally they are warnings.
 CONFIGURE_FLAGS := $(if $(CI),-DTREVALIN_WERROR=ON,)
 
 PREFIX ?= /usr/local
 
-.PHONY: setup run test release dev installable install package bench screenshot monkey idle clean
+.PHONY: setup run test test-fast release dev fast installable install package bench screenshot monkey idle clean
 
 setup:
 	@scripts/setup
@@ -40,11 +43,20 @@ package: installable
 # Besides the suites: the real window's walk, the fuzz targets' smoke run, and the package,
 # unpacked into a scratch root and started there (scripts/check-package).
 test: dev
-	@ctest --preset dev -j$(JOBS)
+	@ctest --preset dev -j$(TEST_JOBS)
 	@scripts/play-xvfb build/dev/trevalin build/play
 	@scripts/fuzz-smoke
 	@$(MAKE) --no-print-directory package
 	@scripts/check-package build/release/package/*.deb
+
+# The suites once more as an optimised build without sanitizers (build/fast): a test that leans
+# on the machine's speed shows here. Not part of CI.
+fast: setup
+	@cmake --preset fast $(CONFIGURE_FLAGS) >/dev/null
+	@cmake --build --preset fast -j$(JOBS)
+
+test-fast: fast
+	@ctest --preset fast -j$(TEST_JOBS)
 
 # The UI monkey's long walk: TREVALIN_MONKEY_EVENTS events from each of its four starting
 # places (default 50,000: 200,000 in all), under the sanitizers; TREVALIN_MONKEY_SEED replays one.

@@ -2,6 +2,7 @@
 // opens one in the night look with the secret zone's clock, the level is solved, and its
 // rewards show on the home screen and stand in the preference file. Tapped again later, the
 // open chest goes straight to its list and takes nothing.
+#include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
 #include <QPushButton>
@@ -41,8 +42,12 @@ MasterChestNodeView* scrollToMasterChest(JourneyApp& app) {
   if (chests.empty()) return nullptr;
   MasterChestNodeView* chest = chests.front();
   const QPoint middle(JourneyApp::kWidth / 2, JourneyApp::kHeight / 2);
-  // Until the picture and the label below it both show.
-  for (int turn = 0; turn < 80 && !(app.reachable(chest->picture()) && app.shows(chest->labelText())); ++turn) {
+  // Until the picture and the label below it both show. The path scrolls and waves in real
+  // time, so the wheel turns for as long as it takes (the deadline only catches a path that
+  // never brings the chest into sight), not for a count of turns.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 30'000 && !(app.reachable(chest->picture()) && app.shows(chest->labelText()))) {
     const bool below = chest->picture()->mapTo(app.window(), chest->picture()->rect().center()).y() > middle.y();
     app.wheel(middle, QPoint(0, below ? -120 : 120));
     app.pump(20);

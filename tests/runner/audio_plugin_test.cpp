@@ -36,7 +36,9 @@ struct CheckRun {
   QString err;
 };
 
-CheckRun runCheckTool(const QProcessEnvironment& env, const QStringList& args, int limitMs) {
+// The tool is taken for hung only after `silentMs` without a new line of output: it prints
+// each result as it has it, so a slow, loaded machine only makes the whole run longer.
+CheckRun runCheckTool(const QProcessEnvironment& env, const QStringList& args, int silentMs) {
   CheckRun run;
   QProcess tool;
   QProcessEnvironment childEnv = env;
@@ -45,13 +47,15 @@ CheckRun runCheckTool(const QProcessEnvironment& env, const QStringList& args, i
                   QString::fromStdString("suppressions=" + testing::testDataDir() + "/audio/lsan.supp:print_suppressions=0"));
   tool.setProcessEnvironment(childEnv);
   tool.start(kCheckTool, args);
-  run.finished = tool.waitForFinished(limitMs);
+  QByteArray out;
+  while (tool.state() != QProcess::NotRunning && tool.waitForReadyRead(silentMs)) out += tool.readAllStandardOutput();
+  run.finished = tool.state() == QProcess::NotRunning || tool.waitForFinished(0);
   if (!run.finished) {
     tool.kill();
     tool.waitForFinished(2000);
   }
   run.exitCode = tool.exitCode();
-  run.out = QString::fromUtf8(tool.readAllStandardOutput());
+  run.out = QString::fromUtf8(out + tool.readAllStandardOutput());
   run.err = QString::fromUtf8(tool.readAllStandardError());
   return run;
 }

@@ -79,6 +79,10 @@ std::string longest(const std::vector<std::string>& texts) {
 void expectFits(QWidget* shown, const std::string& name, QSize window) {
   ASSERT_NE(shown, nullptr) << name;
   settle();
+  // What comes in after the first turns (an opening's quiet interval, a banner popping in)
+  // takes real time: the check waits for the fit it looks for, and a dialog that cuts its
+  // text still fails once the deadline is past.
+  static_cast<void>(QTest::qWaitFor([shown] { return drawnOutsideTheirBox(shown).isEmpty(); }, 5'000));
   const QStringList cut = drawnOutsideTheirBox(shown);
   EXPECT_TRUE(cut.isEmpty()) << name << " at " << sizeName(window) << ":\n  " << cut.join("\n  ").toStdString();
   saveShotIfAsked(shown->window(), ("fit_" + name + "_" + sizeName(window)).c_str());

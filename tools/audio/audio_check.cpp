@@ -45,9 +45,14 @@ int listAssets(QCoreApplication& app) {
       std::printf("asset: %s missing\n", path.c_str());
       continue;
     }
+    // The loop sleeps between looks: a spinning loop takes the core from the backend's own
+    // threads, which on a loaded machine then take many times longer to read the file. The
+    // limit only catches a backend that never answers.
     QElapsedTimer clock;
     clock.start();
-    while (!player.duration() && clock.elapsed() < 5000) app.processEvents(QEventLoop::AllEvents, 10);
+    QTimer look;
+    look.start(10);
+    while (!player.duration() && clock.elapsed() < 30000) app.processEvents(QEventLoop::WaitForMoreEvents);
     if (player.duration()) {
       std::printf("asset: %s %lld\n", path.c_str(), static_cast<long long>(player.duration()->count()));
     } else {

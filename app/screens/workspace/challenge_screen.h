@@ -86,6 +86,8 @@ class ChallengeScreen : public QWidget {
   bool isWide() const { return width() >= kWideFrom; }
   // Draws everything from the state now.
   void redrawNow();
+  // True from a change until the redraw it asked for (during a run, at the next frame).
+  bool redrawPending() const { return redrawPending_; }
 
   AppBar* appBar() const { return appBar_; }
   BlockPalette* blockPalette() const { return palette_; }

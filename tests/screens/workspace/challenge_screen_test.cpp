@@ -73,6 +73,14 @@ struct ScreenFixture {
   ChallengeScreenState& state() { return screen->state(); }
   // Runs the screen's runs in virtual time until nothing is due (the run ended or waits).
   void settle() { driver->runUntilIdle(50'000'000); }
+  // While a run goes, the screen's redraw and the console's frame each wait a few milliseconds
+  // of real time after the last one: the loop turns until both came (the deadline only
+  // catches one that never comes).
+  void frame() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !screen->redrawPending() && !screen->consoleLines()->framePending(); },
+                                10'000))
+        << "the screen never drew";
+  }
   // Puts `blocks` in as the program, as a loaded program comes in (the view hears of it).
   void place(std::vector<PlacedBlockPtr> blocks) {
     for (auto& b : blocks) state().placed()->push_back(std::move(b));
@@ -766,8 +774,9 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
 
   click(f.screen->rowButton(RowControlId::run));
   f.settle();
-  QCoreApplication::processEvents();
+  f.frame();
   f.screen->redrawNow();
+  f.frame();
   ASSERT_EQ(f.state().session().console().size(), 41u);
   EXPECT_EQ(f.screen->consoleLines()->wrappedRowCount(), 41u);
   EXPECT_EQ(f.layouts(), before);
@@ -786,7 +795,7 @@ TEST(ChallengeScreen, ConsoleLinesAndRunStepsRepaintButNeverLayTheProgramOutAgai
   for (int i = 0; i < 3; ++i) {
     f.state()._stepOnce();
     f.settle();
-    QCoreApplication::processEvents();
+    f.frame();
     ASSERT_NE(f.state().session().stepBlock(), nullptr);
     EXPECT_EQ(f.screen->programView()->stepBlock(), f.state().session().stepBlock());
   }

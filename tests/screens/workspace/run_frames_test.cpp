@@ -76,8 +76,11 @@ struct FramesScreen {
     ShellRoot::flush();
     Services::install({});
   }
-  // The event loop turns until redraws, shows and paints are done.
+  // The event loop turns until redraws, shows and paints are done. During a run a redraw
+  // waits for its frame, a few milliseconds of real time: the loop turns until it came (the
+  // deadline only catches one that never comes).
   void pump() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !screen->redrawPending(); }, 10'000)) << "the redraw never came";
     for (int turn = 0; turn < 6; ++turn) QApplication::processEvents();
   }
   // A run goes as far as it can, and the screen draws what came of it.
@@ -156,7 +159,8 @@ TEST(RunFrames, AChallengeRunThroughItsVerdictAndABossTimeOutKeepTheRowAndPalett
   f.settle();
   auto* dialog = f.screen->findChild<ResultDialog*>();
   ASSERT_NE(dialog, nullptr);
-  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  // A press within the double click that opened the dialog is swallowed: the tap comes after.
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->withinOpeningGesture(); }, 10'000));
   f.tap(dialog->button());
   f.pump();
   EXPECT_EQ(f.run()->text(), "Ejecutar");
@@ -292,12 +296,13 @@ TEST(RunFrames, PausarPressedWhileTheTurtleRedrawsTheScreenPausesOnRelease) {
   const QPoint at = window->mapFromGlobal(pause->mapToGlobal(pause->rect().center()));
   QTest::mousePress(window, Qt::LeftButton, {}, at);
   const int framesBefore = f.watch->frames;
-  // While a run draws, the canvas paints on its own frame clock (at most 200 ms apart), so
-  // each move is given real time to reach the screen.
+  // While a run draws, the canvas paints on its own frame clock (at most 200 ms apart): each
+  // move waits for the screen to draw it.
   for (int i = 0; i < 3; ++i) {
+    const int drawn = f.watch->frames;
     f.driver->advance(milliseconds(300));
     f.screen->redrawNow();
-    QTest::qWait(250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.watch->frames > drawn; }, 10'000)) << "no frame after move " << i;
   }
   ASSERT_GT(f.watch->frames, framesBefore) << "the screen drew while the button was held";
   ASSERT_TRUE(f.screen->state().session().running());

@@ -378,7 +378,8 @@ struct DragFixture {
   // Long press at `from`, then the pointer through `to` and let go there.
   void drag(QPoint from, QPoint to) {
     QTest::mousePress(vp(), Qt::LeftButton, {}, from);
-    QTest::qWait(ProgramView::kLongPressMs + 80);
+    // The long press picks the block up once its time has passed, however busy the machine.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return view->draggingBlock() != nullptr; }, 10'000)) << "never picked up";
     QTest::mouseMove(vp(), (from + to) / 2);
     QTest::mouseMove(vp(), to);
     QTest::mouseRelease(vp(), Qt::LeftButton, {}, to);
@@ -394,8 +395,7 @@ TEST(ProgramViewDrag, ALongPressPicksABlockUpAndADropOnASeamOfItsBodyMovesItTher
   QTest::mousePress(d.vp(), Qt::LeftButton, {}, from);
   QTest::qWait(ProgramView::kLongPressMs / 2);
   EXPECT_EQ(started.count(), 0);  // not yet
-  QTest::qWait(ProgramView::kLongPressMs / 2 + 80);
-  ASSERT_EQ(started.count(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 10'000));
   EXPECT_EQ(started.at(0).at(0).value<PlacedBlockPtr>(), d.f.cond);
   EXPECT_EQ(d.view->draggingBlock(), d.f.cond);
   ASSERT_NE(d.view->floatingPicture(), nullptr);
