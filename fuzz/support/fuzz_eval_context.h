@@ -24,6 +24,7 @@ namespace trevalin::fuzz {
 class FuzzEvalContext : public mini_python::EvalContext {
  public:
   using Value = mini_python::Value;
+  using ValueVector = mini_python::ValueVector;
   static constexpr int kMaxSteps = 2000;
   static constexpr int kMaxDepth = 40;
 
