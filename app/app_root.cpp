@@ -46,7 +46,11 @@ AppRoot::~AppRoot() {
 
 void AppRoot::_tell(const std::string& text) {
   if (text.empty()) return;
-  waitingNotices_.push_back(QString::fromStdString(text));
+  // A store that fails and recovers by turns tells the same few texts again and again: each
+  // waits once, so the queue holds at most one of each.
+  const QString notice = QString::fromStdString(text);
+  std::erase(waitingNotices_, notice);
+  waitingNotices_.push_back(notice);
   if (!showingNotice_) _showNextNotice();
 }
 

@@ -85,5 +85,24 @@ TEST(PreferenceNoticesOnScreen, AFileSetAsideIsToldAtTheStartAndANoticeThatFollo
             QStringList{"No se puede guardar tu progreso: no hay permiso para escribir en /home/ana/.config/trevalin."});
 }
 
+TEST(PreferenceNoticesOnScreen, AStoreThatFailsAndRecoversByTurnsQueuesEachTextOnce) {
+  testing::ShellRoot shell;
+  shell.root->show();
+  shell.prefs->report.lastWrite = PreferenceWriteFault::noSpace;
+  // The first failure shows; a thousand more turns of failing and working wait behind it.
+  for (int turn = 0; turn < 1000; ++turn) {
+    shell.prefs->failWrites = true;
+    GemKeeper::addGems(1);
+    shell.prefs->failWrites = false;
+    GemKeeper::addGems(1);
+  }
+  const QString full = "No se puede guardar tu progreso: el disco está lleno.";
+  EXPECT_EQ(rootNotices(*shell.root), QStringList{full});
+  expire(*shell.root);
+  EXPECT_EQ(rootNotices(*shell.root), QStringList{full}) << "the same text waited once";
+  expire(*shell.root);
+  EXPECT_TRUE(rootNotices(*shell.root).isEmpty()) << "and not a thousand times";
+}
+
 }  // namespace
 }  // namespace trevalin

@@ -13,9 +13,9 @@ inline constexpr std::u16string_view kValueMemoryFull =
     u"MemoryError: el programa guarda demasiados datos a la vez y pasaría el máximo de {0} MiB "
     u"— revisa si un ciclo hace crecer una lista, un texto o un diccionario sin parar, o "
     u"usa datos más chicos.";
-// {0}: the length the text would have.
+// {0}: the length the text would have; {1}: the longest a text may be.
 inline constexpr std::u16string_view kTextTooLong =
-    u"MemoryError: este texto tendría {0} caracteres y pasaría el máximo de 10000000 — revisa "
+    u"MemoryError: este texto tendría {0} caracteres y pasaría el máximo de {1} — revisa "
     u"si un ciclo lo hace crecer sin parar (como s = s + s).";
 inline constexpr std::u16string_view kReturnOutsideFunction =
     u"SyntaxError: \"return\" solo se puede usar dentro de una función.";

@@ -35,7 +35,8 @@ void refuseValueMemory() {
 
 void refuseTextLength(std::size_t length) {
   throw MemoryExhausted(
-      formatMessage(messages::kTextTooLong, {intToText(static_cast<long long>(length))}));
+      formatMessage(messages::kTextTooLong, {intToText(static_cast<long long>(length)),
+                                             intToText(static_cast<long long>(limits::kMaxTextLength))}));
 }
 
 }  // namespace trevalin::mini_python
