@@ -1,6 +1,7 @@
 #include "app/theme.h"
 
 #include "app/widgets/fonts.h"
+#include "app/widgets/scroll_area_focus_mark.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -381,6 +382,7 @@ void applyTheme(QApplication& app, const Theme& theme) {
   QStyle* base = QStyleFactory::create(current ? current->name() : QStringLiteral("Fusion"));
   app.setStyle(new ThemeStyle(base, theme.filledButtonLabel.font(), theme.outlinedButtonLabel.font()));
   app.setStyleSheet(theme.styleSheet());
+  installScrollAreaFocusMark(app);
 }
 
 }  // namespace trevalin

@@ -89,14 +89,14 @@ struct TextShadow {
 // 0, 0, in that order) at `width`: a pixel outline for white text over textures.
 std::vector<TextShadow> pixelTextOutline(double width = 2);
 
-// Draws `text` in `style` inside `rect` (Qt::AlignmentFlag / Qt::TextFlag `flags`), the
-// shadows first, in order, then the text itself. Blur is not drawn: every caller's shadows
-// are hard.
 // The mark of the control that has the keyboard focus: a ring in kFocusRingColor inside a
 // dark line, drawn just inside `rect` with corners of `radius`.
 inline constexpr QRgb kFocusRingColor = 0xFFFFD43B;
 void drawFocusRing(QPainter& painter, const QRectF& rect, double radius);
 
+// Draws `text` in `style` inside `rect` (Qt::AlignmentFlag / Qt::TextFlag `flags`), the
+// shadows first, in order, then the text itself. Blur is not drawn: every caller's shadows
+// are hard.
 void drawTextWithShadows(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                          const TextStyle& style, const std::vector<TextShadow>& shadows);
 

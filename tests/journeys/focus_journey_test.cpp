@@ -31,13 +31,15 @@ void spaceChangesNothing(JourneyApp& app, const QString& hole) {
   EXPECT_EQ(app.programHoleText(0), hole) << "one Space changed the program";
 }
 
-// Pixels of `widget`, as drawn now, in the focus ring's yellow.
-int ringPixels(QWidget* widget) {
+// Pixels of `widget` (inside `box`, its own coordinates, when given), as drawn now, in the
+// focus ring's yellow.
+int ringPixels(QWidget* widget, QRect box = {}) {
   const QImage image = widget->grab().toImage();
   const QColor ring = QColor::fromRgba(kFocusRingColor);
+  const QRect area = box.isNull() ? image.rect() : box.intersected(image.rect());
   int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
       const QColor c = image.pixelColor(x, y);
       if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
           std::abs(c.blue() - ring.blue()) < 40)
@@ -110,6 +112,43 @@ TEST(Focus, AfterAnInputRunEndsASpaceDoesNothingAndTabShowsWhereTheFocusIs) {
   focused->clearFocus();
   app.pump(50);
   EXPECT_EQ(ringPixels(focused), 0) << "the mark stays without the focus";
+}
+
+// Ring-coloured pixels of the window inside `widget`'s box grown by the width of a mark drawn
+// around it.
+int ringPixelsAround(QWidget* window, QWidget* widget) {
+  const QRect box(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return ringPixels(window, box.adjusted(-4, -4, 4, 4));
+}
+
+TEST(Focus, EveryPlaceTabReachesInTheWorkspaceShowsTheMark) {
+  ConfigFolder folder;
+  writePreferences(folder, returningPlayer());
+  JourneyApp app(folder);
+  goHome(app);
+  app.window()->resize(800, 600);
+  openFreeMode(app);
+  writePrint(app, "\"hola\"");
+  ASSERT_TRUE(app.tapText("Ejecutar"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.consoleLines().contains("— programa terminado —"); }, kStepMs));
+
+  QList<QWidget*> reached;
+  for (int i = 0; i < 40; ++i) {
+    app.key(Qt::Key_Tab);
+    app.pump(50);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (reached.contains(focus)) break;
+    reached << focus;
+    const int marked = ringPixelsAround(app.window(), focus);
+    app.key(Qt::Key_Backtab);  // the same place without its mark: the one before has the focus
+    app.pump(50);
+    const int unmarked = ringPixelsAround(app.window(), focus);
+    app.key(Qt::Key_Tab);
+    app.pump(50);
+    EXPECT_GT(marked - unmarked, 20) << describe(focus).toStdString() << " has the focus and shows no mark";
+  }
+  EXPECT_GE(reached.size(), 5) << "Tab reaches the workspace's controls and views";
 }
 
 TEST(Focus, AfterASavedProgramIsChosenASpaceDoesNothing) {

@@ -412,7 +412,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   consoleLink_->setFlat(true);
   consoleLink_->setCursor(Qt::PointingHandCursor);
   consoleLink_->setFont(monoStyle().withSize(12).font());
-  consoleLink_->setStyleSheet("QPushButton { color: #FFD43B; border: none; text-decoration: underline; padding: 0; }");
+  consoleLink_->setStyleSheet("QPushButton { color: #FFD43B; border: none; text-decoration: underline; padding: 3px 6px; }");
   connect(consoleLink_, &QPushButton::clicked, this, [this] { state_->_toggleTerminal(); });
   consoleHeader->addWidget(consoleLink_);
   turtleCount_ = plainLabel({}, monoStyle().withSize(12).withColor(QColor(255, 255, 255, 178)));
