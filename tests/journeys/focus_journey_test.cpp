@@ -33,24 +33,11 @@ void spaceChangesNothing(JourneyApp& app, const QString& hole) {
 
 // Pixels of `widget`, as drawn now, in the focus ring's yellow.
 int ringPixels(QWidget* widget) {
-  const QImage image = widget->grab().toImage();
   const QColor ring = QColor::fromRgba(kFocusRingColor);
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
-          std::abs(c.blue() - ring.blue()) < 40)
-        ++count;
-    }
-  return count;
-}
-
-void openFreeMode(JourneyApp& app) {
-  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
-  ASSERT_TRUE(app.tapText("Modo libre"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+  return countPixels(widget, [&](const QColor& c) {
+    return std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
+           std::abs(c.blue() - ring.blue()) < 40;
+  });
 }
 
 TEST(Focus, AfterTheResultDialogClosesWithEnterOrAClickASpaceDoesNothing) {

@@ -2,7 +2,10 @@
 // the program with the pointer and the keyboard, running it.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
+
+#include <functional>
 
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/level_path_view.h"
@@ -107,6 +110,32 @@ inline void tapBlock(JourneyApp& app, const std::string& templateText) {
 inline void goHome(JourneyApp& app) {
   app.tapAt({JourneyApp::kWidth / 2, JourneyApp::kHeight / 2});
   ASSERT_TRUE(app.waitUntil([&] { return home(app) != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+// From the splash to the workspace of the first challenge, "¡Hola, Zentoria!".
+inline void openFirstChallenge(JourneyApp& app) {
+  ASSERT_NO_FATAL_FAILURE(goHome(app));
+  ASSERT_TRUE(tapNode(app, "¡Hola, Zentoria!"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; }));
+}
+
+// From the home screen to the free-mode workspace, through the "Más" sheet.
+inline void openFreeMode(JourneyApp& app) {
+  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
+  // The sheet ignores presses on its backdrop for a double-click interval; its rows take them.
+  ASSERT_TRUE(app.tapText("Modo libre"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+// Pixels of `widget`, as drawn now, whose colour `matches`.
+inline int countPixels(QWidget* widget, const std::function<bool(const QColor&)>& matches) {
+  const QImage image = widget->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (matches(image.pixelColor(x, y))) ++count;
+  return count;
 }
 
 }  // namespace trevalin::journeys
