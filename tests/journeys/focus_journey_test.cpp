@@ -34,25 +34,14 @@ void spaceChangesNothing(JourneyApp& app, const QString& hole) {
 // Pixels of `widget` (inside `box`, its own coordinates, when given), as drawn now, in the
 // focus ring's yellow.
 int ringPixels(QWidget* widget, QRect box = {}) {
-  const QImage image = widget->grab().toImage();
   const QColor ring = QColor::fromRgba(kFocusRingColor);
-  const QRect area = box.isNull() ? image.rect() : box.intersected(image.rect());
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
-          std::abs(c.blue() - ring.blue()) < 40)
-        ++count;
-    }
-  return count;
-}
-
-void openFreeMode(JourneyApp& app) {
-  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
-  ASSERT_TRUE(app.tapText("Modo libre"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+  return countPixels(
+      widget,
+      [&](const QColor& c) {
+        return std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
+               std::abs(c.blue() - ring.blue()) < 40;
+      },
+      box);
 }
 
 TEST(Focus, AfterTheResultDialogClosesWithEnterOrAClickASpaceDoesNothing) {

@@ -15,34 +15,14 @@ namespace {
 
 // Pixels of `widget` as drawn now in the first series' blue.
 int seriesPixels(QWidget* widget) {
-  const QImage image = widget->grab().toImage();
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.blue() > c.red() + 60 && c.blue() > c.green() + 20) ++count;
-    }
-  return count;
+  return countPixels(widget, [](const QColor& c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 20; });
 }
 
 // Pixels of `widget` as drawn now that are close to the turtle's trail green.
 int trailPixels(QWidget* widget) {
-  const QImage image = widget->grab().toImage();
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.green() > c.red() + 40 && c.green() > c.blue() + 20 && c.green() < 200) ++count;
-    }
-  return count;
-}
-
-void openFreeMode(JourneyApp& app) {
-  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
-  // The sheet ignores presses on its backdrop for a double-click interval; its rows take them.
-  ASSERT_TRUE(app.tapText("Modo libre"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+  return countPixels(widget, [](const QColor& c) {
+    return c.green() > c.red() + 40 && c.green() > c.blue() + 20 && c.green() < 200;
+  });
 }
 
 TEST(FreeMode, ATurtleDrawsAndAPlotShowsAndTheProgramIsSavedAcrossARestart) {

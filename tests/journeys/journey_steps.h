@@ -2,7 +2,10 @@
 // the program with the pointer and the keyboard, running it.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
+
+#include <functional>
 
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/level_path_view.h"
@@ -107,6 +110,34 @@ inline void tapBlock(JourneyApp& app, const std::string& templateText) {
 inline void goHome(JourneyApp& app) {
   app.tapAt({JourneyApp::kWidth / 2, JourneyApp::kHeight / 2});
   ASSERT_TRUE(app.waitUntil([&] { return home(app) != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+// From the splash to the workspace of the first challenge, "¡Hola, Zentoria!".
+inline void openFirstChallenge(JourneyApp& app) {
+  ASSERT_NO_FATAL_FAILURE(goHome(app));
+  ASSERT_TRUE(tapNode(app, "¡Hola, Zentoria!"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; }));
+}
+
+// From the home screen to the free-mode workspace, through the "Más" sheet.
+inline void openFreeMode(JourneyApp& app) {
+  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
+  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
+  // The sheet ignores presses on its backdrop for a double-click interval; its rows take them.
+  ASSERT_TRUE(app.tapText("Modo libre"));
+  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
+}
+
+// Pixels of `widget` (inside `box`, its own coordinates, when given), as drawn now, whose
+// colour `matches`.
+inline int countPixels(QWidget* widget, const std::function<bool(const QColor&)>& matches, QRect box = {}) {
+  const QImage image = widget->grab().toImage();
+  const QRect area = box.isNull() ? image.rect() : box.intersected(image.rect());
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (matches(image.pixelColor(x, y))) ++count;
+  return count;
 }
 
 }  // namespace trevalin::journeys

@@ -16,9 +16,7 @@ TEST(PreferenceTrouble, AWinOnAFullDiskIsToldOnceAndTheGameGoesOn) {
   ConfigFolder folder;
   writePreferences(folder, returningPlayer());
   JourneyApp app(folder);
-  goHome(app);
-  ASSERT_TRUE(tapNode(app, "¡Hola, Zentoria!"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; }));
+  openFirstChallenge(app);
   int writesRefused = 0;
   app.preferences().writeBytes = [&writesRefused](int, const char*, std::size_t) -> ssize_t {
     ++writesRefused;

@@ -22,9 +22,7 @@ TEST(ReturningPlayer, AWrongProgramGetsItsVerdictAndAHintThenTheRightOneIsReward
   ConfigFolder folder;
   writePreferences(folder, returningPlayer());
   JourneyApp app(folder);
-  goHome(app);
-  ASSERT_TRUE(tapNode(app, "¡Hola, Zentoria!"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; }));
+  openFirstChallenge(app);
 
   writePrint(app, "\"hola\"");
   run(app);

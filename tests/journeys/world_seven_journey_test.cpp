@@ -57,16 +57,10 @@ void writePlayerAt(const ConfigFolder& folder, const std::string& level) {
 
 // Pixels of `widget` as drawn now whose colour is within `tolerance` of `colour` on every channel.
 int pixelsNear(QWidget* widget, QColor colour, int tolerance = 10) {
-  const QImage image = widget->grab().toImage();
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-          std::abs(c.blue() - colour.blue()) <= tolerance)
-        ++count;
-    }
-  return count;
+  return countPixels(widget, [&](const QColor& c) {
+    return std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+           std::abs(c.blue() - colour.blue()) <= tolerance;
+  });
 }
 
 // The patch grid's untouched cells are light grey; the first plot series is blue.
@@ -236,14 +230,6 @@ TEST(WorldSeven, TheLocustQueenPlotsItsPlagueUnderASliderThatMovesByPointer) {
   EXPECT_NE(saved.value("trevalin_completed", nlohmann::json()).dump().find("\"m7_jefe\""), std::string::npos);
 }
 
-void openFreeMode(JourneyApp& app) {
-  goHome(app);
-  ASSERT_TRUE(app.tap(home(app)->moreMenuButton()));
-  ASSERT_TRUE(app.waitUntil([&] { return app.shows("Modo libre"); }));
-  ASSERT_TRUE(app.tapText("Modo libre"));
-  ASSERT_TRUE(app.waitUntil([&] { return app.challenge() != nullptr; })) << app.topScreenClass().toStdString();
-}
-
 // Types `text` into the experiment form's field `index` over what it holds.
 void typeIntoField(JourneyApp& app, ExperimentPanel* panel, int index, const QString& text) {
   QLineEdit* field = panel->field(index);
@@ -258,6 +244,7 @@ TEST(WorldSeven, AnExperimentSweepsASliderOfAFreeProgramAndTablesOneRowPerRun) {
   ConfigFolder folder;
   writePlayerAt(folder, "m7_parcela");
   JourneyApp app(folder);
+  goHome(app);
   openFreeMode(app);
 
   // A walker that never stops: each run goes until its step budget and reports how far it got.
@@ -333,6 +320,7 @@ TEST(WorldSeven, ASliderMovedDuringARunChangesWhatTheProgramReadsNext) {
   ConfigFolder folder;
   writePlayerAt(folder, "m7_parcela");
   JourneyApp app(folder);
+  goHome(app);
   openFreeMode(app);
 
   // Thirty slow turns, each reading the slider and printing what it read.

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data/image_catalog.h"
@@ -88,6 +90,36 @@ void expectFits(QWidget* shown, const std::string& name, QSize window) {
   saveShotIfAsked(shown->window(), ("fit_" + name + "_" + sizeName(window)).c_str());
   if (auto* overlay = qobject_cast<Overlay*>(shown)) overlay->answer(std::nullopt);
   ShellRoot::flush();
+}
+
+// A workspace of `args`, shown at `window`, whose runs go on `driver`.
+std::unique_ptr<ChallengeScreen> shownWorkspace(ChallengeScreenArgs args, AudioManager& audio,
+                                                const std::shared_ptr<mini_python::VirtualClockDriver>& driver,
+                                                QSize window) {
+  auto screen = std::make_unique<ChallengeScreen>(
+      std::move(args), audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()}, [] {});
+  screen->resize(window);
+  screen->show();
+  return screen;
+}
+
+// A free-mode workspace over `palette`, shown at `window`.
+std::unique_ptr<ChallengeScreen> freeModeWorkspace(std::vector<BlockDefPtr> palette, AudioManager& audio,
+                                                   const std::shared_ptr<mini_python::VirtualClockDriver>& driver,
+                                                   QSize window) {
+  ChallengeScreenArgs args;
+  args.palette = std::move(palette);
+  args.title = "Modo libre";
+  return shownWorkspace(std::move(args), audio, driver, window);
+}
+
+// A palette block of the output family with `holes` holes.
+BlockDefPtr outputBlock(const char* templateText, std::size_t holes) {
+  auto def = std::make_shared<BlockDef>();
+  def->templateText = templateText;
+  def->category = "salida";
+  def->slots.resize(holes);
+  return def;
 }
 
 // The overlay `host` holds and has not answered yet.
@@ -305,20 +337,11 @@ TEST_F(Family, TheWorkspacesDialogsAndSheetsShowAllTheyHold) {
 // The console's header ("ver código" / "ver salida") over a finished run, in the wide layout
 // and the narrow one.
 TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
-  auto print = std::make_shared<BlockDef>();
-  print->templateText = "print({0})";
-  print->category = "salida";
-  print->slots = {SlotDef{}};
+  const BlockDefPtr print = outputBlock("print({0})", 1);
   for (const QSize window : {QSize(1280, 800), QSize(700, 600)}) {
-    ChallengeScreenArgs args;
-    args.palette = {print};
-    args.title = "Modo libre";
     AudioManager audio;
     auto driver = std::make_shared<mini_python::VirtualClockDriver>();
-    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
-                                                    [] {});
-    screen->resize(window);
-    screen->show();
+    auto screen = freeModeWorkspace({print}, audio, driver, window);
     screen->state()._appendAtEnd(print);
     screen->state()._fillHole(screen->state().placed()->at(0), 0, "'¡Hola, Zentoria!'");
     screen->state()._runFree();
@@ -339,24 +362,11 @@ TEST_F(Family, TheConsolesHeaderLinkIsWholeInBothLayouts) {
 // The data view over a run that drew a chart and made a slider, in the console panel of each
 // window: the export buttons and the slider's value box are whole inside the panel.
 TEST_F(Family, TheDataViewShowsItsButtonsAndSliderValuesWhole) {
-  const auto block = [](const char* templateText, std::size_t holes) {
-    auto def = std::make_shared<BlockDef>();
-    def->templateText = templateText;
-    def->category = "salida";
-    def->slots.resize(holes);
-    return BlockDefPtr(def);
-  };
-  const BlockDefPtr assign = block("{0} = {1}", 2), plot = block("plot({0}, {1})", 2);
+  const BlockDefPtr assign = outputBlock("{0} = {1}", 2), plot = outputBlock("plot({0}, {1})", 2);
   for (const QSize window : kWindows) {
-    ChallengeScreenArgs args;
-    args.palette = {assign, plot};
-    args.title = "Modo libre";
     AudioManager audio;
     auto driver = std::make_shared<mini_python::VirtualClockDriver>();
-    auto screen = std::make_unique<ChallengeScreen>(args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()},
-                                                    [] {});
-    screen->resize(window);
-    screen->show();
+    auto screen = freeModeWorkspace({assign, plot}, audio, driver, window);
     ChallengeScreenState& state = screen->state();
     state._appendAtEnd(assign);
     state._fillHole(state.placed()->at(0), 0, "tasa_de_crecimiento");
@@ -394,10 +404,7 @@ TEST_F(Family, TheMissionCardShowsTheWholeGoal) {
       args.title = c->title;
       AudioManager audio;
       auto driver = std::make_shared<mini_python::VirtualClockDriver>();
-      auto screen = std::make_unique<ChallengeScreen>(
-          args, audio, ChallengeScreenClocks{driver, std::make_shared<fakes::FakeScheduler>()}, [] {});
-      screen->resize(window);
-      screen->show();
+      auto screen = shownWorkspace(args, audio, driver, window);
       for (const bool console : {false, true}) {
         if (console != screen->state().consoleVisible()) screen->state()._toggleConsole();
         screen->redrawNow();

@@ -33,24 +33,39 @@ PlayerAvatarCircle* avatarAt(QWidget* window, QWidget* view, QPoint at) {
   return shown.contains(drawn) ? circle : nullptr;
 }
 
+// The profile's avatar sheet, open in a shown window of `window`'s size: the sheet, its grid
+// of choices and the scroll area that holds the grid.
+struct OpenPicker {
+  BottomSheet* sheet = nullptr;
+  QWidget* grid = nullptr;
+  QScrollArea* scroll = nullptr;
+};
+
+void openPicker(ShellRoot& shell, QSize window, OpenPicker& out) {
+  shell.root->resize(window);
+  shell.root->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
+  auto* profile = new ProfileScreen(*shell.root);
+  shell.stack().push(profile);
+  QTest::qWait(50);
+  profile->_pickAvatar();
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  out.sheet = profile->findChild<BottomSheet*>();
+  ASSERT_NE(out.sheet, nullptr);
+  out.grid = out.sheet->findChild<QWidget*>("avatarGrid");
+  ASSERT_NE(out.grid, nullptr);
+  out.scroll = qobject_cast<QScrollArea*>(out.grid->parentWidget()->parentWidget());
+  ASSERT_NE(out.scroll, nullptr);
+}
+
 TEST(AvatarPicker, EveryChoiceCanBeScrolledIntoTheSheetAndTappedWhereItIsDrawn) {
   for (const QSize window : {QSize(1280, 800), QSize(800, 600)}) {
     SCOPED_TRACE(window.width());
     ShellRoot shell;
-    shell.root->resize(window);
-    shell.root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
-    auto* profile = new ProfileScreen(*shell.root);
-    shell.stack().push(profile);
-    QTest::qWait(50);
-    profile->_pickAvatar();
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    auto* sheet = profile->findChild<BottomSheet*>();
-    ASSERT_NE(sheet, nullptr);
-    auto* grid = sheet->findChild<QWidget*>("avatarGrid");
-    ASSERT_NE(grid, nullptr);
-    auto* scroll = qobject_cast<QScrollArea*>(grid->parentWidget()->parentWidget());
-    ASSERT_NE(scroll, nullptr);
+    OpenPicker picker;
+    ASSERT_NO_FATAL_FAILURE(openPicker(shell, window, picker));
+    BottomSheet* sheet = picker.sheet;
+    QScrollArea* scroll = picker.scroll;
     QWidget* view = scroll->viewport();
     QWidget* top = shell.root.get();
 
@@ -85,21 +100,11 @@ TEST(AvatarPicker, EveryChoiceCanBeScrolledIntoTheSheetAndTappedWhereItIsDrawn) 
 // picks nothing; a tap still picks.
 TEST(AvatarPicker, TheGridScrollsByDraggingWhenItOverflows) {
   ShellRoot shell;
-  shell.root->resize(480, 480);
-  shell.root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
-  auto* profile = new ProfileScreen(*shell.root);
-  shell.stack().push(profile);
-  QTest::qWait(50);
-  profile->_pickAvatar();
-  QTest::qWait(QApplication::doubleClickInterval() + 20);
-  auto* sheet = profile->findChild<BottomSheet*>();
-  ASSERT_NE(sheet, nullptr);
-  auto* grid = sheet->findChild<QWidget*>("avatarGrid");
-  ASSERT_NE(grid, nullptr);
-  auto* scroll = qobject_cast<QScrollArea*>(grid->parentWidget()->parentWidget());
-  ASSERT_NE(scroll, nullptr);
-  QScrollBar* bar = scroll->verticalScrollBar();
+  OpenPicker picker;
+  ASSERT_NO_FATAL_FAILURE(openPicker(shell, QSize(480, 480), picker));
+  BottomSheet* sheet = picker.sheet;
+  QWidget* grid = picker.grid;
+  QScrollBar* bar = picker.scroll->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 60) << "the grid fits: nothing to drag";
   ASSERT_EQ(bar->value(), 0);
 

@@ -57,6 +57,14 @@ class DataPanelTest : public ::testing::Test {
     return made;
   }
 
+  // A world with one slider, "velocidad" over 0..10, whose value the run set to `value`.
+  static std::shared_ptr<RunWorld> speedSliderWorld(double value) {
+    auto world = std::make_shared<RunWorld>();
+    world->sliderRanges.set(u"velocidad", {0, 10});
+    world->sliderValues.set(u"velocidad", value);
+    return world;
+  }
+
   std::shared_ptr<fakes::FakeFileDialogs> dialogs;
   std::filesystem::path folder;
   std::vector<std::string> notices;
@@ -208,9 +216,7 @@ TEST_F(DataPanelTest, ADenseXYLineShowsAtItsOpacityAndEveryNewRunRepaintsIt) {
 }
 
 TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
-  auto world = std::make_shared<RunWorld>();
-  world->sliderRanges.set(u"velocidad", {0, 10});
-  world->sliderValues.set(u"velocidad", 25);
+  auto world = speedSliderWorld(25);
   auto shown = panel(world);
   ASSERT_EQ(shown->sliderRows().size(), 1u);
   SliderRow* row = shown->sliderRows()[0];
@@ -231,9 +237,7 @@ TEST_F(DataPanelTest, DraggingASliderReportsTheValueAndARefreshKeepsTheRow) {
 }
 
 TEST_F(DataPanelTest, ASliderTakesTheArrowKeysInTwentiethsOfItsRangeAndStopsAtItsEnds) {
-  auto world = std::make_shared<RunWorld>();
-  world->sliderRanges.set(u"velocidad", {0, 10});
-  world->sliderValues.set(u"velocidad", 9);
+  auto world = speedSliderWorld(9);
   auto shown = panel(world);
   ASSERT_EQ(shown->sliderRows().size(), 1u);
   SliderRow* row = shown->sliderRows()[0];

@@ -261,18 +261,32 @@ class ExperimentDialogTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
+  // The dialog over the sweep of "p", opened on a shown host window of `size`.
+  ExperimentDialog* openOnHost(QSize size) {
+    host.resize(size);
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.show();
+    return ExperimentDialog::open(&host, sweepsP(), driver);
+  }
+
+  // Fills the form for a sweep of "p" over `points` points, `repeats` runs each, and starts it.
+  static void startSweep(ExperimentPanel& panel, const QString& points, const QString& repeats) {
+    panel.field(0)->setText("p");
+    panel.field(3)->setText(points);
+    panel.field(4)->setText(repeats);
+    panel.startButton()->click();
+  }
+
   std::shared_ptr<fakes::FakeClock> clock;
   std::shared_ptr<fakes::FakeFileDialogs> dialogs;
   std::filesystem::path folder;
+  // The host is destroyed, and the dialog with it, before the driver its runs post to.
+  VirtualClockDriver driver;
+  QWidget host;
 };
 
 TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
-  VirtualClockDriver driver;
-  QWidget host;
-  host.resize(700, 800);
-  host.setAttribute(Qt::WA_DontShowOnScreen);
-  host.show();
-  ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
+  ExperimentDialog* dialog = openOnHost(QSize(700, 800));
   ExperimentPanel& panel = *dialog->panelWidget();
   EXPECT_EQ(testing::listsWithoutDragScrolling(&panel), QStringList());  // the page and the sideways table
   EXPECT_EQ(panel.width(), 520);
@@ -286,10 +300,7 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
   EXPECT_EQ(panel.errorText(), msg::kBadPoints);
   EXPECT_EQ(panel.visiblePhase(), 0);
 
-  panel.field(0)->setText("p");
-  panel.field(3)->setText("2");
-  panel.field(4)->setText("1");
-  panel.startButton()->click();
+  startSweep(panel, "2", "1");
   panel.sync();
   EXPECT_EQ(panel.visiblePhase(), 1);
   EXPECT_EQ(panel.errorText(), "");
@@ -324,17 +335,9 @@ TEST_F(ExperimentDialogTest, TypedFieldsRunTheSweepAndTheTableAndCsvFollow) {
 
 // A long table scrolls with bars in the dialog's own dark look, not the platform's light one.
 TEST_F(ExperimentDialogTest, ALongTableScrollsWithBarsInTheDialogsDarkLook) {
-  VirtualClockDriver driver;
-  QWidget host;
-  host.resize(700, 520);
-  host.setAttribute(Qt::WA_DontShowOnScreen);
-  host.show();
-  ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
+  ExperimentDialog* dialog = openOnHost(QSize(700, 520));
   ExperimentPanel& panel = *dialog->panelWidget();
-  panel.field(0)->setText("p");
-  panel.field(3)->setText("40");
-  panel.field(4)->setText("1");
-  panel.startButton()->click();
+  startSweep(panel, "40", "1");
   driver.runUntilIdle();
   panel.sync();
   ASSERT_EQ(panel.visiblePhase(), 2);
@@ -347,12 +350,7 @@ TEST_F(ExperimentDialogTest, ALongTableScrollsWithBarsInTheDialogsDarkLook) {
 
 // The box is 520 wide and as high as the phase it shows, up to 640; past that the body scrolls.
 TEST_F(ExperimentDialogTest, TheBoxIsAsHighAsItsPhaseUpTo640) {
-  VirtualClockDriver driver;
-  QWidget host;
-  host.resize(900, 900);
-  host.setAttribute(Qt::WA_DontShowOnScreen);
-  host.show();
-  ExperimentDialog* dialog = ExperimentDialog::open(&host, sweepsP(), driver);
+  ExperimentDialog* dialog = openOnHost(QSize(900, 900));
   ExperimentPanel& panel = *dialog->panelWidget();
   const auto settle = [&] {
     QCoreApplication::processEvents();
@@ -366,10 +364,7 @@ TEST_F(ExperimentDialogTest, TheBoxIsAsHighAsItsPhaseUpTo640) {
   // The form's last control ends 20 above the box's bottom edge, with nothing cut or left over.
   EXPECT_NEAR(bottomOfLast(panel.startButton()), formHeight - 20, 2);
 
-  panel.field(0)->setText("p");
-  panel.field(3)->setText("2");
-  panel.field(4)->setText("1");
-  panel.startButton()->click();
+  startSweep(panel, "2", "1");
   settle();
   EXPECT_LT(panel.height(), formHeight);  // the running phase is a line, a bar and a button
   EXPECT_NEAR(bottomOfLast(panel.cancelButton()), panel.height() - 20, 2);
