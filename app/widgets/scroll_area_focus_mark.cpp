@@ -11,10 +11,11 @@
 namespace trevalin {
 namespace {
 
-constexpr int kMargin = 4;  // the ring's width outside the area
+constexpr int kMargin = 4;  // the ring's width
 
 // The ring itself: a sibling of the area, over it and as large as it plus the margin, that
-// takes no pointer event and paints only outside the area.
+// takes no pointer event and paints only its stroke. Where the area reaches its parent's edge
+// there is no room outside, and the stroke runs just inside the area's edge there.
 class FocusRing : public QWidget {
  public:
   explicit FocusRing(QAbstractScrollArea* area) : QWidget(area->parentWidget()), area_(area) {
@@ -35,14 +36,13 @@ class FocusRing : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setClipRegion(QRegion(rect()) - QRegion(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin)));
     drawFocusRing(p, QRectF(rect()), 10);
   }
 
  private:
   void follow() {
     if (!area_) return;
-    setGeometry(area_->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    setGeometry(area_->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(parentWidget()->rect()));
     raise();
   }
   QPointer<QAbstractScrollArea> area_;
