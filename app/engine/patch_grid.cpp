@@ -73,8 +73,16 @@ void PatchGrid::setValue(int row, int col, double value) {
 
 void PatchGrid::setAttr(int row, int col, const std::u16string& key, mini_python::Value value) {
   std::unique_ptr<Attributes>& attributes = _attrs[_index(row, col)];
+  if (attributes) {
+    if (const auto found = attributes->find(key); found != attributes->end()) {
+      found->second = std::move(value);
+      ++_changeCount;
+      return;
+    }
+  }
+  _attributeBytes.charge((attributes ? 0 : sizeof(Attributes)) + attributeEntryBytes(key));
   if (!attributes) attributes = std::make_unique<Attributes>();
-  (*attributes)[key] = std::move(value);
+  attributes->emplace(key, std::move(value));
   ++_changeCount;
 }
 
@@ -97,6 +105,7 @@ void PatchGrid::setSealed(int row, int col, bool sealed) {
 
 void PatchGrid::clearAttributes() {
   for (std::unique_ptr<Attributes>& attributes : _attrs) attributes.reset();
+  _attributeBytes.release();
 }
 
 int PatchGrid::_along(int at, int size) const {

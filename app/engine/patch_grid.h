@@ -8,7 +8,9 @@
 // diffusion, so the painter repaints only when it moved. Callers check rows and columns
 // (with `inBounds`) before they call anything else: nothing here checks them again.
 // Attribute values are interpreter values; an attribute that holds the grid's own program
-// value makes a reference cycle, which `clearAttributes` breaks.
+// value makes a reference cycle, which `clearAttributes` breaks. The attribute maps and names
+// count in the run's memory (a loop may make a new name every turn); a name the budget has no
+// room for is refused before the grid changes.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,11 @@ class PatchGrid {
  public:
   static constexpr std::uint32_t kDefaultColor = 0xFFE8E8E8;  // light grey
   using Attributes = std::map<std::u16string, mini_python::Value>;
+  // What a new attribute holds beside its value: its entry and its name (turtle attributes
+  // are kept in the same kind of map).
+  static std::size_t attributeEntryBytes(const std::u16string& key) noexcept {
+    return mini_python::kMapNodeBytes<Attributes::value_type> + mini_python::textCopyBytes(key);
+  }
 
   // rows >= 1 and cols >= 1, checked by the caller.
   PatchGrid(int rows, int cols, PatchEdgeMode edgeMode);
@@ -79,7 +86,11 @@ class PatchGrid {
   void setSealed(int row, int col, bool sealed);
 
   const std::optional<PatchLegend>& legend() const { return _legend; }
-  void setLegend(std::optional<PatchLegend> legend) { _legend = std::move(legend); }
+  // The label counts in the run's memory (refused before anything changes).
+  void setLegend(std::optional<PatchLegend> legend) {
+    _legendBytes.replace(legend ? mini_python::textStoreBytes(legend->label) : 0);
+    _legend = std::move(legend);
+  }
 
   // The 8 neighbours in the order (-1,-1), (-1,0), (-1,1), (0,-1), (0,1), (1,-1), (1,0),
   // (1,1) of (row offset, column offset); the 4 neighbours above, below, left, right.
@@ -135,8 +146,10 @@ class PatchGrid {
   std::vector<double> _values;
   // One attribute map per patch, made on first use.
   std::vector<std::unique_ptr<Attributes>> _attrs;
+  mini_python::HeldBytes _attributeBytes;
   std::vector<std::uint8_t> _sealed;
   std::optional<PatchLegend> _legend;
+  mini_python::HeldBytes _legendBytes;
   // For every row r: the rows r - 1, r, r + 1 as the edge mode sees them (-1 beyond a wall);
   // the same for columns. Fixed for the life of the grid, so no pass searches or wraps.
   std::vector<int> _aroundRows;

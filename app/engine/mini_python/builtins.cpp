@@ -107,7 +107,13 @@ Value callAbs(CallContext&, std::span<const Value> a) { return _absValue(arg(a, 
 Value callPow(CallContext&, std::span<const Value> a) { return _powValue(arg(a, 0), arg(a, 1)); }
 Value callFloat(CallContext&, std::span<const Value> a) { return Value::real(_toFloat(arg(a, 0))); }
 Value callInt(CallContext&, std::span<const Value> a) { return Value::integer(_toInt(arg(a, 0))); }
-Value callList(CallContext&, std::span<const Value> a) { return _toList(arg(a, 0)); }
+Value callList(CallContext&, std::span<const Value> a) {
+  // A list that only this argument holds (list(range(n)), list([...])) can be seen by nobody
+  // else: it is the new list itself, and is not held twice for the moment of a copy.
+  const Value& value = arg(a, 0);
+  if (value.isList() && value.shareCount() == 1) return value;
+  return _toList(value);
+}
 Value callRound(CallContext&, std::span<const Value> a) { return Value::integer(_roundValue(arg(a, 0))); }
 Value callSqrt(CallContext&, std::span<const Value> a) { return Value::real(_sqrtValue(arg(a, 0))); }
 Value callSin(CallContext&, std::span<const Value> a) { return Value::real(std::sin(_numArg(u"sin", arg(a, 0)))); }

@@ -147,7 +147,7 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
     if (!created) create();
     RunFiber* previous = tCurrent;
     // Each side of the switch keeps its own memory budget (the run's applies on the fiber).
-    const std::size_t callerLimit = valueMemoryLimit();
+    const ValueMemoryBound callerBound = valueMemoryBound();
     tCurrent = owner;
     running = true;
     void* fakeStack = nullptr;
@@ -156,7 +156,7 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
     finishSwitch(fakeStack, nullptr);
     running = false;
     tCurrent = previous;
-    setValueMemoryLimit(callerLimit);
+    setValueMemoryBound(callerBound);
   }
 
   // Runs from a driver task: resumes the fiber when it still waits for this wait.
@@ -175,12 +175,12 @@ struct RunFiber::Core : std::enable_shared_from_this<RunFiber::Core> {
 
   // Called on the fiber: hands control back to whoever resumed it.
   void suspend() {
-    const std::size_t fiberLimit = valueMemoryLimit();
+    const ValueMemoryBound fiberBound = valueMemoryBound();
     void* fakeStack = nullptr;
     startSwitch(&fakeStack, callerStack);
     caller = std::move(caller).resume();
     finishSwitch(fakeStack, &callerStack);
-    setValueMemoryLimit(fiberLimit);
+    setValueMemoryBound(fiberBound);
     if (abandoning) throw FiberAbandoned{};
   }
 

@@ -26,6 +26,7 @@ SweepRunResult runOnce(const SweepRequest& request, double value, MiniPython** c
   handlers.onInput = [](const std::u16string&, PendingText answer) { answer.complete(u""); };
   MiniPythonOptions options;
   options.maxSteps = request.maxSteps;
+  options.maxValueBytes = request.maxValueBytes;
   options.world = world;
   MiniPython interpreter(fiber->driver(), std::move(handlers), options);
 

@@ -7,7 +7,8 @@
 // sweep's step budget and every other setting at its default, console input answered with
 // the empty text, output dropped, no notes. The runs go one after another on the sweep's own
 // fiber, so every wait of a run (the yield every 100 ticks, wait(...)) gives way to the screen,
-// and so does the end of every run (after its progress report).
+// and so does the end of every run (after its progress report). Every run has its whole
+// memory budget: what the rows before it keep is not charged to it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct SweepRequest {
   // Asked before every run; true ends the sweep with the rows so far.
   std::function<bool()> isCancelled;
   std::int64_t maxSteps = limits::kDefaultMaxSteps;
+  // Each run's memory budget, beyond what the rows of earlier runs keep.
+  std::size_t maxValueBytes = limits::kDefaultMaxValueBytes;
   // Told (done, total) after every run.
   std::function<void(std::int64_t done, std::int64_t total)> onProgress;
   // Told each run's interpreter before it starts. It lives until that run has ended: keep it

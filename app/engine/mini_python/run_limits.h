@@ -34,7 +34,10 @@ inline constexpr int kMaxValueNesting = 1000;
 
 // --- memory (value_memory.h keeps the count) ---
 // Bytes the values of a run may hold at once: the characters of its texts, the item stores
-// of its lists and tuples, its dictionaries' entries and index, and each object's own block.
+// of its lists and tuples, its dictionaries' entries and index, each object's own block, and
+// what the world keeps for the run beside them (monitor, series and attribute names, written
+// texts, attribute maps; the points have the counts below). Counted beyond what was held when
+// the run began, so the rows a sweep keeps from earlier runs leave every run its whole budget.
 // A quarter GiB: a school computer with 4 GiB keeps the game, the desktop and a browser,
 // and a child's largest sensible data (a list of a million numbers is 24 MiB) fits tenfold.
 inline constexpr std::size_t kDefaultMaxValueBytes = std::size_t{256} << 20;

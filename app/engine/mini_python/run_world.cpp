@@ -26,6 +26,7 @@ void RunWorld::clearDrawing() {
   turtleAttributes_.clear();
   patchCells_ = 0;
   drawingRecords = 0;
+  writings.release();
 }
 
 void RunWorld::clearRun() {
@@ -44,8 +45,9 @@ void RunWorld::dropAttributes() {
   // Moved out first: destroying an attribute may destroy a turtle value, which is harmless,
   // but the maps must not be walked while they shrink.
   for (const auto& attrs : turtleAttributes_) {
-    TurtleAttributes dropped;
-    dropped.swap(*attrs);
+    TurtleAttributes::Map dropped;
+    dropped.swap(attrs->values);
+    attrs->held.release();
   }
   for (const auto& grid : patchGrids) grid->clearAttributes();
 }

@@ -27,7 +27,8 @@
 namespace trevalin::mini_python {
 
 // A map from text to V that keeps its keys in the order they first arrived. Entries only
-// arrive or change; look-ups are hashed.
+// arrive or change; look-ups are hashed. Its names count in the run's memory (a program may
+// name a monitor with a text of millions of characters); V's own stores do not.
 template <typename V>
 class NamedMap {
  public:
@@ -49,21 +50,33 @@ class NamedMap {
     const auto it = index_.find(name);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
   }
-  // The value under the name, made (at the end) when missing.
+  // The value under the name, made (at the end) when missing. A name the run's budget has no
+  // room for is refused (MemoryExhausted) before anything changes.
   V& operator[](const std::u16string& name) {
-    const auto [it, added] = index_.try_emplace(name, entries_.size());
-    if (added) entries_.emplace_back(name, V{});
-    return entries_[it->second].second;
+    if (V* known = find(name)) return *known;
+    // The name is kept twice: in its entry and as the index's key.
+    held_.charge(sizeof(Entry) + kMapNodeBytes<std::pair<const std::u16string, std::size_t>> +
+                 2 * textCopyBytes(name));
+    entries_.emplace_back(name, V{});
+    try {
+      index_.emplace(name, entries_.size() - 1);
+    } catch (...) {
+      entries_.pop_back();
+      throw;
+    }
+    return entries_.back().second;
   }
   void set(const std::u16string& name, V value) { (*this)[name] = std::move(value); }
   void clear() {
     entries_.clear();
     index_.clear();
+    held_.release();
   }
 
  private:
   std::vector<Entry> entries_;
   std::unordered_map<std::u16string, std::size_t> index_;
+  HeldBytes held_;
 };
 
 struct XYPoint {
@@ -113,6 +126,8 @@ class RunWorld {
   NamedMap<double> sliderValues;
   NamedMap<SliderRange> sliderRanges;
   InputState input;
+  // What the turtles' writings hold (their records and texts), given back with the drawing.
+  HeldBytes writings;
 
   // A new turtle in the list, with the program value that stands for it.
   Value addTurtle(std::shared_ptr<TurtleState> state);

@@ -153,19 +153,59 @@ std::shared_ptr<const PyLambda> Value::lambdaPtr() const {
   return std::static_pointer_cast<const PyLambda>(object_);
 }
 
+namespace {
+
+// While a store's items move into a larger one, the new store's untouched part stands for the
+// old store, which goes right after: so taking the new store is checked against what is truly
+// in use at the peak (the old items and their copies; the new store whole when it is at least
+// twice the old), not against both stores whole. A list may grow while its copy fits.
+class MovingItems {
+ public:
+  MovingItems(std::size_t oldItems, std::size_t newItems) noexcept
+      : standIn_(std::min(oldItems, newItems - oldItems) * sizeof(Value)) {
+    creditValueBytes(standIn_);
+  }
+  // The old store's own charge is back for its release to give (taking the new one may have
+  // thrown, too): nothing is checked in between.
+  ~MovingItems() { tValueMemory.held += standIn_; }
+  MovingItems(const MovingItems&) = delete;
+  MovingItems& operator=(const MovingItems&) = delete;
+
+ private:
+  std::size_t standIn_;
+};
+
+}  // namespace
+
 void reserveItems(ValueVector& items, std::size_t count) {
   if (count <= items.capacity()) return;
   if (count * sizeof(Value) < kHugePagesFrom) {
+    const MovingItems moving(items.capacity(), count);
     items.reserve(count);
     return;
   }
   count = wholeHugePagesFor(count * sizeof(Value)) / sizeof(Value);
+  const MovingItems moving(items.capacity(), count);
   ValueVector grown;
   grown.reserve(count);
   adviseHugePages(grown.data(), count * sizeof(Value));
   grown.insert(grown.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   items.swap(grown);
 }
+
+namespace {
+
+// Whether growing a store of `capacity` items to `grown` fits the run's budget, counted as
+// reserveItems takes it (in whole huge pages, with MovingItems' stand-in).
+bool growthFits(std::size_t capacity, std::size_t grown) {
+  if (!valueMemoryIsBounded()) return true;
+  const std::size_t limit = valueMemoryLimit();
+  const std::size_t room = limit - std::min(heldValueBytes(), limit);
+  const std::size_t taken = wholeHugePagesFor(grown * sizeof(Value)) / sizeof(Value);
+  return (taken - std::min(capacity, taken - capacity)) * sizeof(Value) <= room;
+}
+
+}  // namespace
 
 void growItems(ValueVector& items) {
   // A new store's first huge page is cut by the allocator's unaligned start and costs small
@@ -179,7 +219,11 @@ void growItems(ValueVector& items) {
   const std::size_t capacity = items.capacity();
   std::size_t grown = capacity == 0 ? 1 : 2 * capacity;
   if (grown >= kJumpFrom) grown = std::max(grown, kJumpTo);
-  if (capacity >= kJumpTo && 4 * capacity <= kFourfoldUpTo) grown = 4 * capacity;
+  // The fourfold step saves page faults, never worth a refusal: near the budget's edge the
+  // store doubles, as a small one does.
+  if (capacity >= kJumpTo && 4 * capacity <= kFourfoldUpTo && growthFits(capacity, 4 * capacity)) {
+    grown = 4 * capacity;
+  }
   reserveItems(items, grown);
 }
 

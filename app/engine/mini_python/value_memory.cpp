@@ -29,7 +29,7 @@ std::u16string valueMemoryFullMessage(std::size_t budget) {
 }
 
 void refuseValueMemory() {
-  throw MemoryExhausted(valueMemoryFullMessage(valueMemoryIsBounded() ? valueMemoryLimit()
+  throw MemoryExhausted(valueMemoryFullMessage(valueMemoryIsBounded() ? valueMemoryBudget()
                                                                       : limits::kDefaultMaxValueBytes));
 }
 

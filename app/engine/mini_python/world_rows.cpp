@@ -135,7 +135,11 @@ void dot(WorldBindings& w, WorldStatement& s, std::size_t arg) {
   redraw(w, s, [&](TurtleState& t) { t.dot(finiteArg(s.evalHole(arg), u".dot(...)")); });
 }
 void write(WorldBindings& w, WorldStatement& s, std::size_t arg) {
-  redraw(w, s, [&](TurtleState& t) { t.write(pyStringify(s.evalHole(arg))); });
+  redraw(w, s, [&](TurtleState& t) {
+    std::u16string text = pyStringify(s.evalHole(arg));
+    w.world().writings.charge(sizeof(TurtleWriting) + textStoreBytes(text));
+    t.write(std::move(text));
+  });
 }
 
 // pensize and fadetrail test their argument before they look for the turtle.

@@ -220,12 +220,18 @@ Value patchesMethod(const Value& receiver, std::u16string_view name, std::span<c
 // ---- The hooks ------------------------------------------------------------------------------
 
 const Value* turtleAttrHook(const PyTurtle& turtle, const std::u16string& name) {
-  const auto it = turtle.attrs->find(name);
-  return it == turtle.attrs->end() ? nullptr : &it->second;
+  const auto it = turtle.attrs->values.find(name);
+  return it == turtle.attrs->values.end() ? nullptr : &it->second;
 }
 
 void setTurtleAttrHook(PyTurtle& turtle, const std::u16string& name, Value value) {
-  (*turtle.attrs)[name] = std::move(value);
+  TurtleAttributes& attrs = *turtle.attrs;
+  if (const auto it = attrs.values.find(name); it != attrs.values.end()) {
+    it->second = std::move(value);
+    return;
+  }
+  attrs.held.charge(PatchGrid::attributeEntryBytes(name));
+  attrs.values.emplace(name, std::move(value));
 }
 
 std::int64_t patchRowCountHook(const PyPatches& grid) { return grid.grid->rows(); }

@@ -24,7 +24,12 @@
 
 namespace trevalin::mini_python {
 
-using TurtleAttributes = std::map<std::u16string, Value>;
+// t["energia"] and the others, with what their names and entries hold in the run's memory.
+struct TurtleAttributes {
+  using Map = PatchGrid::Attributes;
+  Map values;
+  HeldBytes held;
+};
 
 struct PyTurtle : WorldObject {
   std::shared_ptr<TurtleState> state;

@@ -496,7 +496,7 @@ TEST(WorldDrawingLimit, ClearingTheDrawingFreesItsRecordsCellsAndTurtles) {
   rig.world->plotSeries.set(u"s", {1, 2});
   {
     const Value t = rig.variables.at(u"t");
-    (*t.asTurtle().attrs)[u"yo"] = t;  // t["yo"] = t: a turtle holding itself
+    t.asTurtle().attrs->values[u"yo"] = t;  // t["yo"] = t: a turtle holding itself
   }
   const std::weak_ptr<TurtleState> turtle = rig.world->turtles.at(0);
   rig.world->drawingRecords = WorldLimits::kMaxDrawingRecords;
