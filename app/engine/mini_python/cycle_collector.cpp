@@ -1,10 +1,12 @@
 #include "app/engine/mini_python/cycle_collector.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/value.h"
+#include "app/engine/mini_python/value_memory.h"
 
 namespace trevalin::mini_python {
 
@@ -18,8 +20,13 @@ struct Registered {
 };
 
 struct Registry {
+  // Grown by registerContainer alone, and only ahead of a registration (growRegistry), so a
+  // refusal never leaves a container with a slot the registry does not have.
   std::vector<Registered> entries;
   std::size_t nextSearchAt = limits::kCycleSearchFrom;
+  // Registrations ever made, and their number when the last search began.
+  std::uint64_t registrations = 0;
+  std::uint64_t registrationsAtSearch = 0;
   bool collecting = false;
 };
 
@@ -115,17 +122,63 @@ std::vector<bool> reachableFromOutside(const std::vector<Registered>& entries) {
   return reached;
 }
 
+// Room for one more entry. Reserving moves the entries and changes no slot.
+void growRegistry(Registry& r) {
+  r.entries.reserve(std::max<std::size_t>(64, 2 * r.entries.capacity()));
+}
+
+// Gives back the entries' store once most of it stands empty (after a search freed many).
+void shrinkRegistry(Registry& r) noexcept {
+  constexpr std::size_t kKeptEntries = 4096;
+  if (r.entries.capacity() <= std::max(kKeptEntries, 4 * r.entries.size())) return;
+  try {
+    std::vector<Registered> kept;
+    kept.reserve(r.entries.size());
+    for (Registered& entry : r.entries) kept.push_back(std::move(entry));
+    r.entries.swap(kept);
+  } catch (const std::bad_alloc&) {
+    // Refused before anything moved: the larger store stays.
+  }
+}
+
+// `collecting` is cleared however a search ends, a refused allocation included.
+class SearchInProgress {
+ public:
+  explicit SearchInProgress(Registry& r) noexcept : r_(r) { r_.collecting = true; }
+  ~SearchInProgress() { r_.collecting = false; }
+  SearchInProgress(const SearchInProgress&) = delete;
+  SearchInProgress& operator=(const SearchInProgress&) = delete;
+
+ private:
+  Registry& r_;
+};
+
 }  // namespace
 
 void registerContainer(const std::shared_ptr<void>& object, Collectable& container, ValueKind kind) {
   if (container.collectorSlot != Collectable::kUnregistered) return;
   Registry& r = registry();
-  container.collectorSlot = static_cast<std::uint32_t>(r.entries.size());
+  // Each entry counts in the run's memory while it lives. The charge may search first (which
+  // only removes entries) or refuse; a refused growth gives it back. Either way nothing is
+  // registered yet.
+  chargeValueBytes(sizeof(Registered));
+  if (r.entries.size() == r.entries.capacity()) {
+    try {
+      growRegistry(r);
+    } catch (...) {
+      creditValueBytes(sizeof(Registered));
+      throw;
+    }
+  }
+  // Nothing below allocates: the slot is set with the entry that makes it true.
   r.entries.push_back(Registered{object, &container, kind});
+  container.collectorSlot = static_cast<std::uint32_t>(r.entries.size() - 1);
+  ++r.registrations;
 }
 
 void unregisterRegistered(Collectable& container) noexcept {
-  Registry& r = registry();
+  Registry& r = *tRegistry;  // made by the registration
+  creditValueBytes(sizeof(Registered));
   const std::uint32_t slot = container.collectorSlot;
   container.collectorSlot = Collectable::kUnregistered;
   if (slot + 1 != r.entries.size()) {
@@ -136,14 +189,31 @@ void unregisterRegistered(Collectable& container) noexcept {
 }
 
 bool cycleSearchDue() noexcept {
-  const Registry& r = registry();
-  return r.entries.size() >= r.nextSearchAt;
+  const Registry* r = tRegistry;
+  return r != nullptr && r->entries.size() >= r->nextSearchAt;
+}
+
+std::uint64_t containerRegistrations() noexcept {
+  const Registry* r = tRegistry;
+  return r == nullptr ? 0 : r->registrations;
+}
+
+void collectCyclesBeforeRefusing() {
+  Registry& r = registry();
+  // What the last search could not free is still held: searching again would find the same.
+  if (r.registrations == r.registrationsAtSearch || r.collecting) return;
+  const std::size_t heldBefore = heldValueBytes();
+  collectCycles();
+  const std::size_t freed = heldBefore - std::min(heldBefore, heldValueBytes());
+  if (freed < valueMemoryLimit() / limits::kCycleSearchMustFreeShare) refuseValueMemory();
 }
 
 std::size_t collectCycles() {
   Registry& r = registry();
   if (r.collecting) return 0;
-  r.collecting = true;
+  const SearchInProgress searching(r);
+  r.registrationsAtSearch = r.registrations;
+  // Every allocation of the search comes before the first container is emptied.
   const std::vector<bool> reached = reachableFromOutside(r.entries);
   // Held strongly while they are emptied, so none dies while another still points at it.
   std::vector<std::pair<std::shared_ptr<void>, Registered>> unreachable;
@@ -157,10 +227,13 @@ std::size_t collectCycles() {
   const std::size_t freed = unreachable.size();
   unreachable.clear();
   r.nextSearchAt = std::max(limits::kCycleSearchFrom, 2 * r.entries.size());
-  r.collecting = false;
+  shrinkRegistry(r);
   return freed;
 }
 
-std::size_t registeredContainers() noexcept { return registry().entries.size(); }
+std::size_t registeredContainers() noexcept {
+  const Registry* r = tRegistry;
+  return r == nullptr ? 0 : r->entries.size();
+}
 
 }  // namespace trevalin::mini_python

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/engine/mini_python/cycle_collector.h"
 #include "app/engine/mini_python/value.h"
@@ -193,6 +194,68 @@ TEST(CycleCollector, ARunIsRefusedOnlyForWhatItTrulyHolds) {
                  line("print({0})", {"'fin'"})}));
   EXPECT_EQ(result.end, RunEnd::completed) << u8(result.message);
   EXPECT_EQ(h.out, u"fin\n");
+}
+
+// Every way a program can make a container hold another registers it first, so the cycles
+// they make are given back; containers of plain values never reach the registry at all.
+TEST(CycleCollector, CyclesMadeThroughEveryStoreAreFreedAndPlainContainersAreNotRegistered) {
+  const std::size_t heldBefore = heldValueBytes();
+  const std::size_t registeredBefore = registeredContainers();
+  {
+    RunHarness h;
+    const RunResult result = runProgram(
+        h, blocks({line("{0} = {1}", {"x", "[1, 2]"}), line("{0} = {1}", {"d", "{'a': 1}"}),
+                   line("{0} = {1}", {"t", "(1, 'b')"}), line("{0}.append({1})", {"x", "3"}),
+                   line("{0}[{1}] = {2}", {"d", "'b'", "x[0]"})}));
+    EXPECT_EQ(result.end, RunEnd::completed) << u8(result.message);
+    EXPECT_EQ(registeredContainers(), registeredBefore);
+  }
+  const struct {
+    const char* name;
+    BlockListPtr program;
+  } cycles[] = {
+      {"x[i] = x", blocks({line("{0} = {1}", {"x", "[0]"}), line("{0}[{1}] = {2}", {"x", "0", "x"})})},
+      {"insert", blocks({line("{0} = {1}", {"x", "[]"}), line("{0}.insert({1}, {2})", {"x", "0", "x"})})},
+      {"d[k] = [d]", blocks({line("{0} = {1}", {"d", "{}"}), line("{0}[{1}] = {2}", {"d", "'a'", "[d]"})})},
+      {"a dictionary's display",
+       blocks({line("{0} = {1}", {"x", "[1]"}), line("{0} = {1}", {"d", "{'x': x}"}),
+               line("{0}.append({1})", {"x", "d"})})},
+      {"a key", blocks({line("{0} = {1}", {"d", "{}"}), line("{0}[{1}] = {2}", {"d", "(d,)", "1"})})},
+  };
+  for (const auto& c : cycles) {
+    {
+      RunHarness h;
+      const RunResult result = runProgram(h, c.program);
+      EXPECT_EQ(result.end, RunEnd::completed) << c.name << ": " << u8(result.message);
+    }
+    EXPECT_EQ(registeredContainers(), registeredBefore) << c.name;
+    EXPECT_EQ(heldValueBytes(), heldBefore) << c.name;
+  }
+}
+
+// A run that holds nearly all its budget and keeps dropping small cycles would search on
+// every charge and never end; a search that gives back almost nothing ends it at once.
+TEST(CycleCollector, ARunAtItsBudgetsEdgeEndsWithTheMemoryError) {
+  const auto program = [](bool loop) {
+    std::vector<PlacedBlockPtr> lines{line("{0} = {1}", {"big", "list(range(100000))"})};
+    if (loop) {
+      lines.push_back(line("while {0}:", {"True"},
+                           {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})}));
+    }
+    return blocks(std::move(lines));
+  };
+  std::size_t heldByBig = 0;
+  {
+    RunHarness probe;
+    const std::size_t before = heldValueBytes();
+    runProgram(probe, program(false));
+    heldByBig = heldValueBytes() - before;
+  }
+  RunHarness h;
+  h.maxValueBytes = heldValueBytes() + heldByBig + 4096;
+  const RunResult result = runProgram(h, program(true), 30'000);
+  EXPECT_TRUE(isMemoryError(result)) << u8(result.message);
+  EXPECT_LT(h.interpreter->stepCount(), 1000);
 }
 
 // Values that outlive their run (a monitor's, a copied experiment row) keep what they reach,
