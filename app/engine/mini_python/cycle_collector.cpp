@@ -16,6 +16,9 @@ struct Registered {
   // Weak: the registry never keeps a container alive, and reads its count of holders here.
   std::weak_ptr<void> handle;
   Collectable* container;
+  // The registration's number (Registry::registrations before it): a search of what a run
+  // made looks only at the entries numbered from the run's start.
+  std::uint64_t serial;
   ValueKind kind;
 };
 
@@ -92,19 +95,25 @@ void empty(Collectable* container, ValueKind kind) noexcept {
   }
 }
 
-// Marks the containers reachable from outside the registry: those whose holders are not all
-// registered containers, and everything they reach.
-std::vector<bool> reachableFromOutside(const std::vector<Registered>& entries) {
+// Marks the containers reachable from outside the searched ones (those registered from
+// `since` on): those whose holders are not all searched containers, and everything they
+// reach. The others count as held from outside and are marked at once: only the searched
+// containers' items are walked, so a search of what one run made costs what that run made.
+std::vector<bool> reachableFromOutside(const std::vector<Registered>& entries, std::uint64_t since) {
   const std::size_t count = entries.size();
   std::vector<long> outsideHolders(count);
-  for (std::size_t i = 0; i < count; ++i) outsideHolders[i] = entries[i].handle.use_count();
-  for (const Registered& entry : entries) {
-    forEachRegisteredChild(entry, [&](std::uint32_t slot) { --outsideHolders[slot]; });
-  }
   std::vector<bool> reached(count, false);
   std::vector<std::uint32_t> pending;
   for (std::size_t i = 0; i < count; ++i) {
-    if (outsideHolders[i] > 0) {
+    reached[i] = entries[i].serial < since;
+    if (!reached[i]) outsideHolders[i] = entries[i].handle.use_count();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (reached[i]) continue;
+    forEachRegisteredChild(entries[i], [&](std::uint32_t slot) { --outsideHolders[slot]; });
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!reached[i] && outsideHolders[i] > 0) {
       reached[i] = true;
       pending.push_back(static_cast<std::uint32_t>(i));
     }
@@ -171,7 +180,7 @@ void registerContainer(const std::shared_ptr<void>& object, Collectable& contain
     }
   }
   // Nothing below allocates: the slot is set with the entry that makes it true.
-  r.entries.push_back(Registered{object, &container, kind});
+  r.entries.push_back(Registered{object, &container, r.registrations, kind});
   container.collectorSlot = static_cast<std::uint32_t>(r.entries.size() - 1);
   ++r.registrations;
 }
@@ -208,13 +217,13 @@ void collectCyclesBeforeRefusing() {
   if (freed < valueMemoryLimit() / limits::kCycleSearchMustFreeShare) refuseValueMemory();
 }
 
-std::size_t collectCycles() {
+std::size_t collectCycles(std::uint64_t registeredSince) {
   Registry& r = registry();
   if (r.collecting) return 0;
   const SearchInProgress searching(r);
-  r.registrationsAtSearch = r.registrations;
+  if (registeredSince == 0) r.registrationsAtSearch = r.registrations;
   // Every allocation of the search comes before the first container is emptied.
-  const std::vector<bool> reached = reachableFromOutside(r.entries);
+  const std::vector<bool> reached = reachableFromOutside(r.entries, registeredSince);
   // Held strongly while they are emptied, so none dies while another still points at it.
   std::vector<std::pair<std::shared_ptr<void>, Registered>> unreachable;
   for (std::size_t i = 0; i < reached.size(); ++i) {
@@ -226,7 +235,7 @@ std::size_t collectCycles() {
   for (auto& [held, entry] : unreachable) empty(entry.container, entry.kind);
   const std::size_t freed = unreachable.size();
   unreachable.clear();
-  r.nextSearchAt = std::max(limits::kCycleSearchFrom, 2 * r.entries.size());
+  if (registeredSince == 0) r.nextSearchAt = std::max(limits::kCycleSearchFrom, 2 * r.entries.size());
   shrinkRegistry(r);
   return freed;
 }

@@ -59,8 +59,10 @@ std::uint64_t containerRegistrations() noexcept;
 // the last search, and refuses the run (MemoryExhausted) when that frees too little to go on.
 void collectCyclesBeforeRefusing();
 // Frees every registered container that only other unreachable containers hold; returns how
-// many. Safe wherever every container in use is held by a Value or a shared pointer.
-std::size_t collectCycles();
+// many. Safe wherever every container in use is held by a Value or a shared pointer. With
+// `registeredSince` (a containerRegistrations() figure), only the containers registered since
+// then are searched, and all others count as held.
+std::size_t collectCycles(std::uint64_t registeredSince = 0);
 // Containers registered now (for tests and the runner's figures).
 std::size_t registeredContainers() noexcept;
 

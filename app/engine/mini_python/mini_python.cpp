@@ -97,7 +97,8 @@ MiniPython::~MiniPython() {
   returnValue_ = Value();
   if (containerRegistrations() != registrationsAtStart_) {
     try {
-      collectCycles();
+      // What earlier runs left (experiment rows, monitors) is not this run's to search.
+      collectCycles(registrationsAtStart_);
     } catch (const std::bad_alloc&) {
       // The system refused the search's own bookkeeping: the cycles wait for the next one.
     }

@@ -49,7 +49,8 @@ inline constexpr std::size_t kMaxTextLength = 10'000'000;
 //     last search (else the search would find what the last one found); a search there that
 //     gives back less than 1/kCycleSearchMustFreeShare of the limit ends the run with its
 //     MemoryError, since a run at its edge would otherwise search again on every charge;
-//   - when an interpreter is destroyed, if any container was registered during its life.
+//   - when an interpreter is destroyed, if any container was registered during its life:
+//     then among those containers only, so a sweep's runs cost no more for the rows before.
 inline constexpr std::size_t kCycleSearchFrom = 10'000;
 inline constexpr std::size_t kCycleSearchMustFreeShare = 16;
 

@@ -114,9 +114,13 @@ bool holdsContainer(const PyDict& dict) noexcept {
 }  // namespace
 
 Value Value::list(ValueVector items) {
+  // The lists a program makes by the million hold numbers and texts: one look over the
+  // items, and no registration.
+  const bool holds = holdsContainer(items);
   auto list = std::allocate_shared<PyList>(PoolAllocator<PyList>());
   list->items = std::move(items);
-  return Value::list(std::move(list));
+  if (holds) [[unlikely]] registerContainer(list, *list, ValueKind::list);
+  return holding(ValueKind::list, std::move(list));
 }
 Value Value::list(std::shared_ptr<PyList> value) {
   if (holdsContainer(value->items)) registerContainer(value, *value, ValueKind::list);

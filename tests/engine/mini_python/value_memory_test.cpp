@@ -234,28 +234,22 @@ TEST(CycleCollector, CyclesMadeThroughEveryStoreAreFreedAndPlainContainersAreNot
 }
 
 // A run that holds nearly all its budget and keeps dropping small cycles would search on
-// every charge and never end; a search that gives back almost nothing ends it at once.
+// every charge and never end; a search that gives back almost nothing ends it at once. Here
+// what is held is the test's own list, and the run has 64 KiB of room beside it.
 TEST(CycleCollector, ARunAtItsBudgetsEdgeEndsWithTheMemoryError) {
-  const auto program = [](bool loop) {
-    std::vector<PlacedBlockPtr> lines{line("{0} = {1}", {"big", "list(range(100000))"})};
-    if (loop) {
-      lines.push_back(line("while {0}:", {"True"},
-                           {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})}));
-    }
-    return blocks(std::move(lines));
-  };
-  std::size_t heldByBig = 0;
-  {
-    RunHarness probe;
-    const std::size_t before = heldValueBytes();
-    runProgram(probe, program(false));
-    heldByBig = heldValueBytes() - before;
-  }
+  ValueVector numbers;
+  numbers.reserve(100'000);
+  for (int i = 0; i < 100'000; ++i) numbers.push_back(Value::integer(i));
+  const Value held = Value::list(std::move(numbers));
   RunHarness h;
-  h.maxValueBytes = heldValueBytes() + heldByBig + 4096;
-  const RunResult result = runProgram(h, program(true), 30'000);
+  h.maxValueBytes = heldValueBytes() + 64 * 1024;
+  const RunResult result = runProgram(
+      h, blocks({line("while {0}:", {"True"},
+                      {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})})}),
+      100'000);
   EXPECT_TRUE(isMemoryError(result)) << u8(result.message);
-  EXPECT_LT(h.interpreter->stepCount(), 1000);
+  EXPECT_GT(h.interpreter->stepCount(), 100);  // the loop turned until the edge
+  EXPECT_LT(h.interpreter->stepCount(), 10'000);
 }
 
 // Values that outlive their run (a monitor's, a copied experiment row) keep what they reach,
@@ -270,6 +264,9 @@ TEST(CycleCollector, AValueHeldAfterTheRunKeepsItsCycle) {
   }
   collectCycles();
   EXPECT_EQ(pyStringify(kept), u"{'lista': [1, 2, [...]]}");
+  // Let go, the cycle is the next search's (an interpreter's end searches only its own run).
+  kept = Value();
+  EXPECT_GE(collectCycles(), 1u);
 }
 
 }  // namespace
