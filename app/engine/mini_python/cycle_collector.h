@@ -2,8 +2,8 @@
 //
 // Reference counts free every value the moment nobody holds it, except a group of containers
 // that hold each other (d[1] = d, x.append(x)): each keeps the next one's count above zero.
-// So every list and dictionary, and every tuple that holds a container, is registered here
-// (a weak handle and its kind) while it lives, and a search now and then finds the groups
+// So every list, tuple and dictionary that holds a container is registered here (a weak
+// handle and its kind) while it lives, and a search now and then finds the groups
 // nobody else holds, the way Python's own collector does:
 //
 //   1. each registered container starts from its count of holders;
@@ -13,11 +13,15 @@
 //   4. the rest are emptied, which breaks their cycles, and their counts free them.
 //
 // A search costs a walk over the registered containers and their items; the registry costs
-// each container one entry while it lives. A search runs when the registry has grown by
-// limits::kCycleSearchFrom since the last one (then twice the survivors), when a charge would
-// pass the run's memory budget, and when an interpreter is destroyed. It never frees what a
-// holder outside the containers can still reach, so values that outlive their run (monitors,
-// experiment rows, data maps) are never touched.
+// each container one entry while it lives, counted in the run's memory. When a search runs is
+// said once, in run_limits.h (kCycleSearchFrom and what follows it). A list or a dictionary
+// is registered only once it holds a container (before, it can be in no cycle), a tuple only
+// when made with one. A search never frees what a holder outside the containers can still
+// reach, so values that outlive their run (monitors, experiment rows, data maps) are never
+// touched.
+//
+// The one trap: values are destroyed inside a search and inside registration's refusals, so
+// neither may change the registry before its own allocations have succeeded.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +43,7 @@ struct Collectable {
 };
 
 // Registers a container that a Value is about to hold (once: a registered one is left alone).
+// May refuse (the registry's growth is counted): then nothing is registered.
 void registerContainer(const std::shared_ptr<void>& object, Collectable& container, ValueKind kind);
 void unregisterRegistered(Collectable& container) noexcept;
 // From the container's destructor.
@@ -48,9 +53,16 @@ inline void unregisterContainer(Collectable& container) noexcept {
 
 // The registry has grown enough since the last search for the next one.
 bool cycleSearchDue() noexcept;
+// Registrations made on this thread so far: a run that made none made no new cycle.
+std::uint64_t containerRegistrations() noexcept;
+// For a charge that would pass the run's limit: searches when anything was registered since
+// the last search, and refuses the run (MemoryExhausted) when that frees too little to go on.
+void collectCyclesBeforeRefusing();
 // Frees every registered container that only other unreachable containers hold; returns how
-// many. Safe wherever every container in use is held by a Value or a shared pointer.
-std::size_t collectCycles();
+// many. Safe wherever every container in use is held by a Value or a shared pointer. With
+// `registeredSince` (a containerRegistrations() figure), only the containers registered since
+// then are searched, and all others count as held.
+std::size_t collectCycles(std::uint64_t registeredSince = 0);
 // Containers registered now (for tests and the runner's figures).
 std::size_t registeredContainers() noexcept;
 

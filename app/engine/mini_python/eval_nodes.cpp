@@ -202,7 +202,10 @@ class DictDisplay final : public Evaluator {
     PyDict& dict = result.asDict();
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       Value key = keys_[i]->eval(context);
-      dict.set(key, values_[i]->eval(context));
+      Value value = values_[i]->eval(context);
+      registerBeforeHolding(result, key);
+      registerBeforeHolding(result, value);
+      dict.set(key, std::move(value));
     }
     return result;
   }

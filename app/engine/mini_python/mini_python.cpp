@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +25,17 @@ std::atomic<std::uint64_t> gRunSerials{0};
 
 // Thrown by a tick after cancel; caught only where the run ends.
 struct RunCancelled {};
+
+// What a run must have grown by for its end to give the freed memory back to the system.
+// The allocator keeps what is freed for the next allocation, and the game lives on for
+// hours after a runaway run; a small run skips the walk over the heap that giving back takes.
+constexpr std::size_t kGrewFar = std::size_t{32} << 20;
+
+void giveFreedMemoryBack() noexcept {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -59,6 +73,8 @@ MiniPython::MiniPython(RunDriver& driver, RunHandlers handlers, MiniPythonOption
       options_(options),
       dispatch_(StatementDispatch::standard()),
       runSerial_(++gRunSerials),
+      registrationsAtStart_(containerRegistrations()),
+      heldAtStart_(heldValueBytes()),
       caches_(CompileEnvironment{&names_, dispatch_.reporterNames()}),
       statements_(std::make_unique<StatementTable>()),
       worldHost_(makeWorldHost(*this)),
@@ -74,11 +90,20 @@ MiniPython::~MiniPython() {
   // Abandon a suspended run first, while everything it may touch on the way out still lives.
   fiber_.reset();
   self_.reset();
+  const bool grewFar = memoryRanOut_ || heldValueBytes() > heldAtStart_ + kGrewFar;
   // What the run's variables held goes now, and with it every cycle only they reached (what
   // a monitor or the world still holds stays).
   scopes_.clear();
   returnValue_ = Value();
-  collectCycles();
+  if (containerRegistrations() != registrationsAtStart_) {
+    try {
+      // What earlier runs left (experiment rows, monitors) is not this run's to search.
+      collectCycles(registrationsAtStart_);
+    } catch (const std::bad_alloc&) {
+      // The system refused the search's own bookkeeping: the cycles wait for the next one.
+    }
+  }
+  if (grewFar) giveFreedMemoryBack();
 }
 
 void MiniPython::run(BlockListPtr blocks, std::function<void(const RunResult&)> onDone) {
@@ -128,14 +153,19 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
   } catch (const RunCancelled&) {
     stopped_ = true;
     result.end = RunEnd::stopped;
+  } catch (const MemoryExhausted& error) {
+    memoryRanOut_ = true;
+    result = {RunEnd::learnerError, error.message()};
   } catch (const PyRuntimeError& error) {
     result = {RunEnd::learnerError, error.message()};
   } catch (const FiberAbandoned&) {
     throw;
   } catch (const std::bad_alloc&) {
     // The system refused memory within the budget (a smaller machine): the same MemoryError.
+    memoryRanOut_ = true;
     result = {RunEnd::learnerError, valueMemoryFullMessage(options_.maxValueBytes)};
   } catch (const std::length_error&) {
+    memoryRanOut_ = true;
     result = {RunEnd::learnerError, valueMemoryFullMessage(options_.maxValueBytes)};
   } catch (const std::exception& error) {
     result = {RunEnd::unexpectedError,

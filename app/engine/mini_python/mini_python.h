@@ -435,6 +435,14 @@ class MiniPython final : public EvalContext {
   const StatementDispatch& dispatch_;
   // Distinguishes this interpreter's symbols in the functions it made.
   std::uint64_t runSerial_;
+  // Containers registered on this thread when the interpreter was made: if none were since,
+  // its run made no cycle and its end needs no search.
+  std::uint64_t registrationsAtStart_;
+  // What this thread's values held then: a run that ends holding far more grew far.
+  std::size_t heldAtStart_;
+  // The run was refused memory (its budget, a text's bound or the system): it grew far, even
+  // if what it built last was freed as the refusal unwound.
+  bool memoryRanOut_ = false;
 
   NameTable names_;
   ScopeStack scopes_;

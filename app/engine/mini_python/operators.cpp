@@ -335,6 +335,8 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
     fail(messages::kTupleImmutable);
   }
   if (container.isDict()) {
+    registerBeforeHolding(container, index);
+    registerBeforeHolding(container, value);
     container.asDict().set(index, value);
     return;
   }
@@ -350,6 +352,7 @@ void _setIndex(const Value& container, const Value& index, const Value& value) {
     auto& items = container.asList().items;
     const auto at = resolvePosition(index.asInt(), items.size());
     if (!at) fail(indexOutOfRange(index.asInt(), items.size(), container));
+    registerBeforeHolding(container, value);
     items[*at] = value;
     return;
   }

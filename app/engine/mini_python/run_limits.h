@@ -44,10 +44,18 @@ inline constexpr std::size_t kDefaultMaxValueBytes = std::size_t{256} << 20;
 // Code units one text may have: as many as range(...) may build items (a text this long
 // already fills a screen a hundred thousand times).
 inline constexpr std::size_t kMaxTextLength = 10'000'000;
-// Containers made since the last search for unreachable cycles before the next one runs;
-// after a search, the next waits until the survivors have doubled, so a program that keeps
-// many containers pays a constant share per container.
+// When the cycle collector (cycle_collector.h) searches, said here once:
+//   - at a slow tick (every kYieldEvery steps), when the registry holds kCycleSearchFrom
+//     containers and twice as many as the last search left, so a program that keeps many
+//     containers pays a constant share per container;
+//   - when a charge would pass the run's limit, if any container was registered since the
+//     last search (else the search would find what the last one found); a search there that
+//     gives back less than 1/kCycleSearchMustFreeShare of the limit ends the run with its
+//     MemoryError, since a run at its edge would otherwise search again on every charge;
+//   - when an interpreter is destroyed, if any container was registered during its life:
+//     then among those containers only, so a sweep's runs cost no more for the rows before.
 inline constexpr std::size_t kCycleSearchFrom = 10'000;
+inline constexpr std::size_t kCycleSearchMustFreeShare = 16;
 
 // --- the world (the first four are defaults a run may raise) ---
 inline constexpr std::int64_t kDefaultMaxTurtles = 150;

@@ -244,12 +244,14 @@ Flow runListRow(MiniPython& run, StatementSite& site) {
     // An item that cannot rebind the variable: the list is reached in place.
     if (expression.readOnly()) [[likely]] {
       Value item = expression.eval(run);
+      registerBeforeHolding(*found, item);
       appendItem(found->asList().items, std::move(item));
       return;
     }
   }
   const Value held = listNamed(run, statement, u"append"sv);
   Value item = run.evalHole(statement, valueHole);
+  registerBeforeHolding(held, item);
   appendItem(held.asList().items, std::move(item));
 }
 
@@ -270,6 +272,7 @@ Flow runInsert(MiniPython& run, StatementSite& site) {
   std::int64_t at = position.asInt();
   if (at < 0) at = at < -length ? 0 : at + length;
   if (at > length) at = length;
+  registerBeforeHolding(held, item);
   list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   return Flow::next;
 }
@@ -279,12 +282,15 @@ Flow runInsert(MiniPython& run, StatementSite& site) {
 // _setIndex, with a dictionary's key and a list's position inside it set here.
 void setIndexInPlace(const Value& container, const Value& index, const Value& value) {
   if (container.isDict()) {
+    registerBeforeHolding(container, index);
+    registerBeforeHolding(container, value);
     container.asDict().set(index, value);
     return;
   }
   if (container.isList() && index.isInt()) {
     ValueVector& items = container.asList().items;
     if (static_cast<std::uint64_t>(index.asInt()) < items.size()) {
+      registerBeforeHolding(container, value);
       items[static_cast<std::size_t>(index.asInt())] = value;
       return;
     }

@@ -96,24 +96,34 @@ Value Value::textOfUnit(char16_t unit) {
 
 // Lists and tuples, like texts, are made and dropped by the million (a colour tuple for every
 // patch of a grid, every tick): the object and its count come from the pool.
-// Every list and dictionary may come to hold itself; a tuple only when it holds a container
-// (a tuple of numbers, the common colour tuple, never reaches the registry).
+// A container joins the cycle registry only when it holds another: a list of numbers, the
+// common colour tuple or a dictionary of counts can be in no cycle and never reach it.
 namespace {
 bool holdsContainer(const ValueVector& items) noexcept {
   for (const Value& item : items) {
-    if (item.isList() || item.isDict() || item.isTuple()) return true;
+    if (isContainerKind(item.kind())) return true;
+  }
+  return false;
+}
+bool holdsContainer(const PyDict& dict) noexcept {
+  for (const PyDict::Entry& entry : dict.entries()) {
+    if (isContainerKind(entry.key.kind()) || isContainerKind(entry.value.kind())) return true;
   }
   return false;
 }
 }  // namespace
 
 Value Value::list(ValueVector items) {
+  // The lists a program makes by the million hold numbers and texts: one look over the
+  // items, and no registration.
+  const bool holds = holdsContainer(items);
   auto list = std::allocate_shared<PyList>(PoolAllocator<PyList>());
   list->items = std::move(items);
-  return Value::list(std::move(list));
+  if (holds) [[unlikely]] registerContainer(list, *list, ValueKind::list);
+  return holding(ValueKind::list, std::move(list));
 }
 Value Value::list(std::shared_ptr<PyList> value) {
-  registerContainer(value, *value, ValueKind::list);
+  if (holdsContainer(value->items)) registerContainer(value, *value, ValueKind::list);
   return holding(ValueKind::list, std::move(value));
 }
 Value Value::tuple(ValueVector items) {
@@ -128,8 +138,15 @@ Value Value::tuple(std::shared_ptr<const PyTuple> value) {
 }
 Value Value::dict() { return Value::dict(std::make_shared<PyDict>()); }
 Value Value::dict(std::shared_ptr<PyDict> value) {
-  registerContainer(value, *value, ValueKind::dict);
+  if (holdsContainer(*value)) registerContainer(value, *value, ValueKind::dict);
   return holding(ValueKind::dict, std::move(value));
+}
+void Value::joinCycleRegistry() const {
+  if (isList()) {
+    registerContainer(object_, asList(), ValueKind::list);
+  } else if (isDict()) {
+    registerContainer(object_, asDict(), ValueKind::dict);
+  }
 }
 Value Value::function(std::shared_ptr<const PyFunction> value) {
   return holding(ValueKind::function, std::const_pointer_cast<PyFunction>(std::move(value)));
@@ -244,10 +261,15 @@ Graveyard& graveyard() {
   return yard;
 }
 
-// True when the value was a container and now waits in the graveyard.
-bool bury(Value& value) {
-  if (!value.isList() && !value.isTuple() && !value.isDict()) return false;
-  graveyard().pending.push_back(std::move(value));
+// True when the value was a container and now waits in the graveyard. When the graveyard
+// cannot grow (the system refused), the container dies where it is, one level deeper.
+bool bury(Value& value) noexcept {
+  if (!isContainerKind(value.kind())) return false;
+  try {
+    graveyard().pending.push_back(std::move(value));  // moved only once room is made
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 
@@ -260,6 +282,9 @@ void drainIfOutermost() {
     yard.pending.pop_back();
   }  // each `dying` may bury its own children on the way out
   yard.draining = false;
+  // A wide structure's store is not kept for the next one.
+  constexpr std::size_t kKeptPending = 4096;
+  if (yard.pending.capacity() > kKeptPending) std::vector<Value>().swap(yard.pending);
 }
 
 }  // namespace
@@ -384,11 +409,24 @@ void PyDict::setElsewhere(const Value& key, Value value) {
     return;
   }
   entries_.push_back(Entry{key, std::move(value)});
-  if (indexed_) {
-    addToIndex(entries_.size() - 1);
-  } else if (entries_.size() >= kIndexFrom) {
-    indexed_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) addToIndex(i);
+  // An entry the index does not know would be missed by every later look-up: a refused
+  // index takes the new entry back out, and a half-built one goes with it.
+  const bool building = !indexed_ && entries_.size() >= kIndexFrom;
+  try {
+    if (indexed_) {
+      addToIndex(entries_.size() - 1);
+    } else if (building) {
+      indexed_ = true;
+      for (std::size_t i = 0; i < entries_.size(); ++i) addToIndex(i);
+    }
+  } catch (...) {
+    if (building) {
+      index_.clear();
+      changing_.clear();
+      indexed_ = false;
+    }
+    entries_.pop_back();
+    throw;
   }
 }
 

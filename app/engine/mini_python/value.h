@@ -66,6 +66,11 @@ enum class ValueKind : std::uint8_t {
   patchRow,
 };
 
+// The kinds that may hold values (and so take part in cycles).
+constexpr bool isContainerKind(ValueKind kind) noexcept {
+  return kind == ValueKind::list || kind == ValueKind::tuple || kind == ValueKind::dict;
+}
+
 // A mutable, growable sequence. Code that walks it while calling back into the program
 // indexes it afresh on every turn: the program may append or remove meanwhile.
 struct PyList : Collectable {
@@ -214,6 +219,10 @@ class Value {
   std::shared_ptr<PyPatches> patchesPtr() const;
   std::shared_ptr<PyPatchRow> patchRowPtr() const;
 
+  // Registers this list or dictionary for the cycle search (cycle_collector.h), once; any
+  // other kind is left alone. See registerBeforeHolding.
+  void joinCycleRegistry() const;
+
   // How many values share the object (0 for numbers, bools and nothing): 1 means that
   // nobody else can see a change made to it.
   long shareCount() const noexcept { return holdsObject() ? object_.use_count() : 0; }
@@ -266,6 +275,14 @@ class Value {
     std::shared_ptr<void> object_;
   };
 };
+
+// Every store of a value into a list or a dictionary that exists already (append, insert,
+// x[i] = v, d[k] = v) calls this first: a container that comes to hold a container joins
+// the cycle registry, and before the store, so a refused registration stores nothing.
+// (Lists and dictionaries made whole are registered by Value::list and Value::dict.)
+inline void registerBeforeHolding(const Value& holder, const Value& item) {
+  if (isContainerKind(item.kind())) [[unlikely]] holder.joinCycleRegistry();
+}
 
 // Growing the items of a list (or of one being built). A store of large_blocks.h's size is
 // taken before the items move into it, so it can be advised for huge pages while still

@@ -12,7 +12,7 @@ void chargeBeyondLimit(std::size_t bytes) {
   ValueMemoryCount& count = tValueMemory;
   if (count.limit != std::numeric_limits<std::size_t>::max()) {
     // Garbage cycles count until a search frees them: look before refusing.
-    collectCycles();
+    collectCyclesBeforeRefusing();
     if (bytes > count.limit - std::min(count.held, count.limit)) refuseValueMemory();
   }
   count.held += bytes;
@@ -20,7 +20,7 @@ void chargeBeyondLimit(std::size_t bytes) {
 
 void refuseWhenOverLimit() {
   if (tValueMemory.held <= tValueMemory.limit) return;
-  collectCycles();
+  collectCyclesBeforeRefusing();
   if (tValueMemory.held > tValueMemory.limit) refuseValueMemory();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/engine/mini_python/cycle_collector.h"
 #include "app/engine/mini_python/value.h"
@@ -195,6 +196,62 @@ TEST(CycleCollector, ARunIsRefusedOnlyForWhatItTrulyHolds) {
   EXPECT_EQ(h.out, u"fin\n");
 }
 
+// Every way a program can make a container hold another registers it first, so the cycles
+// they make are given back; containers of plain values never reach the registry at all.
+TEST(CycleCollector, CyclesMadeThroughEveryStoreAreFreedAndPlainContainersAreNotRegistered) {
+  const std::size_t heldBefore = heldValueBytes();
+  const std::size_t registeredBefore = registeredContainers();
+  {
+    RunHarness h;
+    const RunResult result = runProgram(
+        h, blocks({line("{0} = {1}", {"x", "[1, 2]"}), line("{0} = {1}", {"d", "{'a': 1}"}),
+                   line("{0} = {1}", {"t", "(1, 'b')"}), line("{0}.append({1})", {"x", "3"}),
+                   line("{0}[{1}] = {2}", {"d", "'b'", "x[0]"})}));
+    EXPECT_EQ(result.end, RunEnd::completed) << u8(result.message);
+    EXPECT_EQ(registeredContainers(), registeredBefore);
+  }
+  const struct {
+    const char* name;
+    BlockListPtr program;
+  } cycles[] = {
+      {"x[i] = x", blocks({line("{0} = {1}", {"x", "[0]"}), line("{0}[{1}] = {2}", {"x", "0", "x"})})},
+      {"insert", blocks({line("{0} = {1}", {"x", "[]"}), line("{0}.insert({1}, {2})", {"x", "0", "x"})})},
+      {"d[k] = [d]", blocks({line("{0} = {1}", {"d", "{}"}), line("{0}[{1}] = {2}", {"d", "'a'", "[d]"})})},
+      {"a dictionary's display",
+       blocks({line("{0} = {1}", {"x", "[1]"}), line("{0} = {1}", {"d", "{'x': x}"}),
+               line("{0}.append({1})", {"x", "d"})})},
+      {"a key", blocks({line("{0} = {1}", {"d", "{}"}), line("{0}[{1}] = {2}", {"d", "(d,)", "1"})})},
+  };
+  for (const auto& c : cycles) {
+    {
+      RunHarness h;
+      const RunResult result = runProgram(h, c.program);
+      EXPECT_EQ(result.end, RunEnd::completed) << c.name << ": " << u8(result.message);
+    }
+    EXPECT_EQ(registeredContainers(), registeredBefore) << c.name;
+    EXPECT_EQ(heldValueBytes(), heldBefore) << c.name;
+  }
+}
+
+// A run that holds nearly all its budget and keeps dropping small cycles would search on
+// every charge and never end; a search that gives back almost nothing ends it at once. Here
+// what is held is the test's own list, and the run has 64 KiB of room beside it.
+TEST(CycleCollector, ARunAtItsBudgetsEdgeEndsWithTheMemoryError) {
+  ValueVector numbers;
+  numbers.reserve(100'000);
+  for (int i = 0; i < 100'000; ++i) numbers.push_back(Value::integer(i));
+  const Value held = Value::list(std::move(numbers));
+  RunHarness h;
+  h.maxValueBytes = heldValueBytes() + 64 * 1024;
+  const RunResult result = runProgram(
+      h, blocks({line("while {0}:", {"True"},
+                      {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})})}),
+      100'000);
+  EXPECT_TRUE(isMemoryError(result)) << u8(result.message);
+  EXPECT_GT(h.interpreter->stepCount(), 100);  // the loop turned until the edge
+  EXPECT_LT(h.interpreter->stepCount(), 10'000);
+}
+
 // Values that outlive their run (a monitor's, a copied experiment row) keep what they reach,
 // cycles included, and show as before.
 TEST(CycleCollector, AValueHeldAfterTheRunKeepsItsCycle) {
@@ -207,6 +264,9 @@ TEST(CycleCollector, AValueHeldAfterTheRunKeepsItsCycle) {
   }
   collectCycles();
   EXPECT_EQ(pyStringify(kept), u"{'lista': [1, 2, [...]]}");
+  // Let go, the cycle is the next search's (an interpreter's end searches only its own run).
+  kept = Value();
+  EXPECT_GE(collectCycles(), 1u);
 }
 
 }  // namespace
