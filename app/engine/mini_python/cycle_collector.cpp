@@ -214,7 +214,7 @@ void collectCyclesBeforeRefusing() {
   const std::size_t heldBefore = heldValueBytes();
   collectCycles();
   const std::size_t freed = heldBefore - std::min(heldBefore, heldValueBytes());
-  if (freed < valueMemoryLimit() / limits::kCycleSearchMustFreeShare) refuseValueMemory();
+  if (freed < valueMemoryBudget() / limits::kCycleSearchMustFreeShare) refuseValueMemory();
 }
 
 std::size_t collectCycles(std::uint64_t registeredSince) {

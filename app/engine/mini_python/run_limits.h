@@ -50,7 +50,7 @@ inline constexpr std::size_t kMaxTextLength = 10'000'000;
 //     containers pays a constant share per container;
 //   - when a charge would pass the run's limit, if any container was registered since the
 //     last search (else the search would find what the last one found); a search there that
-//     gives back less than 1/kCycleSearchMustFreeShare of the limit ends the run with its
+//     gives back less than 1/kCycleSearchMustFreeShare of the budget ends the run with its
 //     MemoryError, since a run at its edge would otherwise search again on every charge;
 //   - when an interpreter is destroyed, if any container was registered during its life:
 //     then among those containers only, so a sweep's runs cost no more for the rows before.
