@@ -89,6 +89,10 @@ struct TextShadow {
 // 0, 0, in that order) at `width`: a pixel outline for white text over textures.
 std::vector<TextShadow> pixelTextOutline(double width = 2);
 
+// The console panel's face, and everything that lies on it (the terminal, the data view's
+// chart area, the experiment panel's boxes, their scroll bars).
+inline constexpr QRgb kConsolePanelColor = 0xFF272822;
+
 // The mark of the control that has the keyboard focus: a ring in kFocusRingColor inside a
 // dark line, drawn just inside `rect` with corners of `radius`.
 inline constexpr QRgb kFocusRingColor = 0xFFFFD43B;

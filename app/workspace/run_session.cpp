@@ -13,12 +13,26 @@ namespace mp = mini_python;
 
 namespace {
 
-TermLine consoleBoundLine(std::size_t dropped) {
-  return TermLine{u"— la consola guarda las últimas " +
-                      mp::utf8ToUtf16(std::to_string(RunSession::kMaxConsoleLines)) +
-                      u" líneas: se descartaron " + mp::utf8ToUtf16(std::to_string(dropped)) +
-                      u" anteriores —",
+std::u16string decimal(std::size_t n) { return mp::utf8ToUtf16(std::to_string(n)); }
+
+// The first line of a console that dropped lines: it names the bound that dropped them.
+TermLine consoleBoundLine(std::size_t dropped, bool forBytes) {
+  if (forBytes) {
+    return TermLine{u"— la consola guarda sus últimos " + decimal(RunSession::kMaxConsoleBytes >> 20) +
+                        u" MiB de texto: se descartaron " + decimal(dropped) + u" líneas anteriores —",
+                    TermLineKind::info};
+  }
+  return TermLine{u"— la consola guarda las últimas " + decimal(RunSession::kMaxConsoleLines) +
+                      u" líneas: se descartaron " + decimal(dropped) + u" anteriores —",
                   TermLineKind::info};
+}
+
+// The start of `text` that fits in `room` code units, never half of a surrogate pair.
+std::u16string_view fitting(std::u16string_view text, std::size_t room) {
+  if (text.size() <= room) return text;
+  std::size_t keep = room;
+  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+  return text.substr(0, keep);
 }
 
 }  // namespace
@@ -43,7 +57,7 @@ void RunSession::runStateChanged() {
 
 mp::MiniPythonOptions RunSession::runOptions() const {
   mp::MiniPythonOptions options;
-  options.maxSteps = _effectiveMaxSteps;
+  options.maxSteps = _maxSteps;
   options.world = _world;
   options.maxTurtles = _effectiveMaxTurtles;
   options.maxPatchCells = _effectiveMaxPatchCells;
@@ -105,6 +119,9 @@ bool RunSession::start(const BlockListPtr& program, std::function<void(const mp:
   _console.clear();
   _droppedConsoleLines = 0;
   _boundLineStale = false;
+  _consoleBytes = 0;
+  _droppedForBytes = false;
+  _lastLineCut = false;
   ++_consoleClears;
   _outputLineOpen = false;
   _running = true;
@@ -128,7 +145,10 @@ bool RunSession::start(const BlockListPtr& program, std::function<void(const mp:
 
 void RunSession::onRunEnded(const mp::RunResult& result,
                             const std::function<void(const mp::RunResult&)>& onEnded) {
-  if (!_detached) addConsoleLine(mp::endOfRunLine(result));
+  if (!_detached) {
+    const TermLine end = mp::endOfRunLine(result);
+    addConsoleLine(end.text, end.kind);
+  }
   _interpreter.reset();
   _running = false;
   _paused = false;
@@ -154,32 +174,59 @@ void RunSession::stop() {
 
 // --- the console ------------------------------------------------------------------------
 
-void RunSession::addConsoleLine(TermLine line) {
-  _console.push_back(std::move(line));
-  // Trimmed in batches (and whenever it is read): a line erased per print costs a long print
-  // loop more than printing does.
-  if (_console.size() > kMaxConsoleLines + kTrimBatch) trimConsole();
+void RunSession::addConsoleLine(std::u16string_view text, TermLineKind kind) {
+  const std::u16string_view kept = fitting(text, kMaxConsoleLineLength);
+  _console.push_back(TermLine{std::u16string(kept), kind});
+  _lastLineCut = kept.size() < text.size();
+  if (_lastLineCut) _console.back().text += kCutMark;
+  _consoleBytes += consoleBytesOf(_console.back());
+  // Trimmed by count in batches (and whenever it is read): a line erased per print costs a
+  // long print loop more than printing does. Bytes are held to at once.
+  if (_console.size() > kMaxConsoleLines + kTrimBatch || _consoleBytes > kMaxConsoleBytes) trimConsole();
+}
+
+void RunSession::extendLastLine(std::u16string_view piece) {
+  if (_lastLineCut || piece.empty()) return;
+  std::u16string& text = _console.back().text;
+  const std::u16string_view kept = fitting(piece, kMaxConsoleLineLength - std::min(text.size(), kMaxConsoleLineLength));
+  const std::size_t before = text.size();
+  text.append(kept);
+  _lastLineCut = kept.size() < piece.size();
+  if (_lastLineCut) text += kCutMark;
+  _consoleBytes += 2 * (text.size() - before);
+  if (_consoleBytes > kMaxConsoleBytes) trimConsole();
+}
+
+void RunSession::dropOldestLines(std::size_t count) const {
+  if (count == 0) return;
+  // Behind the line that counts them, once there is one.
+  const auto first = _console.begin() + (_droppedConsoleLines > 0 ? 1 : 0);
+  for (auto it = first; it != first + static_cast<std::ptrdiff_t>(count); ++it) _consoleBytes -= consoleBytesOf(*it);
+  _console.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  if (_droppedConsoleLines == 0) _console.push_front(TermLine{});
+  _droppedConsoleLines += count;
+  _boundLineStale = true;
 }
 
 void RunSession::trimConsole() const {
-  const std::size_t limit = kMaxConsoleLines + (_droppedConsoleLines > 0 ? 1 : 0);
-  if (_console.size() <= limit) return;
-  if (_droppedConsoleLines == 0) {
-    const std::size_t excess = _console.size() - kMaxConsoleLines;
-    _console.erase(_console.begin(), _console.begin() + static_cast<std::ptrdiff_t>(excess));
-    _droppedConsoleLines = excess;
-    _console.push_front(TermLine{});
-  } else {
-    const std::size_t excess = _console.size() - limit;
-    _console.erase(_console.begin() + 1, _console.begin() + 1 + static_cast<std::ptrdiff_t>(excess));
-    _droppedConsoleLines += excess;
-  }
-  _boundLineStale = true;
+  const std::size_t first = _droppedConsoleLines > 0 ? 1 : 0;
+  const std::size_t lines = _console.size() - first;
+  if (lines > kMaxConsoleLines) dropOldestLines(lines - kMaxConsoleLines);
+  if (_consoleBytes <= kMaxConsoleBytes) return;
+  // The newest line always stays: it is never longer than the bound allows.
+  const std::size_t from = _droppedConsoleLines > 0 ? 1 : 0;
+  std::size_t bytes = _consoleBytes;
+  std::size_t count = 0;
+  while (bytes > kMaxConsoleBytes && from + count + 1 < _console.size()) bytes -= consoleBytesOf(_console[from + count++]);
+  if (count == 0) return;
+  _droppedForBytes = true;
+  dropOldestLines(count);
 }
 
 void RunSession::writeBoundLine() const {
   _boundLineStale = false;
-  if (_droppedConsoleLines > 0 && !_console.empty()) _console.front() = consoleBoundLine(_droppedConsoleLines);
+  if (_droppedConsoleLines > 0 && !_console.empty())
+    _console.front() = consoleBoundLine(_droppedConsoleLines, _droppedForBytes);
 }
 
 void RunSession::appendOutput(const std::u16string& text) {
@@ -194,9 +241,9 @@ void RunSession::appendOutput(const std::u16string& text) {
     const std::u16string_view piece =
         rest.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
     if (first && _outputLineOpen && !_console.empty() && _console.back().kind == TermLineKind::output) {
-      _console.back().text.append(piece);
+      extendLastLine(piece);
     } else {
-      addConsoleLine(TermLine{std::u16string(piece), TermLineKind::output});
+      addConsoleLine(piece, TermLineKind::output);
     }
     first = false;
     if (end == std::u16string_view::npos) break;
@@ -209,7 +256,7 @@ void RunSession::appendOutput(const std::u16string& text) {
 void RunSession::submitInput(const std::u16string& text) {
   if (!_pendingInput) return;
   const mp::PendingText pending = *_pendingInput;
-  addConsoleLine(TermLine{u"> " + text, TermLineKind::echoInput});
+  addConsoleLine(u"> " + text, TermLineKind::echoInput);
   _inputPrompt.reset();
   _pendingInput.reset();
   consoleChanged();
@@ -221,6 +268,9 @@ void RunSession::clearConsole() {
   _console.clear();
   _droppedConsoleLines = 0;
   _boundLineStale = false;
+  _consoleBytes = 0;
+  _droppedForBytes = false;
+  _lastLineCut = false;
   ++_consoleClears;
   _outputLineOpen = false;
   _inputPrompt.reset();

@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/engine/code_engine.h"
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/run_driver.h"
+#include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/term_line.h"
 #include "app/engine/mini_python/world_statements.h"
@@ -56,8 +58,12 @@ class RunSession {
   static constexpr std::int64_t _effectiveMaxPatchCells = 40'000;
   static constexpr std::int64_t _effectiveMaxPlotPoints = 20'000;
   static constexpr std::int64_t _effectiveMaxHistogramValues = 20'000;
-  // The console keeps the newest lines of a run; older ones give way to one info line.
-  static constexpr std::size_t kMaxConsoleLines = 20'000;
+  // The console keeps the newest lines of a run, as many as fit both bounds; older ones give
+  // way to one info line. A line longer than kMaxConsoleLineLength ends in kCutMark.
+  static constexpr std::size_t kMaxConsoleLines = mini_python::limits::kMaxConsoleLines;
+  static constexpr std::size_t kMaxConsoleBytes = mini_python::limits::kMaxConsoleBytes;
+  static constexpr std::size_t kMaxConsoleLineLength = mini_python::limits::kMaxConsoleLineLength;
+  static constexpr std::u16string_view kCutMark = u" … [línea cortada]";
 
   RunSession(mini_python::RunDriver& driver, AudioManager& audio);
   ~RunSession();
@@ -91,6 +97,8 @@ class RunSession {
 
   // A run takes these when it starts, so a change applies from the next run.
   void setStepDelayMs(double delayMs) { _stepDelayMs = delayMs; }
+  // The step budget; every screen keeps _effectiveMaxSteps, tests shorten it.
+  void setMaxSteps(std::int64_t steps) { _maxSteps = steps; }
   void setEdgeModes(TurtleWorldEdgeMode x, TurtleWorldEdgeMode y) {
     _edgeModeX = x;
     _edgeModeY = y;
@@ -112,6 +120,10 @@ class RunSession {
     return _droppedConsoleLines;
   }
   std::uint64_t consoleClears() const { return _consoleClears; }
+  // What the console's lines count against kMaxConsoleBytes: two bytes a code unit and each
+  // line's record (the line that counts the dropped ones aside).
+  std::size_t consoleBytes() const { return _consoleBytes; }
+  static std::size_t consoleBytesOf(const TermLine& line) { return sizeof(TermLine) + 2 * line.text.size(); }
   bool outputLineOpen() const { return _outputLineOpen; }
   bool running() const { return _running; }
   bool paused() const { return _paused; }
@@ -131,7 +143,11 @@ class RunSession {
  private:
   using Alive = std::weak_ptr<RunSession*>;
 
-  void addConsoleLine(TermLine line);
+  // Adds a line of `text`, cut at the line's bound.
+  void addConsoleLine(std::u16string_view text, TermLineKind kind);
+  // Appends `piece` to the console's last line, up to the line's bound.
+  void extendLastLine(std::u16string_view piece);
+  void dropOldestLines(std::size_t count) const;
   // Lines past the bound wait for at most this many more before they leave; whoever reads
   // the console (or the count of lines dropped) sees it trimmed.
   static constexpr std::size_t kTrimBatch = 1024;
@@ -156,6 +172,13 @@ class RunSession {
   // Lines dropped from the top of the console by the bound, shown by its first line.
   mutable std::size_t _droppedConsoleLines = 0;
   mutable bool _boundLineStale = false;
+  // Bytes of the lines kept (consoleBytes), and whether the byte bound has dropped lines since
+  // the console was emptied (the first line then names that bound).
+  mutable std::size_t _consoleBytes = 0;
+  mutable bool _droppedForBytes = false;
+  // The last line reached its bound: what the open line still gets is dropped.
+  bool _lastLineCut = false;
+  std::int64_t _maxSteps = _effectiveMaxSteps;
   std::uint64_t _consoleClears = 0;
   bool _outputLineOpen = false;
   bool _running = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/engine/mini_python/run_messages.h"
 #include "tests/workspace/workspace_fixture.h"
 
 namespace trevalin::testing {
@@ -191,6 +192,84 @@ TEST(WorkspaceConsole, TheBoundHoldsAtEveryReadOfAFlood) {
         << label;
     EXPECT_EQ(u8(console[1].text), std::to_string(dropped)) << label;
   }
+}
+
+// Print loops of long texts: the console keeps under its byte bound whatever the lines' length,
+// cuts a line longer than it may be with the mark, and the run goes on to its step budget.
+TEST(WorkspaceConsole, PrintLoopsOfLongTextsStayUnderTheByteBoundUntilTheStepBudget) {
+  const std::u16string mark(RunSession::kCutMark);
+  const std::size_t cut = RunSession::kMaxConsoleLineLength;
+  const struct {
+    const char* name;
+    int doublings;  // s = 'a' doubled this many times
+    const char* print;
+    std::int64_t steps;
+    bool droppedForBytes;
+  } cases[] = {
+      {"8 Mi characters a line", 23, "s", 150, false},
+      {"64 Ki characters a line", 16, "s", 2000, true},
+      {"one line growing", 10, "s, end=''", 2000, false},
+  };
+  for (const auto& c : cases) {
+    mini_python::VirtualClockDriver driver;
+    AudioManager audio{AudioPorts{std::make_shared<fakes::FakeAudioPlayerFactory>(), nullptr, nullptr}};
+    RunSession session(driver, audio);
+    session.setMaxSteps(c.steps);
+    auto program = std::make_shared<BlockList>();
+    program->push_back(block("{0} = {1}", {"s", "'a'"}));
+    program->push_back(block("for {0} in range({1}):", {"i", std::to_string(c.doublings)}, {block("{0} = {1}", {"s", "s + s"})}));
+    program->push_back(block("while {0}:", {"True"}, {block("print({0})", {c.print})}));
+    bool ended = false;
+    ASSERT_TRUE(session.start(program, [&](const mini_python::RunResult&) { ended = true; })) << c.name;
+    driver.runUntilIdle(50'000'000);
+    ASSERT_TRUE(ended) << c.name;
+
+    const auto& console = session.console();
+    ASSERT_GE(console.size(), 2u) << c.name;
+    EXPECT_EQ(console.back().kind, TermLineKind::error) << c.name;
+    EXPECT_EQ(console.back().text, std::u16string(mini_python::messages::kStepBudget)) << c.name;
+    // The bound, from the lines themselves.
+    std::size_t bytes = 0;
+    const std::size_t first = session.droppedConsoleLines() > 0 ? 1 : 0;
+    for (std::size_t i = first; i < console.size(); ++i) bytes += RunSession::consoleBytesOf(console[i]);
+    EXPECT_LE(bytes, RunSession::kMaxConsoleBytes) << c.name;
+    EXPECT_EQ(bytes, session.consoleBytes()) << c.name;
+    // Every output line is the first `cut` characters and the mark.
+    for (std::size_t i = first; i + 1 < console.size(); ++i) {
+      ASSERT_EQ(console[i].text.size(), cut + mark.size()) << c.name << " line " << i;
+      ASSERT_TRUE(console[i].text.ends_with(mark)) << c.name << " line " << i;
+      ASSERT_EQ(console[i].text.find_first_not_of(u'a'), cut) << c.name << " line " << i;
+    }
+    if (c.droppedForBytes) {
+      EXPECT_GT(session.droppedConsoleLines(), 0u) << c.name;
+      EXPECT_EQ(u8(console.front().text), "— la consola guarda sus últimos 8 MiB de texto: se descartaron " +
+                                              std::to_string(session.droppedConsoleLines()) + " líneas anteriores —")
+          << c.name;
+      // As many whole lines as fit beside the error line stay.
+      EXPECT_EQ(console.size() - 2, (RunSession::kMaxConsoleBytes - RunSession::consoleBytesOf(console.back())) /
+                                        RunSession::consoleBytesOf(console[1]))
+          << c.name;
+    } else {
+      EXPECT_EQ(session.droppedConsoleLines(), 0u) << c.name;
+    }
+  }
+}
+
+// A cut never leaves half of a surrogate pair; what the cut line still gets is dropped, and the
+// next line starts whole.
+TEST(WorkspaceConsole, ACutKeepsNoHalfPairAndTheNextLineStartsWhole) {
+  const std::size_t cut = RunSession::kMaxConsoleLineLength;
+  const std::u16string mark(RunSession::kCutMark);
+  mini_python::VirtualClockDriver driver;
+  AudioManager audio{AudioPorts{std::make_shared<fakes::FakeAudioPlayerFactory>(), nullptr, nullptr}};
+  RunSession session(driver, audio);
+  session.appendOutput(std::u16string(cut - 1, u'x') + u"\U0001F422" + u"tail");  // the pair would straddle
+  session.appendOutput(u"more");                                                   // the open line stays cut
+  session.appendOutput(u"\nnext\n");
+  const auto& console = session.console();
+  ASSERT_EQ(console.size(), 2u);
+  EXPECT_EQ(console[0].text, std::u16string(cut - 1, u'x') + mark);
+  EXPECT_EQ(console[1].text, u"next");
 }
 
 // A loop that prints 1, 2, 3, ... with a turtle step between the prints.

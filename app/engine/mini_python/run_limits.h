@@ -1,6 +1,6 @@
 // Every limit of a run, in one place: the step budget and its pacing, the call depth, the
 // size of what one statement may build, the memory its values hold, the nesting of a hole
-// text and the world's bounds.
+// text, the console's text and the world's bounds.
 //
 // The classes that enforce a limit name it after the constant here (MiniPython::kMaxScopes,
 // ExprParser::kMaxNesting, WorldLimits...); the messages that report them live with their
@@ -56,6 +56,18 @@ inline constexpr std::size_t kMaxTextLength = 10'000'000;
 //     then among those containers only, so a sweep's runs cost no more for the rows before.
 inline constexpr std::size_t kCycleSearchFrom = 10'000;
 inline constexpr std::size_t kCycleSearchMustFreeShare = 16;
+
+// --- the console (the workspace's run session keeps its lines) ---
+// Lines the console keeps of a run; older ones give way to one line that says so.
+inline constexpr std::size_t kMaxConsoleLines = 20'000;
+// Bytes of text the console keeps of a run (two a code unit, and each line's own record):
+// whole lines leave from the front, under the same line, once they pass it. Eight MiB keep
+// 20,000 lines of 200 characters, or 128 of the longest.
+inline constexpr std::size_t kMaxConsoleBytes = std::size_t{8} << 20;
+// Code units one console line keeps; the rest of a longer line is cut, with a mark. A page of
+// the console at its largest (a 4K screen's right half: some 230 columns by 110 rows) shows
+// about 25,000 characters, so nobody reads past this without scrolling through it line by line.
+inline constexpr std::size_t kMaxConsoleLineLength = 32'768;
 
 // --- the world (the first four are defaults a run may raise) ---
 inline constexpr std::int64_t kDefaultMaxTurtles = 150;

@@ -476,7 +476,7 @@ constexpr int kMaxNesting = limits::kMaxValueNesting;
 // itself is written as [...] or {...} where it recurs.
 class ReprWriter {
  public:
-  explicit ReprWriter(std::u16string& out) : out_(out) {}
+  explicit ReprWriter(std::u16string& out, std::size_t limit = ~std::size_t{0}) : out_(out), limit_(limit) {}
 
   void write(const Value& value) {
     switch (value.kind()) {
@@ -493,7 +493,7 @@ class ReprWriter {
       case ValueKind::boolean: out_ += value.asBool() ? u"True" : u"False"; return;
       case ValueKind::integer: appendIntText(out_, value.asInt()); return;
       case ValueKind::real: appendReal(out_, value.asReal()); return;
-      case ValueKind::text: out_ += value.asText(); return;
+      case ValueKind::text: out_.append(value.asText(), 0, room()); return;
       case ValueKind::function:
         out_ += messages::kFunctionTextPrefix;
         out_ += value.asFunction().name;
@@ -524,6 +524,7 @@ class ReprWriter {
   void writeQuoted(const std::u16string& text) {
     out_.push_back(u'\'');
     for (char16_t c : text) {
+      if (full()) return;
       if (c == u'\'') out_.push_back(u'\\');
       out_.push_back(c);
     }
@@ -540,7 +541,7 @@ class ReprWriter {
   void writeItems(const ValueVector& items) {
     // Index afresh each time: nothing here calls back into the program, but keep the
     // habit of never holding an iterator into a live list.
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.size() && !full(); ++i) {
       if (i > 0) out_ += u", ";
       write(items[i]);
       checkLength();
@@ -582,7 +583,7 @@ class ReprWriter {
     }
     out_.push_back(u'{');
     const auto& entries = dict.asDict().entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size() && !full(); ++i) {
       if (i > 0) out_ += u", ";
       write(entries[i].key);
       out_ += u": ";
@@ -593,7 +594,12 @@ class ReprWriter {
     open_.pop_back();
   }
 
+  // A writer with a limit stops once it has that many units (the rest may pass it a little).
+  bool full() const { return out_.size() >= limit_; }
+  std::size_t room() const { return full() ? 0 : limit_ - out_.size(); }
+
   std::u16string& out_;
+  std::size_t limit_;
   std::vector<const void*> open_;
 };
 
@@ -603,6 +609,13 @@ std::u16string pyStringify(const Value& value) {
   if (value.isText()) return value.asText();
   std::u16string out;
   ReprWriter(out).appendPlain(value);
+  return out;
+}
+
+std::u16string pyStringifyStart(const Value& value, std::size_t units) {
+  std::u16string out;
+  ReprWriter(out, units).appendPlain(value);
+  if (out.size() > units) out.resize(units);
   return out;
 }
 

@@ -375,6 +375,9 @@ class PyDict : public Collectable {
 
 // The print text: print, str(), monitors, data and experiment panels.
 std::u16string pyStringify(const Value& value);
+// Its first `units` code units at most, at the cost of those (a panel shows the start of a
+// huge value).
+std::u16string pyStringifyStart(const Value& value, std::size_t units);
 // The representation inside containers and in some messages ('it\'s', [1, 'a'], (5,)).
 std::u16string _reprValue(const Value& value);
 // The Spanish kind name that messages insert ("un número", "texto", "una lista", ...).

@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
-#include <QStyleHints>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,7 +25,9 @@
 #include "app/theme.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/program/block_palette.h"
+#include "app/widgets/console/console_input_field.h"
 #include "app/widgets/console/console_lines_view.h"
+#include "app/widgets/console/terminal_page.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/program/function_reference_sheet.h"
 #include "app/widgets/world/panel_icons.h"
@@ -168,121 +168,7 @@ class ElidedButton : public QPushButton {
   QString label_;
 };
 
-// The platform's caret inverts the pixels under it (light grey on the console's dark face),
-// whatever the palette says: the input field's style gives it no width, and the field draws
-// its own.
-class CaretlessStyle : public QProxyStyle {
- public:
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
-  }
-  // One for the application, freed with it.
-  static QStyle* instance() {
-    static QPointer<CaretlessStyle> style;
-    if (!style) {
-      style = new CaretlessStyle;
-      style->setParent(qApp);
-    }
-    return style;
-  }
-};
-
-// The input row's field: the console's yellow for its text and for its caret, which blinks at
-// the platform's rate and shows at once after every edit or move.
-class ConsoleInputField : public QLineEdit {
- public:
-  static constexpr QRgb kInk = 0xFFFFD43B;
-
-  ConsoleInputField() {
-    setStyle(CaretlessStyle::instance());
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    blink_.setInterval(std::max(1, flash / 2));
-    connect(&blink_, &QTimer::timeout, this, [this] {
-      caretOn_ = !caretOn_;
-      update();
-    });
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { showCaret(); });
-    connect(this, &QLineEdit::textChanged, this, [this] { showCaret(); });
-  }
-
- protected:
-  void focusInEvent(QFocusEvent* event) override {
-    QLineEdit::focusInEvent(event);
-    showCaret();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QLineEdit::focusOutEvent(event);
-    blink_.stop();
-    caretOn_ = false;
-    update();
-  }
-  void paintEvent(QPaintEvent* event) override {
-    QLineEdit::paintEvent(event);
-    if (!caretOn_ || !hasFocus()) return;
-    // The line control's cursor box reaches 5 px left of the caret's column and is a pixel
-    // taller than the line.
-    const QRect box = cursorRect();
-    QPainter(this).fillRect(QRect(box.left() + 5, box.top(), 1, box.height() - 1), QColor::fromRgba(kInk));
-  }
-
- private:
-  void showCaret() {
-    caretOn_ = true;
-    if (QGuiApplication::styleHints()->cursorFlashTime() > 0) blink_.start();
-    update();
-  }
-
-  QTimer blink_;
-  bool caretOn_ = false;
-};
-
 }  // namespace
-
-// The terminal view: the console's lines, and right after the last of them the input row (or
-// "ejecutando…"). The lines take only the height their text needs, so the row stands where
-// the text ends; once the text fills the page the lines scroll, anchored at their newest
-// line, above the row at the page's bottom.
-class TerminalPage : public QWidget {
- public:
-  TerminalPage(ConsoleLinesView* lines, std::initializer_list<QWidget*> below) : lines_(lines), below_(below) {
-    setObjectName("terminal");
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("QWidget#terminal { background: #272822; }");
-    lines_->setParent(this);
-    for (QWidget* row : below_) row->setParent(this);
-  }
-
-  // Places the lines and the rows below them as the console and the rows now stand.
-  void place() {
-    const int width = this->width();
-    int rows = 0;
-    for (QWidget* row : below_)
-      if (!row->isHidden()) rows += rowHeight(row, width);
-    const int linesHeight = lines_->contentHeightUpTo(width, std::max(0, height() - rows));
-    lines_->setGeometry(0, 0, width, linesHeight);
-    int y = linesHeight;
-    for (QWidget* row : below_) {
-      if (row->isHidden()) continue;
-      const int h = rowHeight(row, width);
-      row->setGeometry(0, y, width, h);
-      y += h;
-    }
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    place();
-  }
-
- private:
-  static int rowHeight(const QWidget* row, int width) {
-    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
-  }
-
-  ConsoleLinesView* lines_;
-  std::vector<QWidget*> below_;
-};
 
 ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, ChallengeScreenClocks clocks,
                                  std::function<void()> onLeave, QWidget* parent)
@@ -396,7 +282,8 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
 
   consolePanel_ = new QFrame(main_);
   consolePanel_->setObjectName("consolePanel");
-  consolePanel_->setStyleSheet("QFrame#consolePanel { background: #272822; border-radius: 16px; }");
+  consolePanel_->setStyleSheet(QStringLiteral("QFrame#consolePanel { background: %1; border-radius: 16px; }")
+                                   .arg(QColor::fromRgba(kConsolePanelColor).name()));
   auto* consoleLayout = new QVBoxLayout(consolePanel_);
   consoleLayout->setContentsMargins(kConsolePadding, kConsolePadding, kConsolePadding, kConsolePadding);
   consoleLayout->setSpacing(kConsoleHeaderGap);
@@ -434,7 +321,7 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   codeView_->setReadOnly(true);
   codeView_->setFont(monoStyle().withSize(13).font());
   codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; border: none; }");
-  styleScrollBars(codeView_, QColor::fromRgba(0xFF272822));  // the console panel's
+  styleScrollBars(codeView_, QColor::fromRgba(kConsolePanelColor));
   consoleViews_->addWidget(codeView_);
   consoleSource_ = std::make_unique<SessionConsoleSource>(state_->session());
   consoleModel_ = std::make_unique<ConsoleLineModel>(*consoleSource_);

@@ -19,7 +19,7 @@
 namespace trevalin {
 namespace {
 
-const QColor kBackground(0xFF272822);
+const QColor kBackground = QColor::fromRgba(kConsolePanelColor);
 
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool isSpace(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -138,7 +138,7 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  styleScrollBars(this, QColor::fromRgba(0xFF272822));  // the console panel's
+  styleScrollBars(this, kBackground);
   scrollByDragging(this);
   const QFontMetricsF metrics(font_);
   lineHeight_ = static_cast<int>(std::ceil(metrics.height())) + kLineGap;
@@ -172,13 +172,45 @@ ConsoleLinesView::ConsoleLinesView(ConsoleLineModel& model, QWidget* parent)
   rewrapAll();
 }
 
-int ConsoleLinesView::rowsFor(const mini_python::TermLine& line) const { return rowsAt(line, columns_); }
+std::size_t ConsoleLinesView::rowEnd(const std::u16string& text, std::size_t at, int columns) const {
+  const std::size_t end = consoleRowEnd(text, at, columns);
+  walkedUnits_ += end - at;
+  return end;
+}
 
-int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns) {
+const std::vector<std::size_t>& ConsoleLinesView::rowStartsOf(int row) const {
+  const std::u16string& text = model_.lineAt(row).text;
+  const std::uint64_t key = removedLines_ + static_cast<std::uint64_t>(row);
+  auto found = lineRows_.find(key);
+  if (found == lineRows_.end() || found->second.length > text.size()) {
+    if (lineRows_.size() >= kKeptLines) lineRows_.clear();
+    found = lineRows_.insert_or_assign(key, LineRows{0, {0}}).first;
+  }
+  LineRows& rows = found->second;
+  if (rows.length != text.size()) {
+    // Text only ever grows at the end of a line, and a row other than the last ends where it
+    // ends whatever follows: the walk goes on from the start of the last row.
+    for (std::size_t at = rows.starts.back();;) {
+      at = rowEnd(text, at, columns_);
+      if (at >= text.size()) break;
+      rows.starts.push_back(at);
+    }
+    rows.length = text.size();
+  }
+  return rows.starts;
+}
+
+int ConsoleLinesView::rowsFor(int row) const {
+  const mini_python::TermLine& line = model_.lineAt(row);
   // A line no longer in code units than a row fits in one row, whatever its characters.
+  if (line.text.size() <= static_cast<std::size_t>(columns_)) return 1;
+  return static_cast<int>(std::min<std::size_t>(rowStartsOf(row).size(), INT_MAX));
+}
+
+int ConsoleLinesView::rowsAt(const mini_python::TermLine& line, int columns, int most) const {
   if (line.text.size() <= static_cast<std::size_t>(columns)) return 1;
   int rows = 0;
-  for (std::size_t at = 0; at < line.text.size() && rows < INT_MAX; ++rows) at = consoleRowEnd(line.text, at, columns);
+  for (std::size_t at = 0; at < line.text.size() && rows < most; ++rows) at = rowEnd(line.text, at, columns);
   return std::max(1, rows);
 }
 
@@ -189,18 +221,22 @@ int ConsoleLinesView::columnsFor(int width) const {
 int ConsoleLinesView::contentHeightUpTo(int width, int limit) const {
   const int columns = columnsFor(width);
   qint64 height = 2 * kPadding;
-  for (int row = 0; row < model_.rowCount() && height < limit; ++row)
-    height += static_cast<qint64>(rowsAt(model_.lineAt(row), columns)) * lineHeight_;
+  for (int row = 0; row < model_.rowCount() && height < limit; ++row) {
+    const auto most = static_cast<int>(std::min<qint64>((limit - height) / std::max(1, lineHeight_) + 1, INT_MAX));
+    height += static_cast<qint64>(rowsAt(model_.lineAt(row), columns, most)) * lineHeight_;
+  }
   return static_cast<int>(std::min<qint64>(height, limit));
 }
 
 void ConsoleLinesView::rewrapAll() {
   columns_ = columnsFor(viewport()->width());
+  lineRows_.clear();
+  removedLines_ = 0;
   starts_.clear();
   end_ = 0;
   for (int row = 0; row < model_.rowCount(); ++row) {
     starts_.push_back(end_);
-    end_ += static_cast<std::uint64_t>(rowsFor(model_.lineAt(row)));
+    end_ += static_cast<std::uint64_t>(rowsFor(row));
   }
   updateScrollBar();
   viewport()->update();
@@ -213,7 +249,7 @@ void ConsoleLinesView::onRowsInserted(int first, int last) {
   }
   for (int row = first; row <= last; ++row) {
     starts_.push_back(end_);
-    end_ += static_cast<std::uint64_t>(rowsFor(model_.lineAt(row)));
+    end_ += static_cast<std::uint64_t>(rowsFor(row));
   }
   scheduleFrame();
 }
@@ -226,6 +262,9 @@ void ConsoleLinesView::onRowsRemoved(int first, int last) {
   }
   const std::uint64_t base = starts_.front();
   starts_.erase(starts_.begin(), starts_.begin() + count);
+  removedLines_ += static_cast<std::uint64_t>(count);
+  // The first line may be one that changed in place (below): walked afresh.
+  lineRows_.erase(removedLines_);
   qint64 removedRows = 0;
   if (starts_.empty()) {
     removedRows = static_cast<qint64>(end_ - base);
@@ -235,7 +274,7 @@ void ConsoleLinesView::onRowsRemoved(int first, int last) {
     // count of dropped lines) takes lines from behind it, so the rows leaving the front were
     // not all the lines that left, and that line's text changed with its count.
     const std::uint64_t next = starts_.size() > 1 ? starts_[1] : end_;
-    const auto firstRows = static_cast<std::uint64_t>(rowsFor(model_.lineAt(0)));
+    const auto firstRows = static_cast<std::uint64_t>(rowsFor(0));
     if (next < firstRows) {
       rewrapAll();
       return;
@@ -258,7 +297,7 @@ void ConsoleLinesView::onDataChanged(const QModelIndex& from, const QModelIndex&
     rewrapAll();
     return;
   }
-  end_ = starts_.back() + static_cast<std::uint64_t>(rowsFor(model_.lineAt(last)));
+  end_ = starts_.back() + static_cast<std::uint64_t>(rowsFor(last));
   scheduleFrame();
 }
 
@@ -273,14 +312,19 @@ void ConsoleLinesView::forEachRowBetween(int top, int bottom, Row row) const {
     if (lineTop > bottom) break;
     const mini_python::TermLine& text = model_.lineAt(line);
     const std::u16string& units = text.text;
-    std::size_t at = 0;
-    qint64 y = lineTop;
-    do {
-      const std::size_t end = consoleRowEnd(units, at, columns_);
-      if (y + lineHeight_ >= top) row(text, y, at, end);
-      at = end;
-      y += lineHeight_;
-    } while (at < units.size());
+    if (units.size() <= static_cast<std::size_t>(columns_)) {
+      if (lineTop + lineHeight_ >= top) row(text, lineTop, std::size_t{0}, units.size());
+      continue;
+    }
+    // A long line from its first row in sight to its last.
+    const std::vector<std::size_t>& rowStarts = rowStartsOf(line);
+    const qint64 above = std::max<qint64>(0, (top - lineTop) / lineHeight_ - 1);
+    for (auto k = static_cast<std::size_t>(above); k < rowStarts.size(); ++k) {
+      const qint64 y = lineTop + static_cast<qint64>(k) * lineHeight_;
+      if (y > bottom) break;
+      const std::size_t end = k + 1 < rowStarts.size() ? rowStarts[k + 1] : units.size();
+      if (y + lineHeight_ >= top) row(text, y, rowStarts[k], end);
+    }
   }
 }
 

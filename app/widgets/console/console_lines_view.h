@@ -9,7 +9,10 @@
 // newest line while it is at the bottom, and repaints at most 60 times a second however fast
 // lines arrive. A frame repaints only as far right as text stands, before or after it: the
 // rest of each row is the bare background in both (a print loop's short lines leave most of
-// the panel to be filled again for nothing).
+// the panel to be filled again for nothing). What a frame or a new line costs is bounded by the
+// rows in sight and the text that arrived, never by a line's length: a long line's row starts
+// are kept once walked, a line that grows is walked again from its last row only, and a
+// paint starts at the first row in sight.
 #pragma once
 
 #include "app/engine/mini_python/term_line.h"
@@ -27,6 +30,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace trevalin {
 
@@ -109,6 +114,8 @@ class ConsoleLinesView : public QAbstractScrollArea {
   static constexpr int kGateWaitMs = 8;
   void setFrameGate(std::function<void(std::function<void()>)> gate) { gate_ = std::move(gate); }
   std::uint64_t paintCount() const { return paints_; }
+  // Code units the row breaking has walked so far (what laying the lines out has cost).
+  std::uint64_t walkedUnits() const { return walkedUnits_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -120,8 +127,14 @@ class ConsoleLinesView : public QAbstractScrollArea {
   void onRowsRemoved(int first, int last);
   void onDataChanged(const QModelIndex& from, const QModelIndex& to);
   void rewrapAll();
-  int rowsFor(const mini_python::TermLine& line) const;
-  static int rowsAt(const mini_python::TermLine& line, int columns);
+  // Rows of the line of `row` at the current width.
+  int rowsFor(int row) const;
+  // Rows of `line` `columns` wide, counted up to `most`.
+  int rowsAt(const mini_python::TermLine& line, int columns, int most) const;
+  // Where the row after the one at `at` starts (consoleRowEnd, counted in walkedUnits_).
+  std::size_t rowEnd(const std::u16string& text, std::size_t at, int columns) const;
+  // The row starts of the line of `row` when it takes more than one row at the current width.
+  const std::vector<std::size_t>& rowStartsOf(int row) const;
   int columnsFor(int width) const;
   void scheduleFrame();
   void frameDue();
@@ -161,6 +174,17 @@ class ConsoleLinesView : public QAbstractScrollArea {
   std::bitset<256> plain_;
   // Everything right of this (in the viewport) shows the bare background.
   int inkRight_ = INT_MAX;
+  // The row starts of long lines, by line (counted from the first line since the last
+  // relayout: `removedLines_` + its row), and the length they were walked at. A page shows
+  // few lines; past kKeptLines the kept starts are dropped and walked again when needed.
+  struct LineRows {
+    std::size_t length = 0;
+    std::vector<std::size_t> starts;
+  };
+  static constexpr std::size_t kKeptLines = 256;
+  mutable std::unordered_map<std::uint64_t, LineRows> lineRows_;
+  std::uint64_t removedLines_ = 0;
+  mutable std::uint64_t walkedUnits_ = 0;
 };
 
 }  // namespace trevalin

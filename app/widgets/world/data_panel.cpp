@@ -26,6 +26,7 @@
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/scroll_bars.h"
+#include "app/widgets/visible_text.h"
 #include "app/widgets/wrap_layout.h"
 
 namespace trevalin {
@@ -37,9 +38,8 @@ QColor white(double opacity) { return QColor(255, 255, 255, static_cast<int>(std
 QFont mono(double size) { return makeFont(kCodeFamily, 500, size); }
 QString qs(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-const QColor kChartBackground = QColor::fromRgba(0xFF272822);
-// The console panel the data view lies on.
-const QColor kConsolePanel = QColor::fromRgba(0xFF272822);
+// The chart area has the face of the console panel the data view lies on.
+const QColor kConsolePanel = QColor::fromRgba(kConsolePanelColor);
 const QColor kSliderActive = QColor::fromRgba(0xFF7CB342);
 
 }  // namespace
@@ -104,7 +104,7 @@ class ChartArea : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), kChartBackground);
+    p.fillRect(rect(), kConsolePanel);
     const ChartAreaPlan layout = plan(width());
     const RunWorld& w = *world_;
     const QFont titleFont = mono(11), labelFont = mono(9);
@@ -114,7 +114,7 @@ class ChartArea : public QWidget {
       p.fillRect(layout.legendSquares[j], charts::seriesColor(j));
       p.setFont(titleFont);
       p.setPen(white(0.7));
-      p.drawText(layout.legendNames[j], Qt::AlignLeft | Qt::AlignVCenter, qs(name));
+      p.drawText(layout.legendNames[j], Qt::AlignLeft | Qt::AlignVCenter, visible_text::shown(name, width()));
       ++j;
     }
     for (const ChartAreaPlan::Chart& chart : layout.charts) {
@@ -132,8 +132,10 @@ class ChartArea : public QWidget {
       }
       p.restore();
       if (chart.kind != ChartAreaPlan::Chart::Kind::line) {
-        const auto& name = chart.kind == ChartAreaPlan::Chart::Kind::xy ? w.plotXY.entries()[chart.index].first
-                                                                          : w.histograms.entries()[chart.index].first;
+        const std::u16string name(visible_text::start(chart.kind == ChartAreaPlan::Chart::Kind::xy
+                                                            ? w.plotXY.entries()[chart.index].first
+                                                            : w.histograms.entries()[chart.index].first,
+                                                        chart.title.width()));
         const QString title = chart.kind == ChartAreaPlan::Chart::Kind::xy
                                   ? xyChartTitle(name)
                                   : histogramTitle(name, w.histograms.entries()[chart.index].second.size());
@@ -149,7 +151,8 @@ class ChartArea : public QWidget {
   ChartAreaPlan plan(double width) const {
     const QFontMetricsF metrics(mono(11));
     std::vector<double> names;
-    for (const auto& entry : world_->plotSeries) names.push_back(std::ceil(metrics.horizontalAdvance(qs(entry.first))) + 1);
+    for (const auto& entry : world_->plotSeries)
+      names.push_back(std::ceil(metrics.horizontalAdvance(visible_text::shown(entry.first, width))) + 1);
     return planChartArea(width, names, world_->plotXY.size(), world_->histograms.size(), metrics.height());
   }
 
@@ -368,8 +371,17 @@ class MonitorChips : public QWidget {
     std::vector<std::pair<QRectF, QString>> boxes;
     double x = 0, y = 0;
     const double height = metrics.height() + 8;
+    // Only what the panel's width can show of each name and value is measured.
+    const std::size_t most = visible_text::unitsFor(width);
     for (const auto& [name, value] : world_->monitors) {
-      const QString text = qs(name) + QStringLiteral(": ") + qs(mini_python::pyStringify(value));
+      std::u16string full(visible_text::start(name, width));
+      if (full.size() < name.size()) {
+        full += u'…';
+      } else {
+        full += u": ";
+        full += mini_python::pyStringifyStart(value, most + 1);
+      }
+      const QString text = visible_text::shown(full, width);
       const double chipWidth = std::min(width, std::ceil(metrics.horizontalAdvance(text)) + 16);
       if (x > 0 && x + chipWidth > width) {
         x = 0;
@@ -426,7 +438,7 @@ void SliderRow::paintEvent(QPaintEvent*) {
   p.setPen(white(0.7));
   const QRectF nameBox(kDot + 6, 0, kNameBox, height());
   p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(font()).elidedText(qs(name_), Qt::ElideRight, kNameBox));
+             QFontMetricsF(font()).elidedText(visible_text::shown(name_, kNameBox), Qt::ElideRight, kNameBox));
   const QRectF track = trackRect();
   const double span = range_.max - range_.min;
   const double fraction = span > 0 ? std::clamp((value_ - range_.min) / span, 0.0, 1.0) : 0.0;

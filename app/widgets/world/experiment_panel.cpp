@@ -44,7 +44,7 @@ QColor white(double opacity) { return QColor(255, 255, 255, static_cast<int>(std
 QFont mono(double size, int weight = 500) { return makeFont(kCodeFamily, weight, size); }
 QString css(const QColor& c) { return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()); }
 
-const QColor kBox = QColor::fromRgba(0xFF272822);
+const QColor kBox = QColor::fromRgba(kConsolePanelColor);
 const QColor kGreen = QColor::fromRgba(0xFF7CB342);
 const QColor kErrorRed = QColor::fromRgba(0xFFFF4B4B);
 

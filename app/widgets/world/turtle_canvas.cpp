@@ -14,6 +14,7 @@
 #include "app/data/image_catalog.h"
 #include "app/platform/asset_bundle.h"
 #include "app/theme.h"
+#include "app/widgets/visible_text.h"
 
 namespace trevalin {
 namespace {
@@ -60,10 +61,6 @@ int wholeDegrees(double degrees) {
   double d = std::fmod(degrees, 360.0);
   if (d < 0) d += 360.0;
   return static_cast<int>(std::lround(d)) % 360;
-}
-
-QString toQString(const std::u16string& text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -173,7 +170,7 @@ void TurtleCanvas::paintCanvas(QPainter& p, const QSizeF& size) {
     if (!world_->patchGrids.empty()) paintGrids(p, to);
     paintTrails(p, to, frame);
     paintStamps(p, to);
-    paintWritings(p, to);
+    paintWritings(p, to, size);
     paintTurtles(p, to);
     paintLegends(p, size);
   }
@@ -257,16 +254,46 @@ void TurtleCanvas::paintStamps(QPainter& p, const WorldTransform& to) const {
       if (finite(s.position)) _drawRotatedIcon(p, *stamp, at(to, s.position), kStampSide, s.heading);
 }
 
-void TurtleCanvas::paintWritings(QPainter& p, const WorldTransform& to) const {
+void TurtleCanvas::paintWritings(QPainter& p, const WorldTransform& to, const QSizeF& size) const {
   p.save();
-  p.setFont(makeFont(QString::fromLatin1(kInterfaceFamily), 700, 12));
+  const QFont font = makeFont(QString::fromLatin1(kInterfaceFamily), 700, 12);
+  p.setFont(font);
+  // Lines of a writing stand as far apart as Qt sets the lines of one text.
+  const QFontMetricsF metrics(font);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+  const double step = std::max(1.0, metrics.boundingRect(QRectF(), flags, QStringLiteral("x\nx")).height() -
+                                        metrics.boundingRect(QRectF(), flags, QStringLiteral("x")).height());
+  // Rows a writing can show at most (one more for the one cut by the edge).
+  const auto rowsInSight = static_cast<std::size_t>(std::ceil(size.height() / step)) + 1;
   for (const auto& turtle : world_->turtles) {
     for (const TurtleWriting& w : turtle->writings()) {
       if (!finite(w.position)) continue;
       const QPointF corner = at(to, w.position) + QPointF(4, -10);
+      // The text runs right and down from its corner.
+      if (corner.x() >= size.width() || corner.y() >= size.height()) continue;
+      // What a line can show from its start to the right edge (kWritingReach).
+      const double reach = size.width() - std::max(corner.x(), -kWritingReach * size.width());
+      const std::size_t columns = visible_text::unitsFor(reach);
+      // The text is read no further than the rows in sight could show, so a line longer than
+      // that hides the lines after it.
+      const std::size_t budget = rowsInSight * (columns + 1);
+      const std::u16string_view text(w.text);
       p.setPen(argb(w.colorHex));
-      p.drawText(QRectF(corner, QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                 toQString(w.text));
+      std::size_t at = 0;
+      for (std::size_t line = 0; at <= text.size(); ++line) {
+        const double top = corner.y() + static_cast<double>(line) * step;
+        if (top >= size.height()) break;
+        const std::size_t look = std::min(text.size() - at, budget - std::min(budget, at));
+        const std::size_t found = text.substr(at, look).find(u'\n');
+        const std::size_t end = found == std::u16string_view::npos ? at + look : at + found;
+        if (top + step > 0) {
+          const std::u16string_view shown = visible_text::start(text.substr(at, end - at), reach);
+          p.drawText(QRectF(QPointF(corner.x(), top), QSizeF(0, 0)), flags,
+                     QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())));
+        }
+        if (found == std::u16string_view::npos) break;
+        at = end + 1;
+      }
     }
   }
   p.restore();
@@ -320,7 +347,7 @@ void TurtleCanvas::paintLegends(QPainter& p, const QSizeF& size) const {
   std::vector<Box> boxes;
   for (const auto& grid : world_->patchGrids) {
     if (!grid || !grid->legend()) continue;
-    const QString label = toQString(grid->legend()->label);
+    const QString label = visible_text::shown(grid->legend()->label, size.width());
     boxes.push_back({&*grid->legend(), label, std::max(kBarWidth, labelMetrics.horizontalAdvance(label))});
   }
   if (boxes.empty()) return;

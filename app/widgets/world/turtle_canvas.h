@@ -110,6 +110,10 @@ class TurtleCanvas : public QWidget {
 
   // How many grid images were rebuilt so far (each grid counts when its counter moved).
   int gridImageBuilds() const { return gridImageBuilds_; }
+  // A line of a writing is drawn up to what can reach the right edge from its start, counted
+  // from no further left than this many canvas widths: one that starts further off draws no
+  // more (at any real glyph width that still crosses the canvas).
+  static constexpr double kWritingReach = 4;
   // The settled drawings (tests and benchmarks look at what it redraws).
   const TrailRaster& trails() const { return trails_; }
 
@@ -129,7 +133,7 @@ class TurtleCanvas : public QWidget {
   void paintGrids(QPainter& p, const WorldTransform& to);
   void paintTrails(QPainter& p, const WorldTransform& to, const QPainterPath& frame);
   void paintStamps(QPainter& p, const WorldTransform& to) const;
-  void paintWritings(QPainter& p, const WorldTransform& to) const;
+  void paintWritings(QPainter& p, const WorldTransform& to, const QSizeF& size) const;
   void paintTurtles(QPainter& p, const WorldTransform& to) const;
   void paintLegends(QPainter& p, const QSizeF& size) const;
   const QImage& gridImage(std::size_t index, const std::shared_ptr<PatchGrid>& grid);

@@ -19,10 +19,10 @@ inline BlockDefPtr dropdownAssignDef() {
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QLineEdit>
 #include <QTest>
@@ -440,15 +440,6 @@ TEST(ChallengeScreen, StripChipsGoIntoTheHolesThatTakeThem) {
   EXPECT_EQ(f.sfxPlays(Sfx::unir), joins + 2);
 }
 
-// Runs the event loop until `done` holds, for at most five seconds.
-template <typename Done>
-bool waitFor(Done done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 5000) QTest::qWait(10);
-  return done();
-}
-
 TEST(ChallengeScreen, AReporterOrAVariableOverTheProgramLightsTheEmptyProgramAndAnEmptyBodyAndPlacesNothing) {
   for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
     SCOPED_TRACE(size.width());
@@ -464,13 +455,13 @@ TEST(ChallengeScreen, AReporterOrAVariableOverTheProgramLightsTheEmptyProgramAnd
       EXPECT_EQ(view.dropTarget().kind, ProgramView::DropTarget::Kind::seam);
       EXPECT_EQ(view.dropTarget().list, f.state().placed());
       // "Suelta aquí" in the accent's frame.
-      EXPECT_TRUE(waitFor([&] { return view.emptyZoneLight() == 1.0; }));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return view.emptyZoneLight() == 1.0; }, 5000));
       saveShotIfAsked(f.screen.get(), size.width() == 1280 ? "reporter_over_empty_program_1280x800"
                                                             : "reporter_over_empty_program_800x600");
     });
     EXPECT_TRUE(f.state().placed()->empty());
     EXPECT_EQ(f.sfxPlays(Sfx::unir), 0);
-    EXPECT_TRUE(waitFor([&] { return view.emptyZoneLight() == 0.0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.emptyZoneLight() == 0.0; }, 5000));
   }
 
   // A variable over the empty body of a loop: the body's hint stands for the seam there.
@@ -903,6 +894,36 @@ TEST(ChallengeScreen, ThePromptStandsRightAfterTheLastLineAndStaysInSightWhenThe
   EXPECT_EQ(row->mapTo(terminal, QPoint(0, row->height())).y(), terminal->height());
   EXPECT_EQ(f.screen->consoleLines()->geometry().bottom() + 1, row->mapTo(terminal, QPoint(0, 0)).y());
   EXPECT_TRUE(f.screen->consoleLines()->followsBottom());
+}
+
+// Two hundred lines of 65,536 characters: the terminal ends on the last line's cut mark and the
+// end of the run, and scrolled back its first line says that earlier output was dropped.
+TEST(ChallengeScreen, ALongPrintLoopEndsOnTheCutMarkAndScrollsBackToTheDroppedOutputLine) {
+  for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    ScreenFixture f(freeArgs({printDef()}), size.width());
+    f.screen->resize(size);
+    f.screen->redrawNow();
+    f.place({block("{0} = {1}", {"s", "'a'"}),
+             block("for {0} in range({1}):", {"i", "16"}, {block("{0} = {1}", {"s", "s + s"})}),
+             block("for {0} in range({1}):", {"i", "200"}, {block("print({0})", {"s"})})});
+    click(f.screen->rowButton(RowControlId::run));
+    f.settle();
+    f.screen->redrawNow();
+    f.frame();
+    const auto& console = f.state().session().console();
+    ASSERT_GE(console.size(), 3u);
+    EXPECT_TRUE(console[console.size() - 2].text.ends_with(RunSession::kCutMark));
+    EXPECT_EQ(u8(console.back().text), "— programa terminado —");
+    ConsoleLinesView& lines = *f.screen->consoleLines();
+    EXPECT_TRUE(lines.followsBottom());
+    EXPECT_EQ(lines.firstVisibleLine(), static_cast<int>(console.size()) - 2);
+    saveShotIfAsked(f.screen.get(), size.width() == 1280 ? "console_cut_mark_1280x800" : "console_cut_mark_800x600");
+    lines.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(lines.firstVisibleLine(), 0);
+    EXPECT_TRUE(u8(console.front().text).starts_with("— la consola guarda sus últimos 8 MiB de texto: se descartaron "));
+    saveShotIfAsked(f.screen.get(), size.width() == 1280 ? "console_dropped_line_1280x800" : "console_dropped_line_800x600");
+  }
 }
 
 TEST(ChallengeScreen, TheInputFieldsCaretIsYellow) {

@@ -157,6 +157,50 @@ std::vector<std::u16string> rowsOf(const std::u16string& text, int columns) {
   return rows;
 }
 
+// What a refresh costs is what is in sight: a line tens of thousands of characters long that
+// grows by a word, a repaint at its end, and one scrolled into its middle walk a few pages of
+// rows, not the line.
+TEST(ConsoleLinesView, ARefreshWalksTheRowsInSightNotTheWholeLine) {
+  LineStore store;
+  ConsoleLineModel model(store);
+  ConsoleLinesView view(model);
+  view.resize(300, 200);
+  view.show();
+  std::u16string words;
+  while (words.size() < 32'768) words += u"palabra ";
+  store.add(u"antes");
+  store.add(words);
+  model.sync();
+  ASSERT_TRUE(frameApplied(view));
+  view.viewport()->repaint();
+  const int rowsInSight = view.viewport()->height() / view.lineHeight() + 1;
+  // Two pages of rows: the page in sight, and the ink measured before and after a change.
+  const std::uint64_t bound = 2 * static_cast<std::uint64_t>(rowsInSight + 2) * static_cast<std::uint64_t>(view.columns());
+  ASSERT_LT(bound * 8, words.size());
+
+  const auto walkedBy = [&](const std::function<void()>& refresh) {
+    const std::uint64_t before = view.walkedUnits();
+    refresh();
+    return view.walkedUnits() - before;
+  };
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(walkedBy([&] {
+                store.lines.back().text += u"más ";
+                model.sync();
+                ASSERT_TRUE(frameApplied(view));
+                view.viewport()->repaint();
+              }),
+              bound)
+        << "growth " << i;
+  }
+  EXPECT_EQ(view.wrappedRowsOf(1), static_cast<int>(rowsOf(store.lines.back().text, view.columns()).size()));
+  EXPECT_LE(walkedBy([&] { view.viewport()->repaint(); }), bound) << "repaint at the end";
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+  EXPECT_LE(walkedBy([&] { view.viewport()->repaint(); }), bound) << "repaint in the middle";
+  EXPECT_LE(view.contentHeightUpTo(300, 180), 180);
+  EXPECT_LE(walkedBy([&] { view.contentHeightUpTo(300, 180); }), bound) << "height of a narrow page";
+}
+
 TEST(ConsoleRows, BreakBetweenWordsAndCutOnlyAWordLongerThanARow) {
   const struct {
     const char16_t* text;

@@ -20,6 +20,7 @@
 #include "app/widgets/world/chart_layout.h"
 #include "tests/fakes/fake_host_ports.h"
 #include "tests/fakes/fake_scheduler.h"
+#include "widgets/paint_work_probe.h"
 #include "widgets/pixel_probes.h"
 #include "tests/widgets/drag_lists.h"
 #include "tests/widgets/scroll_bar_probe.h"
@@ -88,6 +89,32 @@ TEST_F(DataPanelTest, EmptyMapsShowOnlyTheHintAndSlidersOrMonitorsAloneGiveNoExp
   EXPECT_EQ(empty->chartArea()->heightForWidth(300), 16);  // an empty dark box
   ASSERT_EQ(empty->sliderRows().size(), 1u);
   EXPECT_EQ(empty->sliderRows()[0]->valueText(), "0");  // no value yet: the minimum
+}
+
+// Names of a million characters (monitors, series) and a monitored value of a million items:
+// laying out and painting a frame measures only what the panel shows, so no block the size of
+// one of them is made.
+TEST_F(DataPanelTest, HugeNamesAndValuesAreMeasuredAndPaintedOnlyAsFarAsTheyShow) {
+  constexpr std::size_t kHuge = std::size_t{1} << 20;
+  auto world = std::make_shared<RunWorld>();
+  const std::u16string huge(kHuge, u'n');
+  for (int i = 0; i < 10; ++i) world->monitors.set(huge + static_cast<char16_t>(u'0' + i), mini_python::Value::integer(i));
+  mini_python::ValueVector items(kHuge, mini_python::Value::integer(7));
+  world->monitors.set(u"x", mini_python::Value::list(std::move(items)));
+  world->plotSeries.set(huge, {1, 2});
+  world->plotXY.set(huge, {{0, 0}, {1, 1}});
+  world->histograms.set(huge, {1, 2});
+  std::unique_ptr<DataPanel> shown;
+  QImage frame;
+  const auto largest = testing::largestAllocationOf([&] {
+    shown = panel(world);
+    frame = testing::renderWidget(*shown, 1.0);
+  });
+  ASSERT_FALSE(frame.isNull());
+  if (!largest) GTEST_SKIP() << "allocation counting needs the sanitizer build";
+  // A name copied whole is a block of 2 MiB, the value's text one of 6 MiB; the frame's own
+  // picture is under 1 MiB.
+  EXPECT_LT(*largest, 2 * kHuge) << "a block the size of a name was made";
 }
 
 // Charts taller than the panel scroll with a bar drawn on the console's dark colour.

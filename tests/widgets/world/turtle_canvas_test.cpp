@@ -12,6 +12,8 @@
 #include "app/data/image_catalog.h"
 #include "app/platform/asset_bundle.h"
 #include "test_assets.h"
+#include "app/theme.h"
+#include "widgets/paint_work_probe.h"
 #include "widgets/pixel_probes.h"
 
 namespace trevalin {
@@ -432,6 +434,64 @@ TEST_F(CanvasFixture, AWritingStartsRightOfAndAboveItsPosition) {
         EXPECT_GE(y, 150) << "text above its top";
       }
   EXPECT_GT(dark, 20);
+}
+
+// A writing of several lines sets them where one text of those lines would stand.
+TEST_F(CanvasFixture, AWritingOfSeveralLinesStandsAsOneTextWould) {
+  auto t = addTurtle();
+  t->setVisible(false);
+  t->setColorHex(0xFF000000);
+  t->setPenDown(false);
+  t->gotoEdged(kFree, kFree, -100, 100);
+  t->write(u"uno\ndos\n\ntres");
+  const QImage image = render();
+  const QImage expected = renderWith({320, 320}, [&](QPainter& p) {
+    p.fillRect(QRect(0, 0, 320, 320), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setFont(makeFont(QString::fromLatin1(kInterfaceFamily), 700, 12));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(QPointF(160 - 100 + 4, 160 - 100 - 10), QSizeF(0, 0)),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QStringLiteral("uno\ndos\n\ntres"));
+  });
+  // Inside the rounded frame the two agree.
+  EXPECT_EQ(largestChannelDifference(image.copy(20, 20, 280, 280), expected.copy(20, 20, 280, 280)), 0);
+}
+
+// Twenty writings of a text of a million characters, on one line or on many, hand the painter
+// what fits the canvas: as much as for a text sixty times shorter.
+TEST_F(CanvasFixture, HugeWritingsPaintWhatFitsHoweverLongTheirTexts) {
+  const QSize size(400, 300);
+  const auto unitsOfAFrame = [&](std::u16string_view piece, std::size_t length) {
+    world->turtles.clear();
+    auto t = addTurtle();
+    t->setVisible(false);
+    t->setPenDown(false);
+    std::u16string text;
+    while (text.size() < length) text += piece;
+    for (int i = 0; i < 20; ++i) {
+      t->gotoEdged(kFree, kFree, -150 + 15 * i, 100 - 10 * i);
+      t->write(text);
+    }
+    testing::GlyphCounter device(size);
+    QPainter p(&device);
+    canvas.paintCanvas(p, QSizeF(size));
+    return device.units();
+  };
+  const struct {
+    const char* name;
+    std::u16string_view piece;
+    std::uint64_t most;  // what twenty writings can show at most
+  } cases[] = {
+      {"one line", u"a", 20 * (400 + 2)},
+      {"many lines", u"línea\n", 20 * (300 / 10 + 2) * 5},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t shorter = unitsOfAFrame(c.piece, std::size_t{1} << 14);
+    const std::uint64_t huge = unitsOfAFrame(c.piece, std::size_t{1} << 20);
+    EXPECT_GT(huge, 0u) << c.name;
+    EXPECT_EQ(huge, shorter) << c.name;
+    EXPECT_LE(huge, c.most) << c.name;
+  }
 }
 
 // ---- patch grids ------------------------------------------------------------------------
