@@ -85,10 +85,17 @@ ValueVector copyItems(const ValueVector& items) {
 // Sorts items nobody else holds (a copy of the list's), numbers or texts alone.
 void sortOwnItems(ValueVector& items) {
   if (items.empty()) return;
-  spendWork(static_cast<std::int64_t>(items.size() / kItemsPerUnit));
-  const bool numbers = std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isNumber(); });
-  const bool texts = !numbers && std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isText(); });
-  if (!numbers && !texts) fail(messages::kSortMixed);
+  // One kind throughout, checked a chunk at a time.
+  const bool numbers = items.front().isNumber();
+  if (!numbers && !items.front().isText()) fail(messages::kSortMixed);
+  for (std::size_t i = 0; i < items.size(); i += kItemsPerWorkCount) {
+    const std::size_t end = std::min(items.size(), i + kItemsPerWorkCount);
+    for (std::size_t k = i; k < end; ++k) {
+      if (numbers ? !items[k].isNumber() : !items[k].isText()) fail(messages::kSortMixed);
+    }
+    spendWork(static_cast<std::int64_t>((end - i) / kItemsPerUnit));
+  }
+  const bool texts = !numbers;
   // Each comparison counts: nobody else holds `items`, so stopping inside the sort is safe.
   if (texts) {
     std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
