@@ -46,10 +46,10 @@ class BenchContext final : public EvalContext {
     variables[name] = value;
   }
   Value _turtleReporter(const std::u16string&, std::span<const Value>) override { return {}; }
-  Value callFunction(const std::u16string& name, ValueVector, bool) override {
+  Value callFunction(const std::u16string& name, std::span<const Value>, bool) override {
     return lookup(name);
   }
-  Value invokeValue(const Value& function, ValueVector) override { return function; }
+  Value invokeValue(const Value& function, std::span<const Value>) override { return function; }
 };
 
 BenchContext makeContext() {

@@ -1,5 +1,6 @@
 // A whole program: solution lines built into placed blocks and run by MiniPython on the
-// virtual clock, with a small step budget, input answered at once and notes ended at once.
+// virtual clock, with small step and memory budgets, input answered at once and notes ended
+// at once.
 //
 // The input is one line per block, in the layout the corpus files use:
 //     for {0} in range({1}): | i | 3
@@ -104,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   handlers.onPlayNote = [](double, double, PendingDone done) { done.complete(); };
   MiniPythonOptions options;
   options.maxSteps = 3000;
+  // A small budget for what the run's values hold, as for its steps: a program that doubles a
+  // text meets its MemoryError after a few megabytes of work, not after the 10,000,000-unit
+  // bound of one text, so every input stays quick under the sanitizers.
+  options.maxValueBytes = std::size_t{4} << 20;
   options.world = std::make_shared<mini_python::RunWorld>();
   std::optional<RunResult> result;
   {

@@ -68,11 +68,11 @@ class FuzzEvalContext : public mini_python::EvalContext {
     return Value();
   }
 
-  Value callFunction(const std::u16string& name, ValueVector args, bool) override {
-    return invokeValue(lookup(name), std::move(args));
+  Value callFunction(const std::u16string& name, std::span<const Value> args, bool) override {
+    return invokeValue(lookup(name), args);
   }
 
-  Value invokeValue(const Value& function, ValueVector args) override {
+  Value invokeValue(const Value& function, std::span<const Value> args) override {
     if (++steps_ > kMaxSteps) throw mini_python::PyRuntimeError(u"Límite de pasos alcanzado.");
     if (static_cast<int>(frames_.size()) >= kMaxDepth)
       throw mini_python::PyRuntimeError(u"RecursionError: demasiadas llamadas anidadas.");
@@ -84,7 +84,7 @@ class FuzzEvalContext : public mini_python::EvalContext {
     const mini_python::PyLambda& lambda = function.asLambda();
     if (args.size() != lambda.params.size()) throw mini_python::PyRuntimeError(u"TypeError: argumentos.");
     Frame frame;
-    for (std::size_t i = 0; i < args.size(); ++i) frame[lambda.params[i]] = std::move(args[i]);
+    for (std::size_t i = 0; i < args.size(); ++i) frame[lambda.params[i]] = args[i];
     frames_.push_back(std::move(frame));
     struct Pop {
       std::vector<Frame>& frames;

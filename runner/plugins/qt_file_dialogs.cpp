@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStandardPaths>
 
 #include "runner/plugins/qt_translations.h"
@@ -12,10 +14,57 @@
 namespace trevalin::plugins {
 namespace {
 
-QFileDialog* makeDialog(const QString& title) {
+// The dialog's list of files, with the columns Qt would write in the system's locale written
+// in the game's: sizes, kinds and dates.
+class SpanishFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() == 0) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    const QLocale locale = gameLocale();
+    switch (index.column()) {
+      case 1: return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+      case 2:
+        if (info.isDir()) return QStringLiteral("Carpeta");
+        return info.suffix().isEmpty() ? QStringLiteral("Archivo")
+                                       : QStringLiteral("Archivo %1").arg(info.suffix());
+      case 3: return locale.toString(info.lastModified(), QLocale::ShortFormat);
+      default: return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+      return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+      case 0: return QStringLiteral("Nombre");
+      case 1: return QStringLiteral("Tamaño");
+      case 2: return QStringLiteral("Tipo");
+      case 3: return QStringLiteral("Fecha de modificación");
+      default: return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+  }
+};
+
+QFileDialog* makeDialog(const QString& title, bool saving) {
   auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
+  // Set before anything else: the option decides which dialog is built.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setLocale(gameLocale());
+  dialog->setProxyModel(new SpanishFileColumns(dialog));
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nombre del archivo:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo de archivo:"));
+  dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("Guardar") : QStringLiteral("Abrir"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
   dialog->setDirectory(startFolder());
   return dialog;
 }
@@ -64,6 +113,8 @@ QStringList saveFiltersFor(const QString& fileName) {
 
 QtFileDialogs::QtFileDialogs() { installQtTranslations(); }
 
+QLocale gameLocale() { return QLocale(QLocale::Spanish, QLocale::Spain); }
+
 QString startFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
@@ -82,7 +133,7 @@ std::optional<std::string> readPickedFile(const QString& path) {
 }
 
 void QtFileDialogs::pickJsonFile(std::function<void(std::optional<platform::PickedFile>)> done) {
-  QFileDialog* dialog = makeDialog(QStringLiteral("Abrir programa"));
+  QFileDialog* dialog = makeDialog(QStringLiteral("Abrir programa"), false);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
   answerOnce(dialog, [done = std::move(done)](std::optional<QString> path) {
@@ -97,7 +148,7 @@ void QtFileDialogs::pickJsonFile(std::function<void(std::optional<platform::Pick
 
 void QtFileDialogs::pickSaveLocation(const std::string& title, const std::string& suggestedName,
                                      std::function<void(std::optional<std::string>)> done) {
-  QFileDialog* dialog = makeDialog(QString::fromStdString(title));
+  QFileDialog* dialog = makeDialog(QString::fromStdString(title), true);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   const QString fileName = QFileInfo(QString::fromStdString(suggestedName)).fileName();

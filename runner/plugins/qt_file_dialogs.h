@@ -1,9 +1,12 @@
 // File dialogs as window-modal QFileDialog instances opened without a nested event loop.
 //
-// Creating the plug-in loads Qt's own translations for the system's language, so the dialogs'
-// buttons and labels read as the rest of the desktop does.
+// Always Qt's own dialog, never the desktop's native one (which speaks the system's language):
+// creating the plug-in loads Qt's Spanish translations, the labels the game sets say
+// "archivo", and the dialog's sizes, dates and file types are written in the game's Spanish
+// whatever the system's locale.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +31,10 @@ QString startFolder();
 // ("Imagen PNG (*.png)", "Datos CSV (*.csv)", "Programa de Trevalin (*.trevalin.json)"), then
 // every file.
 QStringList saveFiltersFor(const QString& fileName);
+
+// The locale of the game's texts, whatever the system's: Spanish, as the Qt translations the
+// game loads (qt_translations.h).
+QLocale gameLocale();
 
 // Reads at most kMaxPickedFileBytes of `path`; none when it cannot be opened or is larger.
 std::optional<std::string> readPickedFile(const QString& path);

@@ -43,7 +43,7 @@ TEST(SpriteColours, NamedColoursBuildOnEarlierNamesAndReportTheirLine) {
     parseNamedColours("a #000000\n\nb $c\n", "p.txt");
     FAIL() << "no error";
   } catch (const SpriteError& e) {
-    EXPECT_EQ(std::string(e.what()), "p.txt:3: unknown colour name $c");
+    EXPECT_EQ(std::string(e.what()), "p.txt:3: no hay ningún color llamado $c");
   }
   EXPECT_THROW(parseNamedColours("a #000000\na #FFFFFF\n", "p.txt"), SpriteError);
 }
@@ -79,17 +79,17 @@ TEST(SpriteFiles, AVariantChangesColoursAndDrawsItsLayersOverItsBase) {
 TEST(SpriteFiles, ReportFaultsWithTheirFileAndLine) {
   const struct { std::map<std::string, std::string> files; const char* message; } cases[] = {
       {{{"s", "palette\n  a #000000\ngrid\n  aa\n# a note between rows\n  a\n"}},
-       "s.sprite:6: this row has 1 cells, the grid has 2"},
-      {{{"s", "palette\n  a #000000\ngrid\n  ab\n"}}, "s.sprite:4: 'b' is not in the palette"},
-      {{{"s", "palette\n  . #000000\ngrid\n  ..\n"}}, "s.sprite:2: '.' cannot name a colour ('.' and '#' are reserved)"},
-      {{{"s", "palette\n  a #000000\ngrid\n  a a\n"}}, "s.sprite:4: a grid row has no spaces"},
-      {{{"s", "base t\ngrid\n  a\n"}}, "s.sprite:2: a sprite with a base adds drawings with 'layer'"},
-      {{{"s", "base t\n"}}, "s.sprite: no sprite named 't'"},
-      {{{"s", "base t\n"}, {"t", "base s\n"}}, "s.sprite: its bases go round in a circle"},
-      {{{"s", "palette\n  a #000000\n"}}, "s.sprite: a sprite without a base needs a 'grid'"},
+       "s.sprite:6: esta fila tiene 1 celdas y el dibujo tiene 2"},
+      {{{"s", "palette\n  a #000000\ngrid\n  ab\n"}}, "s.sprite:4: 'b' no está en la paleta"},
+      {{{"s", "palette\n  . #000000\ngrid\n  ..\n"}}, "s.sprite:2: '.' no puede nombrar un color ('.' y '#' están reservados)"},
+      {{{"s", "palette\n  a #000000\ngrid\n  a a\n"}}, "s.sprite:4: una fila del dibujo no lleva espacios"},
+      {{{"s", "base t\ngrid\n  a\n"}}, "s.sprite:2: un sprite con base añade dibujos con 'layer'"},
+      {{{"s", "base t\n"}}, "s.sprite: no hay ningún sprite llamado 't'"},
+      {{{"s", "base t\n"}, {"t", "base s\n"}}, "s.sprite: sus bases forman un círculo"},
+      {{{"s", "palette\n  a #000000\n"}}, "s.sprite: un sprite sin base necesita un 'grid'"},
       {{{"s", "palette\n  a #000000\ngrid\n  a\n"}, {"v", "base s\nlayer\n  a\n  a\n"}},
-       "v.sprite:2: this drawing has 2 rows, the grid has 1"},
-      {{{"s", "size 3\n"}}, "s.sprite:1: expected 'base', 'tone grey', 'palette' or 'grid' but found \"size 3\""},
+       "v.sprite:2: este dibujo tiene 2 filas y el dibujo base tiene 1"},
+      {{{"s", "size 3\n"}}, "s.sprite:1: se esperaba 'base', 'tone grey', 'palette' o 'grid' y se encontró \"size 3\""},
   };
   for (const auto& c : cases) {
     try {

@@ -114,6 +114,8 @@ TEST(TrevalinRun, UnreadableInputIsOneLineOnTheErrorStreamAndExitCodeTwo) {
       {{"render", "-x"}, "", "opción desconocida \"-x\""},
       {{"render", "a.json", "b.json"}, "", "uso: trevalin-run"},
       {{"run", "-", "--steps", "5"}, "[]", "opción desconocida \"--steps\""},
+      {{"run", "-", "--max-steps", "-5"}, "[]", "--max-steps necesita un número de pasos de 0 en adelante, no \"-5\""},
+      {{"run", "-", "--seed="}, "[]", "--seed necesita un valor"},
       {{"borrar", "-"}, "", "uso: trevalin-run"},
       {{}, "", "uso: trevalin-run"},
   };

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,21 +183,51 @@ TEST_F(FileDialogHome, APickedFileThatCannotBeReadComesBackWithoutBytes) {
 // Qt's own texts speak the game's Spanish whatever the system's language. The suite runs as
 // every suite and again under LANG=fr_FR.UTF-8, C.UTF-8 and es_ES.UTF-8 (tests/CMakeLists.txt).
 TEST(QtTextsLanguage, TheFileDialogSpeaksSpanish) {
+  // A folder with one file of 1,536 bytes, for the list's columns.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  {
+    std::ofstream file(std::filesystem::path(folder.path().toStdString()) / "datos.csv", std::ios::binary);
+    file << std::string(1536, 'x');
+  }
   plugins::QtFileDialogs dialogs;
   dialogs.pickSaveLocation("Guardar", "a.csv", [](std::optional<std::string>) {});
   QFileDialog* dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
+  // Qt's own dialog whatever the desktop: a native one would speak the system's language.
+  EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
   auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
   ASSERT_NE(buttons, nullptr);
   QStringList texts;
   for (QAbstractButton* b : buttons->buttons()) texts << b->text().remove(u'&');
   QStringList labels;
   for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text().remove(u'&');
-  dialog->reject();
   EXPECT_TRUE(texts.contains("Guardar")) << texts.join(", ").toStdString();
   EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
-  // "File name:" and "Look in:" of Qt's own dialog.
-  EXPECT_TRUE(labels.contains("Nombre de fichero:")) << labels.join(", ").toStdString();
+  // "File name:", "Files of type:" and "Look in:", in neutral Spanish.
+  for (const char* label : {"Nombre del archivo:", "Tipo de archivo:", "Buscar en:"})
+    EXPECT_TRUE(labels.contains(label)) << label << " missing from " << labels.join(", ").toStdString();
+  EXPECT_FALSE(labels.join(' ').contains("fichero", Qt::CaseInsensitive)) << labels.join(", ").toStdString();
+
+  // The list's size, kind and date of a file: the game's Spanish, not the system's locale.
+  dialog->setDirectory(folder.path());
+  QAbstractItemModel* list = dialog->proxyModel();
+  ASSERT_NE(list, nullptr);
+  const auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel());
+  ASSERT_NE(files, nullptr);
+  QModelIndex row;
+  // The file system model reads the folder in the background.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    row = dialog->proxyModel()->mapFromSource(files->index(folder.path() + "/datos.csv"));
+    return row.isValid() && !list->data(row.siblingAtColumn(1)).toString().isEmpty();
+  }));
+  const auto column = [&](int c) { return list->data(row.siblingAtColumn(c)).toString().toStdString(); };
+  EXPECT_EQ(column(1), "1,50 KiB");
+  EXPECT_EQ(column(2), "Archivo csv");
+  const QDateTime modified = QFileInfo(folder.path() + "/datos.csv").lastModified();
+  EXPECT_EQ(column(3), modified.toString("d/M/yy H:mm").toStdString());
+  EXPECT_EQ(list->headerData(3, Qt::Horizontal).toString().toStdString(), "Fecha de modificación");
+  dialog->reject();
 }
 
 // The menu a right click opens on a text field (the name dialog, the console's input) and on a

@@ -3,11 +3,15 @@
 // Synthesises every piece of pieces.cpp and pipes it as WAV into `lame`, which writes
 // ASSETS_DIR/<piece path>. Each file is written beside its place and renamed over it, so two
 // builds running at once never leave half a file. --wav also keeps the WAV for listening.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tools/audio/pieces.h"
 #include "tools/common/plain_command_line.h"
@@ -23,6 +27,22 @@ std::string quoted(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// The encoder as the shell would find it: a path with a '/' as it stands, else through PATH.
+bool findsProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  std::size_t begin = 0;
+  while (begin <= folders.size()) {
+    std::size_t end = folders.find(':', begin);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+    if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    begin = end + 1;
+  }
+  return false;
 }
 
 bool encode(const std::string& lame, const std::string& wav, const fs::path& target) {
@@ -62,6 +82,14 @@ int main(int argc, char** argv) {
   const std::string lame = parsed.values.count("--lame") ? parsed.values.at("--lame") : "lame";
   const std::string out = parsed.values.at("--out");
   const bool keepWav = parsed.has("--wav");
+  if (!findsProgram(lame)) {
+    std::cerr << "trevalin-audio-gen: no se encuentra el codificador \"" << lame
+              << "\" (indica otro con --lame PROGRAMA)\n";
+    return 1;
+  }
+  // An encoder that ends early closes its pipe: the write then fails and is reported, rather
+  // than the signal ending this program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   int failures = 0;
   for (const Piece& piece : allPieces()) {
     const fs::path target = fs::path(out) / piece.path;
@@ -78,13 +106,17 @@ int main(int argc, char** argv) {
         }
       }
       if (!encode(lame, wav, target)) {
-        std::cerr << "trevalin-audio-gen: lame could not write " << target << "\n";
+        std::cerr << "trevalin-audio-gen: " << lame << " no pudo escribir " << target.string() << "\n";
         ++failures;
         continue;
       }
       std::cout << piece.path << ": " << samples.size() / 44100.0 << " s\n";
+    } catch (const fs::filesystem_error& e) {
+      std::cerr << "trevalin-audio-gen: " << piece.path << ": no se pudo escribir en "
+                << e.path1().string() << "\n";
+      ++failures;
     } catch (const std::exception& e) {
-      std::cerr << "trevalin-audio-gen: " << piece.path << ": " << e.what() << "\n";
+      std::cerr << "trevalin-audio-gen: " << piece.path << ": no se pudo hacer (" << e.what() << ")\n";
       ++failures;
     }
   }

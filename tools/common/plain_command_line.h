@@ -60,13 +60,20 @@ inline PlainArguments parsePlainArguments(const std::vector<std::string>& args, 
         return parsed;
       }
       parsed.flags.insert(name);
-    } else if (equals != std::string::npos) {
-      parsed.values[name] = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      parsed.values[name] = args[++i];
     } else {
-      parsed.error = name + " necesita un valor";
-      return parsed;
+      // An empty value ("--out=", "--out ''") names nothing: taken as none, not as the
+      // current folder.
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) {
+        parsed.error = name + " necesita un valor";
+        return parsed;
+      }
+      parsed.values[name] = value;
     }
   }
   return parsed;

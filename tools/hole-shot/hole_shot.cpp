@@ -42,10 +42,15 @@ QImage grab(QWidget& widget) {
   return image;
 }
 
-void save(const QImage& image, const QDir& out, const char* name) {
+// False (and the reason on standard error) when the picture could not be written.
+bool save(const QImage& image, const QDir& out, const char* name) {
   const QString path = out.filePath(QString::fromLatin1(name));
-  if (!image.save(path)) std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(path));
-  else std::printf("%s\n", qPrintable(path));
+  if (!image.save(path, "PNG")) {
+    std::fprintf(stderr, "trevalin-hole-shot: no se pudo escribir %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
 }
 
 }  // namespace
@@ -59,6 +64,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   registerFonts(nullptr);
   const QDir out(parser.positionalArguments().at(0));
+  if (!out.exists()) {
+    std::fprintf(stderr, "trevalin-hole-shot: la carpeta %s no existe\n", qPrintable(out.path()));
+    return 1;
+  }
+  bool allSaved = true;
 
   const auto len = PlacedBlock::create(kind("len({0})", 1, "reportero", true));
   len->values[0] = std::string("nombres");
@@ -86,7 +96,7 @@ int main(int argc, char** argv) {
     box.setPaused(true);
     box.show();
     QCoreApplication::processEvents();
-    save(grab(box), out, secret ? "paused-secret.png" : "group-hole-paused.png");
+    allSaved &= save(grab(box), out, secret ? "paused-secret.png" : "group-hole-paused.png");
   }
 
   {
@@ -97,7 +107,7 @@ int main(int argc, char** argv) {
     view->setProgram(std::make_shared<BlockList>());
     box.show();
     QCoreApplication::processEvents();
-    save(grab(box), out, "empty-program.png");
+    allSaved &= save(grab(box), out, "empty-program.png");
   }
 
   {
@@ -107,7 +117,7 @@ int main(int argc, char** argv) {
     host.show();
     pickValue(&host, {"'Hola'", "0"}, {"edad", "nombres"}, std::nullopt, [](std::optional<ValuePick>) {});
     QCoreApplication::processEvents();
-    save(grab(host), out, "picker-sheet.png");
+    allSaved &= save(grab(host), out, "picker-sheet.png");
   }
 
   {
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
     typeValue(&host, std::nullopt, [](std::optional<std::string>) {},
               [](QWidget*, std::function<void(std::optional<QString>)>) {});
     QCoreApplication::processEvents();
-    save(grab(host), out, "typing-dialog.png");
+    allSaved &= save(grab(host), out, "typing-dialog.png");
   }
 
   {
@@ -139,7 +149,7 @@ int main(int argc, char** argv) {
     p.drawImage(0, 0, rest);
     p.drawImage(0, rest.height() + 20, lit);
     p.end();
-    save(both, out, "trash.png");
+    allSaved &= save(both, out, "trash.png");
   }
-  return 0;
+  return allSaved ? 0 : 1;
 }

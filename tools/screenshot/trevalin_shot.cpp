@@ -71,8 +71,12 @@ int main(int argc, char** argv) {
   int status = 0;
   QTimer::singleShot(waitMs, [&] {
     const QPixmap shot = target->grab();
-    if (!shot.save(out, "PNG")) status = 1;
-    else std::printf("%s: %dx%d\n", qPrintable(out), shot.width(), shot.height());
+    if (!shot.save(out, "PNG")) {
+      std::fprintf(stderr, "trevalin-shot: no se pudo escribir %s\n", qPrintable(out));
+      status = 1;
+    } else {
+      std::printf("%s: %dx%d\n", qPrintable(out), shot.width(), shot.height());
+    }
     app.quit();
   });
   app.exec();

@@ -104,12 +104,12 @@ class Cursor {
 
 Argb parseHex(std::string_view digits) {
   if (digits.size() != 6 && digits.size() != 8) {
-    throw SpriteError("a hex colour has 6 or 8 digits: #" + std::string(digits));
+    throw SpriteError("un color hexadecimal tiene 6 u 8 cifras: #" + std::string(digits));
   }
   Argb value = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (ec != std::errc() || end != digits.data() + digits.size()) {
-    throw SpriteError("not a hex colour: #" + std::string(digits));
+    throw SpriteError("no es un color hexadecimal: #" + std::string(digits));
   }
   return digits.size() == 6 ? (0xFF000000u | value) : value;
 }
@@ -120,22 +120,22 @@ Argb parseExpression(Cursor& in, const NamedColours& named) {
   if (in.take('$')) {
     const std::string name(in.word());
     const auto it = named.find(name);
-    if (it == named.end()) throw SpriteError("unknown colour name $" + name);
+    if (it == named.end()) throw SpriteError("no hay ningún color llamado $" + name);
     return it->second;
   }
   const std::string_view function = in.word();
   if (function != "darken" && function != "lighten") {
-    throw SpriteError("expected #hex, $name, darken(...) or lighten(...) but found \"" +
+    throw SpriteError("se esperaba #hex, $nombre, darken(...) o lighten(...) y se encontró \"" +
                       std::string(function.empty() ? in.rest() : function) + "\"");
   }
-  if (!in.take('(')) throw SpriteError(std::string(function) + " needs '('");
+  if (!in.take('(')) throw SpriteError(std::string(function) + " necesita '('");
   const Argb colour = parseExpression(in, named);
   double amount = kDefaultLightnessStep;
   if (in.take(',')) {
     const std::string_view digits = in.number();
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), amount);
     if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-      throw SpriteError("not an amount: \"" + std::string(digits) + "\"");
+      throw SpriteError("no es una cantidad: \"" + std::string(digits) + "\"");
     }
   }
   if (!in.take(')')) throw SpriteError(std::string(function) + " needs ')'");
@@ -189,7 +189,7 @@ Argb parseColour(std::string_view text, const NamedColours& named) {
   Cursor in(text);
   const Argb colour = parseExpression(in, named);
   in.skipSpaces();
-  if (!in.atEnd()) throw SpriteError("unexpected text after the colour: \"" + std::string(in.rest()) + "\"");
+  if (!in.atEnd()) throw SpriteError("texto de más después del color: \"" + std::string(in.rest()) + "\"");
   return colour;
 }
 
@@ -201,12 +201,12 @@ NamedColours parseNamedColours(std::string_view text, const std::string& fileNam
     if (line.empty() || line.front() == '#') continue;
     Cursor in(line);
     const std::string name(in.word());
-    if (name.empty()) throw SpriteError(located(fileName, i + 1, "expected a colour name"));
+    if (name.empty()) throw SpriteError(located(fileName, i + 1, "falta el nombre del color"));
     try {
       const Argb colour = parseExpression(in, named);
       in.skipSpaces();
-      if (!in.atEnd() && in.peek() != '#') throw SpriteError("a note after a colour starts with '#'");
-      if (!named.emplace(name, colour).second) throw SpriteError("colour $" + name + " is defined twice");
+      if (!in.atEnd() && in.peek() != '#') throw SpriteError("una nota después de un color empieza con '#'");
+      if (!named.emplace(name, colour).second) throw SpriteError("el color $" + name + " está definido dos veces");
     } catch (const SpriteError& e) {
       throw SpriteError(located(fileName, i + 1, e.what()));
     }
@@ -229,16 +229,16 @@ SpriteSource parseSprite(std::string_view text, const std::string& name, const s
     auto fail = [&](const std::string& message) { throw SpriteError(located(fileName, lineNo, message)); };
 
     if (line.rfind("base ", 0) == 0) {
-      if (section != Section::none) fail("'base' comes before everything else");
+      if (section != Section::none) fail("'base' va antes que todo lo demás");
       source.base = std::string(trim(line.substr(5)));
     } else if (line == "tone grey") {
       source.grey = true;
     } else if (line == "palette") {
       section = Section::palette;
     } else if (line == "grid" || line == "layer") {
-      if (line == "grid" && !source.base.empty()) fail("a sprite with a base adds drawings with 'layer'");
-      if (line == "grid" && sawGrid) fail("one 'grid' per sprite; draw over it with 'layer'");
-      if (line == "layer" && source.base.empty() && !sawGrid) fail("'layer' draws over a 'grid', which comes first");
+      if (line == "grid" && !source.base.empty()) fail("un sprite con base añade dibujos con 'layer'");
+      if (line == "grid" && sawGrid) fail("un solo 'grid' por sprite; dibuja encima con 'layer'");
+      if (line == "layer" && source.base.empty() && !sawGrid) fail("'layer' dibuja sobre un 'grid', que va antes");
       sawGrid = sawGrid || line == "grid";
       section = Section::grid;
       source.layers.emplace_back();
@@ -246,9 +246,9 @@ SpriteSource parseSprite(std::string_view text, const std::string& name, const s
       source.rowLines.emplace_back();
     } else if (section == Section::palette) {
       const char key = line.front();
-      if (!isPaletteChar(key)) fail(std::string("'") + key + "' cannot name a colour ('.' and '#' are reserved)");
+      if (!isPaletteChar(key)) fail(std::string("'") + key + "' no puede nombrar un color ('.' y '#' están reservados)");
       if (line.size() < 2 || !std::isspace(static_cast<unsigned char>(line[1]))) {
-        fail("a palette line is one character, a space and a colour");
+        fail("una línea de la paleta es un carácter, un espacio y un color");
       }
       Cursor in(line.substr(2));
       try {
@@ -257,15 +257,15 @@ SpriteSource parseSprite(std::string_view text, const std::string& name, const s
         fail(e.what());
       }
     } else if (section == Section::grid) {
-      if (line.find_first_of(" \t") != std::string_view::npos) fail("a grid row has no spaces");
+      if (line.find_first_of(" \t") != std::string_view::npos) fail("una fila del dibujo no lleva espacios");
       source.layers.back().emplace_back(line);
       source.rowLines.back().push_back(static_cast<int>(lineNo));
     } else {
-      fail("expected 'base', 'tone grey', 'palette' or 'grid' but found \"" + std::string(line) + "\"");
+      fail("se esperaba 'base', 'tone grey', 'palette' o 'grid' y se encontró \"" + std::string(line) + "\"");
     }
   }
   if (source.base.empty() && !sawGrid) {
-    throw SpriteError(fileName + ": a sprite without a base needs a 'grid'");
+    throw SpriteError(fileName + ": un sprite sin base necesita un 'grid'");
   }
   return source;
 }
@@ -279,8 +279,8 @@ std::map<std::string, Sprite> composeSprites(const std::map<std::string, SpriteS
     while (!chain.back()->base.empty()) {
       const std::string& base = chain.back()->base;
       const auto it = sources.find(base);
-      if (it == sources.end()) throw SpriteError(chain.back()->fileName + ": no sprite named '" + base + "'");
-      if (!seen.insert(base).second) throw SpriteError(leaf.fileName + ": its bases go round in a circle");
+      if (it == sources.end()) throw SpriteError(chain.back()->fileName + ": no hay ningún sprite llamado '" + base + "'");
+      if (!seen.insert(base).second) throw SpriteError(leaf.fileName + ": sus bases forman un círculo");
       chain.push_back(&it->second);
     }
     std::reverse(chain.begin(), chain.end());
@@ -297,7 +297,7 @@ std::map<std::string, Sprite> composeSprites(const std::map<std::string, SpriteS
     const auto& firstGrid = chain.front()->layers.front();
     sprite.height = static_cast<int>(firstGrid.size());
     sprite.width = firstGrid.empty() ? 0 : static_cast<int>(firstGrid.front().size());
-    if (sprite.width == 0) throw SpriteError(chain.front()->fileName + ": the grid is empty");
+    if (sprite.width == 0) throw SpriteError(chain.front()->fileName + ": el dibujo está vacío");
     sprite.pixels.assign(static_cast<std::size_t>(sprite.width * sprite.height), 0);
 
     for (const SpriteSource* s : chain) {
@@ -305,7 +305,7 @@ std::map<std::string, Sprite> composeSprites(const std::map<std::string, SpriteS
         const auto& rows = s->layers[l];
         if (static_cast<int>(rows.size()) != sprite.height) {
           throw SpriteError(located(s->fileName, static_cast<std::size_t>(s->layerLines[l]),
-                                    "this drawing has " + std::to_string(rows.size()) + " rows, the grid has " +
+                                    "este dibujo tiene " + std::to_string(rows.size()) + " filas y el dibujo base tiene " +
                                         std::to_string(sprite.height)));
         }
         for (int y = 0; y < sprite.height; ++y) {
@@ -313,7 +313,7 @@ std::map<std::string, Sprite> composeSprites(const std::map<std::string, SpriteS
           const auto lineNo = static_cast<std::size_t>(s->rowLines[l][static_cast<std::size_t>(y)]);
           if (static_cast<int>(row.size()) != sprite.width) {
             throw SpriteError(located(s->fileName, lineNo,
-                                      "this row has " + std::to_string(row.size()) + " cells, the grid has " +
+                                      "esta fila tiene " + std::to_string(row.size()) + " celdas y el dibujo tiene " +
                                           std::to_string(sprite.width)));
           }
           for (int x = 0; x < sprite.width; ++x) {
@@ -321,7 +321,7 @@ std::map<std::string, Sprite> composeSprites(const std::map<std::string, SpriteS
             if (c == '.') continue;
             const auto it = palette.find(c);
             if (it == palette.end()) {
-              throw SpriteError(located(s->fileName, lineNo, std::string("'") + c + "' is not in the palette"));
+              throw SpriteError(located(s->fileName, lineNo, std::string("'") + c + "' no está en la paleta"));
             }
             sprite.pixels[static_cast<std::size_t>(y * sprite.width + x)] = grey ? toGrey(it->second) : it->second;
           }

@@ -55,19 +55,19 @@ QImage iconAt(const sprites::Sprite& sprite, int side) {
 
 void writeIcons(const std::map<std::string, sprites::Sprite>& drawn, const Options& options) {
   const auto it = drawn.find(options.iconName.toStdString());
-  if (it == drawn.end()) throw sprites::SpriteError(options.iconName.toStdString() + ": no such picture for the icon");
+  if (it == drawn.end()) throw sprites::SpriteError(options.iconName.toStdString() + ": no hay ese dibujo para el icono");
   QDir().mkpath(options.iconDir);
   for (const int side : kIconSizes) {
     const QString out = QStringLiteral("%1/icon-%2.png").arg(options.iconDir).arg(side);
     if (!sprites::savePngAtomically(iconAt(it->second, side), out)) {
-      throw sprites::SpriteError(out.toStdString() + ": cannot be written");
+      throw sprites::SpriteError(out.toStdString() + ": no se pudo escribir");
     }
   }
 }
 
 std::string readFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw sprites::SpriteError(path.toStdString() + ": cannot be read");
+  if (!file.open(QIODevice::ReadOnly)) throw sprites::SpriteError(path.toStdString() + ": no se pudo leer");
   return file.readAll().toStdString();
 }
 
@@ -85,15 +85,15 @@ std::map<std::string, sprites::SpriteSource> readSources(const QString& dir, con
 void checkAgainstCatalogue(const std::map<std::string, sprites::Sprite>& drawn) {
   std::string faults;
   for (const auto& spec : images::imageCatalog()) {
-    if (!drawn.count(images::imageName(spec.path))) faults += "  no sprite for " + std::string(spec.path) + "\n";
+    if (!drawn.count(images::imageName(spec.path))) faults += "  no hay sprite para " + std::string(spec.path) + "\n";
   }
   for (const auto& [name, sprite] : drawn) {
     if (name.front() == '_') continue;
     if (!images::findImage("assets/images/" + name + ".png")) {
-      faults += "  " + name + ".sprite is not a picture of the game (bases start with '_')\n";
+      faults += "  " + name + ".sprite no es un dibujo del juego (las bases empiezan con '_')\n";
     }
   }
-  if (!faults.empty()) throw sprites::SpriteError("sprites and image catalogue disagree:\n" + faults);
+  if (!faults.empty()) throw sprites::SpriteError("los sprites y el catálogo de imágenes no coinciden:\n" + faults);
 }
 
 int run(const Options& options) {
@@ -110,16 +110,16 @@ int run(const Options& options) {
                                           images::kDevicePixelRatio);
     const QString out = options.imagesDir + "/" + QString::fromStdString(sprite.name) + ".png";
     if (!sprites::savePngAtomically(sprites::renderSprite(sprite, scale), out)) {
-      throw sprites::SpriteError(out.toStdString() + ": cannot be written");
+      throw sprites::SpriteError(out.toStdString() + ": no se pudo escribir");
     }
     sheet.push_back(&sprite);
   }
   QDir().mkpath(QFileInfo(options.sheetPath).path());
   if (!sprites::savePngAtomically(sprites::contactSheet(sheet), options.sheetPath)) {
-    throw sprites::SpriteError(options.sheetPath.toStdString() + ": cannot be written");
+    throw sprites::SpriteError(options.sheetPath.toStdString() + ": no se pudo escribir");
   }
   if (!options.iconName.isEmpty()) writeIcons(drawn, options);
-  std::printf("trevalin-sprites: %zu pictures in %s, contact sheet %s\n", sheet.size(),
+  std::printf("trevalin-sprites: %zu dibujos en %s, hoja de contactos %s\n", sheet.size(),
               qPrintable(options.imagesDir), qPrintable(options.sheetPath));
   return 0;
 }

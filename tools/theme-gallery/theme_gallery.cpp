@@ -286,7 +286,11 @@ int main(int argc, char** argv) {
   app.processEvents();
   const QPixmap shot = page->grab();
   const bool saved = shot.save(outPath, "PNG");
-  if (saved) std::printf("%s: %dx%d\n", qPrintable(outPath), shot.width(), shot.height());
+  if (saved) {
+    std::printf("%s: %dx%d\n", qPrintable(outPath), shot.width(), shot.height());
+  } else {
+    std::fprintf(stderr, "trevalin-theme-gallery: no se pudo escribir %s\n", qPrintable(outPath));
+  }
   delete page;
   return saved ? 0 : 1;
 }

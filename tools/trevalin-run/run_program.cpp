@@ -56,7 +56,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   if (parsed.positional.size() != 1) throw BadArguments(kRunUsage);
   RunOptions options;
   options.file = parsed.positional[0];
-  if (parsed.values.count("--max-steps")) options.maxSteps = parseInteger("--max-steps", parsed.values.at("--max-steps"));
+  if (parsed.values.count("--max-steps")) {
+    options.maxSteps = parseInteger("--max-steps", parsed.values.at("--max-steps"));
+    if (options.maxSteps < 0) {
+      throw BadArguments("--max-steps necesita un número de pasos de 0 en adelante, no \"" +
+                         parsed.values.at("--max-steps") + "\"");
+    }
+  }
   if (parsed.values.count("--seed")) options.seed = parseInteger("--seed", parsed.values.at("--seed"));
   options.realTime = parsed.has("--real-time");
   options.dumpWorld = parsed.has("--dump-world");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <compare>
 
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/number_reader.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
@@ -36,12 +37,14 @@ std::partial_ordering numericOrder(const Value& a, const Value& b) {
 }
 
 // Step 3 of min/max: the first value, replaced by each later one strictly beyond it.
-Value chooseExtreme(const ValueVector& values, bool maximum) {
+Value chooseExtreme(std::span<const Value> values, bool maximum) {
   for (const Value& v : values) {
     if (!v.isNumber()) fail(messages::kOnlyNumbers, {minMaxName(maximum)});
   }
+  spendWork(static_cast<std::int64_t>(values.size() / 4));
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < values.size(); ++i) {
+    spendWork(1);
     const auto order = numericOrder(values[i], values[chosen]);
     if (maximum ? order > 0 : order < 0) chosen = i;
   }
@@ -64,6 +67,51 @@ void forEachItem(const Value& value, std::u16string_view phrase, Visit visit) {
 const Value& arg(std::span<const Value> args, std::size_t position) {
   static const Value kNothing;
   return position < args.size() ? args[position] : kNothing;
+}
+
+// A copy of the items, counted as long work a slice at a time.
+ValueVector copyItems(const ValueVector& items) {
+  ValueVector copy;
+  reserveItems(copy, items.size());
+  for (std::size_t i = 0; i < items.size(); i += kItemsPerWorkCount) {
+    const std::size_t end = std::min(items.size(), i + kItemsPerWorkCount);
+    copy.insert(copy.end(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                items.begin() + static_cast<std::ptrdiff_t>(end));
+    spendWork(static_cast<std::int64_t>((end - i) / kItemsPerUnit));
+  }
+  return copy;
+}
+
+// Sorts items nobody else holds (a copy of the list's), numbers or texts alone.
+void sortOwnItems(ValueVector& items) {
+  if (items.empty()) return;
+  // One kind throughout, checked a chunk at a time.
+  const bool numbers = items.front().isNumber();
+  if (!numbers && !items.front().isText()) fail(messages::kSortMixed);
+  for (std::size_t i = 0; i < items.size(); i += kItemsPerWorkCount) {
+    const std::size_t end = std::min(items.size(), i + kItemsPerWorkCount);
+    for (std::size_t k = i; k < end; ++k) {
+      if (numbers ? !items[k].isNumber() : !items[k].isText()) fail(messages::kSortMixed);
+    }
+    spendWork(static_cast<std::int64_t>((end - i) / kItemsPerUnit));
+  }
+  const bool texts = !numbers;
+  // Each comparison counts: nobody else holds `items`, so stopping inside the sort is safe.
+  if (texts) {
+    std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
+      spendWork(1);
+      return a.asText() < b.asText();
+    });
+    return;
+  }
+  // A total order: numbers by exact value, every NaN after them (NaNs keep their order).
+  std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
+    spendWork(1);
+    const bool aNaN = a.isReal() && std::isnan(a.asReal());
+    const bool bNaN = b.isReal() && std::isnan(b.asReal());
+    if (aNaN || bNaN) return !aNaN;
+    return _compare(a, CompareOp::less, b);
+  });
 }
 
 // ---- Table entries --------------------------------------------------------------------------
@@ -215,14 +263,17 @@ Value _range(std::span<const Value> values) {
   }
   ValueVector items;
   reserveItems(items, spec.count);
-  for (std::uint64_t i = 0; i < spec.count; ++i) items.push_back(Value::integer(spec.at(i)));
+  for (std::uint64_t i = 0; i < spec.count; ++i) {
+    spendWork(1);
+    items.push_back(Value::integer(spec.at(i)));
+  }
   return Value::list(std::move(items));
 }
 
 Value _minMaxArgs(std::span<const Value> values, bool maximum) {
   if (values.empty()) fail(messages::kNeedsAnArgument, {minMaxName(maximum)});
   if (values.size() == 1) return _minMax(values[0], maximum);
-  return chooseExtreme(ValueVector(values.begin(), values.end()), maximum);
+  return chooseExtreme(values, maximum);
 }
 
 Value _minMax(const Value& value, bool maximum) {
@@ -242,10 +293,18 @@ Value _sum(const Value& value) {
   const std::size_t count = items->size();
   std::uint64_t whole = 0;
   std::size_t i = 0;
-  for (; i < count && (*items)[i].isInt(); ++i) whole += static_cast<std::uint64_t>((*items)[i].asInt());
+  // Added a slice at a time: the ints' loop is the one that must stay tight.
+  while (i < count) {
+    const std::size_t sliceEnd = std::min(count, i + kItemsPerWorkCount);
+    const std::size_t from = i;
+    for (; i < sliceEnd && (*items)[i].isInt(); ++i) whole += static_cast<std::uint64_t>((*items)[i].asInt());
+    spendWork(static_cast<std::int64_t>((i - from) / kItemsPerUnit));
+    if (i < sliceEnd) break;
+  }
   if (i == count) return Value::integer(static_cast<std::int64_t>(whole));
   double total = static_cast<double>(static_cast<std::int64_t>(whole));
   for (; i < count; ++i) {
+    spendWork(1);
     const Value& item = (*items)[i];
     if (!item.isNumber()) fail(messages::kSumOnlyNumbers);
     total += item.asDouble();
@@ -260,6 +319,7 @@ std::vector<double> _statsNums(const Value& value, std::u16string_view name) {
   std::vector<double> numbers;
   numbers.reserve(items->size());
   for (const Value& item : *items) {
+    spendWork(1);
     if (!item.isNumber()) fail(messages::kOnlyNumbers, {name});
     numbers.push_back(item.asDouble());
   }
@@ -291,6 +351,7 @@ Value _enumerate(const Value& value) {
   ValueVector pairs;
   pairs.reserve(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) {
+    spendWork(1);
     pairs.push_back(Value::tuple({Value::integer(static_cast<std::int64_t>(i)), (*items)[i]}));
   }
   return Value::list(std::move(pairs));
@@ -305,14 +366,17 @@ Value _zip(const Value& a, const Value& b) {
   const std::size_t m = std::min(left->size(), right->size());
   ValueVector pairs;
   pairs.reserve(m);
-  for (std::size_t i = 0; i < m; ++i) pairs.push_back(Value::tuple({(*left)[i], (*right)[i]}));
+  for (std::size_t i = 0; i < m; ++i) {
+    spendWork(1);
+    pairs.push_back(Value::tuple({(*left)[i], (*right)[i]}));
+  }
   return Value::list(std::move(pairs));
 }
 
 Value _mapValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
   forEachItem(value, messages::kMapPhrase, [&](Value item) {
-    appendItem(result->items, context.invokeValue(function, {std::move(item)}));
+    appendItem(result->items, context.invokeValue(function, {&item, 1}));
   });
   return Value::list(std::move(result));
 }
@@ -320,7 +384,7 @@ Value _mapValues(CallContext& context, const Value& function, const Value& value
 Value _filterValues(CallContext& context, const Value& function, const Value& value) {
   auto result = std::make_shared<PyList>();
   forEachItem(value, messages::kFilterPhrase, [&](Value item) {
-    if (_truthy(context.invokeValue(function, {item}))) appendItem(result->items, std::move(item));
+    if (_truthy(context.invokeValue(function, {&item, 1}))) appendItem(result->items, std::move(item));
   });
   return Value::list(std::move(result));
 }
@@ -328,7 +392,7 @@ Value _filterValues(CallContext& context, const Value& function, const Value& va
 std::int64_t _countValues(CallContext& context, const Value& function, const Value& value) {
   std::int64_t count = 0;
   forEachItem(value, messages::kCountPhrase, [&](Value item) {
-    const bool hit = function.isNothing() ? _truthy(item) : _truthy(context.invokeValue(function, {std::move(item)}));
+    const bool hit = function.isNothing() ? _truthy(item) : _truthy(context.invokeValue(function, {&item, 1}));
     if (hit) ++count;
   });
   return count;
@@ -338,39 +402,34 @@ Value _sortedList(const Value& value) {
   const auto* items = sequenceItems(value);
   if (items == nullptr) fail(messages::kSortedNeedsSequence, {_typeName(value)});
   auto copy = std::make_shared<PyList>();
-  copy->items = *items;
-  _sortList(*copy);
+  copy->items = copyItems(*items);
+  sortOwnItems(copy->items);
   return Value::list(std::move(copy));
 }
 
 void _sortList(PyList& list) {
-  auto& items = list.items;
-  if (items.empty()) return;
-  const bool numbers = std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isNumber(); });
-  const bool texts = !numbers && std::all_of(items.begin(), items.end(), [](const Value& v) { return v.isText(); });
-  if (!numbers && !texts) fail(messages::kSortMixed);
-  if (texts) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Value& a, const Value& b) { return a.asText() < b.asText(); });
-    return;
-  }
-  // A total order: numbers by exact value, every NaN after them (NaNs keep their order).
-  std::stable_sort(items.begin(), items.end(), [](const Value& a, const Value& b) {
-    const bool aNaN = a.isReal() && std::isnan(a.asReal());
-    const bool bNaN = b.isReal() && std::isnan(b.asReal());
-    if (aNaN || bNaN) return !aNaN;
-    return _compare(a, CompareOp::less, b);
-  });
+  // Sorted on a copy and published at the end: the sort may stop between slices, and
+  // meanwhile whoever shows the list sees it whole, as it was; a run cancelled mid-sort
+  // leaves it so.
+  ValueVector sorted = copyItems(list.items);
+  sortOwnItems(sorted);
+  list.items.swap(sorted);
 }
 
 bool _allValues(const Value& value) {
   const auto items = _iterableItems(value, messages::kAllPhrase);
-  return std::all_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
+  return std::all_of(items->begin(), items->end(), [](const Value& v) {
+    spendWork(1);
+    return _truthy(v);
+  });
 }
 
 bool _anyValues(const Value& value) {
   const auto items = _iterableItems(value, messages::kAnyPhrase);
-  return std::any_of(items->begin(), items->end(), [](const Value& v) { return _truthy(v); });
+  return std::any_of(items->begin(), items->end(), [](const Value& v) {
+    spendWork(1);
+    return _truthy(v);
+  });
 }
 
 Value _absValue(const Value& value) {
@@ -402,7 +461,7 @@ std::int64_t _toInt(const Value& value) {
 
 Value _toList(const Value& value) {
   const auto items = _iterableItems(value, messages::kListPhrase);
-  return Value::list(ValueVector(*items));
+  return Value::list(copyItems(*items));
 }
 
 std::int64_t _roundValue(const Value& value) {

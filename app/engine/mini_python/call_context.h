@@ -5,7 +5,7 @@
 // keep no pointer to it beyond the call.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "app/engine/mini_python/value.h"
 
@@ -17,8 +17,9 @@ class CallContext {
 
   // The interpreter's `_invokeValue`: calls a PyFunction or PyLambda with the arguments and
   // returns its result; fails (PyRuntimeError) for a value that is no function or a wrong
-  // number of arguments. It may tick, pause or be cancelled like any call.
-  virtual Value invokeValue(const Value& function, ValueVector args) = 0;
+  // number of arguments. It may tick, pause or be cancelled like any call. The arguments are
+  // only read (the call binds copies of them).
+  virtual Value invokeValue(const Value& function, std::span<const Value> args) = 0;
 };
 
 }  // namespace trevalin::mini_python

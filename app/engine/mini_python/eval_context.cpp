@@ -14,7 +14,7 @@ Value EvalContext::lookup(const std::u16string& name) {
 
 Value EvalContext::callResolved(SymbolId, const std::u16string& name,
                                 std::span<const Value> args, bool resultMayBeDiscarded) {
-  return callFunction(name, ValueVector(args.begin(), args.end()), resultMayBeDiscarded);
+  return callFunction(name, args, resultMayBeDiscarded);
 }
 
 Value EvalContext::callMethod(const Value& receiver, std::u16string_view name,

@@ -35,7 +35,7 @@ class EvalContext : public CallContext {
   // `_callFunction`: looks the name up and calls the function value it holds. When
   // `resultMayBeDiscarded` (the call is the whole expression of an expression statement),
   // a function that ends without return gives nothing instead of failing.
-  virtual Value callFunction(const std::u16string& name, ValueVector args,
+  virtual Value callFunction(const std::u16string& name, std::span<const Value> args,
                              bool resultMayBeDiscarded) = 0;
 
   // findVariable, assign and callFunction for a name the compiler settled (CompileEnvironment):

@@ -8,6 +8,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include "app/engine/mini_python/eval_context.h"
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/run_messages.h"
@@ -234,6 +235,7 @@ class Comprehension final : public Evaluator {
     // A list is walked in place and the element may call into the program, which can change
     // the list meanwhile: index afresh and re-read the size on every turn.
     for (std::size_t i = 0; i < items->size(); ++i) {
+      spendWork(1);
       const Value item = (*items)[i];
       context.assignResolved(symbol_, variable_, item);
       if (filter_ && !filter_->truth(context)) continue;
@@ -806,6 +808,7 @@ class RangeComprehension final : public Evaluator {
     ValueVector result;
     if (!filter_) reserveItems(result, range.count);
     for (std::uint64_t position = 0; position < range.count; ++position) {
+      spendWork(1);
       context.assignResolved(symbol_, variable_, Value::integer(range.at(position)));
       if (filter_ && !filter_->truth(context)) continue;
       appendItem(result, element_->eval(context));

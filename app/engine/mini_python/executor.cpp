@@ -508,7 +508,7 @@ Value MiniPython::_turtleReporter(const std::u16string& name, std::span<const Va
 
 // --- calls ------------------------------------------------------------------------------
 
-Value MiniPython::callFunction(const std::u16string& name, ValueVector args,
+Value MiniPython::callFunction(const std::u16string& name, std::span<const Value> args,
                                bool resultMayBeDiscarded) {
   return callResolved(kNoSymbol, name, args, resultMayBeDiscarded);
 }
@@ -579,7 +579,7 @@ Value MiniPython::callAnyOther(const Value* found, const std::u16string& name,
   return _invoke(function, args, name, resultMayBeDiscarded);
 }
 
-Value MiniPython::invokeValue(const Value& function, ValueVector args) {
+Value MiniPython::invokeValue(const Value& function, std::span<const Value> args) {
   const Value held = function;
   const std::u16string_view display =
       held.isFunction() ? std::u16string_view(held.asFunction().name) : messages::kAnyFunction;

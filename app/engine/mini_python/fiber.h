@@ -22,6 +22,8 @@
 
 namespace trevalin::mini_python {
 
+class LongWorkBreak;
+
 // A pending signal that completes once. Continuations only schedule work (post a resume or
 // a callback); they never run a program themselves.
 class Gate {
@@ -61,6 +63,10 @@ class RunFiber {
   // The body has returned (or was abandoned).
   bool finished() const noexcept;
 
+  // What long work running on this fiber does between its slices (long_work.h); null: none.
+  LongWorkBreak* longWorkBreak() const noexcept { return longWorkBreak_; }
+  void setLongWorkBreak(LongWorkBreak* pause) noexcept { longWorkBreak_ = pause; }
+
   // --- Waits: called on this fiber only ---
 
   // Suspends for `delay` (zero: gives way to the loop once). An interruptible sleep ends
@@ -76,6 +82,7 @@ class RunFiber {
  private:
   struct Core;
   std::shared_ptr<Core> core_;
+  LongWorkBreak* longWorkBreak_ = nullptr;
 };
 
 }  // namespace trevalin::mini_python

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/operators.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/text.h"
@@ -32,7 +33,10 @@ Value splitOnWhiteSpace(std::u16string_view text) {
     while (i < text.size() && isWhiteSpace(text[i])) ++i;
     const std::size_t begin = i;
     while (i < text.size() && !isWhiteSpace(text[i])) ++i;
-    if (i > begin) appendItem(pieces, Value::text(text.substr(begin, i - begin)));
+    if (i > begin) {
+      spendWork(1);
+      appendItem(pieces, Value::text(text.substr(begin, i - begin)));
+    }
   }
   return Value::list(std::move(pieces));
 }
@@ -46,6 +50,7 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != unit) continue;
+      spendWork(1);
       pieces.push_back(Value::text(text.substr(begin, i - begin)));
       begin = i + 1;
     }
@@ -55,6 +60,7 @@ Value splitOn(std::u16string_view text, std::u16string_view separator) {
   std::size_t begin = 0;
   for (std::size_t at = text.find(separator); at != std::u16string_view::npos;
        at = text.find(separator, begin)) {
+    spendWork(1);
     appendItem(pieces, Value::text(text.substr(begin, at - begin)));
     begin = at + separator.size();
   }
@@ -69,6 +75,7 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
   // Checked and measured first, so the text is made once at its final size.
   std::size_t length = items->empty() ? 0 : glue.size() * (items->size() - 1);
   for (const Value& item : *items) {
+    spendWork(1);
     if (!item.isText()) fail(messages::kJoinNeedsTexts);
     length += item.asText().size();
   }
@@ -76,6 +83,7 @@ Value joinTexts(const std::u16string& glue, std::span<const Value> args) {
   std::u16string joined;
   reserveEmptyText(joined, length);
   for (std::size_t i = 0; i < items->size(); ++i) {
+    spendWork(1);
     if (i > 0) joined += glue;
     joined += (*items)[i].asText();
   }
@@ -156,6 +164,7 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
     if (args.size() != 1) fail(messages::kCountArgumentCount);
     std::int64_t count = 0;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
+      spendWork(1);
       if (_valuesEqual(list.items[i], args[0])) ++count;
     }
     return Value::integer(count);
@@ -163,6 +172,7 @@ Value listMethod(const Value& receiver, std::u16string_view name, std::span<cons
   if (name == u"index"sv) {
     if (args.size() != 1) fail(messages::kIndexArgumentCount);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
+      spendWork(1);
       if (_valuesEqual(list.items[i], args[0])) return Value::integer(static_cast<std::int64_t>(i));
     }
     fail(messages::kNotInList, {_reprValue(args[0])});
@@ -183,13 +193,19 @@ Value dictMethod(const Value& receiver, std::u16string_view name, std::span<cons
     const bool keys = name == u"keys"sv;
     ValueVector out;
     out.reserve(entries.size());
-    for (const auto& entry : entries) out.push_back(keys ? entry.key : entry.value);
+    for (const auto& entry : entries) {
+      spendWork(1);
+      out.push_back(keys ? entry.key : entry.value);
+    }
     return Value::list(std::move(out));
   }
   if (name == u"items"sv) {
     ValueVector out;
     out.reserve(entries.size());
-    for (const auto& entry : entries) out.push_back(Value::list({entry.key, entry.value}));
+    for (const auto& entry : entries) {
+      spendWork(1);
+      out.push_back(Value::list({entry.key, entry.value}));
+    }
     return Value::list(std::move(out));
   }
   if (name == u"get"sv) {

@@ -134,6 +134,7 @@ RunResult MiniPython::execute(const BlockListPtr& blocks) {
   currentStatement_ = nullptr;
   execFiber_ = RunFiber::current();
   const ValueMemoryScope memory(options_.maxValueBytes);
+  const LongWorkScope longWork(this);
 
   RunResult result;
   try {
@@ -227,6 +228,19 @@ void MiniPython::giveWay() {
   execFiber_->sleepFor(std::chrono::microseconds(0), true);
   if (sleeps) execFiber_->sleepFor(std::chrono::milliseconds(1), true);
   treeMayHaveChanged();
+}
+
+void MiniPython::betweenSlices() {
+  holdForControls();
+  if (execFiber_ == nullptr || driver_.givingWayChangesNothing()) return;
+  execFiber_->sleepFor(std::chrono::microseconds(0), true);
+  treeMayHaveChanged();
+  holdForControls();
+}
+
+void MiniPython::holdForControls() {
+  if (cancelled_) throw RunCancelled{};
+  if (pauseGate_ && !stepReached_) waitAtPauseGate();
 }
 
 void MiniPython::completeStepReached() {

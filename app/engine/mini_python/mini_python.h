@@ -32,6 +32,7 @@
 #include "app/engine/mini_python/compile_caches.h"
 #include "app/engine/mini_python/eval_context.h"
 #include "app/engine/mini_python/fiber.h"
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/run_driver.h"
 #include "app/engine/mini_python/run_limits.h"
 #include "app/engine/mini_python/scopes.h"
@@ -134,7 +135,7 @@ struct LoopSignal {
   Flow flow;
 };
 
-class MiniPython final : public EvalContext {
+class MiniPython final : public EvalContext, private LongWorkBreak {
  public:
   // The limits of run_limits.h that the interpreter itself enforces.
   static constexpr std::size_t kMaxScopes = limits::kMaxScopes;
@@ -326,9 +327,9 @@ class MiniPython final : public EvalContext {
   const Value* findVariable(const std::u16string& name) override;
   void assign(const std::u16string& name, const Value& value) override;
   Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override;
-  Value callFunction(const std::u16string& name, ValueVector args,
+  Value callFunction(const std::u16string& name, std::span<const Value> args,
                      bool resultMayBeDiscarded) override;
-  Value invokeValue(const Value& function, ValueVector args) override;
+  Value invokeValue(const Value& function, std::span<const Value> args) override;
   Value callResolved(SymbolId symbol, const std::u16string& name, std::span<const Value> args,
                      bool resultMayBeDiscarded) override;
 
@@ -342,6 +343,10 @@ class MiniPython final : public EvalContext {
 
   RunResult execute(const BlockListPtr& blocks);
   void tickAtAStop();
+  // Between two slices of one statement's long work: a cancel ends the run, a pause holds
+  // it (a step under way goes on to its tick), and the loop gets its turn.
+  void betweenSlices() override;
+  void holdForControls();
   // Sets untilSlowTick_ for the next tick that must take the slow way.
   void planSlowTick() noexcept;
   // The next tick takes the slow way (a cancel, pause or step was asked for).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <compare>
 
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/text.h"
@@ -184,17 +185,20 @@ bool _contains(const Value& needle, const Value& container) {
   if (container.isList() || container.isTuple()) {
     const auto& items = container.isList() ? container.asList().items : container.asTuple().items;
     for (std::size_t i = 0; i < items.size(); ++i) {
+      spendWork(1);
       if (_valuesEqual(items[i], needle)) return true;
     }
     return false;
   }
   if (container.isDict()) {
     const PyDict& dict = container.asDict();
-    // A number, bool or text equals a key exactly when it is the same key (_keysEqual
-    // differs from _valuesEqual only for lists and dictionaries), and equal keys hash
-    // equally: the dictionary's own look-up answers.
-    if (needle.isNumber() || needle.isBool() || needle.isText()) return dict.find(needle) != nullptr;
+    // Anything but a list or a dictionary equals a key exactly when it is the same key
+    // (_keysEqual differs from _valuesEqual only for a list or a dictionary at the top, which
+    // keys compare by identity), and equal keys hash equally: the dictionary's own look-up
+    // answers, in constant time for the tuples a grid's cells are kept under.
+    if (!needle.isList() && !needle.isDict()) return dict.find(needle) != nullptr;
     for (const auto& entry : dict.entries()) {
+      spendWork(1);
       if (_valuesEqual(entry.key, needle)) return true;
     }
     return false;
@@ -433,14 +437,20 @@ std::shared_ptr<const ValueVector> _iterableItems(const Value& value,
     auto characters = std::make_shared<ValueVector>();
     const auto& text = value.asText();
     characters->reserve(text.size());
-    for (char16_t unit : text) characters->push_back(Value::textOfUnit(unit));
+    for (char16_t unit : text) {
+      spendWork(1);
+      characters->push_back(Value::textOfUnit(unit));
+    }
     return characters;
   }
   if (value.isDict()) {
     auto keys = std::make_shared<ValueVector>();
     const auto& entries = value.asDict().entries();
     keys->reserve(entries.size());
-    for (const auto& entry : entries) keys->push_back(entry.key);
+    for (const auto& entry : entries) {
+      spendWork(1);
+      keys->push_back(entry.key);
+    }
     return keys;
   }
   fail(messages::kNotIterable, {phrase, _typeName(value)});

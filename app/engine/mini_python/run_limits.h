@@ -21,6 +21,10 @@ inline constexpr std::int64_t kYieldEvery = 100;
 inline constexpr std::int64_t kSleepEvery = 2000;
 // Steps a "step until something visible changes" takes at most.
 inline constexpr int kMaxStepsToVisibleChange = 2000;
+// Units of work (about one comparison, or one item added, copied or written each) that one
+// statement's long work does between two looks at the run's controls (long_work.h): a
+// slice takes a millisecond or two, so a pause or cancel is seen within a frame.
+inline constexpr std::int64_t kLongWorkSlice = 1 << 16;
 
 // --- calls and values ---
 // Scopes that may exist at once: the globals and 39 calls.

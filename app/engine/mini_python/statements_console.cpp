@@ -7,6 +7,7 @@
 
 #include "app/engine/mini_python/builtins.h"
 #include "app/engine/mini_python/evaluator.h"
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/number_reader.h"
 #include "app/engine/mini_python/operators.h"
@@ -391,6 +392,7 @@ void runListStatement(MiniPython& run, Statement& statement, ListStatement kind,
       PyList& list = held.asList();
       const Value item = run.evalHole(statement, valueHole);
       for (std::size_t i = 0; i < list.items.size(); ++i) {
+        spendWork(1);
         if (_valuesEqual(list.items[i], item)) {
           list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
           return;

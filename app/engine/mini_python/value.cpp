@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/engine/mini_python/large_blocks.h"
+#include "app/engine/mini_python/long_work.h"
 #include "app/engine/mini_python/py_runtime_error.h"
 #include "app/engine/mini_python/real_format.h"
 #include "app/engine/mini_python/run_limits.h"
@@ -542,6 +543,7 @@ class ReprWriter {
     // Index afresh each time: nothing here calls back into the program, but keep the
     // habit of never holding an iterator into a live list.
     for (std::size_t i = 0; i < items.size() && !full(); ++i) {
+      spendWork(1);
       if (i > 0) out_ += u", ";
       write(items[i]);
       checkLength();
@@ -584,6 +586,7 @@ class ReprWriter {
     out_.push_back(u'{');
     const auto& entries = dict.asDict().entries();
     for (std::size_t i = 0; i < entries.size() && !full(); ++i) {
+      spendWork(1);
       if (i > 0) out_ += u", ";
       write(entries[i].key);
       out_ += u": ";
@@ -681,6 +684,7 @@ class EqualityWalk {
   bool sequencesEqual(const ValueVector& a, const ValueVector& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      spendWork(1);
       if (!equal(a[i], b[i])) return false;
     }
     return true;
@@ -689,6 +693,7 @@ class EqualityWalk {
   bool dictsEqual(const PyDict& a, const PyDict& b) {
     if (a.size() != b.size()) return false;
     for (const auto& entry : a.entries()) {
+      spendWork(1);
       const Value* other = b.find(entry.key);
       if (other == nullptr || !equal(entry.value, *other)) return false;
     }

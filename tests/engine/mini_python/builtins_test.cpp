@@ -31,12 +31,12 @@ class FakeCalls : public CallContext {
     return Value::function(std::move(function));
   }
 
-  Value invokeValue(const Value& function, ValueVector args) override {
+  Value invokeValue(const Value& function, std::span<const Value> args) override {
     if (!function.isFunction()) {
       throw PyRuntimeError(u"TypeError: \"la función\" no es una función, no se puede llamar con (...).");
     }
-    log.push_back(repr(args.at(0)));
-    return bodies_.at(function.asFunction().name)(args.at(0));
+    log.push_back(repr(args[0]));
+    return bodies_.at(function.asFunction().name)(args[0]);
   }
 
   std::vector<std::string> log;

@@ -1,5 +1,8 @@
 // Run control on the virtual clock: pause, single steps, steps to the next visible change,
 // cancel, the pacing of a long run, and abandoning a run at a suspension.
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/engine/mini_python/world_statements.h"
@@ -293,6 +296,102 @@ TEST(RunControl, OnTheSoleLoopAGiveWaySuspendsOnlyWhenAnotherTaskIsDue) {
   EXPECT_EQ(seenAt, 100) << "the task waited for a later suspension";
   EXPECT_EQ(waits, (Waits{{100, 0}, {2000, 0}, {2000, 1000}, {4000, 0}, {4000, 1000}}));
   EXPECT_EQ(clock.now(), std::chrono::microseconds(2000));
+}
+
+// --- long work inside one statement --------------------------------------------------------
+
+// Runs driver tasks until the run is inside `statement` (its tick passed, the run suspended
+// in it), at most `limit` of them; false when it never was.
+bool reachInside(RunHarness& h, const PlacedBlockPtr& statement, int limit = 100'000) {
+  for (int i = 0; i < limit && !h.result; ++i) {
+    if (!h.driver.runNext()) return false;
+    if (h.interpreter->currentBlock() == statement) return true;
+  }
+  return false;
+}
+
+struct LongStatement {
+  const char* name;
+  PlacedBlockPtr (*make)();
+  const char* size;  // of `big`, the numbers from it down to 1
+};
+
+// Each of these does millions of units of work in one statement on `big`, and ends the
+// program.
+const LongStatement kLongStatements[] = {
+    {"sorted", [] { return line("{0} = {1}", {"x", "sorted(big)"}); }, "3000000"},
+    {"sort", [] { return line("{0}.sort()", {"big"}); }, "1000000"},
+    {"max", [] { return line("{0} = {1}", {"x", "max(big)"}); }, "1000000"},
+    {"in", [] { return line("{0} = {1}", {"x", "0 in big"}); }, "1000000"},
+    {"str", [] { return line("{0} = {1}", {"x", "str(big)"}); }, "1000000"},
+    {"list", [] { return line("{0} = {1}", {"x", "list(big)"}); }, "3000000"},
+    {"comprehension", [] { return line("{0} = {1}", {"x", "[v for v in big]"}); }, "1000000"},
+};
+
+TEST(LongWork, PauseAndCancelAreAnsweredInsideALongStatementWithinOneSliceOfWork) {
+  for (const LongStatement& c : kLongStatements) {
+    SCOPED_TRACE(c.name);
+    RunHarness h;
+    const PlacedBlockPtr statement = c.make();
+    h.start(blocks({line("{0} = {1}", {"big", std::string("list(range(") + c.size + ", 0, -1))"}),
+                    statement}));
+    ASSERT_TRUE(reachInside(h, statement));
+    // Inside the statement, it goes on giving way, slice after slice.
+    ASSERT_TRUE(h.driver.runNext());
+    ASSERT_EQ(h.interpreter->currentBlock(), statement);
+
+    // The run's next turn is one slice at most: it holds at the pause there.
+    h.interpreter->pause();
+    h.driver.runNext();
+    EXPECT_EQ(h.driver.pending(), 0u) << "the run holds at the pause";
+    EXPECT_EQ(h.interpreter->currentBlock(), statement);
+    ASSERT_FALSE(h.result);
+
+    // Resumed, it goes on within the statement; a cancel ends it at the next slice (the
+    // cancel posts a resume of its own, and the end of the run is posted too).
+    h.interpreter->resume();
+    ASSERT_TRUE(h.driver.runNext());
+    ASSERT_EQ(h.interpreter->currentBlock(), statement);
+    ASSERT_FALSE(h.result);
+    h.interpreter->cancel();
+    h.driver.runUntilIdle(3);
+    ASSERT_TRUE(h.result);
+    EXPECT_EQ(h.result->end, RunEnd::stopped);
+  }
+}
+
+TEST(LongWork, ASortPausedAndSteppedMidwayShowsTheListWholeAndEndsSorted) {
+  RunHarness h;
+  const PlacedBlockPtr sort = line("{0}.sort()", {"big"});
+  h.start(blocks({line("{0} = {1}", {"big", "[(v * 7919) % 200003 for v in range(200000)]"}),
+                  sort, line("print({0})", {"big[0], big[-1], len(big)"})}));
+  ASSERT_TRUE(reachInside(h, sort));
+  h.interpreter->pause();
+  h.settle();
+  ASSERT_TRUE(h.interpreter->paused());
+  ASSERT_EQ(h.interpreter->currentBlock(), sort);
+  // Paused mid-sort, whoever shows the list sees all of it, in its former order.
+  const Value* big = h.interpreter->findVariable(u"big");
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->asList().items.size(), 200000u);
+  EXPECT_EQ(big->asList().items[1].asInt(), 7919);
+
+  // One step goes on to the next statement's tick, through the rest of the sort.
+  bool stepped = false;
+  h.interpreter->stepOnce([&] { stepped = true; });
+  h.settle();
+  EXPECT_TRUE(stepped);
+  EXPECT_NE(h.interpreter->currentBlock(), sort);
+  EXPECT_EQ(h.out, u"");
+  h.interpreter->resume();
+  h.settle();
+  ASSERT_TRUE(h.result);
+  EXPECT_EQ(h.result->end, RunEnd::completed);
+  // 7919 is prime to 200003, a prime: the values are 200,000 distinct numbers below it.
+  const ValueVector& items = h.interpreter->findVariable(u"big")->asList().items;
+  EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                             [](const Value& a, const Value& b) { return a.asInt() < b.asInt(); }));
+  EXPECT_EQ(h.out.substr(0, 2), u"0 ");
 }
 
 // --- abandoning ------------------------------------------------------------------------

@@ -78,14 +78,14 @@ class FakeEvalContext : public EvalContext {
     return found->second(args);
   }
 
-  Value callFunction(const std::u16string& name, ValueVector args,
+  Value callFunction(const std::u16string& name, std::span<const Value> args,
                      bool resultMayBeDiscarded) override {
     const Value function = lookup(name);
     discardFlags.push_back(resultMayBeDiscarded);
-    return invokeValue(function, std::move(args));
+    return invokeValue(function, args);
   }
 
-  Value invokeValue(const Value& function, ValueVector args) override {
+  Value invokeValue(const Value& function, std::span<const Value> args) override {
     if (!function.isFunction()) {
       throw PyRuntimeError(u"TypeError: " + std::u16string(_typeName(function)) +
                            u" no se puede llamar.");

@@ -198,6 +198,12 @@ TEST(Membership, AKeyIsFoundUnderEverySpellingOfItsValueInSmallAndIndexedDiction
       {B(true), I(1), false},   {I(1), B(true), false}, {R(nan), R(nan), false},
       {S("a"), S("a"), true},   {I(3), S("3"), false},  {R(0.5), R(0.5), true},
       {L({I(1)}), Tu({I(1)}), false},
+      {L({I(1)}), L({I(1)}), true},
+      {Tu({I(1), I(2)}), Tu({R(1.0), I(2)}), true},
+      {Tu({I(2), I(1)}), Tu({I(1), I(2)}), false},
+      {Tu({I(1), L({I(2)})}), Tu({I(1), L({I(2)})}), true},
+      {Tu({I(1), L({I(2)})}), Tu({I(1), L({I(3)})}), false},
+      {Tu({R(nan)}), Tu({R(nan)}), false},
   };
   for (const auto& c : cases) {
     // Alone, and among enough other keys that the dictionary looks keys up by hash.

@@ -97,10 +97,10 @@ class WorldRig : public EvalContext, public WorldHost {
   Value _turtleReporter(const std::u16string& name, std::span<const Value> args) override {
     return bindings._turtleReporter(name, args);
   }
-  Value callFunction(const std::u16string& name, ValueVector, bool) override {
+  Value callFunction(const std::u16string& name, std::span<const Value>, bool) override {
     throw PyRuntimeError(u"(sin funciones: " + name + u")");
   }
-  Value invokeValue(const Value&, ValueVector) override {
+  Value invokeValue(const Value&, std::span<const Value>) override {
     throw PyRuntimeError(u"(sin funciones)");
   }
 
