@@ -1,6 +1,7 @@
 #include "app/theme.h"
 
 #include "app/widgets/fonts.h"
+#include "app/widgets/keyboard_focus.h"
 #include "app/widgets/scroll_area_focus_mark.h"
 
 #include <QApplication>
@@ -331,8 +332,9 @@ namespace {
 // outlined ones theirs; flat (text) buttons keep the body text.
 //
 // A button takes the keyboard focus from Tab, not from a pointer's click: a click leaves no
-// control armed for the next Space. The control that has the focus shows it, however it came
-// there, with a ring in the game's yellow inside a dark line, legible on light and dark faces.
+// control armed for the next Space. The control that has the focus shows it when the keyboard
+// put it there, with a ring in the game's yellow inside a dark line, legible on light and dark
+// faces.
 class ThemeStyle : public QProxyStyle {
  public:
   ThemeStyle(QStyle* base, QFont filled, QFont outlined)
@@ -341,6 +343,7 @@ class ThemeStyle : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     if (element != PE_FrameFocusRect || !widget) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (!showsKeyboardFocus(widget)) return;
     drawFocusRing(*painter, QRectF(widget->rect()), qobject_cast<const QPushButton*>(widget) ? 16 : 8);
   }
 

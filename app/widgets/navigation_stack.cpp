@@ -2,13 +2,9 @@
 
 #include <QApplication>
 
-namespace trevalin {
+#include "app/widgets/keyboard_focus.h"
 
-void returnFocus(QWidget* preferred, QWidget* fallback) {
-  const bool usable = preferred && fallback && preferred->isVisible() && preferred->isEnabled() &&
-                      preferred->window() == fallback->window();
-  if (QWidget* to = usable ? preferred : fallback) to->setFocus(Qt::OtherFocusReason);
-}
+namespace trevalin {
 
 NavigationStack::NavigationStack(QWidget* parent) : QStackedWidget(parent) {
   setObjectName("NavigationStack");

@@ -46,9 +46,4 @@ class NavigationStack : public QStackedWidget {
   std::vector<QPointer<QWidget>> coveredFocus_;
 };
 
-// Gives the focus to `preferred` when it is still a place for it (shown, enabled, in the same
-// window as `fallback`), else to `fallback`, which holds it even without a focus policy of its
-// own: a screen or a workspace on which no key acts.
-void returnFocus(QWidget* preferred, QWidget* fallback);
-
 }  // namespace trevalin

@@ -20,7 +20,7 @@
 #include "app/widgets/double_click_guard.h"
 #include "app/widgets/plain_label.h"
 #include "app/widgets/drag_scroller.h"
-#include "app/widgets/navigation_stack.h"
+#include "app/widgets/keyboard_focus.h"
 #include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
@@ -142,10 +142,15 @@ Overlay::Overlay(QWidget* host, Answer done)
     : QWidget(host), done_(std::move(done)), focusBefore_(QApplication::focusWidget()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
+  hold_ = new KeyboardHold(this);
   host->installEventFilter(this);
   setGeometry(host->rect());
   guardOpeningGesture();
 }
+
+// Its hold goes first: the focus leaves the overlay as it is torn down, and must not be
+// pulled back into it.
+Overlay::~Overlay() { delete hold_; }
 
 void Overlay::guardOpeningGesture() {
   opened_.start();
@@ -193,19 +198,24 @@ void Overlay::answer(std::optional<int> index) {
   // The click that answered may be the first of a double click: its second press must not
   // reach what the overlay uncovers.
   swallowTheSecondPressOfThisClick();
-  handBackFocus();
+  const QPointer<QWidget> claimed = hold_->claimedBehind();
+  delete hold_;
+  hold_ = nullptr;
+  handBackFocus(claimed);
   hide();
   deleteLater();
   // Last: the answer may delete the host, and this overlay with it.
   if (auto done = std::move(done_)) done(index);
 }
 
-void Overlay::handBackFocus() {
+void Overlay::handBackFocus(QWidget* claimed) {
   // Only a focus the overlay holds is handed back; one that went elsewhere meanwhile stays.
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus != this && !isAncestorOf(focus)) return;
   QWidget* before = focusBefore_ && focusBefore_ != this && !isAncestorOf(focusBefore_) ? focusBefore_.data() : nullptr;
-  returnFocus(before, parentWidget());
+  // A control that asked for the focus while the overlay held it (the input row of a run)
+  // gets it now.
+  returnFocus(claimed && claimed->isVisible() && claimed->isEnabled() ? claimed : before, parentWidget());
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
@@ -230,6 +240,8 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) dismiss();
   else QWidget::keyPressEvent(event);
 }
+
+bool Overlay::focusNextPrevChild(bool next) { return moveFocusWithin(this, next); }
 
 void Overlay::paintEvent(QPaintEvent*) {
   QPainter p(this);

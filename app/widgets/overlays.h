@@ -12,8 +12,11 @@
 // platform's double-click interval after it opens, so a double click on the control that
 // opened it leaves it open and presses nothing in it.
 //
-// Closing hands the keyboard focus back to what had it when the overlay opened, or to the host
-// when that is gone: never to whatever control comes next in the tab chain.
+// While it is open it holds the keyboard: it takes the focus as it is shown, Tab and Shift+Tab
+// go round the controls inside it only, and Enter presses the button that has the focus.
+// Closing hands the keyboard focus back to what had it when the overlay opened (or to a control
+// behind that asked for it meanwhile, like a run's input row), or to the host when that is
+// gone: never to whatever control comes next in the tab chain.
 #pragma once
 
 #include <QElapsedTimer>
@@ -32,6 +35,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace trevalin {
+
+class KeyboardHold;
 
 struct DialogAction {
   QString label;
@@ -55,10 +60,12 @@ class Overlay : public QWidget {
 
  protected:
   Overlay(QWidget* host, Answer done);
+  ~Overlay() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   // The panel in front; a press outside it dismisses.
@@ -70,9 +77,10 @@ class Overlay : public QWidget {
   // when it is the second press of a double click.
   void guardOpeningGesture();
   bool swallowsDoubleClickOn(QObject* receiver, QEvent* event);
-  void handBackFocus();
+  void handBackFocus(QWidget* claimed);
 
   Answer done_;
+  KeyboardHold* hold_;
   // What had the keyboard focus when the overlay opened.
   QPointer<QWidget> focusBefore_;
   bool answered_ = false;

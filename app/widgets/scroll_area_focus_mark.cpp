@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "app/theme.h"
+#include "app/widgets/keyboard_focus.h"
 
 namespace trevalin {
 namespace {
@@ -52,17 +53,15 @@ class ScrollAreaFocusMark : public QObject {
  public:
   explicit ScrollAreaFocusMark(QApplication& app) : QObject(&app) {
     setObjectName("scrollAreaFocusMark");
-    connect(&app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { moveTo(now); });
+    connect(KeyboardFocus::install(app), &KeyboardFocus::markMoved, this, [this](QWidget* marked) { moveTo(marked); });
   }
 
  private:
-  // Only a focus that came from the keyboard is marked: a click takes the focus while a
-  // button is held, and the pointer shows where it went.
-  void moveTo(QWidget* now) {
-    auto* area = qobject_cast<QAbstractScrollArea*>(now);
-    const bool fromKeyboard = QGuiApplication::mouseButtons() == Qt::NoButton;
-    if (ring_ && (ring_->area() != area || !fromKeyboard)) delete ring_;
-    if (area && fromKeyboard && area->parentWidget() && !ring_) ring_ = new FocusRing(area);
+  // Only a focus that the keyboard moved is marked.
+  void moveTo(QWidget* marked) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(marked);
+    if (ring_ && ring_->area() != area) delete ring_;
+    if (area && area->parentWidget() && !ring_) ring_ = new FocusRing(area);
   }
   QPointer<FocusRing> ring_;
 };

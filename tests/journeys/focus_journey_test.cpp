@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include "app/screens/workspace/challenge_screen.h"
-#include "app/theme.h"
 #include "journeys/journey_steps.h"
 
 namespace trevalin::journeys {
@@ -26,22 +25,9 @@ void spaceChangesNothing(JourneyApp& app, const QString& hole) {
   QWidget* focus = QApplication::focusWidget();
   EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr) << "the focus fell on " << describe(focus).toStdString();
   app.key(Qt::Key_Space);
-  app.pump(50);
+  app.settle();
   ASSERT_NE(app.challenge(), nullptr) << "one Space left the workspace";
   EXPECT_EQ(app.programHoleText(0), hole) << "one Space changed the program";
-}
-
-// Pixels of `widget` (inside `box`, its own coordinates, when given), as drawn now, in the
-// focus ring's yellow.
-int ringPixels(QWidget* widget, QRect box = {}) {
-  const QColor ring = QColor::fromRgba(kFocusRingColor);
-  return countPixels(
-      widget,
-      [&](const QColor& c) {
-        return std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
-               std::abs(c.blue() - ring.blue()) < 40;
-      },
-      box);
 }
 
 TEST(Focus, AfterTheResultDialogClosesWithEnterOrAClickASpaceDoesNothing) {
@@ -95,19 +81,12 @@ TEST(Focus, AfterAnInputRunEndsASpaceDoesNothingAndTabShowsWhereTheFocusIs) {
     focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
   }
   ASSERT_NE(focused, nullptr) << "Tab reaches no button";
-  app.pump(50);
+  app.settle();
   EXPECT_GT(ringPixels(focused), 20) << describe(focused).toStdString() << " shows no focus mark";
   app.screenshot("focus-01-tab");
   focused->clearFocus();
-  app.pump(50);
+  app.settle();
   EXPECT_EQ(ringPixels(focused), 0) << "the mark stays without the focus";
-}
-
-// Ring-coloured pixels of the window inside `widget`'s box grown by the width of a mark drawn
-// around it.
-int ringPixelsAround(QWidget* window, QWidget* widget) {
-  const QRect box(widget->mapTo(window, QPoint(0, 0)), widget->size());
-  return ringPixels(window, box.adjusted(-4, -4, 4, 4));
 }
 
 TEST(Focus, EveryPlaceTabReachesInTheWorkspaceShowsTheMark) {
@@ -124,17 +103,17 @@ TEST(Focus, EveryPlaceTabReachesInTheWorkspaceShowsTheMark) {
   QList<QWidget*> reached;
   for (int i = 0; i < 40; ++i) {
     app.key(Qt::Key_Tab);
-    app.pump(50);
+    app.settle();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     if (reached.contains(focus)) break;
     reached << focus;
     const int marked = ringPixelsAround(app.window(), focus);
     app.key(Qt::Key_Backtab);  // the same place without its mark: the one before has the focus
-    app.pump(50);
+    app.settle();
     const int unmarked = ringPixelsAround(app.window(), focus);
     app.key(Qt::Key_Tab);
-    app.pump(50);
+    app.settle();
     EXPECT_GT(marked - unmarked, 20) << describe(focus).toStdString() << " has the focus and shows no mark";
   }
   EXPECT_GE(reached.size(), 5) << "Tab reaches the workspace's controls and views";

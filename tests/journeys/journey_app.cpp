@@ -185,6 +185,16 @@ void JourneyApp::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
 
 void JourneyApp::pump(int ms) { QTest::qWait(ms); }
 
+void JourneyApp::settle() {
+  // Each round waits for a call posted behind everything the rounds before had posted; the
+  // paints and layouts a handled event asks for come a round later.
+  for (int round = 0; round < 4; ++round) {
+    bool reached = false;
+    QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&reached] { return reached; }, 20000)) << "the event loop stands still";
+  }
+}
+
 bool JourneyApp::waitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();

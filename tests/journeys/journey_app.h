@@ -88,6 +88,9 @@ class JourneyApp {
   // ---- time ---------------------------------------------------------------------------------
   // Lets the event loop run for `ms` of real time (animations, posted work, the runs).
   void pump(int ms);
+  // Runs the event loop until what the last input set going has been handled: the events and
+  // calls it posted, and those these posted in turn, and the deletions it left for later.
+  void settle();
   // Runs the event loop until `done` answers true or `ms` passes; answers `done()`.
   bool waitUntil(const std::function<bool()>& done, int ms = 20000);
   // Advances the virtual clock of the scheduler (time-outs, the idle hint timer).

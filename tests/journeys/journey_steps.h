@@ -9,6 +9,7 @@
 
 #include "app/screens/home/home_screen.h"
 #include "app/screens/home/level_path_view.h"
+#include "app/theme.h"
 #include "app/widgets/isometric_level_node.h"
 #include "journeys/journey_app.h"
 
@@ -138,6 +139,42 @@ inline int countPixels(QWidget* widget, const std::function<bool(const QColor&)>
     for (int x = area.left(); x <= area.right(); ++x)
       if (matches(image.pixelColor(x, y))) ++count;
   return count;
+}
+
+// Pixels of `widget` (inside `box`, its own coordinates, when given), as drawn now, in the
+// focus ring's yellow.
+inline int ringPixels(QWidget* widget, QRect box = {}) {
+  const QColor ring = QColor::fromRgba(kFocusRingColor);
+  return countPixels(
+      widget,
+      [&](const QColor& c) {
+        return std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
+               std::abs(c.blue() - ring.blue()) < 40;
+      },
+      box);
+}
+
+// Ring-coloured pixels of the window inside `widget`'s box grown by the width of a mark drawn
+// around it.
+inline int ringPixelsAround(QWidget* window, QWidget* widget) {
+  const QRect box(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  return ringPixels(window, box.adjusted(-4, -4, 4, 4));
+}
+
+// The ring-coloured pixels of the window that go when the focus leaves the widget that has it:
+// those of the focus mark that widget shows (the game's own yellow stays). The focus is put
+// back, as a program would put it, before this answers.
+inline int markPixels(JourneyApp& app) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return 0;
+  app.settle();
+  const int with = ringPixels(app.window());
+  focus->clearFocus();
+  app.settle();
+  const int without = ringPixels(app.window());
+  focus->setFocus(Qt::OtherFocusReason);
+  app.settle();
+  return with - without;
 }
 
 }  // namespace trevalin::journeys

@@ -2,10 +2,16 @@
 // the game's first window (1280 by 800) and in a small one (800 by 600): no line of text and no
 // picture may be drawn outside its box, and whatever scrolls must scroll to its end.
 //
+// Every dialog, sheet and menu holds the keyboard while it is open, over the real screen it
+// covers: it has the focus from the start, Tab and Shift+Tab pressed many times stay inside
+// it, Enter (Return or the keypad's) presses the button that has the focus, and no control
+// behind it is pressed.
+//
 // One check serves the whole family (tests/widgets/fit_probe.h), so a dialog added later is
 // covered by adding one line to the lists below.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +44,7 @@
 #include "app/services/key_keeper.h"
 #include "app/services/seen_flags.h"
 #include "app/services/service_ports.h"
+#include "app/workspace/challenge_screen_state.h"
 #include "app/theme.h"
 #include "app/widgets/fonts.h"
 #include "app/widgets/guidance/guidance_widgets.h"
@@ -420,6 +427,185 @@ TEST_F(Family, TheMissionCardShowsTheWholeGoal) {
       screen.reset();
       ShellRoot::flush();
     }
+  }
+}
+
+// ---- the keyboard in every layer ---------------------------------------------------------------
+
+bool inside(const QWidget* layer, const QWidget* widget) {
+  return widget && (widget == layer || layer->isAncestorOf(widget));
+}
+
+std::string describe(const QWidget* widget) {
+  if (!widget) return "nothing";
+  QString text = widget->metaObject()->className();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) text += " '" + button->text() + "'";
+  return (text + " '" + widget->objectName() + "'").toStdString();
+}
+
+// The newest layer open over `screen`: an overlay that has not answered, or a choice menu.
+QWidget* openLayer(QWidget* screen) {
+  QWidget* found = nullptr;
+  for (QWidget* child : screen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    auto* overlay = qobject_cast<Overlay*>(child);
+    if ((overlay && !overlay->answered()) || (qobject_cast<ChoiceMenu*>(child) && child->isVisible())) found = child;
+  }
+  return found;
+}
+
+void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr) << "nothing has the focus";
+  QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+// Opens a layer with `opener` over `screen` and drives it with the keyboard alone; `enter`
+// is the key that presses (Return, or the keypad's Enter).
+void expectHoldsTheKeyboard(QWidget* screen, const std::string& name, const std::function<void()>& opener,
+                            bool keypadEnter) {
+  SCOPED_TRACE(name);
+  const QList<QAbstractButton*> before = screen->findChildren<QAbstractButton*>();
+  opener();
+  QApplication::processEvents();
+  QWidget* layer = openLayer(screen);
+  ASSERT_NE(layer, nullptr);
+  int pressedBehind = 0;
+  std::vector<QMetaObject::Connection> watching;
+  for (QAbstractButton* button : before)
+    watching.push_back(QObject::connect(button, &QAbstractButton::pressed, [&pressedBehind] { ++pressedBehind; }));
+
+  EXPECT_TRUE(inside(layer, QApplication::focusWidget())) << "opened, the focus is on "
+                                                          << describe(QApplication::focusWidget());
+  QAbstractButton* reached = nullptr;
+  for (const bool forward : {true, false}) {
+    for (int i = 0; i < 25; ++i) {
+      key(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(inside(layer, focus)) << (forward ? "Tab " : "Shift+Tab ") << i + 1 << " went to "
+                                        << describe(focus);
+      if (auto* button = qobject_cast<QAbstractButton*>(focus); button && !reached) reached = button;
+    }
+  }
+
+  if (reached) {
+    reached->setFocus(Qt::TabFocusReason);
+    bool pressed = false;
+    const auto connection = QObject::connect(reached, &QAbstractButton::clicked, [&pressed] { pressed = true; });
+    key(keypadEnter ? Qt::Key_Enter : Qt::Key_Return, keypadEnter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_TRUE(pressed) << "Enter does not press " << describe(reached);
+    QObject::disconnect(connection);
+  } else if (auto* menu = qobject_cast<ChoiceMenu*>(layer)) {
+    key(Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible()) << "Enter does not answer the menu's row";
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(pressedBehind, 0) << "a control behind the layer was pressed";
+  for (const auto& connection : watching) QObject::disconnect(connection);
+  // Closed from outside, whatever Enter did.
+  while (QWidget* left = openLayer(screen)) {
+    if (auto* overlay = qobject_cast<Overlay*>(left)) overlay->dismiss();
+    else if (auto* menu = qobject_cast<ChoiceMenu*>(left)) menu->dismiss();
+  }
+  ShellRoot::flush();
+}
+
+TEST_F(Family, TheWorkspacesLayersHoldTheKeyboard) {
+  const BlockDefPtr print = outputBlock("print({0})", 1);
+  AudioManager audio;
+  auto driver = std::make_shared<mini_python::VirtualClockDriver>();
+  auto screen = freeModeWorkspace({print}, audio, driver, QSize(800, 600));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+  // A program that "Limpiar" behind the layers would throw away.
+  screen->state()._appendAtEnd(print);
+  screen->state()._fillHole(screen->state().placed()->at(0), 0, "'hola'");
+  QWidget* host = screen.get();
+
+  const std::vector<std::pair<std::string, std::function<void()>>> layers = {
+      {"experiment", [&] { ExperimentDialog::open(host, screen->state().placed(), *driver); }},
+      {"value_picker", [&] { pickValue(host, {"1", "2"}, {"contador"}, std::nullopt, [](std::optional<ValuePick>) {}); }},
+      {"typing", [&] { typeValue(host, std::string("\"hola\""), [](std::optional<std::string>) {}); }},
+      {"choice_menu", [&] { ChoiceMenu::open(host, QRect(40, 40, 60, 20), {"+", "-", "*"}, "-", [](auto) {}); }},
+      {"result", [&] { ResultDialog::open(host, Verdict{false, false, 0, false, false, std::nullopt}, std::nullopt, false, {}); }},
+      {"duz_guide", [&] { openDuzGuide(host); }},
+      {"hint_question", [&] { openHintQuestion(host, "Le cuesta 15 💎.", [](bool) {}); }},
+      {"program_name", [&] { openProgramNameDialog(host, "Guardar programa", "mio", [](std::optional<std::string>) {}); }},
+      {"share_details", [&] { openShareDetailsDialog(host, [](std::optional<TypedShareDetails>) {}); }},
+      {"saved_programs", [&] { BottomSheet::open(host, new SavedProgramsSheet(std::vector<SavedProgramRow>{{"mio", "31/12 23:59"}}), {}); }},
+      {"edge_modes", [&] { _showTurtleWorldSheet(host, TurtleWorldEdgeMode::free, TurtleWorldEdgeMode::bounce, {}, {}); }},
+      {"reference", [&] { showFunctionReferenceSheet(host, true, {}); }},
+  };
+  bool keypad = false;
+  for (const auto& [name, opener] : layers) {
+    expectHoldsTheKeyboard(host, name, opener, keypad = !keypad);
+    ASSERT_EQ(screen->state().placed()->size(), 1u) << name << ": the program behind changed";
+  }
+}
+
+TEST_F(Family, TheHomeShopAndProfileLayersHoldTheKeyboard) {
+  ShellRoot shell;
+  shell.root->resize(800, 600);
+  shell.root->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.root.get()));
+  shell.root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(shell.root.get()));
+  OnboardingKeeper::markTourSeen();
+  ExperienceKeeper::awardForChallenge(100000);
+  for (int i = 0; i < 9; ++i) KeyKeeper::earnKey("hold_key_" + std::to_string(i));
+
+  auto* home = new HomeScreen(*shell.root);
+  shell.stack().push(home);
+  QApplication::processEvents();
+  ASSERT_TRUE(home->pack().has_value());
+  const auto rulesDialog = [&](const std::string& title, const std::string& text,
+                               const std::vector<std::string>& labels) {
+    std::vector<DialogAction> actions;
+    for (const std::string& label : labels) actions.push_back({QString::fromStdString(label)});
+    ModalDialog::open(home, QString::fromStdString(title), QString::fromStdString(text), actions, {});
+  };
+  const home::ChestDialog locked = home::lockedChestDialog(12);
+  const home::MasterChestDialog master = home::masterChestDialog(5, 12);
+  const std::vector<std::pair<std::string, std::function<void()>>> onHome = {
+      {"locked_level", [&] { home->_showLockedDialog(home->pack()->worlds.back().challenges.back(), false); }},
+      {"forge", [&] { home->_confirmForgeMasterKey(); }},
+      {"more_menu", [&] { home->_showMoreSheet(); }},
+      {"locked_chest", [&] { rulesDialog(locked.title, locked.text, locked.actions); }},
+      {"master_chest", [&] { rulesDialog(master.title, master.text, master.actions); }},
+      {"secret_levels", [&] { SecretLevelsDialog::open(home, {"Uno", "Dos"}, {}); }},
+  };
+  bool keypad = false;
+  for (const auto& [name, opener] : onHome) {
+    expectHoldsTheKeyboard(home, name, opener, keypad = !keypad);
+    ASSERT_EQ(shell.stack().top(), home) << name << ": the home was left";
+  }
+
+  auto* shop = new ShopScreen(*shell.root);
+  shell.stack().push(shop);
+  QApplication::processEvents();
+  const std::vector<std::pair<std::string, std::function<void()>>> onShop = {
+      {"buy_gems", [&] { shop->_confirmGemPurchase(shop::gemPacks().front()); }},
+      {"buy_keys", [&] { shop->_confirmKeyPurchase(shop::keyPacks().front()); }},
+      {"unlock_list", [&] { shop->_pickLevelToUnlock(); }},
+  };
+  for (const auto& [name, opener] : onShop) {
+    expectHoldsTheKeyboard(shop, name, opener, keypad = !keypad);
+    ASSERT_EQ(shell.stack().top(), shop) << name << ": the shop was left";
+  }
+  shell.stack().pop();
+  QApplication::processEvents();
+
+  auto* profile = new ProfileScreen(*shell.root);
+  shell.stack().push(profile);
+  QApplication::processEvents();
+  const std::vector<std::pair<std::string, std::function<void()>>> onProfile = {
+      {"name", [&] { profile->_editName("Ana"); }},
+      {"avatars", [&] { profile->_pickAvatar(); }},
+      {"sign_out", [&] { profile->_confirmSignOut(); }},
+  };
+  for (const auto& [name, opener] : onProfile) {
+    expectHoldsTheKeyboard(profile, name, opener, keypad = !keypad);
+    ASSERT_EQ(shell.stack().top(), profile) << name << ": the profile was left";
   }
 }
 

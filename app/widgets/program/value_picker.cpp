@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
+#include "app/widgets/keyboard_focus.h"
 #include "app/widgets/overlays.h"
 
 namespace trevalin {
@@ -81,6 +82,7 @@ class SheetRow : public QPushButton {
     p.setFont(font());
     p.setPen(QColor(0xFF1B1B1B));
     p.drawText(QRect(x, 0, width() - x - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (showsKeyboardFocus(this)) drawFocusRing(p, QRectF(rect()).adjusted(6, 2, -6, -2), 12);
   }
 
  private:
@@ -296,11 +298,12 @@ constexpr double kMenuCorner = 14;
 
 ChoiceMenu::ChoiceMenu(QWidget* host, std::vector<QString> options, std::optional<std::size_t> checked,
                        std::function<void(std::optional<std::size_t>)> done)
-    : QWidget(host), options_(std::move(options)), checked_(checked), done_(std::move(done)) {
+    : QWidget(host), options_(std::move(options)), checked_(checked), done_(std::move(done)), keyRow_(checked.value_or(0)) {
   setObjectName("choiceMenu");
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
   host->installEventFilter(this);
+  hold_ = new KeyboardHold(this);
 }
 
 ChoiceMenu* ChoiceMenu::open(QWidget* host, const QRect& anchor, const std::vector<std::string>& options,
@@ -338,6 +341,8 @@ void ChoiceMenu::answer(std::optional<std::size_t> row) {
   if (answered_) return;
   answered_ = true;
   qApp->removeEventFilter(this);
+  delete hold_;
+  hold_ = nullptr;
   hide();
   deleteLater();
   if (auto done = std::move(done_)) done(row);
@@ -380,6 +385,7 @@ void ChoiceMenu::paintEvent(QPaintEvent*) {
       p.setBrush(Qt::NoBrush);
       p.drawPath(tick);
     }
+    if (i == keyRow_ && showsKeyboardFocus(this)) drawFocusRing(p, QRectF(row).adjusted(4, 0, -4, 0), 10);
     p.setPen(QColor(0, 0, 0, 222));
     p.drawText(QRect(kMenuPadX + kCheckColumn + 4, row.top(), row.width() - kMenuPadX * 2 - kCheckColumn - 4,
                      row.height()),
@@ -402,8 +408,33 @@ void ChoiceMenu::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ChoiceMenu::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) dismiss();
-  else QWidget::keyPressEvent(event);
+  switch (event->key()) {
+    case Qt::Key_Escape: dismiss(); break;
+    case Qt::Key_Down: moveKeyRow(true); break;
+    case Qt::Key_Up: moveKeyRow(false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!event->isAutoRepeat() && keyRow_ < options_.size()) answer(keyRow_);
+      break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
 }
+
+bool ChoiceMenu::focusNextPrevChild(bool next) {
+  moveKeyRow(next);
+  return true;
+}
+
+void ChoiceMenu::moveKeyRow(bool next) {
+  if (options_.empty()) return;
+  // The first key only shows where the keyboard stands; the next ones move it.
+  if (showsKeyboardFocus(this)) keyRow_ = (keyRow_ + (next ? 1 : options_.size() - 1)) % options_.size();
+  markKeyMoveWithin(this);
+  update();
+}
+
+ChoiceMenu::~ChoiceMenu() { delete hold_; }
 
 }  // namespace trevalin

@@ -28,6 +28,7 @@ class QLineEdit;
 namespace trevalin {
 
 class BottomSheet;
+class KeyboardHold;
 class ModalDialog;
 
 // What the picker gave: a text (an option or what was typed), or a variable by its name.
@@ -62,7 +63,9 @@ void insertAtCursor(QLineEdit* field, const QString& text);
 
 // The menu of a fixed-choice hole: a white raised card with one 32 high row per option, a
 // check mark on the current one. Opens below `anchor` (in `host` coordinates); a tap on a row
-// answers its index, a tap outside or Escape none.
+// answers its index, a tap outside or Escape none. It holds the keyboard while open: Tab,
+// Shift+Tab and the arrows go round its rows (from the checked one), Enter or Space answers
+// the row they are on.
 class ChoiceMenu : public QWidget {
   Q_OBJECT
  public:
@@ -76,6 +79,7 @@ class ChoiceMenu : public QWidget {
   // Where row `row` is drawn, in this widget's coordinates.
   QRect rowRect(std::size_t row) const;
   void dismiss() { answer(std::nullopt); }
+  ~ChoiceMenu() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,17 +87,21 @@ class ChoiceMenu : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   ChoiceMenu(QWidget* host, std::vector<QString> options, std::optional<std::size_t> checked,
              std::function<void(std::optional<std::size_t>)> done);
   void answer(std::optional<std::size_t> row);
+  void moveKeyRow(bool next);
 
   std::vector<QString> options_;
   std::optional<std::size_t> checked_;
   std::function<void(std::optional<std::size_t>)> done_;
   bool answered_ = false;
   TapGesture tap_;
+  KeyboardHold* hold_;
+  std::size_t keyRow_;  // the row Enter or Space answers
 };
 
 }  // namespace trevalin

@@ -22,6 +22,7 @@
 #include "app/widgets/world/line_raster.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/world/panel_icons.h"
+#include "app/widgets/keyboard_focus.h"
 #include "app/widgets/world/slider_keys.h"
 #include "app/widgets/plain_text_block.h"
 #include "app/widgets/drag_scroller.h"
@@ -449,6 +450,7 @@ void SliderRow::paintEvent(QPaintEvent*) {
   p.setBrush(kSliderActive);
   p.drawRoundedRect(QRectF(track.left(), track.top(), thumbX - track.left(), track.height()), 1, 1);
   p.drawEllipse(QPointF(thumbX, mid), kThumbRadius, kThumbRadius);
+  if (showsKeyboardFocus(this)) drawFocusRing(p, QRectF(thumbX - mid, 0, 2 * mid, 2 * mid), mid);
   p.setPen(white(0.7));
   p.drawText(QRectF(width() - kValueBox, 0, kValueBox, height()), Qt::AlignRight | Qt::AlignVCenter, valueText());
 }

@@ -19,6 +19,7 @@
 
 #include "app/theme.h"
 #include "app/widgets/overlays.h"
+#include "app/widgets/keyboard_focus.h"
 #include "app/widgets/world/slider_keys.h"
 
 namespace trevalin {
@@ -317,6 +318,9 @@ void TurtleSpeedRow::paintEvent(QPaintEvent*) {
   p.fillRect(QRectF(track.left(), track.top(), thumbX - track.left(), track.height()), kSpeedGreen);
   p.setBrush(kSpeedGreen);
   p.drawEllipse(QPointF(thumbX, track.center().y()), kThumbRadius, kThumbRadius);
+  const double ring = kThumbRadius + 4;
+  if (showsKeyboardFocus(this))
+    drawFocusRing(p, QRectF(thumbX - ring, track.center().y() - ring, 2 * ring, 2 * ring), ring);
 }
 
 // ---- edge-mode sheet ---------------------------------------------------------------------
