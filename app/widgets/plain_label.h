@@ -24,6 +24,13 @@ class ElidedLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// `text` with a word joiner (U+2060, drawn as nothing) after each space that stands before
+// "💎" or a dash, so wrapping never leaves the sign alone at the start of a line: "15 💎"
+// breaks before the number, "Zentoria — úsalas" after the dash. `withoutJoiners` takes them
+// out again.
+QString keepSignsWithTheirWords(const QString& text);
+QString withoutJoiners(QString text);
+
 enum class LabelWrap { none, words, elide };
 
 // A new label of `text` in `style`'s font and colour; with `LabelWrap::words` it wraps at
