@@ -182,12 +182,15 @@ TEST(SteadyLayout, ThePalettesHeaderStaysWholeUnderATallConsole) {
   ChallengeScreenArgs args;
   args.palette = {printDef()};
   ThemedScreen f(args, QSize(759, 600));
-  f.screen->state()._showDataView(true);
-  f.redraw();
   BlockPalette* palette = f.screen->blockPalette();
   QToolButton* data = palette->headerButton(HeaderButtonId::data);
   ASSERT_NE(data, nullptr);
+  data->click();  // the data panel, in the console it shows
+  f.redraw();
+  data = palette->headerButton(HeaderButtonId::data);
+  ASSERT_NE(data, nullptr);
   ASSERT_TRUE(data->isVisible());
+  ASSERT_TRUE(f.screen->state().consoleVisible());
   const QRect inPalette(data->mapTo(palette, QPoint()), data->size());
   saveShotIfAsked(f.screen.get(), "palette_header_759x600");
   EXPECT_TRUE(palette->rect().contains(inPalette)) << "palette " << palette->height() << " high, button bottom at "
