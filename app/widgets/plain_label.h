@@ -24,10 +24,9 @@ class ElidedLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// `text` with a word joiner (U+2060, drawn as nothing) after each space that stands before
-// "💎" or a dash, so wrapping never leaves the sign alone at the start of a line: "15 💎"
-// breaks before the number, "Zentoria — úsalas" after the dash. `withoutJoiners` takes them
-// out again.
+// `text` with a no-break space in place of each space that stands before "💎" or a dash, so
+// wrapping never leaves the sign alone at the start of a line: "15 💎" breaks before the
+// number, "Zentoria — úsalas" after the dash. `withoutJoiners` puts the plain spaces back.
 QString keepSignsWithTheirWords(const QString& text);
 QString withoutJoiners(QString text);
 
