@@ -136,6 +136,12 @@ QFont makeFont(const QString& family, int weight, double size) {
     font.setPointSizeF(std::max(0.5, size) * 72.0 / dpi);
   }
   if (family == QLatin1String(kCodeFamily)) drawWithoutLigatures(font);
+  // A sign the interface face lacks is looked for in the colour emoji face before the
+  // system's faces: an emoji written with its presentation selector (✏️, ▶️) also has a plain
+  // glyph in some system face, which the font fallback would take before the emoji, drawn grey
+  // as text. The code face keeps its own fallback: a second family there brings its ligatures
+  // back.
+  if (family == QLatin1String(kInterfaceFamily)) font.setFamilies({family, QString::fromLatin1(kEmojiFamily)});
   return font;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/progression/level_path.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
+#include "app/services/score_keeper.h"
 #include "app/services/stable_hash.h"
 
 namespace trevalin::home {
@@ -104,10 +106,23 @@ std::string chestOpenedText(std::int64_t gems) {
          std::to_string(gems) + " 💎 — úsalas para pedir pistas cuando te atores.";
 }
 
-MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys) {
+bool allSecretLevelsCompleted(const World& world) {
+  const std::vector<const Challenge*> levels = secretLevels(world);
+  return !levels.empty() &&
+         std::all_of(levels.begin(), levels.end(), [](const Challenge* c) { return ScoreKeeper::isCompleted(c->id); });
+}
+
+MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys, bool nothingNew) {
   const std::string s = pluralSuffix(cost);
   const std::string keys = std::to_string(cost) + " llave" + s + " maestra" + s;
   MasterChestDialog d;
+  if (nothingNew) {
+    d.title = "🌌 Archivo sellado";
+    d.text = "Ya completaste los recuerdos ocultos de este territorio: se abren sin gastar llaves maestras.";
+    d.actions = {"Cerrar", "Abrir"};
+    d.offersOpening = true;
+    return d;
+  }
   if (masterKeys < cost) {
     d.title = "🔒 Archivo sellado";
     d.text = "Este archivo sellado del Zentoria necesita " + keys + " (tienes " + std::to_string(masterKeys) +
@@ -138,9 +153,9 @@ std::optional<std::int64_t> spendAndOpenChest(const std::string& chestId, ChestK
   return GemKeeper::openChest(chestId);
 }
 
-bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost) {
+bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost, bool nothingNew) {
   if (KeyKeeper::isMasterChestOpened(chestId)) return false;
-  if (!KeyKeeper::useMasterKeys(std::max<std::int64_t>(1, cost))) return false;
+  if (!nothingNew && !KeyKeeper::useMasterKeys(std::max<std::int64_t>(1, cost))) return false;
   return KeyKeeper::openMasterChest(chestId);
 }
 

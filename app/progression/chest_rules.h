@@ -57,15 +57,20 @@ inline constexpr const char* kChestOpenedAction = "¡Genial!";
 // The text of the reward dialog for `gems` found.
 std::string chestOpenedText(std::int64_t gems);
 
+// Whether the player already completed every secret level of `world` (false for a world
+// without any): its master chest then holds nothing new and costs nothing.
+bool allSecretLevelsCompleted(const World& world);
+
 // The master chest's opening dialog: sealed with too few master keys (one action, "Cerrar"),
-// else the offer with "Cerrar" and "Usar N llave(s) maestra(s)".
+// else the offer with "Cerrar" and "Usar N llave(s) maestra(s)". With `nothingNew` (every
+// secret level behind it completed) it opens for free, whatever the keys: "Cerrar" and "Abrir".
 struct MasterChestDialog {
   std::string title;
   std::string text;
   std::vector<std::string> actions;
   bool offersOpening = false;  // the last action opens the chest
 };
-MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys);
+MasterChestDialog masterChestDialog(std::int64_t cost, std::int64_t masterKeys, bool nothingNew = false);
 
 inline constexpr const char* kSecretLevelsTitle = "Recuerdos ocultos";
 
@@ -77,7 +82,8 @@ inline constexpr const char* kSecretLevelsTitle = "Recuerdos ocultos";
 std::optional<std::int64_t> spendAndOpenChest(const std::string& chestId, ChestKeyChoice choice, std::int64_t cost);
 
 // Pays `cost` master keys for the master chest `chestId` and records it opened; answers
-// whether it was opened now. Spends nothing when it is already open or the balance is short.
-bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost);
+// whether it was opened now. Spends nothing when it is already open or the balance is short,
+// and opens it without paying when `nothingNew`.
+bool spendAndOpenMasterChest(const std::string& chestId, std::int64_t cost, bool nothingNew = false);
 
 }  // namespace trevalin::home

@@ -13,6 +13,12 @@ OutlinedLabel::OutlinedLabel(const QString& text, const TextStyle& style, std::v
   setContentsMargins(2, 2, 2, 2);
 }
 
+void OutlinedLabel::setColor(const QColor& color) {
+  if (style_.color == color) return;
+  style_.color = color;
+  update();
+}
+
 void OutlinedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);

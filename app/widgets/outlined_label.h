@@ -17,6 +17,8 @@ class OutlinedLabel : public QLabel {
                 QWidget* parent = nullptr);
 
   const TextStyle& style() const { return style_; }
+  // The text's own colour (the shadows keep theirs).
+  void setColor(const QColor& color);
   const std::vector<TextShadow>& shadows() const { return shadows_; }
 
  protected:

@@ -279,7 +279,8 @@ ModalDialog* ModalDialog::open(QWidget* host, const QString& title, const QStrin
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
   bodyLayout->setSpacing(12);
-  dialog->text_ = plainLabel(text, theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant), body, LabelWrap::words);
+  dialog->text_ = plainLabel(keepSignsWithTheirWords(text), theme.text.bodyLarge.withColor(theme.colors.onSurfaceVariant),
+                             body, LabelWrap::words);
   dialog->text_->setVisible(!text.isEmpty());
   bodyLayout->addWidget(dialog->text_);
   if (content) {
@@ -364,7 +365,7 @@ void ModalDialog::setTitlePicture(const QPixmap& picture, const QSize& size) {
   titlePicture_->show();
   placePanel();
 }
-QString ModalDialog::text() const { return text_->text(); }
+QString ModalDialog::text() const { return withoutJoiners(text_->text()); }
 
 QPushButton* ModalDialog::button(const QString& label) const {
   for (QPushButton* b : buttons_)

@@ -144,6 +144,9 @@ void placeDialogCard(QWidget* overlay, QWidget* card, QScrollArea* body);
 class BottomSheet : public Overlay {
   Q_OBJECT
  public:
+  // The sheet's height above its content: 10 px, the 4 px grab bar and 8 px.
+  static constexpr int kGrabBarRoom = 10 + 4 + 8;
+
   static BottomSheet* open(QWidget* host, QWidget* content, Answer done);
   QWidget* content() const { return content_; }
 

@@ -18,6 +18,31 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
+namespace {
+
+constexpr QChar kNoBreakSpace(0x00A0);
+
+// Whether `text` holds "💎" or a dash right after position `i`.
+bool signFollows(const QString& text, qsizetype i) {
+  const QStringView next = QStringView(text).mid(i + 1);
+  return next.startsWith(QStringLiteral("💎")) || next.startsWith(u'—') || next.startsWith(u'–');
+}
+
+}  // namespace
+
+QString keepSignsWithTheirWords(const QString& plain) {
+  QString text = plain;
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u' ' && signFollows(text, i)) text[i] = kNoBreakSpace;
+  return text;
+}
+
+QString withoutJoiners(QString text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == kNoBreakSpace && signFollows(text, i)) text[i] = u' ';
+  return text;
+}
+
 QLabel* plainLabel(const QString& text, const TextStyle& style, QWidget* parent, LabelWrap wrap) {
   auto* label = wrap == LabelWrap::elide ? new ElidedLabel(text, parent) : new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);

@@ -24,6 +24,12 @@ class ElidedLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// `text` with a no-break space in place of each space that stands before "💎" or a dash, so
+// wrapping never leaves the sign alone at the start of a line: "15 💎" breaks before the
+// number, "Zentoria — úsalas" after the dash. `withoutJoiners` puts the plain spaces back.
+QString keepSignsWithTheirWords(const QString& text);
+QString withoutJoiners(QString text);
+
 enum class LabelWrap { none, words, elide };
 
 // A new label of `text` in `style`'s font and colour; with `LabelWrap::words` it wraps at

@@ -80,15 +80,17 @@ void VolumeSlider::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   const double y = height() / 2.0;
   const double x = trackLeft() + value_ * (trackRight() - trackLeft());
-  p.setBrush(white(0.3));
+  // A slider that cannot move (its sound muted) is drawn faded, as a disabled control.
+  const double ink = isEnabled() ? 1.0 : 0.38;
+  p.setBrush(white(0.3 * ink));
   p.drawRoundedRect(QRectF(trackLeft(), y - kTrackHeight / 2, trackRight() - trackLeft(), kTrackHeight), 2, 2);
-  p.setBrush(white(1));
+  p.setBrush(white(ink));
   p.drawRoundedRect(QRectF(trackLeft(), y - kTrackHeight / 2, x - trackLeft(), kTrackHeight), 2, 2);
   if (isEnabled() && (dragging_ || underMouse() || hasFocus())) {
     p.setBrush(white(0.2));
     p.drawEllipse(QPointF(x, y), kHaloRadius, kHaloRadius);
   }
-  p.setBrush(white(1));
+  p.setBrush(white(ink));
   p.drawEllipse(QPointF(x, y), kThumbRadius, kThumbRadius);
 }
 

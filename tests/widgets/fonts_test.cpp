@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,28 @@ TEST(Fonts, InterfaceFaceLoadsEveryWeightFromTheAssetsOnce) {
   const FontRegistration again = registerFonts(&assets);
   EXPECT_TRUE(again.added.isEmpty());
   EXPECT_TRUE(again.missing.isEmpty());
+}
+
+// Emoji written with the presentation selector have a plain glyph in system faces too; in the
+// interface face they are drawn from the colour face like every other emoji.
+TEST(Fonts, EmojiWithThePresentationSelectorAreDrawnInColour) {
+  SourceAssets assets;
+  registerFonts(&assets);
+  for (const QString& emoji : {QStringLiteral("✏️"), QStringLiteral("▶️"), QStringLiteral("🧭")}) {
+    SCOPED_TRACE(emoji.toStdString());
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(makeFont(kInterfaceFamily, 700, 24));
+    p.setPen(Qt::black);
+    p.drawText(image.rect(), Qt::AlignCenter, emoji);
+    p.end();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)).hslSaturationF() > 0.4f) ++coloured;
+    EXPECT_GT(coloured, 20);
+  }
 }
 
 }  // namespace

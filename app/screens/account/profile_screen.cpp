@@ -324,7 +324,9 @@ void ProfileScreen::_editName(const QString& currentName) {
 
 void ProfileScreen::_pickAvatar() {
   auto sheet = std::make_shared<QPointer<BottomSheet>>();
-  auto* picker = new AvatarPicker(static_cast<int>(height() * kPickerHeightShare), [sheet](int index) {
+  // 65 % of the screen for the whole sheet, its grab bar included, as the shop's sheet.
+  const int pickerHeight = static_cast<int>(height() * kPickerHeightShare) - BottomSheet::kGrabBarRoom;
+  auto* picker = new AvatarPicker(pickerHeight, [sheet](int index) {
     if (*sheet) (*sheet)->answer(index);
   });
   const std::vector<account::AvatarChoice> choices = picker->choices();

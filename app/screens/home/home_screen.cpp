@@ -543,7 +543,8 @@ QWidget* HomeScreen::_body() {
   auto* column = new QWidget(page);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
+  // The sections stand one right after the other, with no gap between them.
+  layout->setSpacing(0);
   for (std::size_t i = 0; i < _pack->worlds.size(); ++i) layout->addWidget(_worldSection(_pack->worlds[i], i));
   layout->addSpacing(24);
   layout->addStretch();

@@ -152,17 +152,23 @@ void HomeScreen::_onMasterChestTap(std::size_t worldIndex, const std::string& ma
 void HomeScreen::_tryOpenMasterChest(std::size_t worldIndex, const std::string& masterChestId,
                                      std::function<void(bool)> done) {
   const std::int64_t cost = home::masterChestKeyCost(_pack->worlds[worldIndex]);
-  const home::MasterChestDialog d = home::masterChestDialog(cost, KeyKeeper::masterKeys().value());
+  // A chest whose every secret level is already won holds nothing new: it costs nothing.
+  const bool nothingNew = home::allSecretLevelsCompleted(_pack->worlds[worldIndex]);
+  const home::MasterChestDialog d = home::masterChestDialog(cost, KeyKeeper::masterKeys().value(), nothingNew);
   QPointer<HomeScreen> self(this);
   const bool offers = d.offersOpening;
   const int openIndex = static_cast<int>(d.actions.size()) - 1;
   ModalDialog::open(this, QString::fromStdString(d.title), QString::fromStdString(d.text), dialogActions(d.actions),
-                    [self, masterChestId, cost, offers, openIndex, done = std::move(done)](std::optional<int> index) {
+                    [self, worldIndex, masterChestId, cost, nothingNew, offers, openIndex,
+                     done = std::move(done)](std::optional<int> index) {
                       if (!offers || index != openIndex) {
                         done(false);
                         return;
                       }
-                      const bool opened = home::spendAndOpenMasterChest(masterChestId, cost);
+                      // Checked again as it is paid: a level won meanwhile makes it free.
+                      const bool freeNow = self && self->_pack ? home::allSecretLevelsCompleted(self->_pack->worlds[worldIndex])
+                                                               : nothingNew;
+                      const bool opened = home::spendAndOpenMasterChest(masterChestId, cost, freeNow);
                       if (opened) AudioManager::instance().playSfx(Sfx::abrirCofre);
                       if (self && self->stillShown()) {
                         self->_redraw();

@@ -18,7 +18,7 @@ namespace {
 
 const QColor kDialogBackground(0xFF141B2E);
 const QColor kCardBackground(0xFF1E2740);
-const QColor kCardBorder(0x80FF2BD6);  // #FF2BD6 at 50 %
+const QColor kCardBorder = QColor::fromRgba(0x80FF2BD6);  // #FF2BD6 at 50 %
 const QColor kPlayColor(0xFF00E5FF);
 constexpr double kDialogRadius = 20;
 constexpr double kCardRadius = 14;

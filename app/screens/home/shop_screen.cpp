@@ -452,8 +452,8 @@ void ShopScreen::_pickLevelToUnlock() {
 
 void ShopScreen::openLevelList(std::vector<shop::LockedLevel> locked) {
   const Theme theme = buildTheme();
-  // 60 % of the screen for the whole sheet, of which its grab bar takes 22.
-  auto* content = new FixedHeightBox(std::max(120, height() * 6 / 10 - 22));
+  // 60 % of the screen for the whole sheet, its grab bar included.
+  auto* content = new FixedHeightBox(std::max(120, height() * 6 / 10 - BottomSheet::kGrabBarRoom));
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(8);

@@ -236,6 +236,10 @@ OnboardingScreen::OnboardingScreen(AppRoot& root, ContentPack pack, QWidget* par
   start_->setIconSize(QSize(20, 20));
   connect(start_, &QPushButton::clicked, this, &OnboardingScreen::_startLevelZero);
   bottom->addWidget(start_);
+  // "Empezar Nivel 0" stands taller than the text buttons: the row keeps its height on every
+  // page, so the dots and "Atrás" stay put on the last one.
+  start_->ensurePolished();
+  bottom->addStrut(start_->sizeHint().height());
   outer->addLayout(bottom);
 
   showCurrentPage();

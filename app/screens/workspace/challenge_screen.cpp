@@ -118,7 +118,7 @@ QIcon pictogramOf(RowIcon icon) {
 }
 
 // The row's icons are grey on the light screen and white at 70 % on a secret level's dark
-// one; the run button's are white on its green.
+// one; the run button's are white on the theme's filled face.
 QIcon rowIcon(RowIcon icon, bool secretLevel) {
   if (icon == RowIcon::wasteBin) return wasteBinIcon();
   return pictograms::tinted(pictogramOf(icon), secretLevel ? QColor(255, 255, 255, 178) : QColor(0xFF616161));
@@ -128,14 +128,16 @@ QIcon runIcon(RowIcon icon) { return pictograms::tinted(pictogramOf(icon), Qt::w
 // Every control between "Limpiar" and the run button is an icon with its text as tooltip.
 bool isIconControl(RowControlId id) { return id != RowControlId::clearOrTrash && id != RowControlId::run; }
 
-// "Limpiar" and the run button: icon and label on one line, the label cut with an ellipsis
-// when the button is narrower than both. The size it asks for is the whole label's, so a
-// label cut in a narrow window comes back whole when the window widens.
+// "Limpiar" and the run button: the theme's outlined and filled buttons, icon and label on one
+// line, the label cut with an ellipsis when the button is narrower than both. The size it asks
+// for is the whole label's, so a label cut in a narrow window comes back whole when the window
+// widens.
 class ElidedButton : public QPushButton {
  public:
-  // The padding on both sides (18 px each) and the gap after the icon.
-  static constexpr int kPaddingX = 18;
+  // The gap after the icon.
   static constexpr int kIconGap = 8;
+
+  ElidedButton() : paddingX_(buildTheme().buttonPaddingH) {}
 
   void setLabel(const QString& label) {
     if (label == label_) return;
@@ -149,7 +151,7 @@ class ElidedButton : public QPushButton {
   // eliding may already cut it.
   QSize sizeHint() const override {
     const int text = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(label_))) + 1;
-    return {2 * kPaddingX + iconSize().width() + kIconGap + text, QPushButton::sizeHint().height()};
+    return {2 * paddingX_ + iconSize().width() + kIconGap + text, QPushButton::sizeHint().height()};
   }
 
  protected:
@@ -160,11 +162,12 @@ class ElidedButton : public QPushButton {
 
  private:
   void fitLabel() {
-    const int room = width() - 2 * kPaddingX - iconSize().width() - kIconGap;
+    const int room = width() - 2 * paddingX_ - iconSize().width() - kIconGap;
     const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(room, 0));
     if (shown != text()) setText(shown);
   }
 
+  int paddingX_;
   QString label_;
 };
 
@@ -314,12 +317,16 @@ ChallengeScreen::ChallengeScreen(ChallengeScreenArgs args, AudioManager& audio, 
   turtleReset_->setIconSize(QSize(18, 18));
   connect(turtleReset_, &QPushButton::clicked, this, [this] { state_->_resetTurtles(); });
   consoleHeader->addWidget(turtleReset_);
+  // The header is as high as the link from the start, so the view below stays put when the
+  // first line brings the link in.
+  consoleLink_->ensurePolished();
+  consoleHeader->addStrut(consoleLink_->sizeHint().height());
   consoleLayout->addLayout(consoleHeader);
   consoleViews_ = new QStackedWidget;
   codeView_ = new QPlainTextEdit;
   codeView_->setObjectName("codeView");
   codeView_->setReadOnly(true);
-  codeView_->setFont(monoStyle().withSize(13).font());
+  codeView_->setFont(monoStyle().font());
   codeView_->setStyleSheet("QPlainTextEdit { background: transparent; color: white; border: none; }");
   styleScrollBars(codeView_, QColor::fromRgba(kConsolePanelColor));
   consoleViews_->addWidget(codeView_);
@@ -508,8 +515,9 @@ void ChallengeScreen::layoutMainArea() {
   const int panelHeight = console ? narrowConsoleHeight(area.width() - 24) : 0;
   const int consoleHeight = console ? panelHeight + 24 : 0;
   const int rest = std::max(0, area.height() - consoleHeight);
-  // Workspace and palette share the rest 5 : 3.
-  const int programHeight = rest * 5 / 8;
+  // Workspace and palette share the rest 5 : 3, but the palette's header row stays whole when
+  // a tall console leaves little rest.
+  const int programHeight = std::max(0, std::min(rest * 5 / 8, rest - palette_->headerHeight()));
   workspaceBox_->setGeometry(0, 0, area.width(), programHeight);
   if (console) consolePanel_->setGeometry(12, programHeight + 12, area.width() - 24, panelHeight);
   palette_->setGeometry(0, programHeight + consoleHeight, area.width(), rest - programHeight);
@@ -821,21 +829,29 @@ QPushButton* ChallengeScreen::makeRowButton(RowControlId id) {
   if (id == RowControlId::clearOrTrash) {
     button->setObjectName("clearButton");
     button->setProperty(kThemeRole, kRoleOutlined);
-    // The border takes its share of the row's height from the padding, not from the label.
-    button->setStyleSheet("QPushButton { padding: 0 18px; }");
-    button->setIcon(wasteBinIcon());
+    // The outline is drawn on the button's edge, inside its padding, so "Limpiar" stands as
+    // high as the filled run button beside it. On a secret level's night face its label and
+    // bin take the light text of that look.
+    const Theme theme = buildTheme();
+    const int border = static_cast<int>(theme.outlinedButtonBorderWidth);
+    QString sheet = QStringLiteral("QPushButton { padding: %1px %2px; }")
+                        .arg(theme.buttonPaddingV - border)
+                        .arg(theme.buttonPaddingH - border);
+    if (state_->args().isSecretLevel) sheet += QStringLiteral(" QPushButton:enabled { color: #E0E0E0; }");
+    button->setStyleSheet(sheet);
+    button->setIcon(state_->args().isSecretLevel ? pictograms::tinted(wasteBinIcon(), QColor(0xFFE0E0E0)) : wasteBinIcon());
   }
   if (isIconControl(id)) {
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(22, 22));
     button->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0; }"
                           " QPushButton:hover { background: rgba(128, 128, 128, 0.16); }");
+  } else {
+    // The trash that stands in for "Limpiar" while a block is dragged is as high as these two,
+    // so the row, and the whole main area above it, keeps its height under the finger.
+    button->setMinimumHeight(TrashTarget::kHeight);
   }
-  if (id == RowControlId::run) {
-    button->setObjectName("runButton");
-    button->setStyleSheet("QPushButton { background: #4CAF50; color: white; font-weight: 700; border-radius: 10px;"
-                          " padding: 0 18px; } QPushButton:disabled { background: #A5D6A7; }");
-  }
+  if (id == RowControlId::run) button->setObjectName("runButton");
   connect(button, &QPushButton::clicked, this, [this, id] { onRowControl(id); });
   return button;
 }

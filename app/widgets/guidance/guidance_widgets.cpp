@@ -123,17 +123,14 @@ CountdownBanner::CountdownBanner(BossInfo boss, bool ownBoss, QWidget* parent)
   auto* name = new OutlinedLabel(QString::fromStdString(boss_.name), TextStyle{kInterfaceFamily, 900, 16, Qt::white});
   name->setObjectName("bossName");
   row->addWidget(name, 1);
-  time_ = new OutlinedLabel({}, TextStyle{kInterfaceFamily, 900, 18, Qt::white},
-                            {TextShadow{{1.5, 0}, Qt::black}, TextShadow{{-1.5, 0}, Qt::black},
-                             TextShadow{{0, 1.5}, Qt::black}, TextShadow{{0, -1.5}, Qt::black}});
+  time_ = new OutlinedLabel({}, TextStyle{kInterfaceFamily, 900, 18, Qt::white}, pixelTextOutline(1.5));
   time_->setObjectName("bossTime");
   row->addWidget(time_);
   column->addLayout(row);
   column->addSpacing(4);
   auto* tagline = new OutlinedLabel(QString::fromStdString(boss_.tagline),
                                     TextStyle{kInterfaceFamily, 400, 12.5, QColor(255, 255, 255, 230)},
-                                    {TextShadow{{1, 0}, Qt::black}, TextShadow{{-1, 0}, Qt::black},
-                                     TextShadow{{0, 1}, Qt::black}, TextShadow{{0, -1}, Qt::black}});
+                                    pixelTextOutline(1));
   QFont italic = tagline->font();
   italic.setItalic(true);
   tagline->setFont(italic);
@@ -158,9 +155,7 @@ void CountdownBanner::setSecondsLeft(std::int64_t secondsLeft) {
   look_ = countdownLook(boss_, secondsLeft, ownBoss_);
   const QColor accent = QColor::fromRgba(look_.accent);
   time_->setText(QString::fromStdString(look_.timeText));
-  QPalette p = time_->palette();
-  p.setColor(QPalette::WindowText, accent);
-  time_->setPalette(p);
+  time_->setColor(accent);
   time_->setProperty("low", look_.low);
   static_cast<CountdownBar*>(bar_)->set(look_.fraction, accent);
   time_->update();
@@ -190,9 +185,7 @@ TutorialBanner::TutorialBanner(QWidget* parent) : QWidget(parent) {
   outer->addItem(gapBeforeButton_ = new QSpacerItem(0, 0));
   finish_ = new QPushButton(kTutorialDoneButton);
   finish_->setObjectName("finishTutorial");
-  finish_->setCursor(Qt::PointingHandCursor);
-  finish_->setStyleSheet("QPushButton { background: #6FA96F; color: white; font-weight: 700; border-radius: 18px;"
-                         " padding: 8px 18px; }");
+  finish_->setCursor(Qt::PointingHandCursor);  // the theme's filled button
   connect(finish_, &QPushButton::clicked, this, [this] { Q_EMIT finishRequested(); });
   outer->addWidget(finish_, 0, Qt::AlignRight);
   setStep(0);

@@ -1,6 +1,7 @@
 #include "app/widgets/program/block_palette.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -307,6 +308,9 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   // shown as a run starts, say) leaves its chips and its scroll position where they are.
   const bool sameBody = bodySecret_ == secret && next.strips == layout_.strips && next.groups == layout_.groups &&
                         next.pointedBlock == layout_.pointedBlock;
+  // Only the strips above them changed (a variable came or went): the groups stay where they
+  // were on screen.
+  const bool sameGroups = bodySecret_ == secret && next.groups == layout_.groups;
   layout_ = std::move(next);
   // The scroll bar takes the panel's colours in either look (set below, on the bar itself).
   const QString sheet = secret ? "QFrame#blockPalette { background: #0F1526; border-top: 1px solid #27304A; }"
@@ -319,8 +323,13 @@ void BlockPalette::refresh(const PaletteInputs& inputs) {
   styleScrollBars(scroll_, QColor::fromRgba(secret ? 0xFF0F1526 : 0xFFF4F1EA));
   rebuildHeader();
   if (sameBody) return;
-  rebuildBody();
+  rebuildBody(sameGroups);
   bodySecret_ = secret;
+}
+
+int BlockPalette::headerHeight() const {
+  const auto* column = static_cast<const QVBoxLayout*>(layout());
+  return column->contentsMargins().top() + column->itemAt(0)->sizeHint().height() + column->spacing();
 }
 
 // Before the palette is first shown its viewport has no width of its own yet; the chips are
@@ -413,24 +422,51 @@ void BlockPalette::clearBody() {
   pointed_.clear();
 }
 
-void BlockPalette::rebuildBody() {
-  const int scrolled = scroll_->verticalScrollBar()->value();
+void BlockPalette::rebuildBody(bool keepGroupsInPlace) {
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int scrolled = bar->value();
+  const int groupsWereAt = firstGroup_ ? firstGroup_->y() : -1;
   clearBody();
   for (const PaletteStrip& strip : layout_.strips) {
     addToBody(stripWidget(strip));
     bodyLayout_->addSpacing(strip.spaceBelow);
   }
+  firstGroup_ = nullptr;
   for (const CategoryGroup& group : layout_.groups) {
-    addToBody(groupWidget(group));
+    QWidget* widget = groupWidget(group);
+    if (!firstGroup_) firstGroup_ = widget;
+    addToBody(widget);
     bodyLayout_->addSpacing(14);
   }
   bodyLayout_->addStretch();
+  bodyLayout_->addItem(bottomRoom_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
   // The new chips are placed and the scroll range follows them now, so the frame that drops
   // the old chips already shows the new ones, at the place the learner had scrolled to.
-  bodyLayout_->activate();
-  QEvent relayout(QEvent::LayoutRequest);
-  QCoreApplication::sendEvent(scroll_, &relayout);
-  scroll_->verticalScrollBar()->setValue(scrolled);
+  const auto relayout = [this] {
+    bodyLayout_->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+  };
+  relayout();
+  int value = scrolled;
+  // A strip that comes or goes under a still pointer would move every block below it: the
+  // view scrolls by as much, with room below the groups when the palette is too short to.
+  if (keepGroupsInPlace && groupsWereAt >= 0 && firstGroup_ && pointerOverBody()) {
+    value += firstGroup_->y() - groupsWereAt;
+    // A body shorter than the view takes two rounds: the first only fills the view.
+    for (int round = 0; round < 2 && value > bar->maximum(); ++round) {
+      bottomRoom_->changeSize(0, bottomRoom_->sizeHint().height() + value - bar->maximum(), QSizePolicy::Minimum,
+                              QSizePolicy::Fixed);
+      bodyLayout_->invalidate();
+      relayout();
+    }
+  }
+  bar->setValue(value);
+}
+
+bool BlockPalette::pointerOverBody() const {
+  const QWidget* viewport = scroll_->viewport();
+  return viewport->isVisible() && viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()));
 }
 
 // A widget added to a shown parent's layout would show only at the next turn of the event

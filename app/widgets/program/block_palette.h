@@ -153,6 +153,8 @@ class BlockPalette : public QFrame {
 
   // Draws the palette again from `inputs`.
   void refresh(const PaletteInputs& inputs);
+  // The height the header row needs, with the margin above it and the gap below it.
+  int headerHeight() const;
   const PaletteLayout& layoutShown() const { return layout_; }
 
   QList<PaletteChip*> chips() const;
@@ -176,7 +178,10 @@ class BlockPalette : public QFrame {
  private:
   void rebuildHeader();
   void restyleHeader();
-  void rebuildBody();
+  // With `keepGroupsInPlace`, a pointer over the body finds the same blocks under it after
+  // the strips above them changed.
+  void rebuildBody(bool keepGroupsInPlace);
+  bool pointerOverBody() const;
   void addToBody(QWidget* widget);
   void clearBody();
   // The widest a chip may be: the window less 48, and never past the body's own edge.
@@ -200,6 +205,10 @@ class BlockPalette : public QFrame {
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
+  // The first category group as drawn, and the room below the groups that lets the body
+  // scroll by a strip's height when it is shorter than the view.
+  QPointer<QWidget> firstGroup_;
+  QSpacerItem* bottomRoom_ = nullptr;
   QPointer<PaletteChip> pointed_;
   ChipDragSink* sink_ = nullptr;
   QPointer<QWidget> sinkOwner_;

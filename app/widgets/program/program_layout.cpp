@@ -619,9 +619,14 @@ const ProgramLayout::Seam* ProgramLayout::nearestSeam(QPoint point) const {
   const Seam* best = nullptr;
   double bestScore = std::numeric_limits<double>::infinity();
   for (const Seam& seam : seams_) {
-    const double centreY = seam.rect.top() + seam.rect.height() / 2.0;
+    // Measured to the strip as drawn, not to its middle: the pointer on a strip (one grown
+    // under it, say) is on that seam. A grown strip's middle moves away from a pointer near
+    // its top edge, and the seam above would take the drop back, the seam inside a body's end
+    // that the closing arm covers before the one below the arm.
+    const int y = point.y();
+    const double off = y < seam.rect.top() ? seam.rect.top() - y : y > seam.rect.bottom() ? y - seam.rect.bottom() : 0;
     const double rightOfPointer = point.x() < seam.rect.left() - 20 ? 1000 : 0;
-    const double score = std::abs(point.y() - centreY) * 10 + rightOfPointer - seam.rect.left() * 0.01;
+    const double score = off * 10 + rightOfPointer - seam.rect.left() * 0.01;
     if (score < bestScore) {
       bestScore = score;
       best = &seam;

@@ -8,8 +8,6 @@ namespace trevalin {
 namespace {
 
 const QColor kRed(0xFFFF4B4B);
-constexpr int kIconSize = 26;
-constexpr int kPaddingY = 14;
 constexpr double kCorner = 16;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
@@ -34,7 +32,7 @@ TrashTarget::TrashTarget(QWidget* parent) : QWidget(parent) {
   });
 }
 
-QSize TrashTarget::sizeHint() const { return QSize(64, kIconSize + 2 * kPaddingY); }
+QSize TrashTarget::sizeHint() const { return QSize(64, kHeight); }
 
 bool TrashTarget::event(QEvent* event) {
   if (event->type() == QEvent::DynamicPropertyChange &&

@@ -15,6 +15,9 @@ class TrashTarget : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kAnimationMs = 120;
+  // A 26 px waste bin with 14 px above and below it.
+  static constexpr int kIconSize = 26;
+  static constexpr int kHeight = kIconSize + 2 * 14;
 
   explicit TrashTarget(QWidget* parent = nullptr);
 

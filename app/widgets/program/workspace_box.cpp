@@ -20,7 +20,9 @@ constexpr int kLegendPadY = 6;
 const QColor kSecretFace(0xFF141B2E);
 const QColor kCyan(0xFF00E5FF);
 
-QFont legendFont() { return makeFont(QStringLiteral("Baloo 2"), 700, 11.5); }
+// Without letter spacing of its own, the font would take the widget's when painted, and the
+// text would run past the room measured for it.
+QFont legendFont() { return TextStyle{kInterfaceFamily, 700, 11.5}.font(); }
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "app/screens/account/audio_settings_screen.h"
 #include "app/services/audio_manager.h"
@@ -12,6 +14,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/sound_controls.h"
 #include "screens/shell_fixture.h"
+#include "widgets/shots.h"
 
 namespace trevalin {
 namespace {
@@ -89,9 +92,24 @@ TEST_F(AudioSettingsFixture, MutingDimsFreezesAndStoresAndUnmutingRestoresTheSam
   EXPECT_EQ(shown(screen->musicPanel()), (Shown{0.35, false, false, 0.6}));
   EXPECT_EQ(shown(screen->sfxPanel()), sfxBefore);  // the other panel is untouched
 
-  // A frozen slider does not move.
-  drag(screen->musicPanel().slider, 100, 0);
+  // A frozen slider does not move, and looks it: its thumb faded, as the live one's is not.
+  VolumeSlider* frozen = screen->musicPanel().slider;
+  drag(frozen, 100, 0);
   EXPECT_DOUBLE_EQ(AudioManager::instance().musicVolume().value(), 0.6);
+  const auto thumbAlpha = [](VolumeSlider* slider) {
+    QImage image(slider->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    slider->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    // The track runs 18 px in from either end, under the thumb's halo; the thumb (10 px round)
+    // is read 6 px above the track, where nothing else is drawn.
+    const double x = 18 + slider->value() * (slider->width() - 36);
+    return QColor::fromRgba(image.pixel(static_cast<int>(x), slider->height() / 2 - 6)).alpha();
+  };
+  EXPECT_LT(thumbAlpha(frozen), 128);
+  testing::saveShotIfAsked(screen, "sound_music_muted");
+  EXPECT_EQ(thumbAlpha(screen->sfxPanel().slider), 255);
 
   screen->musicPanel().toggle->click();
   EXPECT_FALSE(stored<bool>(kMusicMutedKey));

@@ -24,6 +24,7 @@
 #include "app/widgets/player_avatar.h"
 #include "fakes/fake_host_ports.h"
 #include "screens/shell_fixture.h"
+#include "widgets/shots.h"
 
 namespace trevalin {
 namespace {
@@ -82,6 +83,11 @@ TEST_F(ProfileFixture, AvatarPickerOffersTheCatalogueAndPickingChangesNothing) {
   testing::click(profile->avatarButton());
   BottomSheet* s = sheet();
   ASSERT_NE(s, nullptr);
+  // 65 % of the screen, its grab bar included, as the shop's sheet.
+  QWidget* panel = s->findChild<QWidget*>("sheetPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NEAR(panel->height(), 0.65 * profile->height(), 1.0);
+  testing::saveShotIfAsked(profile, "avatar_sheet");
   QStringList texts;
   for (QLabel* label : s->findChildren<QLabel*>()) texts << label->text();
   EXPECT_TRUE(texts.contains("Elige tu avatar"));

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/progression/chest_rules.h"
@@ -17,10 +18,13 @@
 #include "app/services/audio_manager.h"
 #include "app/services/gem_keeper.h"
 #include "app/services/key_keeper.h"
+#include "app/services/score_keeper.h"
 #include "app/services/seen_flags.h"
 #include "app/widgets/overlays.h"
 #include "app/widgets/picture_view.h"
 #include "screens/shell_fixture.h"
+#include "tests/widgets/pixel_probes.h"
+#include "tests/widgets/shots.h"
 #include "services/audio_fake_players.h"
 
 namespace trevalin {
@@ -155,6 +159,21 @@ TEST_F(ChestSpending, AMasterChestIsPaidOnceAndNotAgainWhenAlreadyOpen) {
   EXPECT_TRUE(KeyKeeper::isMasterChestOpened("masterchest_m"));
   EXPECT_FALSE(home::spendAndOpenMasterChest("masterchest_m", 2));
   EXPECT_EQ(KeyKeeper::masterKeys().value(), 2);
+}
+
+// A card's border is #FF2BD6 at 50 %: over the card's own dark face it reads half pink, half
+// night blue, and where it runs past the face it lets half the ground through.
+TEST(SecretLevelCardLook, TheBorderIsHalfTransparentPink) {
+  SecretLevelCard card(QStringLiteral("Bucle oculto"));
+  card.resize(320, card.sizeHint().height());
+  QTest::qWait(SecretLevelCard::kPopInMs + 100);  // popped in, at its full size
+  const QImage image = testing::renderWidget(card);
+  testing::saveShotIfAsked(&card, "secret_level_card");
+  const QColor outside = testing::pixelAt(image, 0, card.height() / 2.0);
+  const QColor onFace = testing::pixelAt(image, 1, card.height() / 2.0);
+  EXPECT_NEAR(outside.alpha(), 128, 40);
+  EXPECT_NEAR(onFace.red(), (0x1E + 0xFF) / 2, 30);
+  EXPECT_NEAR(onFace.blue(), (0x40 + 0xD6) / 2, 30);
 }
 
 // ---- flows on the home screen ----------------------------------------------------------
@@ -452,6 +471,38 @@ TEST_F(ChestFlow, AnOpenedMasterChestListsItsLevelsWithoutSpendingAndACardOpensT
   EXPECT_FALSE(args.grantsWorldKey);
   EXPECT_FALSE(args.isTutorial);
   EXPECT_EQ(KeyKeeper::masterKeys().value(), 2);
+}
+
+// Every secret level already won (they stand on the path too): the chest holds nothing new,
+// says so, and opens into its list without taking a master key, even with fewer than it costs.
+TEST_F(ChestFlow, AMasterChestWhoseSecretLevelsAreAllCompletedOpensWithoutSpending) {
+  const std::string id = masterChest(0)->node().chestId;
+  const auto levels = home::secretLevels(world(0));
+  ASSERT_FALSE(levels.empty());
+  giveMasterKeys(2);
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) ScoreKeeper::award(levels[i]->id, 10);
+  masterChest(0)->tap();
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(labels(dialog()), (QStringList{"Cerrar", "Usar 2 llaves maestras"})) << "one level is still new";
+  ASSERT_TRUE(dialog()->press("Cerrar"));
+
+  ScoreKeeper::award(levels.back()->id, 10);
+  ASSERT_TRUE(KeyKeeper::useMasterKeys(1));  // fewer than the chest's price of 2
+  masterChest(0)->tap();
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog()->title(), "🌌 Archivo sellado");
+  EXPECT_EQ(dialog()->text(), "Ya completaste los recuerdos ocultos de este territorio: se abren sin gastar llaves maestras.");
+  EXPECT_EQ(labels(dialog()), (QStringList{"Cerrar", "Abrir"}));
+  ASSERT_TRUE(dialog()->press("Abrir"));
+  EXPECT_TRUE(KeyKeeper::isMasterChestOpened(id));
+  EXPECT_EQ(KeyKeeper::masterKeys().value(), 1);
+  EXPECT_EQ(chestSounds(), 1);
+  EXPECT_EQ(masterChest(0)->labelText(), "Nivel secreto");
+  SecretLevelsDialog* list = secretDialog();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->cards().size(), levels.size());
+  list->closeButton()->click();
+  EXPECT_EQ(KeyKeeper::masterKeys().value(), 1);
 }
 
 TEST_F(ChestFlow, ASecretLevelOpensInItsSecretLookWithItsOwnPaletteAndNoWorldKey) {

@@ -78,6 +78,9 @@ TEST_F(HomeFixture, ShowsOneSectionPerWorldInOrderWithItsProgress) {
     EXPECT_EQ(paths[i]->path().total, home->pack()->worlds[i].challenges.size());
     EXPECT_EQ(paths[i]->nodeViews().size(), paths[i]->path().nodes.size());
   }
+  // Each section starts where the one before it ends.
+  for (std::size_t i = 1; i < paths.size(); ++i)
+    EXPECT_EQ(paths[i]->parentWidget()->y(), paths[i - 1]->parentWidget()->geometry().bottom() + 1) << i;
   QStringList lines;
   for (QLabel* label : home->findChildren<QLabel*>("completedLine")) lines << label->text();
   EXPECT_TRUE(lines.contains("0 / 12 retos completados"));

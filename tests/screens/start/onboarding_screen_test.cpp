@@ -9,15 +9,19 @@
 #include <QWindow>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "app/screens/workspace/challenge_screen.h"
 #include "app/screens/home/home_screen.h"
 #include "app/screens/start/onboarding_screen.h"
 #include "app/services/content_loader.h"
 #include "app/services/seen_flags.h"
+#include "app/theme.h"
 #include "app/widgets/outlined_label.h"
 #include "screens/shell_fixture.h"
 #include "widgets/drag_lists.h"
+#include "widgets/shots.h"
 
 // The records' member `slots` is read below; nothing here needs Qt's keyword of that name.
 #undef slots
@@ -117,6 +121,39 @@ TEST_F(Tour, TheButtonsWalkThePagesAndTheBottomRowFollows) {
   EXPECT_EQ(shownTitle().toStdString(), titleOf(2));
   EXPECT_EQ(tour->dotColors()[2], QColor(0xFF1E4A6E));
   EXPECT_TRUE(shows(tour->nextButton()));
+}
+
+// Under the game's theme "Empezar Nivel 0" is a filled button, taller than "Siguiente": the
+// dots and "Atrás" stand where they stood on the page before.
+TEST(TourUnderTheTheme, TheDotsAndAtrasStayPutOnTheLastPage) {
+  const QString sheet = qApp->styleSheet(), style = QApplication::style()->name();
+  const QFont font = QApplication::font();
+  const QPalette palette = QApplication::palette();
+  applyTheme(*qApp, buildTheme());
+  {
+    ShellRoot shell;
+    shell.stack().push(new QWidget);
+    auto* tour = new OnboardingScreen(*shell.root, ContentLoader::loadPack());
+    shell.stack().push(tour);
+    shell.root->show();
+    const auto placeOn = [&](int page) {
+      tour->_goTo(page, false);
+      QApplication::processEvents();
+      QWidget* dot = tour->findChild<QWidget*>("tourDot");
+      return std::pair(dot->mapTo(tour, QPoint()), tour->backButton()->mapTo(tour, QPoint()));
+    };
+    const auto before = placeOn(4);
+    ASSERT_TRUE(tour->nextButton()->isVisibleTo(tour));
+    const auto last = placeOn(5);
+    testing::saveShotIfAsked(shell.root.get(), "tour_page_6");
+    ASSERT_TRUE(tour->startButton()->isVisibleTo(tour));
+    EXPECT_EQ(last.first, before.first) << "the dots moved";
+    EXPECT_EQ(last.second, before.second) << "\"Atrás\" moved";
+  }
+  qApp->setStyleSheet(sheet);
+  QApplication::setStyle(QStyleFactory::create(style));
+  QApplication::setFont(font);
+  QApplication::setPalette(palette);
 }
 
 // Each page's panel is tall enough for its body at the window's width and at a narrow one.
