@@ -124,11 +124,12 @@ TEST_F(AudioSettingsFixture, DraggingTheEffectsSliderToTheFarLeftSetsZeroWithout
   EXPECT_TRUE(screen->sfxPanel().toggle->isChecked());
   EXPECT_DOUBLE_EQ(stored<double>(kMusicVolumeKey), 0.6);  // the music is left alone
 
-  // A drag stores where it went first and where it was let go; the far right is 1.
+  // Within a quarter second of the last write, a drag is stored once, where it is let go; the
+  // far right is 1.
   const std::size_t writes = writesOf(kSfxVolumeKey).size();
   drag(slider, 0, slider->width() + 40);
   EXPECT_DOUBLE_EQ(stored<double>(kSfxVolumeKey), 1.0);
-  EXPECT_EQ(writesOf(kSfxVolumeKey).size(), writes + 2);
+  EXPECT_EQ(writesOf(kSfxVolumeKey).size(), writes + 1);
   EXPECT_DOUBLE_EQ(slider->value(), 1.0);
 }
 
@@ -175,9 +176,12 @@ struct ThrowingStore : fakes::FakePreferenceStore {
 };
 
 TEST_F(AudioSettingsFixture, AStoreThatThrowsLeavesTheSettingsWorkingAndTellsThatNothingIsKept) {
+  // The service (one for the whole run) holds these when the screen opens.
+  AudioManager::instance().setMusicMuted(false);
+  AudioManager::instance().setMusicVolume(0.6);
   prefs = std::make_shared<ThrowingStore>();
   ASSERT_NO_THROW(open(true, 0.2, false, 0.8));
-  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.6})) << "the defaults, as nothing could be read";
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.6})) << "what it held, as nothing could be read";
 
   ASSERT_NO_THROW(screen->musicPanel().toggle->click());
   EXPECT_TRUE(AudioManager::instance().musicMuted().value());
