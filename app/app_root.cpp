@@ -35,8 +35,14 @@ AppRoot::AppRoot(std::shared_ptr<const platform::PluginRegistry> registry, QWidg
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigation_);
-  _tell(PreferenceNotices::setAside());
-  savingTrouble_ = PreferenceNotices::savingTrouble().subscribe([this](const std::string& text) { _tell(text); });
+  _tell(PreferenceNotices::setAside(), false);
+  savingTrouble_ = PreferenceNotices::savingTrouble().subscribe([this](const std::string& text) {
+    if (text.empty()) {
+      _forgetSavingTrouble();
+    } else {
+      _tell(text, true);
+    }
+  });
 }
 
 AppRoot::~AppRoot() {
@@ -44,19 +50,33 @@ AppRoot::~AppRoot() {
   if (showingNotice_) disconnect(showingNotice_, nullptr, this, nullptr);
 }
 
-void AppRoot::_tell(const std::string& text) {
+void AppRoot::_tell(const std::string& text, bool savingTrouble) {
   if (text.empty()) return;
   // A store that fails and recovers by turns tells the same few texts again and again: each
   // waits once, so the queue holds at most one of each.
-  const QString notice = QString::fromStdString(text);
+  const WaitingNotice notice{QString::fromStdString(text), savingTrouble};
   std::erase(waitingNotices_, notice);
   waitingNotices_.push_back(notice);
   if (!showingNotice_) _showNextNotice();
 }
 
+// Saving works again: a notice that says it does not would be a lie, whether it waits or
+// shows. A file set aside stays set aside, so its notice stays.
+void AppRoot::_forgetSavingTrouble() {
+  std::erase_if(waitingNotices_, [](const WaitingNotice& n) { return n.savingTrouble; });
+  if (showingNotice_ && showingSavingTrouble_) {
+    showingNotice_->hide();
+    showingNotice_->deleteLater();
+    disconnect(showingNotice_, nullptr, this, nullptr);
+    showingNotice_ = nullptr;
+    _showNextNotice();
+  }
+}
+
 void AppRoot::_showNextNotice() {
   if (waitingNotices_.empty()) return;
-  showingNotice_ = Notice::post(this, waitingNotices_.front());
+  showingNotice_ = Notice::post(this, waitingNotices_.front().text);
+  showingSavingTrouble_ = waitingNotices_.front().savingTrouble;
   waitingNotices_.pop_front();
   connect(showingNotice_, &QObject::destroyed, this, [this] { _showNextNotice(); });
 }

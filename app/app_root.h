@@ -34,16 +34,25 @@ class AppRoot : public QWidget {
   const platform::PluginRegistry& registry() const { return *registry_; }
 
  private:
-  void _tell(const std::string& text);
+  // `savingTrouble`: a text of progress that cannot be saved, withdrawn once saving works.
+  void _tell(const std::string& text, bool savingTrouble);
+  void _forgetSavingTrouble();
   void _showNextNotice();
+
+  struct WaitingNotice {
+    QString text;
+    bool savingTrouble = false;
+    bool operator==(const WaitingNotice&) const = default;
+  };
 
   std::shared_ptr<const platform::PluginRegistry> registry_;
   NavigationStack* navigation_;  // child widget, owned by Qt's parent chain
   std::unique_ptr<Navigator> navigator_;
   Subscription savingTrouble_;
   // The store's notices wait here while another of them is showing.
-  std::deque<QString> waitingNotices_;
+  std::deque<WaitingNotice> waitingNotices_;
   QPointer<Notice> showingNotice_;
+  bool showingSavingTrouble_ = false;
 };
 
 }  // namespace trevalin

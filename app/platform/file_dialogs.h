@@ -20,6 +20,8 @@ struct PickedFile {
   // The whole content; none when the file could not be read (gone, no permission, a
   // device) or is larger than kMaxPickedFileBytes, so the game can say so.
   std::optional<std::string> bytes;
+  // The file was not read because it is larger than kMaxPickedFileBytes.
+  bool tooLarge = false;
 };
 
 class FileDialogs : public Plugin {

@@ -1,7 +1,8 @@
 // The key-value preference store: typed values under text keys, every change persisted at
 // once. A key holding a value of another type reads as absent, like a key never written.
-// Writes answer whether the value reached the disk; the in-memory value is changed either way,
-// and `health()` says why the last write failed and whether a file was set aside at opening,
+// Writes answer whether the value reached the disk; the in-memory value is changed either way
+// (but for a change refused as `tooLarge`, which is not kept), and `health()` says why the last
+// write failed and whether a file was set aside at opening,
 // so the game can tell the learner (the store itself shows nothing).
 #pragma once
 
@@ -18,7 +19,8 @@ namespace trevalin::platform {
 using PreferenceValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>>;
 
 // Why the most recent write did not reach the disk.
-enum class PreferenceWriteFault { none, noSpace, noPermission, noFolder, other };
+// `tooLarge`: the file would grow past what the store reads back, so it was not written.
+enum class PreferenceWriteFault { none, noSpace, noPermission, noFolder, tooLarge, other };
 // Why the file found at opening was moved aside (the store then started empty).
 enum class PreferenceSetAside { none, unreadable, tooLarge };
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/services/note_synth.h"
-#include "app/services/preference_notices.h"
+#include "app/services/preference_io.h"
 
 namespace trevalin {
 namespace {
@@ -110,6 +110,10 @@ void AudioManager::attach(AudioPorts ports) {
     notePlayer_ = ports_.players->createPlayer();
   }
   sfxPools_.clear();
+  // A volume still waiting goes to the store it was set under; the new ports start afresh.
+  saveSettingsNow();
+  volumeGapOpen_ = false;
+  ++volumeGap_;
   prefs_ = nullptr;
   initialized_ = false;
 }
@@ -119,12 +123,10 @@ void AudioManager::init() {
   initialized_ = true;
 
   prefs_ = ports_.preferences.get();
-  if (prefs_) {
-    if (auto v = prefs_->getBool(kMusicMutedKey)) musicMuted_.set(*v);
-    if (auto v = prefs_->getBool(kSfxMutedKey)) sfxMuted_.set(*v);
-    if (auto v = prefs_->getDouble(kMusicVolumeKey); v && std::isfinite(*v)) musicVolume_.set(*v);
-    if (auto v = prefs_->getDouble(kSfxVolumeKey); v && std::isfinite(*v)) sfxVolume_.set(*v);
-  }
+  if (auto v = readSetting<bool>(kMusicMutedKey)) musicMuted_.set(*v);
+  if (auto v = readSetting<bool>(kSfxMutedKey)) sfxMuted_.set(*v);
+  if (auto v = readSetting<double>(kMusicVolumeKey); v && std::isfinite(*v)) musicVolume_.set(*v);
+  if (auto v = readSetting<double>(kSfxVolumeKey); v && std::isfinite(*v)) sfxVolume_.set(*v);
 
   for (auto* player : {playerA_.get(), playerB_.get()})
     if (player) player->setReleaseMode(platform::ReleaseMode::loop);
@@ -152,9 +154,50 @@ void AudioManager::after(microseconds delay, std::function<void()> task) {
   });
 }
 
+template <class T>
+std::optional<T> AudioManager::readSetting(const char* key) const {
+  const std::optional<platform::PreferenceValue> value = prefs::readFrom(prefs_, key);
+  const T* typed = value ? std::get_if<T>(&*value) : nullptr;
+  return typed ? std::optional<T>(*typed) : std::nullopt;
+}
+
 void AudioManager::writePref(const char* key, const platform::PreferenceValue& value) {
   // The settings share the progress's file: a write here tells (or clears) its trouble too.
-  if (prefs_) PreferenceNotices::_afterWrite(prefs_->setValue(key, value), prefs_);
+  if (prefs_) prefs::writeTo(prefs_, [&](platform::PreferenceStore& store) { return store.setValue(key, value); });
+}
+
+// A dragged slider sets its volume many times a second, and each write is the whole file made
+// durable: the first value is written at once, later ones at most once per kVolumeWriteGap,
+// and the last one always (when the gap ends, or at once on saveSettingsNow).
+void AudioManager::writeVolume(const char* key, double value) {
+  if (!prefs_) return;  // before init: in memory only
+  if (!ports_.scheduler) {
+    writePref(key, value);
+    return;
+  }
+  if (volumeGapOpen_) {
+    waitingVolumes_[key] = value;
+    return;
+  }
+  writePref(key, value);
+  openVolumeGap();
+}
+
+void AudioManager::openVolumeGap() {
+  volumeGapOpen_ = true;
+  after(kVolumeWriteGap, [this, gap = ++volumeGap_] {
+    if (gap != volumeGap_) return;  // new ports came meanwhile
+    volumeGapOpen_ = false;
+    if (waitingVolumes_.empty()) return;
+    saveSettingsNow();
+    openVolumeGap();
+  });
+}
+
+void AudioManager::saveSettingsNow() {
+  std::map<std::string, double> waiting;
+  waiting.swap(waitingVolumes_);
+  for (const auto& [key, value] : waiting) writePref(key.c_str(), value);
 }
 
 // ---- music ----------------------------------------------------------------------------------
@@ -302,7 +345,7 @@ void AudioManager::_scheduleMusicRestore() {
 void AudioManager::setMusicVolume(double value) {
   if (std::isnan(value)) return;  // not a volume: keep the one there is
   musicVolume_.set(std::clamp(value, 0.0, 1.0));
-  writePref(kMusicVolumeKey, musicVolume_.value());
+  writeVolume(kMusicVolumeKey, musicVolume_.value());
   if (musicMuted_.value()) return;
   if (auto* player = activePlayer()) player->setVolume(effectiveMusicVolume());
 }
@@ -316,7 +359,7 @@ void AudioManager::setMusicMuted(bool muted) {
 void AudioManager::setSfxVolume(double value) {
   if (std::isnan(value)) return;
   sfxVolume_.set(std::clamp(value, 0.0, 1.0));
-  writePref(kSfxVolumeKey, sfxVolume_.value());
+  writeVolume(kSfxVolumeKey, sfxVolume_.value());
 }
 
 void AudioManager::setSfxMuted(bool muted) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/platform/audio_player.h"
 #include "app/platform/plugin_registry.h"
@@ -63,6 +64,8 @@ class AudioManager {
   // How long the success jingle waits for its length to become known, and how often it looks.
   static constexpr std::chrono::milliseconds kJingleLengthTimeout{3000};
   static constexpr std::chrono::milliseconds kJingleLengthPoll{50};
+  // A volume that keeps changing (a slider being dragged) is written at most this often.
+  static constexpr std::chrono::milliseconds kVolumeWriteGap{250};
 
   // The single service, created on first use; it takes the ports installed by installPorts.
   static AudioManager& instance();
@@ -92,6 +95,9 @@ class AudioManager {
   void setMusicMuted(bool muted);
   void setSfxVolume(double value);
   void setSfxMuted(bool muted);
+  // Writes a volume that is still waiting for its turn (the slider's release, the screen
+  // closing); without one it writes nothing.
+  void saveSettingsNow();
 
   // Settings, for the sound settings screen.
   const Observable<bool>& musicMuted() const { return musicMuted_; }
@@ -120,7 +126,11 @@ class AudioManager {
   // Runs `task` after `delay` on the scheduler, unless this service is gone by then; long waits
   // are cut into pieces that any timer can hold.
   void after(std::chrono::microseconds delay, std::function<void()> task);
+  template <class T>
+  std::optional<T> readSetting(const char* key) const;
   void writePref(const char* key, const platform::PreferenceValue& value);
+  void writeVolume(const char* key, double value);
+  void openVolumeGap();
 
   AudioPorts ports_;
   std::unique_ptr<platform::AudioPlayer> playerA_;
@@ -137,6 +147,10 @@ class AudioManager {
   Observable<double> musicVolume_{0.6};
   Observable<double> sfxVolume_{0.8};
   platform::PreferenceStore* prefs_ = nullptr;  // opened by init
+  // Volumes set since the last write, waiting for the gap to end.
+  bool volumeGapOpen_ = false;
+  std::uint64_t volumeGap_ = 0;
+  std::map<std::string, double> waitingVolumes_;
   bool initialized_ = false;
   // Scheduled tasks hold a weak reference and do nothing once this service is destroyed.
   std::shared_ptr<AudioManager*> alive_;

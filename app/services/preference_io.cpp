@@ -17,9 +17,22 @@ auto guardedRead(Read read) -> decltype(read(*Services::preferences())) {
   }
 }
 
-template <class Write>
-bool guardedWrite(Write write) {
-  platform::PreferenceStore* store = Services::preferences();
+bool guardedWrite(const std::function<bool(platform::PreferenceStore&)>& write) {
+  return writeTo(Services::preferences(), write);
+}
+
+}  // namespace
+
+std::optional<platform::PreferenceValue> readFrom(const platform::PreferenceStore* store, const std::string& key) {
+  if (!store) return std::nullopt;
+  try {
+    return store->value(key);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool writeTo(platform::PreferenceStore* store, const std::function<bool(platform::PreferenceStore&)>& write) {
   if (!store) return false;
   bool written = false;
   try {
@@ -30,8 +43,6 @@ bool guardedWrite(Write write) {
   PreferenceNotices::_afterWrite(written, store);
   return written;
 }
-
-}  // namespace
 
 std::optional<std::int64_t> readInt(const std::string& key) {
   return guardedRead([&](platform::PreferenceStore& s) { return s.getInt(key); });

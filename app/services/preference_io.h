@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -31,6 +32,13 @@ std::optional<std::string> readText(const std::string& key);
 std::optional<std::vector<std::string>> readList(const std::string& key);
 // The value under `key` whatever its type, for copying a value that cannot be read aside.
 std::optional<platform::PreferenceValue> readAny(const std::string& key);
+
+// The one path of every service's reads and writes, whichever store it holds (the stores'
+// keys go to the installed port, the sound settings to the audio service's own): a missing
+// store or one that throws reads "absent" and counts as a failed write, and every write tells
+// the notices what became of it.
+std::optional<platform::PreferenceValue> readFrom(const platform::PreferenceStore* store, const std::string& key);
+bool writeTo(platform::PreferenceStore* store, const std::function<bool(platform::PreferenceStore&)>& write);
 
 // Each answers whether the value reached the store.
 bool writeInt(const std::string& key, std::int64_t value);

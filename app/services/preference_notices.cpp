@@ -26,6 +26,8 @@ std::string savingTroubleText(const platform::PreferenceHealth& health) {
     case PreferenceWriteFault::noFolder:
       if (folder.empty()) return std::string(kCannotSave) + ": su carpeta no existe.";
       return std::string(kCannotSave) + ": la carpeta " + folder + " no existe.";
+    case PreferenceWriteFault::tooLarge:
+      return std::string(kCannotSave) + ": no cabe en el archivo de preferencias.";
     case PreferenceWriteFault::other: break;
   }
   if (folder.empty()) return std::string(kCannotSave) + ".";

@@ -53,16 +53,42 @@ StoredList readStored() {
   return stored;
 }
 
-bool writeAll(const std::vector<SavedProgram>& programs) {
+// The stored text of `programs`; none when a name or a block text is not valid UTF-8, which
+// cannot be written as JSON.
+std::optional<std::string> storedText(const std::vector<SavedProgram>& programs) {
   Json array = Json::array();
   for (const SavedProgram& p : programs) array.push_back(p.toJson());
-  std::string text;
   try {
-    text = array.dump();
+    return array.dump();
   } catch (const Json::type_error&) {
-    return false;  // a name or a block text that is not valid UTF-8 cannot be written as JSON
+    return std::nullopt;
   }
-  return prefs::writeText(SavedProgramKeeper::kKey, text);
+}
+
+bool writeText(const std::optional<std::string>& text) {
+  return text && prefs::writeText(SavedProgramKeeper::kKey, *text);
+}
+
+bool writeAll(const std::vector<SavedProgram>& programs) { return writeText(storedText(programs)); }
+
+// How many bytes `text` takes in the preference file, as a quoted JSON text: a quote or a
+// backslash is escaped with one more, a control character takes six (two when it has a short
+// escape).
+std::size_t quotedSize(const std::string& text) {
+  std::size_t size = 2;
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+      case '\\':
+      case '\b':
+      case '\f':
+      case '\n':
+      case '\r':
+      case '\t': size += 2; break;
+      default: size += static_cast<unsigned char>(c) < 0x20 ? 6 : 1;
+    }
+  }
+  return size;
 }
 
 std::vector<SavedProgram> latestFirst(std::vector<SavedProgram> programs) {
@@ -95,17 +121,28 @@ void removeNamed(std::vector<SavedProgram>& programs, const std::string& name) {
   std::erase_if(programs, [&](const SavedProgram& p) { return p.name == name; });
 }
 
-// Writes `programs` and answers them latest first, carrying a notice from the read.
-SavedProgramsResult store(std::vector<SavedProgram> programs, SavedProgramsResult fromRead) {
+// Writes `text`, the stored form of `programs`, and answers them latest first, carrying a
+// notice from the read.
+SavedProgramsResult store(std::vector<SavedProgram> programs, const std::optional<std::string>& text,
+                          SavedProgramsResult fromRead) {
   SavedProgramsResult result;
   result.message = fromRead.message;
-  if (!writeAll(programs)) {
+  if (!writeText(text)) {
     result.ok = false;
     result.message = kSavedProgramsWriteFailed;
   }
   result.programs = latestFirst(std::move(programs));
   return result;
 }
+
+// A refused save: the list as it was read, and why nothing changed.
+SavedProgramsResult refused(SavedProgramsResult read, std::string why) {
+  read.ok = false;
+  read.message = std::move(why);
+  return read;
+}
+
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
 
 }  // namespace
 
@@ -147,9 +184,24 @@ SavedProgramsResult SavedProgramKeeper::save(const std::string& name, const Json
   if (!read.ok) return read;
   std::vector<SavedProgram> programs = read.programs;
   removeNamed(programs, name);
+  // Replacing a program keeps the count; only a new name can pass the bound.
+  if (programs.size() == read.programs.size() && programs.size() >= kMaxPrograms)
+    return refused(std::move(read), savedProgramsFullNotice());
   const TimePoint now = floor<microseconds>(Services::clock().now());
   programs.push_back(SavedProgram{name, now, blocks.is_array() ? blocks : Json::array()});
-  return store(std::move(programs), std::move(read));
+  const std::optional<std::string> text = storedText(programs);
+  if (text && quotedSize(*text) > kMaxStoredBytes) return refused(std::move(read), savedProgramsTooLargeNotice());
+  return store(std::move(programs), text, std::move(read));
+}
+
+std::string savedProgramsFullNotice() {
+  return "Ya tienes " + std::to_string(SavedProgramKeeper::kMaxPrograms) +
+         " programas guardados, que es el máximo: borra alguno para guardar otro.";
+}
+
+std::string savedProgramsTooLargeNotice() {
+  return "Tus programas guardados ya ocupan los " + megabytes(SavedProgramKeeper::kMaxStoredBytes) +
+         " que tienen: borra alguno para guardar este.";
 }
 
 SavedProgramsResult SavedProgramKeeper::remove(const std::string& name) {
@@ -157,7 +209,8 @@ SavedProgramsResult SavedProgramKeeper::remove(const std::string& name) {
   if (!read.ok) return read;
   std::vector<SavedProgram> programs = read.programs;
   removeNamed(programs, name);
-  return store(std::move(programs), std::move(read));
+  const std::optional<std::string> text = storedText(programs);
+  return store(std::move(programs), text, std::move(read));
 }
 
 }  // namespace trevalin

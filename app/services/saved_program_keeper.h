@@ -8,6 +8,7 @@
 // case-sensitive: "A" and "a" are two programs; saving under an existing name replaces it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,16 @@ class SavedProgramKeeper {
   static constexpr const char* kKey = "trevalin_saved_programs";
   static constexpr const char* kSetAsidePrefix = "trevalin_saved_programs_apartado_";
 
+  // The saved programs share the preference file with the learner's progress, which the store
+  // reads back only up to its own limit (16 MiB): they are held far below it, so no amount of
+  // saving can make the file unreadable. A save past either bound changes nothing and says so.
+  // The count: a child who saves a program every school day for most of a year.
+  static constexpr std::size_t kMaxPrograms = 200;
+  // What the list takes in the file, its text quoted as the file holds it: room for a few
+  // hundred programs of the size children make, or eight at the bound of a program file; and
+  // small enough that reading and writing it stays within a frame or two.
+  static constexpr std::size_t kMaxStoredBytes = 2 * 1024 * 1024;
+
   static SavedProgramsResult list();
   // Replaces any program of the same name with a new one stamped now.
   static SavedProgramsResult save(const std::string& name, const Json& blocks);
@@ -60,5 +71,9 @@ inline constexpr const char* kSavedProgramsSetAsideNotice =
 inline constexpr const char* kSavedProgramsUnsafeNotice =
     "Tus programas guardados no se pueden leer y no se pudo apartar una copia; no se cambió nada para no perderlos.";
 inline constexpr const char* kSavedProgramsWriteFailed = "No se pudo guardar la lista de programas.";
+// "Ya tienes 200 programas guardados, que es el máximo: borra alguno para guardar otro."
+std::string savedProgramsFullNotice();
+// "Tus programas guardados ya ocupan los 2 MB que tienen: borra alguno para guardar este."
+std::string savedProgramsTooLargeNotice();
 
 }  // namespace trevalin

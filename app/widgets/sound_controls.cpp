@@ -110,6 +110,7 @@ void VolumeSlider::mouseReleaseEvent(QMouseEvent* event) {
   moveTo(valueAt(event->position().x()));
   dragging_ = false;
   update();
+  Q_EMIT released();
 }
 
 void VolumeSlider::keyPressEvent(QKeyEvent* event) {

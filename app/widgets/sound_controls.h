@@ -40,6 +40,8 @@ class VolumeSlider : public QWidget {
 
  Q_SIGNALS:
   void moved(double value);
+  // A drag ended: the pointer let go (after the last `moved`).
+  void released();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

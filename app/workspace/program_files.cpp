@@ -110,6 +110,11 @@ std::string _formatSavedAt(TimePoint savedAt) {
 
 std::string programFileBytes(const SavedProgram& program) { return program.toJson().dump(2); }
 
+std::string programFileTooLargeNotice() {
+  return "Ese archivo es demasiado grande para ser un programa de Trevalin: ocupa más de " +
+         std::to_string(kMaxProgramFileBytes / 1024) + " KB.";
+}
+
 std::optional<ProgramFileContent> readProgramFile(const std::string& bytes) {
   Json root;
   try {
@@ -229,12 +234,13 @@ void ProgramFiles::_saveProgram() {
 
 void ProgramFiles::_openProgram() {
   const SavedProgramsResult saved = SavedProgramKeeper::list();
-  if (!saved.message.empty()) notice(saved.message);
   _dialogs.showSavedPrograms(saved.programs, [alive = Alive(_alive)](const SavedProgramsAction& action) {
     ProgramFiles* files = live(alive);
     if (!files) return;
     files->sheetAction(action);
   });
+  // After the sheet, so the notice shows over it rather than under it.
+  if (!saved.message.empty()) notice(saved.message);
 }
 
 void ProgramFiles::sheetAction(const SavedProgramsAction& action) {
@@ -301,7 +307,7 @@ void ProgramFiles::_importProgram() {
       if (!files) return;
       if (!file) return;
       if (!file->bytes) {
-        files->notice(kFileUnreadableNotice);
+        files->notice(file->tooLarge ? programFileTooLargeNotice() : std::string(kFileUnreadableNotice));
         return;
       }
       files->importBytes(*file->bytes);
@@ -314,6 +320,10 @@ void ProgramFiles::_importProgram() {
 void ProgramFiles::importBytes(const std::string& bytes) {
   if (bytes.empty()) {
     notice(kFileUnreadableNotice);
+    return;
+  }
+  if (bytes.size() > kMaxProgramFileBytes) {
+    notice(programFileTooLargeNotice());
     return;
   }
   std::optional<ProgramFileContent> content = readProgramFile(bytes);

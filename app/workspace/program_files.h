@@ -86,6 +86,14 @@ std::optional<ProgramFileContent> readProgramFile(const std::string& bytes);
 
 inline constexpr const char* kProgramFileExtension = ".trevalin.json";
 
+// The largest program file read. The largest program of the content pack, as a file, takes
+// under 20 KiB, and a child's long program of a few hundred blocks under 100 KiB: a larger file
+// is not a program anyone built here. It is refused before it is parsed, so a wrong pick never
+// stalls the window, and the saved programs hold several programs at this bound.
+inline constexpr std::size_t kMaxProgramFileBytes = 256 * 1024;
+// "Ese archivo es demasiado grande para ser un programa de Trevalin: ocupa más de 256 KB."
+std::string programFileTooLargeNotice();
+
 // What a clean run of a program publishes besides its title and description.
 struct CommunityDraft {
   // The definitions of the program's blocks (bodies included, not the values in holes), top

@@ -130,6 +130,7 @@ platform::PreferenceWriteFault faultOf(int error) {
     case EACCES:
     case EPERM:
     case EROFS: return platform::PreferenceWriteFault::noPermission;
+    case EFBIG: return platform::PreferenceWriteFault::tooLarge;
     case ENOENT:
     case ENOTDIR:
     case EEXIST:  // a file stands where the folder should be
@@ -228,12 +229,24 @@ std::optional<platform::PreferenceValue> JsonPreferenceStore::value(const std::s
 bool JsonPreferenceStore::setValue(const std::string& key, const platform::PreferenceValue& value) {
   auto& entries = static_cast<Entries&>(values_.get_ref<Object&>());
   const auto [at, fresh] = index_.try_emplace(key, entries.size());
+  ordered_json previous;
   if (fresh) {
     entries.emplace_back(key, toJson(value));
   } else {
-    entries[at->second].second = toJson(value);
+    previous = std::exchange(entries[at->second].second, toJson(value));
   }
-  return persist();
+  if (persist()) return true;
+  // A file this store would refuse to read back is never written, and the value that would
+  // make it so is not kept either: every later write would fail the same way.
+  if (lastWrite_ == platform::PreferenceWriteFault::tooLarge) {
+    if (fresh) {
+      entries.pop_back();
+      index_.erase(at);
+    } else {
+      entries[at->second].second = std::move(previous);
+    }
+  }
+  return false;
 }
 
 bool JsonPreferenceStore::remove(const std::string& key) {
@@ -294,7 +307,9 @@ bool JsonPreferenceStore::persist() {
   }
   fs::path temp = file_;
   temp += ".tmp";
-  bool written = error == 0 && writeDurably(temp, values_.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n", error);
+  const std::string text = values_.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  if (text.size() > kMaxFileBytes) error = EFBIG;
+  bool written = error == 0 && writeDurably(temp, text, error);
   if (written && beforeRename && !beforeRename()) return false;  // the process "dies": nothing is cleaned up
   if (written) {
     fs::rename(temp, file_, ec);

@@ -28,8 +28,9 @@ class JsonPreferenceStore : public platform::PreferenceStore {
   static std::filesystem::path defaultPath();
   static std::shared_ptr<JsonPreferenceStore> openDefault();
 
-  // Far beyond any file the game writes (a few kilobytes), like the limit of program files:
-  // a larger file is not ours, and is set aside without being read.
+  // Far beyond any file the game writes (a few kilobytes, and the saved programs within their
+  // own bound): a larger file is not ours, and is set aside without being read. A change that
+  // would make the file larger is refused (`tooLarge`) and not kept in memory.
   static constexpr std::uintmax_t kMaxFileBytes = 16 * 1024 * 1024;
 
   explicit JsonPreferenceStore(std::filesystem::path file);

@@ -121,15 +121,17 @@ QString startFolder() {
   return QDir::homePath();
 }
 
-std::optional<std::string> readPickedFile(const QString& path) {
+platform::PickedFile readPickedFile(const QString& path) {
+  platform::PickedFile picked{QFileInfo(path).fileName().toStdString(), std::nullopt};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) return picked;
   // One byte past the limit tells a file that is too large from one that is exactly at it,
   // whatever size the file claimed when it was picked.
   const QByteArray bytes = file.read(static_cast<qint64>(platform::kMaxPickedFileBytes) + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > static_cast<qsizetype>(platform::kMaxPickedFileBytes))
-    return std::nullopt;
-  return bytes.toStdString();
+  if (file.error() != QFileDevice::NoError) return picked;
+  picked.tooLarge = bytes.size() > static_cast<qsizetype>(platform::kMaxPickedFileBytes);
+  if (!picked.tooLarge) picked.bytes = bytes.toStdString();
+  return picked;
 }
 
 void QtFileDialogs::pickJsonFile(std::function<void(std::optional<platform::PickedFile>)> done) {
@@ -141,7 +143,7 @@ void QtFileDialogs::pickJsonFile(std::function<void(std::optional<platform::Pick
       done(std::nullopt);
       return;
     }
-    done(platform::PickedFile{QFileInfo(*path).fileName().toStdString(), readPickedFile(*path)});
+    done(readPickedFile(*path));
   });
   dialog->open();
 }

@@ -36,7 +36,8 @@ QStringList saveFiltersFor(const QString& fileName);
 // game loads (qt_translations.h).
 QLocale gameLocale();
 
-// Reads at most kMaxPickedFileBytes of `path`; none when it cannot be opened or is larger.
-std::optional<std::string> readPickedFile(const QString& path);
+// The file at `path` as picked: its bytes, at most kMaxPickedFileBytes of them; none when it
+// cannot be read or is larger (then `tooLarge` says so).
+platform::PickedFile readPickedFile(const QString& path);
 
 }  // namespace trevalin::plugins

@@ -140,15 +140,18 @@ bool canCreateIn(const fs::path& folder) {
   return created;
 }
 
-// A write that puts half of what it is given on the disk, then finds it full (as ::write does).
-ssize_t halfThenDiskFull(int fd, const char* data, std::size_t size) {
-  static bool wroteHalf = false;
-  wroteHalf = !wroteHalf;
-  if (!wroteHalf) {
-    errno = ENOSPC;
-    return -1;
-  }
-  return ::write(fd, data, std::max<std::size_t>(size / 2, 1));
+// A write that puts half of what it is given on the disk, then finds it full (as ::write does),
+// every time the store writes; each call makes a fresh one, so no case or repeat of the test
+// starts where another left off.
+std::function<ssize_t(int, const char*, std::size_t)> halfThenDiskFull() {
+  return [wroteHalf = false](int fd, const char* data, std::size_t size) mutable -> ssize_t {
+    wroteHalf = !wroteHalf;
+    if (!wroteHalf) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, data, std::max<std::size_t>(size / 2, 1));
+  };
 }
 
 }  // namespace
@@ -178,7 +181,7 @@ TEST_F(PreferenceFile, AFailedWriteSaysWhyKeepsThePreviousFileAndLeavesNoTempora
        }},
       {"disk full part way through", PreferenceWriteFault::noSpace,
        [](JsonPreferenceStore& store, const fs::path&) -> std::string {
-         store.writeBytes = halfThenDiskFull;
+         store.writeBytes = halfThenDiskFull();
          return "injected ENOSPC after half";
        },
        [](JsonPreferenceStore& store, const fs::path&) { store.writeBytes = nullptr; }},
@@ -268,4 +271,31 @@ TEST_F(PreferenceFile, KeysKeepTheirOrderAndValuesThroughRepeatsRemovalsAndWrite
   std::ifstream in(file());
   const auto written = nlohmann::ordered_json::parse(in);
   EXPECT_EQ(written.dump(), R"({"a":4,"c":30,"d":{"x":2},"e":5})");
+}
+
+// The store never writes a file it would set aside at the next start: a change that would take
+// the file past the limit is refused, not kept in memory (or every later write would fail too),
+// and the previous file stays whole.
+TEST_F(PreferenceFile, AChangeThatWouldMakeTheFileTooLargeToReadIsRefusedAndNotKept) {
+  JsonPreferenceStore store(file());
+  ASSERT_TRUE(store.setInt("trevalin_gems", 10));
+  ASSERT_TRUE(store.setString("trevalin_saved_programs", "[]"));
+  const std::string huge(JsonPreferenceStore::kMaxFileBytes, 'a');
+  for (const char* key : {"trevalin_saved_programs", "a_new_key"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store.setString(key, huge));
+    EXPECT_EQ(store.health().lastWrite, PreferenceWriteFault::tooLarge);
+    EXPECT_FALSE(fs::exists(fs::path(file()) += ".tmp"));
+  }
+  EXPECT_EQ(store.getString("trevalin_saved_programs"), "[]") << "the value before stays";
+  EXPECT_FALSE(store.value("a_new_key"));
+  EXPECT_LT(fs::file_size(file()), 1024u);
+
+  EXPECT_TRUE(store.setInt("trevalin_gems", 11)) << "the next write is not held back";
+  EXPECT_EQ(store.health().lastWrite, PreferenceWriteFault::none);
+  JsonPreferenceStore reopened(file());
+  EXPECT_EQ(reopened.health().setAside, PreferenceSetAside::none);
+  EXPECT_EQ(reopened.getInt("trevalin_gems"), 11);
+  EXPECT_EQ(reopened.getString("trevalin_saved_programs"), "[]");
+  EXPECT_FALSE(reopened.value("a_new_key"));
 }

@@ -154,10 +154,11 @@ TEST_F(FileDialogHome, APickedFileThatCannotBeReadComesBackWithoutBytes) {
   const struct {
     const char* typed;
     std::optional<std::size_t> size;  // none: no bytes
+    bool tooLarge;
   } cases[] = {
-      {"bueno.json", 14},
-      {"enorme.json", std::nullopt},
-      {"justo.json", platform::kMaxPickedFileBytes},
+      {"bueno.json", 14, false},
+      {"enorme.json", std::nullopt, true},
+      {"justo.json", platform::kMaxPickedFileBytes, false},
   };
   for (const auto& c : cases) {
     std::optional<platform::PickedFile> picked;
@@ -168,6 +169,7 @@ TEST_F(FileDialogHome, APickedFileThatCannotBeReadComesBackWithoutBytes) {
     ASSERT_TRUE(picked.has_value()) << c.typed;  // a pick, not a dismissed dialog
     EXPECT_EQ(picked->name, c.typed);
     EXPECT_EQ(picked->bytes ? std::optional<std::size_t>(picked->bytes->size()) : std::nullopt, c.size) << c.typed;
+    EXPECT_EQ(picked->tooLarge, c.tooLarge) << c.typed;
   }
 
   // A file gone between the pick and the read.

@@ -499,9 +499,12 @@ TEST_F(AudioManagerTest, SettersClampStoreAndTellListeners) {
 
   const struct { double value; double stored; } cases[] = {{1.7, 1.0}, {-0.2, 0.0}, {0.35, 0.35}};
   for (const auto& c : cases) {
+    // Volumes are written at most once per gap (a dragged slider sets many): each case waits it out.
     audio().setMusicVolume(c.value);
+    advance(AudioManager::kVolumeWriteGap.count());
     EXPECT_EQ(prefs->values.at(kMusicVolumeKey), platform::PreferenceValue(c.stored)) << c.value;
     audio().setSfxVolume(c.value);
+    advance(AudioManager::kVolumeWriteGap.count());
     EXPECT_EQ(prefs->values.at(kSfxVolumeKey), platform::PreferenceValue(c.stored)) << c.value;
   }
   EXPECT_THAT(heard, ElementsAre(1.0, 0.0, 0.35));

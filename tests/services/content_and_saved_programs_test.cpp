@@ -271,6 +271,45 @@ TEST_F(SavedPrograms, AFailedWriteIsReportedNotPassedOffAsSaved) {
   EXPECT_EQ(r.message, kSavedProgramsWriteFailed);
 }
 
+TEST_F(SavedPrograms, ANewNamePastTheCountIsRefusedAndEveryProgramStays) {
+  Json list = Json::array();
+  for (std::size_t i = 0; i < SavedProgramKeeper::kMaxPrograms; ++i)
+    list.push_back(SavedProgram{"p" + std::to_string(i), clock->time, Json::array()}.toJson());
+  prefs->values[SavedProgramKeeper::kKey] = list.dump();
+  const std::string full = storedText();
+
+  const SavedProgramsResult refused = SavedProgramKeeper::save("uno más", Json::array());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, "Ya tienes 200 programas guardados, que es el máximo: borra alguno para guardar otro.");
+  EXPECT_EQ(refused.programs.size(), SavedProgramKeeper::kMaxPrograms);
+  EXPECT_EQ(storedText(), full);
+
+  // Replacing one keeps the count, and a removal makes room again.
+  EXPECT_TRUE(SavedProgramKeeper::save("p7", Json::array({Json::array()})).ok);
+  EXPECT_TRUE(SavedProgramKeeper::remove("p0").ok);
+  EXPECT_TRUE(SavedProgramKeeper::save("uno más", Json::array()).ok);
+  EXPECT_EQ(SavedProgramKeeper::list().programs.size(), SavedProgramKeeper::kMaxPrograms);
+}
+
+// The bound is on what the list takes in the preference file, where each quote of the stored
+// text is escaped: a list of quote-heavy programs reaches it with half the text.
+TEST_F(SavedPrograms, APastTheSizeAsTheFileHoldsItIsRefusedAndTheRestStays) {
+  const std::string quotes(200 * 1024, '"');
+  const Json blocks = Json::array({quotes});  // stored as \" each: 400 KiB, 800 KiB in the file
+  int saved = 0;
+  SavedProgramsResult last;
+  for (; saved < 10; ++saved) {
+    last = SavedProgramKeeper::save("p" + std::to_string(saved), blocks);
+    if (!last.ok) break;
+  }
+  EXPECT_EQ(last.message, "Tus programas guardados ya ocupan los 2 MB que tienen: borra alguno para guardar este.");
+  EXPECT_EQ(saved, 2) << "three take more than 2 MiB in the file, though only 1.2 MiB as text";
+  EXPECT_EQ(last.programs.size(), 2u);
+  EXPECT_EQ(SavedProgramKeeper::list().programs.size(), 2u);
+  EXPECT_LE(Json(storedText()).dump().size(), SavedProgramKeeper::kMaxStoredBytes);
+  EXPECT_TRUE(SavedProgramKeeper::save("pequeño", Json::array()).ok) << "a small one still fits";
+}
+
 TEST(SavedProgramJson, ReadsTheRecordAndRefusesWhatItCannotRead) {
   const SavedProgram p =
       SavedProgram::fromJson(Json::parse(R"({"name": "x", "savedAt": "2026-02-03T07:05:09.5", "otra": 1})"));

@@ -29,6 +29,8 @@
 #include "app/engine/mini_python/run_world.h"
 #include "app/engine/mini_python/world_statements.h"
 #include "app/services/content_loader.h"
+#include "app/services/saved_program_keeper.h"
+#include "app/workspace/program_files.h"
 #include "services_fixture.h"
 #include "test_assets.h"
 #include "test_folders.h"
@@ -212,6 +214,24 @@ TEST_F(ShippedPack, EverySolutionBuildsFromItsOwnPaletteAndPassesTheJudge) {
       EXPECT_TRUE(texts.insert(text).second) << label << " repeats:\n" << text;
     }
   }
+}
+
+// A learner shares the content's programs as files: the bound of a program file must stay far
+// above the largest of them, and the saved programs must hold many of them.
+TEST_F(ShippedPack, TheLargestProgramAsAFileIsFarBelowTheBoundOfProgramFiles) {
+  std::size_t largest = 0;
+  std::string which;
+  for (const auto& [world, challenge] : allChallenges()) {
+    for (const Solution& solution : challenge->allSolutions()) {
+      const BlockList program = CodeEngine::buildTree(solution, challenge->palette);
+      const SavedProgram saved{challenge->title, {}, CodeEngine::workspaceToJson(program)};
+      const std::size_t size = saved.toJson().dump(2).size();
+      if (size > largest) largest = size, which = challenge->id;
+    }
+  }
+  std::printf("largest program of the pack as a file: %zu bytes (%s)\n", largest, which.c_str());
+  EXPECT_LT(largest * 8, kMaxProgramFileBytes) << which;
+  EXPECT_LT(largest * 50, SavedProgramKeeper::kMaxStoredBytes) << which;
 }
 
 TEST_F(ShippedPack, EveryProgramToRepairBuildsButIsNotYetRight) {

@@ -44,6 +44,7 @@ TEST(PreferenceNoticeTexts, EachFailureSaysWhyAndWhere) {
        "No se puede guardar tu progreso: no hay permiso para escribir en /home/ana/.config/trevalin."},
       {failing(PreferenceWriteFault::noFolder),
        "No se puede guardar tu progreso: la carpeta /home/ana/.config/trevalin no existe."},
+      {failing(PreferenceWriteFault::tooLarge), "No se puede guardar tu progreso: no cabe en el archivo de preferencias."},
       {failing(PreferenceWriteFault::other), "No se puede guardar tu progreso en /home/ana/.config/trevalin."},
       {failing(PreferenceWriteFault::other, ""), "No se puede guardar tu progreso."},
   };

@@ -242,7 +242,7 @@ TEST_F(ProgramFilesTest, ABadFileSaysWhyAndChangesNeitherTheStoreNorTheWorkspace
     files._importProgram();
     EXPECT_EQ(ask.notices.back(), c.notice) << c.bytes;
   }
-  // A pick whose bytes the platform could not read (gone, unreadable, over 16 MiB).
+  // A pick whose bytes the platform could not read (gone, unreadable).
   dialogs->pickedFile = platform::PickedFile{"enorme.json", std::nullopt};
   files._importProgram();
   EXPECT_EQ(ask.notices.back(), "No se pudo leer ese archivo.");
@@ -260,6 +260,38 @@ TEST_F(ProgramFilesTest, ABadFileSaysWhyAndChangesNeitherTheStoreNorTheWorkspace
   Services::install(ports);
   files._importProgram();
   EXPECT_EQ(ask.notices.back(), "No se pudo abrir el explorador de archivos.");
+}
+
+TEST_F(ProgramFilesTest, AFileOverTheBoundIsRefusedUnparsedNamingTheLimitAndNothingChanges) {
+  SavedProgramKeeper::save("mío", Json::array());
+  const std::string before = std::get<std::string>(prefs->values.at(SavedProgramKeeper::kKey));
+  const std::string tooLarge = "Ese archivo es demasiado grande para ser un programa de Trevalin: ocupa más de 256 KB.";
+  const std::string atTheBound = programFileOfSize(kMaxProgramFileBytes);
+  const struct {
+    const char* what;
+    platform::PickedFile file;
+  } cases[] = {
+      {"a program one byte over", {"grande.json", atTheBound + " "}},
+      {"not even JSON, over", {"ruido.json", std::string(kMaxProgramFileBytes + 1, 'x')}},
+      {"too large for the platform to read", {"enorme.json", std::nullopt, true}},
+  };
+  for (const auto& c : cases) {
+    dialogs->pickedFile = c.file;
+    files._importProgram();
+    ASSERT_FALSE(ask.notices.empty()) << c.what;
+    EXPECT_EQ(ask.notices.back(), tooLarge) << c.what;
+  }
+  EXPECT_TRUE(ask.asked.empty()) << "no name was asked";
+  EXPECT_EQ(std::get<std::string>(prefs->values.at(SavedProgramKeeper::kKey)), before);
+  EXPECT_TRUE(w.state->editor().empty());
+
+  // At the bound exactly, it is a program like any other.
+  dialogs->pickedFile = platform::PickedFile{"justo.json", atTheBound};
+  clock->time += std::chrono::seconds(1);
+  ask.names = {std::string("justo")};
+  files._importProgram();
+  EXPECT_EQ(ask.notices.back(), "Importado: justo");
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"justo", "mío"}));
 }
 
 TEST(ProgramFileReading, SuggestsTheTrimmedNameOrTheDefaultAndAcceptsAnEmptyProgram) {

@@ -18,6 +18,7 @@
 #include "app/engine/mini_python/text.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
 #include "app/workspace/challenge_screen_state.h"
+#include "app/workspace/program_files.h"
 #include "app/services/audio_manager.h"
 #include "tests/fakes/fake_scheduler.h"
 #include "tests/services/audio_fake_players.h"
@@ -46,6 +47,22 @@ inline PlacedBlockPtr block(const std::string& templateText, std::vector<std::st
 }
 
 inline std::string u8(const std::u16string& text) { return mini_python::utf16ToUtf8(text); }
+
+// A valid program file of exactly `size` bytes: as many print blocks as fit, then blanks after
+// the object (which JSON allows).
+inline std::string programFileOfSize(std::size_t size, const std::string& name = "grande") {
+  const auto fileOf = [&](std::size_t count) {
+    BlockList blocks;
+    for (std::size_t i = 0; i < count; ++i) blocks.push_back(block("print({0})", {"\"" + std::to_string(i) + "\""}));
+    return programFileBytes(SavedProgram{name, {}, CodeEngine::workspaceToJson(blocks)});
+  };
+  const std::size_t empty = fileOf(0).size();
+  std::size_t count = size > empty ? (size - empty) / (fileOf(1).size() - empty) : 0;
+  std::string bytes = fileOf(count);
+  while (bytes.size() > size && count > 0) bytes = fileOf(--count);
+  bytes.append(size - std::min(size, bytes.size()), ' ');
+  return bytes;
+}
 
 // The console as "kind:text" lines, for one EXPECT.
 inline std::vector<std::string> consoleOf(const RunSession& session) {

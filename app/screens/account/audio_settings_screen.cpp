@@ -61,6 +61,8 @@ AudioSettingsScreen::AudioSettingsScreen(AppRoot& root, QWidget* parent) : QWidg
   outer->addLayout(centre, 1);
 }
 
+AudioSettingsScreen::~AudioSettingsScreen() { AudioManager::instance().saveSettingsNow(); }
+
 AudioSettingsScreen::Panel AudioSettingsScreen::_soundPanel(const QColor& color, std::string_view picture,
                                                             const Observable<bool>& muted,
                                                             std::function<void(bool)> setMuted,
@@ -100,6 +102,8 @@ AudioSettingsScreen::Panel AudioSettingsScreen::_soundPanel(const QColor& color,
   // Switching on unmutes, switching off mutes; `clicked` comes from the player only.
   connect(panel.toggle, &QAbstractButton::clicked, panel.toggle, [setMuted = std::move(setMuted)](bool on) { setMuted(!on); });
   connect(panel.slider, &VolumeSlider::moved, panel.slider, [setVolume = std::move(setVolume)](double v) { setVolume(v); });
+  // The service writes a dragged volume only now and then; where the finger lets go is kept.
+  connect(panel.slider, &VolumeSlider::released, panel.slider, [] { AudioManager::instance().saveSettingsNow(); });
 
   const auto showMuted = [p = panel](bool isMuted) {
     p.picture->setOpacity(isMuted ? kMutedPictureOpacity : 1.0);

@@ -2,8 +2,9 @@
 // switch and a volume slider.
 //
 // The screen holds no settings: it shows the four observable settings of the audio service
-// and calls its setters, which store each change and apply it to the sound at once. Each panel
-// redraws on its own mute flag and its own volume, so the two never disturb each other.
+// and calls its setters, which apply each change to the sound at once and store it (a dragged
+// volume a few times a second, and where the slider is let go). Each panel redraws on its own
+// mute flag and its own volume, so the two never disturb each other.
 #pragma once
 
 #include <QColor>
@@ -26,6 +27,8 @@ class AudioSettingsScreen : public QWidget {
   Q_OBJECT
  public:
   explicit AudioSettingsScreen(AppRoot& root, QWidget* parent = nullptr);
+  // A volume still waiting to be written is written as the screen goes.
+  ~AudioSettingsScreen() override;
 
   // One panel's controls, for the tests and the screenshot tool.
   struct Panel {

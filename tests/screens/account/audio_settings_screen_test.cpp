@@ -9,6 +9,9 @@
 
 #include "app/screens/account/audio_settings_screen.h"
 #include "app/services/audio_manager.h"
+#include "app/services/preference_notices.h"
+#include "app/widgets/overlays.h"
+#include "fakes/fake_scheduler.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/widgets/outlined_label.h"
 #include "app/widgets/picture_view.h"
@@ -24,19 +27,23 @@ using testing::ShellRoot;
 struct AudioSettingsFixture : ::testing::Test {
   // The four settings as stored before the screen opens; the service reads them on init.
   void open(bool musicMuted, double musicVolume, bool sfxMuted, double sfxVolume) {
-    prefs->setValue(kMusicMutedKey, musicMuted);
-    prefs->setValue(kMusicVolumeKey, musicVolume);
-    prefs->setValue(kSfxMutedKey, sfxMuted);
-    prefs->setValue(kSfxVolumeKey, sfxVolume);
+    prefs->values[kMusicMutedKey] = musicMuted;
+    prefs->values[kMusicVolumeKey] = musicVolume;
+    prefs->values[kSfxMutedKey] = sfxMuted;
+    prefs->values[kSfxVolumeKey] = sfxVolume;
     AudioPorts ports;
     ports.preferences = prefs;
+    ports.scheduler = scheduler;
     AudioManager::installPorts(ports);
     shell.stack().push(new QWidget);
     screen = new AudioSettingsScreen(*shell.root);
     shell.stack().push(screen);
     shell.root->show();
   }
-  void TearDown() override { AudioManager::installPorts({}); }
+  void TearDown() override {
+    AudioManager::installPorts({});
+    PreferenceNotices::_resetState();
+  }
 
   template <class T>
   T stored(const char* key) const {
@@ -66,7 +73,16 @@ struct AudioSettingsFixture : ::testing::Test {
     return {p.picture->opacity(), p.toggle->isChecked(), p.slider->isEnabled(), p.slider->value()};
   }
 
+  // The writes of `key`, in order.
+  std::vector<double> writesOf(const char* key) const {
+    std::vector<double> out;
+    for (const auto& w : prefs->writes)
+      if (w.key == key && w.value) out.push_back(std::get<double>(*w.value));
+    return out;
+  }
+
   std::shared_ptr<fakes::FakePreferenceStore> prefs = std::make_shared<fakes::FakePreferenceStore>();
+  std::shared_ptr<fakes::FakeScheduler> scheduler = std::make_shared<fakes::FakeScheduler>();
   ShellRoot shell;
   AudioSettingsScreen* screen = nullptr;
 };
@@ -126,12 +142,76 @@ TEST_F(AudioSettingsFixture, DraggingTheEffectsSliderToTheFarLeftSetsZeroWithout
   EXPECT_TRUE(screen->sfxPanel().toggle->isChecked());
   EXPECT_DOUBLE_EQ(stored<double>(kMusicVolumeKey), 0.6);  // the music is left alone
 
-  // Every step of a drag is stored, and the far right is 1.
-  const std::size_t writes = prefs->writes.size();
+  // Within a quarter second of the last write, a drag is stored once, where it is let go; the
+  // far right is 1.
+  const std::size_t writes = writesOf(kSfxVolumeKey).size();
   drag(slider, 0, slider->width() + 40);
   EXPECT_DOUBLE_EQ(stored<double>(kSfxVolumeKey), 1.0);
-  EXPECT_GE(prefs->writes.size(), writes + 2);
+  EXPECT_EQ(writesOf(kSfxVolumeKey).size(), writes + 1);
   EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+}
+
+// A finger on the music slider for three seconds, a move every frame: the file is written a few
+// times a second, never each step, and what shows when the finger stops (or lets go) is kept.
+TEST_F(AudioSettingsFixture, ADragOverTheWholeRangeWritesAFewTimesASecondAndKeepsTheLastValue) {
+  open(false, 0.0, false, 0.8);
+  VolumeSlider* slider = screen->musicPanel().slider;
+  const double y = slider->height() / 2.0;
+  const auto send = [&](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(x, y), slider->mapToGlobal(QPointF(x, y)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+  };
+  constexpr int kSteps = 180;  // 16 ms apart: 2.9 s
+  send(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= kSteps; ++step) {
+    scheduler->advance(std::chrono::milliseconds(16));
+    send(QEvent::MouseMove, slider->width() * 0.9 * step / kSteps, Qt::NoButton, Qt::LeftButton);
+  }
+  const double held = AudioManager::instance().musicVolume().value();
+  ASSERT_GT(held, 0.8);
+  EXPECT_LE(writesOf(kMusicVolumeKey).size(), 2u + kSteps * 16 / 250) << "at most one write per quarter second";
+  EXPECT_GE(writesOf(kMusicVolumeKey).size(), 8u) << "and one each quarter second while it moves";
+  // The finger rests: within a quarter second the value under it is on disk.
+  scheduler->advance(AudioManager::kVolumeWriteGap);
+  EXPECT_DOUBLE_EQ(stored<double>(kMusicVolumeKey), held);
+
+  // It moves on to the far right and lets go at once: that value is written then.
+  send(QEvent::MouseMove, slider->width() + 40, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, slider->width() + 40, Qt::LeftButton, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(stored<double>(kMusicVolumeKey), 1.0);
+  EXPECT_DOUBLE_EQ(writesOf(kMusicVolumeKey).back(), 1.0);
+  const std::size_t total = writesOf(kMusicVolumeKey).size();
+  scheduler->advance(std::chrono::seconds(1));
+  EXPECT_EQ(writesOf(kMusicVolumeKey).size(), total) << "nothing is left to write after the release";
+}
+
+// A store that throws on every read and write (a plug-in at fault) under the sound settings.
+struct ThrowingStore : fakes::FakePreferenceStore {
+  std::optional<platform::PreferenceValue> value(const std::string&) const override {
+    throw std::runtime_error("disco roto");
+  }
+  bool setValue(const std::string&, const platform::PreferenceValue&) override { throw std::runtime_error("disco roto"); }
+};
+
+TEST_F(AudioSettingsFixture, AStoreThatThrowsLeavesTheSettingsWorkingAndTellsThatNothingIsKept) {
+  // The service (one for the whole run) holds these when the screen opens.
+  AudioManager::instance().setMusicMuted(false);
+  AudioManager::instance().setMusicVolume(0.6);
+  prefs = std::make_shared<ThrowingStore>();
+  ASSERT_NO_THROW(open(true, 0.2, false, 0.8));
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{1.0, true, true, 0.6})) << "what it held, as nothing could be read";
+
+  ASSERT_NO_THROW(screen->musicPanel().toggle->click());
+  EXPECT_TRUE(AudioManager::instance().musicMuted().value());
+  EXPECT_EQ(shown(screen->musicPanel()), (Shown{0.35, false, false, 0.6}));
+  ASSERT_NO_THROW(drag(screen->sfxPanel().slider, 0, 0));
+  EXPECT_DOUBLE_EQ(AudioManager::instance().sfxVolume().value(), 0.0);
+
+  EXPECT_EQ(PreferenceNotices::savingTrouble().value(), "No se puede guardar tu progreso.");
+  QStringList notices;
+  for (const Notice* n : shell.root->findChildren<Notice*>(QString(), Qt::FindDirectChildrenOnly))
+    if (n->isVisible()) notices << n->text();
+  EXPECT_EQ(notices, QStringList{"No se puede guardar tu progreso."});
 }
 
 TEST_F(AudioSettingsFixture, ASettingChangedElsewhereRedrawsItsPanel) {

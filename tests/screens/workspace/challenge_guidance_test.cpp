@@ -155,6 +155,30 @@ TEST(ProgramFilesOnScreen, SaveThroughTheNameDialogThenDeleteAndABadImportFromTh
   EXPECT_EQ(f.screen->state().placed()->size(), 1u);
 }
 
+TEST(ProgramFilesOnScreen, TheNoticeOfProgramsSetAsideShowsOverTheSheet) {
+  GuidanceScreen f(freeModeArgs());
+  f.prefs->values[SavedProgramKeeper::kKey] = std::string("[{\"name\": \"bueno\", \"savedAt\": \"2026-02-03T07:05:00.000\"}, 7]");
+  f.screen->openProgram();
+  SavedProgramsSheet* sheet = f.screen->guidance().openSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->programRow(0), nullptr);
+  EXPECT_EQ(sheet->programName(0)->text(), "bueno");
+
+  Notice* notice = shownChild<Notice>(f.screen.get(), nullptr);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text(), kSavedProgramsSetAsideNotice);
+  // The sheet covers the place of the notice, and the notice's dark ground is what is drawn
+  // there (inside its padding, left of the text).
+  const QPoint inPadding(notice->geometry().left() + 9, notice->geometry().center().y());
+  QWidget* overlay = shownChild<BottomSheet>(f.screen.get(), "savedProgramsBottomSheet");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(overlay->geometry().contains(inPadding));
+  const QImage drawn = f.screen->grab().toImage();
+  const qreal ratio = drawn.devicePixelRatio();
+  EXPECT_EQ(drawn.pixelColor((QPointF(inPadding) * ratio).toPoint()).name(), "#323232");
+  shot(f.screen.get(), "saved_programs_set_aside_notice");
+}
+
 TEST(ProgramFilesOnScreen, TheSheetsRowsAreListRowsWithIconsAndItsShareButtonKeepsItOpen) {
   GuidanceScreen f(freeModeArgs());
   SavedProgramKeeper::save("espiral", Json::array());
