@@ -80,8 +80,6 @@ class ChoiceMenu : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -93,7 +91,6 @@ class ChoiceMenu : public QWidget {
   std::optional<std::size_t> checked_;
   std::function<void(std::optional<std::size_t>)> done_;
   bool answered_ = false;
-  TapGesture tap_;
 };
 
 }  // namespace trevalin
