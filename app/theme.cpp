@@ -2,6 +2,7 @@
 
 #include "app/widgets/fonts.h"
 #include "app/widgets/scroll_area_focus_mark.h"
+#include "app/widgets/scroll_bars.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -383,6 +384,7 @@ void applyTheme(QApplication& app, const Theme& theme) {
   app.setStyle(new ThemeStyle(base, theme.filledButtonLabel.font(), theme.outlinedButtonLabel.font()));
   app.setStyleSheet(theme.styleSheet());
   installScrollAreaFocusMark(app);
+  installThemedScrollBars(app);
 }
 
 }  // namespace trevalin
