@@ -3,6 +3,7 @@
 #include "app/widgets/fonts.h"
 #include "app/widgets/keyboard_focus.h"
 #include "app/widgets/scroll_area_focus_mark.h"
+#include "app/widgets/scroll_bars.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -392,6 +393,7 @@ void applyTheme(QApplication& app, const Theme& theme) {
   app.setStyle(new ThemeStyle(base, theme.filledButtonLabel.font(), theme.outlinedButtonLabel.font()));
   app.setStyleSheet(theme.styleSheet());
   installScrollAreaFocusMark(app);
+  installThemedScrollBars(app);
 }
 
 }  // namespace trevalin

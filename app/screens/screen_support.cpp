@@ -8,7 +8,6 @@
 #include "app/widgets/drag_scroller.h"
 #include "app/widgets/navigation_stack.h"
 #include "app/theme.h"
-#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 
@@ -32,7 +31,6 @@ QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, QWidget* screen, const QMarg
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  styleScrollBars(scroll, buildTheme().screenBackground);
   auto* page = new QWidget;
   auto* centre = new QHBoxLayout(page);
   centre->setContentsMargins(margins);

@@ -1,5 +1,7 @@
 #include "app/widgets/drag_scroller.h"
 
+#include "app/widgets/tap_gesture.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QCoreApplication>
@@ -41,6 +43,12 @@ bool DragScroller::startsDrag(QPoint moved) const {
   return (sideways && std::abs(moved.x()) >= kThreshold) || (upDown && std::abs(moved.y()) >= kThreshold);
 }
 
+void DragScroller::cancelTaps() {
+  QEvent cancel(tapCancelEvent());
+  for (QPointer<QWidget> w = pressedWidget_; w && area_ && w != area_->viewport(); w = w->parentWidget())
+    QCoreApplication::sendEvent(w, &cancel);
+}
+
 bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
@@ -59,12 +67,14 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* event) {
       dragging_ = false;
       pressed_ = !keepsItsOwnDrag(widget, area_->viewport());
       pressGlobal_ = global;
+      pressedWidget_ = widget;
       pressValue_ = {area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value()};
       return false;
     case QEvent::MouseMove: {
       if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) return false;
       const QPoint moved = global - pressGlobal_;
       if (!dragging_ && !startsDrag(moved)) return false;
+      if (!dragging_) cancelTaps();
       dragging_ = true;
       area_->horizontalScrollBar()->setValue(pressValue_.x() - moved.x());
       area_->verticalScrollBar()->setValue(pressValue_.y() - moved.y());

@@ -1,8 +1,9 @@
 // Scrolls a scroll area by dragging its content with the mouse, as a finger drags it: a press
 // anywhere inside, a move beyond a small threshold along a direction the area can scroll, and
 // the content follows the pointer (up and down, sideways, or both). A release that ends a drag
-// is swallowed, so the drag never counts as a tap on what lies under it; a press and release
-// without a drag reach their widget as usual.
+// is swallowed, so the drag never counts as a tap on what lies under it (the pressed widget and
+// its parents get a `tapCancelEvent()` as the drag starts); a press and release without a drag
+// reach their widget as usual.
 //
 // Controls that use a drag of their own (sliders, scroll bars, text fields, which select with
 // it, and painted controls that say so) keep it: a press on one of them never starts a scroll. In nested areas the inner one
@@ -43,8 +44,11 @@ class DragScroller : public QObject {
  private:
   // Whether the move from the press is far enough, along a direction that scrolls, to drag.
   bool startsDrag(QPoint moved) const;
+  // The press became a drag: the widgets under it, up to the viewport, forget it as a tap.
+  void cancelTaps();
 
   QPointer<QAbstractScrollArea> area_;
+  QPointer<QWidget> pressedWidget_;  // what the press was aimed at: told when it becomes a drag
   bool pressed_ = false;
   bool dragging_ = false;
   QPoint pressGlobal_;

@@ -40,6 +40,25 @@ PlainTextBlock::PlainTextBlock(const QString& text, const QFont& font, const QCo
   setSizePolicy(policy);
 }
 
+void PlainTextBlock::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void PlainTextBlock::setLineHeight(double lineHeight) {
+  if (lineHeight == lineHeight_) return;
+  lineHeight_ = lineHeight;
+  updateGeometry();
+  update();
+}
+
+void PlainTextBlock::setWholePixelLineHeight(double lineHeight) {
+  const double size = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 96.0 / 72.0;
+  setLineHeight(size > 0 ? std::round(size * lineHeight) / size : lineHeight);
+}
+
 int PlainTextBlock::heightForWidth(int width) const {
   return static_cast<int>(std::ceil(layOut(text_, font(), lineHeight_, alignment_, width)->size().height()));
 }

@@ -15,6 +15,11 @@ class PlainTextBlock : public QWidget {
                  Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
 
   QString text() const { return text_; }
+  void setText(const QString& text);
+  // Lines `lineHeight` times the font's size apart.
+  void setLineHeight(double lineHeight);
+  // The same, rounded to whole pixels: lines `size` × `lineHeight` apart on every line.
+  void setWholePixelLineHeight(double lineHeight);
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;

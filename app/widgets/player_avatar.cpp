@@ -39,6 +39,7 @@ PlayerAvatarCircle::PlayerAvatarCircle(const PlayerAvatar& avatar, std::optional
       painter_{QColor::fromRgba(avatar.color), QColor::fromRgba(avatar.secondColor)} {
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
+  new TapWatcher(this, [this] { Q_EMIT clicked(); });
   fetchPhoto();
 }
 
@@ -133,15 +134,6 @@ void PlayerAvatarCircle::_emojiAvatar(QPainter& painter, const QRectF& rect) con
   painter.drawText(QRectF(QPointF(0, 0), rect.size()), Qt::AlignCenter, QString::fromUtf8(avatar_->emoji.data(),
                                                                                            static_cast<qsizetype>(avatar_->emoji.size())));
   painter.restore();
-}
-
-void PlayerAvatarCircle::mousePressEvent(QMouseEvent* event) {
-  tap_.press(*event);
-  event->accept();
-}
-
-void PlayerAvatarCircle::mouseReleaseEvent(QMouseEvent* event) {
-  if (tap_.release(*this, *event)) Q_EMIT clicked();
 }
 
 }  // namespace trevalin

@@ -68,8 +68,6 @@ class PlayerAvatarCircle : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // Paints the disc and its emoji in `rect`.
@@ -80,7 +78,6 @@ class PlayerAvatarCircle : public QWidget {
   void fetchPhoto();
 
   const PlayerAvatar* avatar_;
-  TapGesture tap_;
   std::optional<std::string> photoUrl_;
   double size_;
   bool selected_;

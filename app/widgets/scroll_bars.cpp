@@ -1,6 +1,8 @@
 #include "app/widgets/scroll_bars.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 namespace trevalin {
@@ -19,6 +21,29 @@ QColor handleOver(const QColor& panel) {
 void setSheet(QScrollBar* bar, const QString& sheet) {
   if (bar && bar->styleSheet() != sheet) bar->setStyleSheet(sheet);
 }
+
+// Marks an area whose bars were given a look, by hand or by default, so the default never
+// overrides a look chosen by hand.
+constexpr const char* kStyledProperty = "scrollBarsStyled";
+
+// Styles each scroll area that nobody styled by hand as it is first shown.
+class ThemedScrollBars : public QObject {
+ public:
+  explicit ThemedScrollBars(QApplication& app) : QObject(&app) {
+    setObjectName("themedScrollBars");
+    app.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+    if (!area || area->property(kStyledProperty).toBool() || area->property(kOwnScrollBarsProperty).toBool())
+      return false;
+    styleScrollBars(area, defaultScrollBarPanel(*area));
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -39,9 +64,21 @@ QString scrollBarStyleSheet(const QColor& panel) {
 }
 
 void styleScrollBars(QAbstractScrollArea* area, const QColor& panel) {
+  area->setProperty(kStyledProperty, true);
   const QString sheet = scrollBarStyleSheet(panel);
   setSheet(area->verticalScrollBar(), sheet);
   setSheet(area->horizontalScrollBar(), sheet);
+}
+
+QColor defaultScrollBarPanel(const QAbstractScrollArea& area) {
+  // A scroll area's viewport has no background role of its own (the area's shows through it).
+  for (const QWidget* w = area.viewport(); w; w = w->parentWidget())
+    if (w->backgroundRole() != QPalette::NoRole) return w->palette().color(w->backgroundRole());
+  return area.palette().color(QPalette::Window);
+}
+
+void installThemedScrollBars(QApplication& app) {
+  if (!app.findChild<ThemedScrollBars*>("themedScrollBars", Qt::FindDirectChildrenOnly)) new ThemedScrollBars(app);
 }
 
 }  // namespace trevalin

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/widgets/tap_gesture.h"
 #include "tests/widgets/drag_lists.h"
 
 namespace trevalin::testing {
@@ -135,6 +136,25 @@ TEST(DragScrolling, TheEndOfADragIsNoTapButATapStillIs) {
   EXPECT_EQ(clicks.count(), 0);
   QTest::mouseClick(button, Qt::LeftButton, {}, {100, 150});
   EXPECT_EQ(clicks.count(), 1);
+}
+
+// A painted control that taps through a watcher forgets a press that became a drag, so a
+// release arriving later without a press of its own (one a guard let through) taps nothing.
+TEST(DragScrolling, ADragDisarmsTheTapOfThePressedControl) {
+  Area a({200, 200}, {200, 900});
+  auto* card = new QWidget(a.inner);
+  card->setGeometry(0, 0, 200, 200);
+  card->show();
+  int taps = 0;
+  new TapWatcher(card, [&] { ++taps; });
+  dragThroughWindow(card, {100, 150}, {0, -60});
+  EXPECT_EQ(a.scrolled(), QPoint(0, 60));
+  QMouseEvent stray(QEvent::MouseButtonRelease, QPointF(100, 100), card->mapToGlobal(QPointF(100, 100)),
+                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(card, &stray);
+  EXPECT_EQ(taps, 0);
+  QTest::mouseClick(card, Qt::LeftButton, {}, {100, 100});
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -44,5 +44,25 @@ TEST(TapWatcher, TapsOnlyOnAPressAndItsReleaseInsideTheControl) {
   }
 }
 
+// The press belongs to the tapped control: a scrim behind it that closes its sheet on a press
+// never hears of it, and the tap knows where in the control it landed.
+TEST(TapWatcher, KeepsItsPressFromWhatLiesBehindAndTellsWhereTheTapLanded) {
+  struct Scrim : QWidget {
+    int presses = 0;
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+  } scrim;
+  scrim.resize(100, 100);
+  auto* row = new QWidget(&scrim);
+  row->setGeometry(0, 0, 50, 50);
+  QPoint landed;
+  new TapWatcher(row, [&](QPoint at) { landed = at; });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 34), row->mapToGlobal(QPointF(12, 34)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(row, &press);
+  send(*row, QEvent::MouseButtonRelease, QPoint(12, 34));
+  EXPECT_EQ(scrim.presses, 0);
+  EXPECT_EQ(landed, QPoint(12, 34));
+}
+
 }  // namespace
 }  // namespace trevalin

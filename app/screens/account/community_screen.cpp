@@ -33,7 +33,10 @@ constexpr double kCardRadius = 16;
 // A white card with a light grey border that answers a tap.
 class WikiCard : public QWidget {
  public:
-  explicit WikiCard(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
+  explicit WikiCard(std::function<void()> onTap) {
+    setCursor(Qt::PointingHandCursor);
+    new TapWatcher(this, std::move(onTap));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -45,17 +48,7 @@ class WikiCard : public QWidget {
     p.setBrush(Qt::white);
     p.drawPath(roundedRectPath(r, kCardRadius));
   }
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event)) onTap_();
-  }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 }  // namespace

@@ -52,22 +52,13 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 // A widget that answers a left click inside it. Children that only draw let the clicks through.
 class TapArea : public QWidget {
  public:
-  explicit TapArea(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
+  explicit TapArea(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
+    new TapWatcher(this, std::move(onTap));
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event)) onTap_();
-  }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 // The picker's content: the heading over the grid of choices, which redraws its selection
@@ -171,7 +162,6 @@ ProfileScreen::ProfileScreen(AppRoot& root, QWidget* parent) : QWidget(parent), 
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(body);
-  styleScrollBars(scroll, buildTheme().screenBackground);
   new DragScroller(scroll);
   outer->addWidget(scroll, 1);
 

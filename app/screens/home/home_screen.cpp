@@ -36,7 +36,6 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
-#include "app/widgets/scroll_bars.h"
 #include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
@@ -105,7 +104,8 @@ class ChipFrame : public QFrame {
 // One row of the "Más" sheet: the picture at 28 × 28 and the title; a release inside taps.
 class MenuRow : public QWidget {
  public:
-  MenuRow(const home::MoreMenuEntry& entry, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  MenuRow(const home::MoreMenuEntry& entry, std::function<void()> onTap) {
+    new TapWatcher(this, std::move(onTap));
     setObjectName("moreMenuEntry");
     setProperty("title", QString::fromStdString(entry.title));
     setCursor(Qt::PointingHandCursor);
@@ -118,22 +118,12 @@ class MenuRow : public QWidget {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event)) onTap_();
-  }
   void paintEvent(QPaintEvent*) override {
     if (!underMouse()) return;
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 0x0F));
   }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 // A rounded chip: picture (or text), 3 px, the value in bold 13 px, then an optional trailing
@@ -235,7 +225,6 @@ HomeScreen::HomeScreen(AppRoot& root, QWidget* parent)
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  styleScrollBars(scroll_, buildTheme().screenBackground);
   // The mouse drags the paths like a finger does.
   new DragScroller(scroll_);
   outer->addWidget(scroll_);

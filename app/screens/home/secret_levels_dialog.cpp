@@ -48,6 +48,7 @@ SecretLevelCard::SecretLevelCard(const QString& title, QWidget* parent)
     : QWidget(parent), title_(title), popIn_(new QVariantAnimation(this)) {
   setObjectName("secretLevelCard");
   setCursor(Qt::PointingHandCursor);
+  new TapWatcher(this, [this] { Q_EMIT tapped(); });
   setFixedHeight(kCardHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   popIn_->setStartValue(0.0);
@@ -101,15 +102,6 @@ void SecretLevelCard::paintEvent(QPaintEvent*) {
   const QRectF text(bolt.right() + 6, inner.top(), inner.width() - bolt.width() - h - 18, inner.height());
   p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
              QFontMetrics(font).elidedText(title_, Qt::ElideRight, static_cast<int>(text.width())));
-}
-
-void SecretLevelCard::mousePressEvent(QMouseEvent* event) {
-  tap_.press(*event);
-  event->accept();
-}
-
-void SecretLevelCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (tap_.release(*this, *event)) Q_EMIT tapped();
 }
 
 // ---- dialog --------------------------------------------------------------------------

@@ -35,12 +35,9 @@ class SecretLevelCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString title_;
-  TapGesture tap_;
   double scale_ = 0;
   QVariantAnimation* popIn_;
 };

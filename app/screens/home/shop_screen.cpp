@@ -68,7 +68,8 @@ QPushButton* priceButtonFor(const QColor& color, const QString& label, const QSt
 // One row of the level list: the challenge, its world under it, a crown for a boss.
 class LevelEntry : public QFrame {
  public:
-  LevelEntry(const shop::LockedLevel& level, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  LevelEntry(const shop::LockedLevel& level, std::function<void()> onTap) {
+    new TapWatcher(this, std::move(onTap));
     setObjectName("levelEntry");
     setProperty("challengeId", QString::fromStdString(level.challenge->id));
     setCursor(Qt::PointingHandCursor);
@@ -86,18 +87,7 @@ class LevelEntry : public QFrame {
   }
 
  protected:
-  // Taken here, so a press never travels on to the sheet's scrim, which would dismiss it.
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event) && onTap_) onTap_();
-  }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 // The level list's content: as tall as asked, whatever its rows would like, so the sheet takes
@@ -166,7 +156,6 @@ ShopScreen::ShopScreen(AppRoot& root, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(_body());
-  styleScrollBars(scroll, buildTheme().screenBackground);
   new DragScroller(scroll);
   outer->addWidget(scroll);
 

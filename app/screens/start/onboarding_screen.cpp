@@ -24,7 +24,6 @@
 #include "app/widgets/pictograms.h"
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
-#include "app/widgets/scroll_bars.h"
 
 namespace trevalin {
 namespace {
@@ -285,7 +284,6 @@ QWidget* OnboardingScreen::_buildPage(const _OnboardingPageData& page) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   scroll->setWidget(holder);
-  styleScrollBars(scroll, buildTheme().screenBackground);
   return scroll;
 }
 

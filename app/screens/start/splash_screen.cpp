@@ -49,6 +49,7 @@ class LogoButton : public PictureView {
   LogoButton(const QSizeF& box, SplashBackground* page, std::function<void()> onTap, QWidget* parent)
       : PictureView(images::kSplashTitulo02, box, parent), page_(page), onTap_(std::move(onTap)) {
     setObjectName("splashLogoButton");
+    new TapWatcher(this, [this] { onTap_(); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     // Each frame covers the whole view, the page's pattern included.
@@ -73,13 +74,6 @@ class LogoButton : public PictureView {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event)) onTap_();
-  }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) onTap_();
     else PictureView::keyPressEvent(event);
@@ -125,7 +119,6 @@ class LogoButton : public PictureView {
   SplashBackground* page_;
   std::function<void()> onTap_;
   std::map<int, QPixmap> frames_;  // by the logo's device width
-  TapGesture tap_;
 };
 
 // Uniform reals in [0, 1) from the generator's raw output, the same on every library.

@@ -25,6 +25,7 @@
 #include "app/widgets/picture_view.h"
 #include "app/widgets/pixel_panel.h"
 #include "app/widgets/plain_label.h"
+#include "app/widgets/plain_text_block.h"
 #include "app/widgets/program/block_picture.h"
 #include "app/widgets/scroll_bars.h"
 
@@ -47,17 +48,14 @@ QLabel* textLabel(const QString& text, const TextStyle& style, QWidget* parent =
   return label;
 }
 
-// `text` in `label` (plain text, escaped) with lines 1.3 times its font's `size` apart. Rich
-// text only for that line height. Qt reads a height in px as a least height (the face's own
-// line, much taller than 1.3 times the size, would win), so the height is asked as a share of
-// the face's own line.
-void setSpacedText(QLabel* label, const QString& text, double size) {
-  label->setTextFormat(Qt::RichText);
-  // Rich text would take the pointer for its links; taps on what holds it must get through.
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  const double natural = std::max(1.0, std::ceil(QFontMetricsF(label->font()).height()));
-  label->setText(QStringLiteral("<p style=\"line-height:%1%; margin:0\">").arg(100 * std::round(size * 1.3) / natural, 0, 'f', 3) +
-                 text.toHtmlEscaped() + QStringLiteral("</p>"));
+// The guidance texts' line height: 1.3 times the font's size, in whole pixels.
+constexpr double kSpacedLineHeight = 1.3;
+
+// A plain text block in `style` with lines 1.3 times its size apart.
+PlainTextBlock* spacedText(const TextStyle& style) {
+  auto* block = new PlainTextBlock(QString(), style.font(), style.color, kSpacedLineHeight);
+  block->setWholePixelLineHeight(kSpacedLineHeight);
+  return block;
 }
 
 // The picture of a fresh block of `def`, holes empty, as the palette and the program draw it.
@@ -175,7 +173,7 @@ TutorialBanner::TutorialBanner(QWidget* parent) : QWidget(parent) {
   icon_ = textLabel("🧭", TextStyle{kInterfaceFamily, 400, 20, Qt::black});
   icon_->setWordWrap(false);
   row->addWidget(icon_, 0, Qt::AlignTop);
-  text_ = textLabel({}, TextStyle{kInterfaceFamily, 700, 13.5, QColor(0xFF1B1B1B)});
+  text_ = spacedText(TextStyle{kInterfaceFamily, 700, 13.5, QColor(0xFF1B1B1B)});
   text_->setObjectName("tutorialText");
   row->addWidget(text_, 1);
   title_ = textLabel(kTutorialDoneTitle, TextStyle{kInterfaceFamily, 800, 15, QColor(0xFF1B1B1B)});
@@ -202,7 +200,8 @@ void TutorialBanner::setStep(int step) {
   text_->setFont(done ? TextStyle{kInterfaceFamily, 400, 13, QColor(0xFF1B1B1B)}.font()
                       : TextStyle{kInterfaceFamily, 700, 13.5, QColor(0xFF1B1B1B)}.font());
   shownText_ = done ? QString::fromUtf8(kTutorialDoneText) : QString::fromStdString(*instruction);
-  setSpacedText(text_, shownText_, done ? 13 : 13.5);
+  text_->setWholePixelLineHeight(kSpacedLineHeight);
+  text_->setText(shownText_);
   // The closing banner: the title, 6 px, the text, 10 px and the button.
   gapAfterTitle_->changeSize(0, done ? 6 : 0);
   gapBeforeButton_->changeSize(0, done ? 10 : 0);
@@ -370,9 +369,9 @@ IntroCard::IntroCard(const QString& fullText, const QString& label, bool freeMod
   mark_->setObjectName("introMark");
   row->addWidget(mark_);
 
-  text_ = textLabel(QString(), TextStyle{kInterfaceFamily, 600, 14, text});
+  text_ = spacedText(TextStyle{kInterfaceFamily, 600, 14, text});
   text_->setObjectName("introText");
-  setSpacedText(text_, fullText_, 14);
+  text_->setText(fullText_);
   textScroll_ = new QScrollArea(panel_);
   textScroll_->setObjectName("introScroll");
   textScroll_->setFrameShape(QFrame::NoFrame);

@@ -27,6 +27,7 @@ namespace trevalin {
 
 class OutlinedLabel;
 class PixelPanel;
+class PlainTextBlock;
 
 // The countdown: the boss's emoji, name and time over its tagline and a progress bar.
 class CountdownBanner : public QWidget {
@@ -71,7 +72,7 @@ class TutorialBanner : public QWidget {
   QSpacerItem* gapBeforeButton_ = nullptr;
   QLabel* icon_ = nullptr;
   QLabel* title_ = nullptr;
-  QLabel* text_ = nullptr;
+  PlainTextBlock* text_ = nullptr;
   QPushButton* finish_ = nullptr;
 };
 
@@ -121,7 +122,7 @@ class IntroCard : public QWidget {
   QWidget* panel_ = nullptr;
   QLabel* mark_ = nullptr;
   QScrollArea* textScroll_ = nullptr;
-  QLabel* text_ = nullptr;
+  PlainTextBlock* text_ = nullptr;
   QLabel* line_ = nullptr;
   QVariantAnimation resize_;
 };

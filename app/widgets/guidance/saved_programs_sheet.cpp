@@ -58,19 +58,13 @@ QIcon shareIcon() {
 // the row outside the buttons calls `onTap`.
 class ListRow : public QWidget {
  public:
-  ListRow(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
+  ListRow(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent) {
+    new TapWatcher(this, std::move(onTap));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event) && onTap_) onTap_();
-  }
   void paintEvent(QPaintEvent*) override {
     if (!underMouse()) return;
     QPainter p(this);
@@ -80,9 +74,6 @@ class ListRow : public QWidget {
     p.fillPath(path, QColor(0, 0, 0, 10));
   }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 TextStyle subtitleStyle() {

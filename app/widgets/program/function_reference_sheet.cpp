@@ -97,7 +97,8 @@ class SidewaysWheel : public QObject {
 class EntryRow : public QWidget {
  public:
   EntryRow(const FunctionRefEntry& entry, std::function<void()> onTap, QWidget* parent)
-      : QWidget(parent), onTap_(std::move(onTap)) {
+      : QWidget(parent) {
+    new TapWatcher(this, std::move(onTap));
     setObjectName("referenceEntry");
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -119,17 +120,7 @@ class EntryRow : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 10));
   }
-  void mousePressEvent(QMouseEvent* event) override {
-    tap_.press(*event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (tap_.release(*this, *event) && onTap_) onTap_();
-  }
 
- private:
-  std::function<void()> onTap_;
-  TapGesture tap_;
 };
 
 }  // namespace

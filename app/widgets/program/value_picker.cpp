@@ -304,6 +304,10 @@ ChoiceMenu::ChoiceMenu(QWidget* host, std::vector<QString> options, std::optiona
   setFocusPolicy(Qt::StrongFocus);
   host->installEventFilter(this);
   hold_ = new KeyboardHold(this);
+  new TapWatcher(this, [this](QPoint at) {
+    for (std::size_t i = 0; i < options_.size(); ++i)
+      if (rowRect(i).contains(at)) return answer(i);
+  });
 }
 
 ChoiceMenu* ChoiceMenu::open(QWidget* host, const QRect& anchor, const std::vector<std::string>& options,
@@ -391,20 +395,6 @@ void ChoiceMenu::paintEvent(QPaintEvent*) {
                      row.height()),
                Qt::AlignVCenter | Qt::AlignLeft, options_[i]);
   }
-}
-
-void ChoiceMenu::mousePressEvent(QMouseEvent* event) {
-  tap_.press(*event);
-  event->accept();
-}
-
-void ChoiceMenu::mouseReleaseEvent(QMouseEvent* event) {
-  if (!tap_.release(*this, *event)) return;
-  for (std::size_t i = 0; i < options_.size(); ++i)
-    if (rowRect(i).contains(event->position().toPoint())) {
-      answer(i);
-      return;
-    }
 }
 
 void ChoiceMenu::keyPressEvent(QKeyEvent* event) {

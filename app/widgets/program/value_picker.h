@@ -84,8 +84,6 @@ class ChoiceMenu : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
@@ -99,7 +97,6 @@ class ChoiceMenu : public QWidget {
   std::optional<std::size_t> checked_;
   std::function<void(std::optional<std::size_t>)> done_;
   bool answered_ = false;
-  TapGesture tap_;
   KeyboardHold* hold_;
   std::size_t keyRow_;  // the row Enter or Space answers
 };

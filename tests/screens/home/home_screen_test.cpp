@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include <QLabel>
@@ -34,6 +35,13 @@ namespace trevalin {
 namespace {
 
 using testing::ShellRoot;
+
+// The colour of the streak chip's number `number`, or none when the chip shows no such number.
+std::optional<QColor> streakNumberColour(HomeScreen& home, const QString& number) {
+  for (QLabel* label : home.streakChip()->findChildren<QLabel*>())
+    if (label->text() == number) return label->palette().color(QPalette::WindowText);
+  return std::nullopt;
+}
 
 struct HomeFixture : ::testing::Test {
   void SetUp() override {
@@ -269,10 +277,7 @@ TEST_F(HomeFixture, CountersFollowTheirStoresAndTheForgeAppearsFromThreeKeys) {
   ScoreKeeper::award(challenge(0, 0).id, 10);  // the first completion of the day lights the streak
   EXPECT_TRUE(appBarTexts().contains("🔥"));
   // Lit at once, blue: the chip hears of the new streak with the day already active.
-  for (QLabel* label : home->streakChip()->findChildren<QLabel*>())
-    if (label->text() == "1") {
-      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xFF1E4A6E));
-    }
+  EXPECT_EQ(streakNumberColour(*home, "1"), QColor(0xFF1E4A6E));
 }
 
 TEST(HomeScreen, AFailedPackLoadShowsTheErrorInPlaceOfThePaths) {
@@ -420,7 +425,13 @@ TEST_F(HomeFixture, ANodeDrawsOnlyWhenItsDrawnPlaceMoves) {
   home->wave()->stop();  // the test's values only
   const double rest = 0.5 + 0.55 * static_cast<double>(node->node().row) / (2 * std::numbers::pi);
   home->wave()->setValue(rest);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the opening scroll and its paint
+  // The opening scroll and its paint: wait until the node has painted and a turn of the event
+  // loop paints it no more.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const int painted = lifted->paints();
+    QCoreApplication::processEvents();
+    return painted > 0 && lifted->paints() == painted;
+  }));
   const int before = lifted->paints();
   for (double t = rest - 0.2; t < rest + 0.2; t += 0.01) {  // the resting half of the cycle
     home->wave()->setValue(t);
@@ -592,18 +603,13 @@ TEST(HomeScreen, TheStreakChipGreysAtTheFirstRedrawOfANewDay) {
   ASSERT_TRUE(home->pack().has_value());
   ScoreKeeper::award(home->pack()->worlds[0].challenges[0].id, 10);
   ASSERT_EQ(ScoreKeeper::streak().value(), 1);
-  const auto textColour = [&] {
-    for (QLabel* label : home->streakChip()->findChildren<QLabel*>())
-      if (label->text() == "1") return label->palette().color(QPalette::WindowText);
-    return QColor();
-  };
   EXPECT_TRUE(home->streakChip()->isVisibleTo(home->appBar()));
-  EXPECT_EQ(textColour(), QColor(0xFF1E4A6E));
+  EXPECT_EQ(streakNumberColour(*home, "1"), QColor(0xFF1E4A6E));
 
   clock->time += std::chrono::hours(24);  // the next day, nothing won yet
   home->_redraw();
   ShellRoot::flush();
-  EXPECT_EQ(textColour(), QColor(0xFF757575));
+  EXPECT_EQ(streakNumberColour(*home, "1"), QColor(0xFF757575));
   EXPECT_TRUE(home->streakChip()->isVisibleTo(home->appBar()));  // yesterday's streak still counts
 }
 

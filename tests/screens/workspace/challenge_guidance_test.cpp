@@ -419,7 +419,7 @@ TEST(TutorialOnScreen, TheGhostShowsTheFirstDragUntilABlockIsPlacedAndTheLastBan
     ASSERT_TRUE(finish->isVisible());
     EXPECT_EQ(finish->text(), "Volver al inicio");
     // The title, 6 px, the text, 10 px and the button.
-    const QLabel* text = g.tutorialBanner()->findChild<QLabel*>("tutorialText");
+    const QWidget* text = g.tutorialBanner()->findChild<QWidget*>("tutorialText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(finish->geometry().top() - text->geometry().bottom() - 1, 10);
     shot(f.screen.get(), "tutorial_done");
@@ -439,7 +439,7 @@ TEST(TutorialOnScreen, BannerTextsKeepALineHeightOfOnePointThree) {
   banner.show();
   for (const auto& [step, pitch] : {std::pair{1, 18}, std::pair{4, 17}}) {
     banner.setStep(step);
-    const QLabel* text = banner.findChild<QLabel*>("tutorialText");
+    const QWidget* text = banner.findChild<QWidget*>("tutorialText");
     ASSERT_NE(text, nullptr);
     const int wide = text->heightForWidth(420);
     for (const int width : {110, 160, 220}) {
@@ -552,7 +552,7 @@ TEST(IntroCardOnScreen, ATapFoldsThePromptIntoItsLabelAndBack) {
   EXPECT_TRUE(workAreaFills());
 
   // A tap on the text itself reaches the card too.
-  tap(card->findChild<QLabel*>("introText"));
+  tap(card->findChild<QWidget*>("introText"));
   EXPECT_TRUE(card->collapsed());
   EXPECT_EQ(card->shownText(), "Ver objetivo del reto");
   EXPECT_TRUE(card->resizing());
