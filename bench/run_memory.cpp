@@ -17,21 +17,14 @@
 #include "app/engine/mini_python/mini_python.h"
 #include "app/engine/mini_python/parameter_sweep.h"
 #include "app/engine/mini_python/virtual_clock_driver.h"
+#include "bench/bench_blocks.h"
 
 namespace {
 
 using namespace trevalin;
 using namespace trevalin::mini_python;
 
-PlacedBlockPtr line(const std::string& templateText, std::vector<std::string> holes) {
-  auto def = std::make_shared<BlockDef>();
-  def->templateText = templateText;
-  def->slots.resize(holes.size());
-  def->isContainer = templateText.ends_with(':');
-  auto block = PlacedBlock::create(std::move(def));
-  for (std::size_t i = 0; i < holes.size(); ++i) block->values[i] = holes[i];
-  return block;
-}
+using bench::line;
 
 void sweep(benchmark::State& state, const char* monitored) {
   const auto program = std::make_shared<BlockList>(BlockList{
