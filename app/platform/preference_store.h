@@ -20,7 +20,8 @@ using PreferenceValue = std::variant<bool, std::int64_t, double, std::string, st
 // Why the most recent write did not reach the disk.
 enum class PreferenceWriteFault { none, noSpace, noPermission, noFolder, other };
 // Why the file found at opening was moved aside (the store then started empty).
-enum class PreferenceSetAside { none, unreadable, tooLarge };
+// notAFile: a folder, a FIFO or a device stood under the file's name.
+enum class PreferenceSetAside { none, unreadable, tooLarge, notAFile };
 
 struct PreferenceHealth {
   PreferenceWriteFault lastWrite = PreferenceWriteFault::none;
