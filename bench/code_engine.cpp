@@ -82,4 +82,20 @@ void BM_WorkspaceJsonRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkspaceJsonRoundTrip);
 
+// Reading a program file's text back into blocks, at two sizes: the work per block must not
+// grow with the program (the 150,000-block text is about 15 MB).
+void BM_ReadProgramOfBlocks(benchmark::State& state) {
+  BlockList program;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    auto print = PlacedBlock::create(kPrint);
+    print->values = {std::string("\"línea ") + std::to_string(i) + "\""};
+    program.push_back(print);
+  }
+  const std::string text = CodeEngine::workspaceToJson(program).dump();
+  for (auto _ : state) benchmark::DoNotOptimize(CodeEngine::workspaceFromJson(parseJsonText(text)));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ReadProgramOfBlocks)->Arg(15'000)->Arg(150'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -73,4 +73,38 @@ void BM_OneWriteIntoAStoreOfKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_OneWriteIntoAStoreOfKeys)->Arg(20)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// A file as large as the store reads back (one long text, as a huge list of saved programs
+// would be), in the folder given by TREVALIN_BENCH_DIR when set (a real disk: writes end with
+// fsync), else in memory.
+fs::path fileAtTheReadLimit() {
+  const char* dir = std::getenv("TREVALIN_BENCH_DIR");
+  const fs::path file = (dir && *dir ? fs::path(dir) : benchFolder()) / "full.json";
+  std::ofstream out(file, std::ios::binary);
+  out << "{\n  \"trevalin_saved_programs\": \""
+      << std::string(JsonPreferenceStore::kMaxFileBytes - 128, 'a') << "\"\n}\n";
+  return file;
+}
+
+void BM_OpenAFileAtTheReadLimit(benchmark::State& state) {
+  const fs::path file = fileAtTheReadLimit();
+  for (auto _ : state) {
+    JsonPreferenceStore store(file);
+    if (!store.getString("trevalin_saved_programs")) state.SkipWithError("the full file was not read");
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+  fs::remove(file);
+}
+BENCHMARK(BM_OpenAFileAtTheReadLimit)->Unit(benchmark::kMillisecond);
+
+void BM_OneWriteIntoAFileAtTheReadLimit(benchmark::State& state) {
+  const fs::path file = fileAtTheReadLimit();
+  JsonPreferenceStore store(file);
+  if (!store.getString("trevalin_saved_programs")) state.SkipWithError("the full file was not read");
+  std::int64_t gems = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(store.setInt("trevalin_gems", ++gems));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+  fs::remove(file);
+}
+BENCHMARK(BM_OneWriteIntoAFileAtTheReadLimit)->Unit(benchmark::kMillisecond);
+
 }  // namespace

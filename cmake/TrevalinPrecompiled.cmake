@@ -5,9 +5,8 @@
 # Called once at the end of the top-level list, over every target of the project: a target of
 # three or more sources gets a header of its own (a smaller one does not win back the header's
 # compile); one that links Qt gets the Qt headers too, a test suite GoogleTest and QTest. The
-# Qt-free layers stay Qt-free: their header holds only the standard library. Left out on
-# purpose: <filesystem> and the JSON header (which includes it) bring std::quoted, which
-# argument-dependent lookup then prefers to a file's own quoted() for a std::u16string.
+# Qt-free layers stay Qt-free: their header holds only the standard library, and the JSON
+# header where the target links it.
 #
 # The compiler cache serves these builds too: the launcher (top-level list) sets the
 # sloppiness that ccache needs for precompiled headers, so a fresh build folder finds both the
@@ -20,7 +19,7 @@ option(TREVALIN_PCH "Precompile the standard, Qt and test headers" ON)
 
 set(TREVALIN_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
-  <fstream> <functional> <limits> <map> <memory> <optional> <set> <span> <sstream> <stdexcept>
+  <filesystem> <fstream> <functional> <limits> <map> <memory> <optional> <set> <span> <sstream> <stdexcept>
   <string> <string_view> <unordered_map> <utility> <variant> <vector>)
 set(TREVALIN_PCH_QT
   <QApplication> <QColor> <QCoreApplication> <QElapsedTimer> <QEvent> <QFont> <QFontMetricsF>
@@ -96,6 +95,10 @@ function(trevalin_precompile_headers)
       continue()
     endif()
     set(headers ${TREVALIN_PCH_STD})
+    _trevalin_links(${t} nlohmann_json::nlohmann_json json)
+    if(json)
+      list(APPEND headers <nlohmann/json.hpp>)
+    endif()
     _trevalin_links(${t} Qt6::Widgets widgets)
     _trevalin_links(${t} Qt6::Core core)
     if(widgets)

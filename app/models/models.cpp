@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "app/models/json_reader.h"
+
 namespace trevalin {
 
 JsonReadError::JsonReadError(std::string path, std::string reason)
@@ -18,23 +20,15 @@ JsonReadError JsonReadError::nestedIn(const std::string& prefix) const {
 
 Json parseJsonText(std::string_view text) {
   // The parser itself is iterative; the limit protects every reader that walks the result.
-  const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event,
-                                                Json&) {
-    const bool opens = event == Json::parse_event_t::object_start ||
-                       event == Json::parse_event_t::array_start;
-    if (opens && depth >= kMaxJsonDepth) {
-      throw JsonReadError("", "el JSON tiene más de " + std::to_string(kMaxJsonDepth) +
-                                  " niveles de anidación");
-    }
-    return true;
-  };
-  try {
-    return Json::parse(text.begin(), text.end(), limitDepth);
-  } catch (const Json::parse_error& error) {
-    throw JsonReadError("", "el texto no es JSON válido (byte " + std::to_string(error.byte) + ")");
-  } catch (const Json::out_of_range&) {
-    // A number beyond the range of a double (1e999) is refused by the parser this way.
-    throw JsonReadError("", "el texto no es JSON válido (un número es demasiado grande)");
+  JsonTreeReader reader(static_cast<std::size_t>(kMaxJsonDepth));
+  if (reader.read(text)) return std::move(reader.root());
+  switch (reader.failure()) {
+    case JsonTreeReader::Failure::tooDeep:
+      throw JsonReadError("", "el JSON tiene más de " + std::to_string(kMaxJsonDepth) + " niveles de anidación");
+    case JsonTreeReader::Failure::numberTooLarge:
+      throw JsonReadError("", "el texto no es JSON válido (un número es demasiado grande)");
+    default:
+      throw JsonReadError("", "el texto no es JSON válido (byte " + std::to_string(reader.failedAt()) + ")");
   }
 }
 

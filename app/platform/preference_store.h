@@ -22,7 +22,8 @@ using PreferenceValue = std::variant<bool, std::int64_t, double, std::string, st
 // `tooLarge`: the file would grow past what the store reads back, so it was not written.
 enum class PreferenceWriteFault { none, noSpace, noPermission, noFolder, tooLarge, other };
 // Why the file found at opening was moved aside (the store then started empty).
-enum class PreferenceSetAside { none, unreadable, tooLarge };
+// notAFile: a folder, a FIFO or a device stood under the file's name.
+enum class PreferenceSetAside { none, unreadable, tooLarge, notAFile };
 
 struct PreferenceHealth {
   PreferenceWriteFault lastWrite = PreferenceWriteFault::none;

@@ -38,7 +38,7 @@ static_assert(everyPriceAndAmountPositive());
 std::string n(std::int64_t value) { return std::to_string(value); }
 std::string keyPlural(std::int64_t keys) { return keys >= 2 ? "s" : ""; }
 // Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
-std::string quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
+std::string inDoubleQuotes(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 // The one spending step every purchase shares: XP as it is now, then spend, then give.
 template <class Give>
@@ -71,13 +71,13 @@ std::string keyConfirmTitle(std::int64_t keys, std::int64_t price) {
 std::string keyDoneNotice(std::int64_t keys) { return "¡Listo! +" + n(keys) + " llave" + keyPlural(keys); }
 
 std::string levelConfirmTitle(std::string_view challengeTitle) {
-  return "Desbloquear " + quoted(challengeTitle) + " — " + priceLabel(kLevelChestPrice);
+  return "Desbloquear " + inDoubleQuotes(challengeTitle) + " — " + priceLabel(kLevelChestPrice);
 }
 std::string levelDoneNotice(std::string_view challengeTitle) {
-  return "¡Listo! " + quoted(challengeTitle) + " ya está desbloqueado.";
+  return "¡Listo! " + inDoubleQuotes(challengeTitle) + " ya está desbloqueado.";
 }
 std::string levelAlreadyOpenNotice(std::string_view challengeTitle) {
-  return quoted(challengeTitle) + " ya estaba desbloqueado.";
+  return inDoubleQuotes(challengeTitle) + " ya estaba desbloqueado.";
 }
 
 double pulseScale(double t, int phase) {

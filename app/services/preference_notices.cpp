@@ -43,6 +43,9 @@ std::string setAsideText(const platform::PreferenceHealth& health) {
       return "Tus preferencias no se podían leer; se guardaron aparte en " + health.setAsidePath + ".";
     case PreferenceSetAside::tooLarge:
       return "Tus preferencias eran demasiado grandes para leerlas; se guardaron aparte en " + health.setAsidePath + ".";
+    case PreferenceSetAside::notAFile:
+      return "En el lugar de tus preferencias había una carpeta u otra cosa que no es un archivo; se guardó aparte en " +
+             health.setAsidePath + " y tu progreso se guardará en un archivo nuevo.";
   }
   return "";
 }

@@ -76,7 +76,7 @@ std::string trimmed(const std::string& text) {
   return out;
 }
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string inDoubleQuotes(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
@@ -172,7 +172,7 @@ void ProgramFiles::_confirmOverwriteIfNeeded(const std::string& name, std::funct
     done(true);
     return;
   }
-  _dialogs.confirm({"¿Reemplazar?", "Ya tienes un programa guardado como " + quoted(name) + " — se reemplazará.",
+  _dialogs.confirm({"¿Reemplazar?", "Ya tienes un programa guardado como " + inDoubleQuotes(name) + " — se reemplazará.",
                     "Cancelar", "Reemplazar"},
                    [alive = Alive(_alive), done = std::move(done)](bool yes) {
                      const auto self = alive.lock();
@@ -186,7 +186,7 @@ void ProgramFiles::_confirmReplaceWorkspaceIfNeeded(const std::string& name, std
     return;
   }
   _dialogs.confirm({"¿Reemplazar el lienzo?",
-                    "Vas a cargar " + quoted(name) + " — el lienzo actual se perderá si no lo guardaste.",
+                    "Vas a cargar " + inDoubleQuotes(name) + " — el lienzo actual se perderá si no lo guardaste.",
                     "Cancelar", "Cargar"},
                    [alive = Alive(_alive), done = std::move(done)](bool yes) {
                      const auto self = alive.lock();

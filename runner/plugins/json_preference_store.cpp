@@ -1,6 +1,7 @@
 #include "runner/plugins/json_preference_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+
+#include "app/models/json_reader.h"
 
 namespace trevalin::plugins {
 namespace fs = std::filesystem;
@@ -45,82 +48,7 @@ ordered_json toJson(const platform::PreferenceValue& v) {
 constexpr int kMaxFileDepth = 100;
 
 using Object = ordered_json::object_t;
-// The ordered object is a vector of pairs that searches it on every insert; the reader below
-// appends to it directly and keeps its own index of the keys.
 using Entries = Object::Container;
-
-// Builds the document from the parser's events as nlohmann's own reader does, except that an
-// object's keys are found through a hash table: the first time a key is seen it is appended,
-// a repeated key takes the new value in the first one's place. The index of the top object's
-// keys is what the store keeps.
-class IndexedReader {
- public:
-  using Keys = std::unordered_map<std::string, std::size_t>;
-
-  bool null() { return put(nullptr); }
-  bool boolean(bool v) { return put(v); }
-  bool number_integer(ordered_json::number_integer_t v) { return put(v); }
-  bool number_unsigned(ordered_json::number_unsigned_t v) { return put(v); }
-  bool number_float(ordered_json::number_float_t v, const std::string&) { return put(v); }
-  bool string(std::string& v) { return put(std::move(v)); }
-  bool binary(ordered_json::binary_t& v) { return put(ordered_json::binary(std::move(v))); }
-  bool start_object(std::size_t) { return open(ordered_json::object()); }
-  bool start_array(std::size_t) { return open(ordered_json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-  bool key(std::string& k) {
-    Frame& f = frames_.back();
-    auto& entries = static_cast<Entries&>(f.node->get_ref<Object&>());
-    const auto [at, fresh] = f.keys.try_emplace(k, entries.size());
-    if (fresh) entries.emplace_back(std::move(k), nullptr);
-    f.slot = &entries[at->second].second;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-  ordered_json root;
-  Keys rootKeys;
-
- private:
-  struct Frame {
-    ordered_json* node;
-    Keys keys;                 // objects only
-    ordered_json* slot = nullptr;  // objects: where the value of the last key goes
-  };
-
-  // Places a value where the innermost open container expects it; answers where it went.
-  ordered_json* place(ordered_json&& v) {
-    if (frames_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    Frame& f = frames_.back();
-    if (f.node->is_array()) {
-      auto& items = f.node->get_ref<ordered_json::array_t&>();
-      items.push_back(std::move(v));
-      return &items.back();
-    }
-    *f.slot = std::move(v);
-    return f.slot;
-  }
-  template <class T>
-  bool put(T&& v) {
-    place(ordered_json(std::forward<T>(v)));
-    return true;
-  }
-  bool open(ordered_json&& container) {
-    if (frames_.size() >= static_cast<std::size_t>(kMaxFileDepth)) return false;
-    frames_.push_back({place(std::move(container)), {}, nullptr});
-    return true;
-  }
-  bool close() {
-    if (frames_.size() == 1 && frames_.front().node == &root) rootKeys = std::move(frames_.front().keys);
-    frames_.pop_back();
-    return true;
-  }
-
-  std::vector<Frame> frames_;
-};
 
 platform::PreferenceWriteFault faultOf(int error) {
   switch (error) {
@@ -139,7 +67,7 @@ platform::PreferenceWriteFault faultOf(int error) {
   }
 }
 
-// The whole of `fd`, read up to `limit` bytes; nullopt when reading fails or the file is larger.
+// The whole of `fd`, read until it holds more than `limit` bytes; nullopt when reading fails.
 std::optional<std::string> readAtMost(int fd, std::uintmax_t limit) {
   std::string text;
   char chunk[65536];
@@ -149,7 +77,7 @@ std::optional<std::string> readAtMost(int fd, std::uintmax_t limit) {
     if (n < 0) return std::nullopt;
     if (n == 0) return text;
     text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > limit) return std::nullopt;
+    if (text.size() > limit) return text;
   }
 }
 
@@ -162,6 +90,9 @@ fs::path JsonPreferenceStore::defaultPath() {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     base = fs::path(home) / ".config";
+  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir) {
+    // Started without HOME (a service, `env -i`): the account's home is still the place.
+    base = fs::path(user->pw_dir) / ".config";
   } else {
     base = fs::temp_directory_path();
   }
@@ -172,14 +103,41 @@ std::shared_ptr<JsonPreferenceStore> JsonPreferenceStore::openDefault() {
   return std::make_shared<JsonPreferenceStore>(defaultPath());
 }
 
-JsonPreferenceStore::JsonPreferenceStore(fs::path file) : file_(std::move(file)) { load(); }
+JsonPreferenceStore::JsonPreferenceStore(fs::path file) : file_(std::move(file)) {
+  removeLeftoverTemporaryFiles();
+  load();
+}
+
+std::string JsonPreferenceStore::temporaryPrefix() const { return file_.filename().string() + ".tmp"; }
+
+// A write killed before its rename leaves its temporary file; the file itself is whole, so
+// the leftover is only dead weight. Only regular files are ours: anything else of that name
+// is left where it is (a write then takes a fresh name, so it is in nobody's way).
+void JsonPreferenceStore::removeLeftoverTemporaryFiles() const {
+  std::error_code ec;
+  const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+  const std::string prefix = temporaryPrefix();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (name.starts_with(prefix) && it->symlink_status(typeError).type() == fs::file_type::regular) {
+      ::unlink(it->path().c_str());
+    }
+  }
+}
 
 void JsonPreferenceStore::load() {
-  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) return;
   struct stat info {};
-  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    // A folder, a FIFO or a device under the file's name: it is moved aside, not read.
+    ::close(fd);
+    setAsideAs(platform::PreferenceSetAside::notAFile);
+    return;
+  }
+  if (fd >= 0 && static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
     ::close(fd);
     setAsideAs(platform::PreferenceSetAside::tooLarge);
     return;
@@ -190,14 +148,18 @@ void JsonPreferenceStore::load() {
     ::close(fd);
   }
   if (!text) {
-    // It could not be read at all, or grew past the limit while being read.
-    setAsideAs(text || fd < 0 ? platform::PreferenceSetAside::unreadable : platform::PreferenceSetAside::tooLarge);
+    setAsideAs(platform::PreferenceSetAside::unreadable);
     return;
   }
-  IndexedReader reader;
-  if (ordered_json::sax_parse(*text, &reader) && reader.root.is_object()) {
-    values_ = std::move(reader.root);
-    index_ = std::move(reader.rootKeys);
+  if (text->size() > kMaxFileBytes) {
+    // It grew past the limit while being read.
+    setAsideAs(platform::PreferenceSetAside::tooLarge);
+    return;
+  }
+  JsonTreeReader reader(kMaxFileDepth);
+  if (reader.read(*text) && reader.root().is_object()) {
+    values_ = std::move(reader.root());
+    reindex();
     return;
   }
   setAsideAs(platform::PreferenceSetAside::unreadable);
@@ -272,13 +234,9 @@ platform::PreferenceHealth JsonPreferenceStore::health() const {
   return h;
 }
 
-// Writes `text` to `path` and flushes it to the disk; on failure `error` holds the errno.
-bool JsonPreferenceStore::writeDurably(const fs::path& path, const std::string& text, int& error) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
+// Writes `text` to the open `fd` and flushes it to the disk; on failure `error` holds the errno.
+// Closes `fd` either way.
+bool JsonPreferenceStore::writeDurably(int fd, const std::string& text, int& error) const {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -308,8 +266,23 @@ bool JsonPreferenceStore::persist() {
   fs::path temp = file_;
   temp += ".tmp";
   const std::string text = values_.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-  if (text.size() > kMaxFileBytes) error = EFBIG;
-  bool written = error == 0 && writeDurably(temp, text, error);
+  if (error == 0 && text.size() > kMaxFileBytes) error = EFBIG;
+  int fd = -1;
+  if (error == 0) {
+    // Non-blocking, so that a FIFO under the name cannot hold the write.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      // Something not ours stands under the usual name (a folder, a FIFO), or the name is
+      // refused: a fresh name created exclusively, which fails only for the folder's own reasons.
+      if (fd >= 0) ::close(fd);
+      std::string fresh = temp.string() + "-XXXXXX";
+      fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+      if (fd < 0) error = errno;
+      temp = fresh;
+    }
+  }
+  bool written = fd >= 0 && writeDurably(fd, text, error);
   if (written && beforeRename && !beforeRename()) return false;  // the process "dies": nothing is cleaned up
   if (written) {
     fs::rename(temp, file_, ec);
@@ -317,7 +290,7 @@ bool JsonPreferenceStore::persist() {
     written = !ec;
   }
   // A partial temporary file would keep a full disk full after the game closes.
-  if (!written) ::unlink(temp.c_str());
+  if (!written && fd >= 0) ::unlink(temp.c_str());
   lastWrite_ = faultOf(written ? 0 : error == 0 ? EIO : error);
   return written;
 }

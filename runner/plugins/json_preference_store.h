@@ -23,8 +23,9 @@ namespace trevalin::plugins {
 
 class JsonPreferenceStore : public platform::PreferenceStore {
  public:
-  // "$TREVALIN_CONFIG_DIR/preferences.json" when set, else "$XDG_CONFIG_HOME/trevalin/..."
-  // or "~/.config/trevalin/preferences.json".
+  // "$TREVALIN_CONFIG_DIR/preferences.json" when set, else "$XDG_CONFIG_HOME/trevalin/...",
+  // else "$HOME/.config/trevalin/...", else the account's home (passwd) with ".config/trevalin/...";
+  // the temporary folder only when no home is known at all.
   static std::filesystem::path defaultPath();
   static std::shared_ptr<JsonPreferenceStore> openDefault();
 
@@ -55,7 +56,9 @@ class JsonPreferenceStore : public platform::PreferenceStore {
   void load();
   void setAsideAs(platform::PreferenceSetAside why);
   bool persist();
-  bool writeDurably(const std::filesystem::path& path, const std::string& text, int& error) const;
+  bool writeDurably(int fd, const std::string& text, int& error) const;
+  std::string temporaryPrefix() const;
+  void removeLeftoverTemporaryFiles() const;
   void reindex();
 
   std::filesystem::path file_;

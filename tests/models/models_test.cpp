@@ -181,6 +181,38 @@ TEST(ContentJson, ParsingRefusesNestingDeeperThanTheLimitWithoutExhaustingTheSta
   EXPECT_EQ(parseJsonText(R"j({"b": 1, "a": 2})j").dump(), R"j({"b":1,"a":2})j");
 }
 
+// Keys keep their first place and take their last value, in a small object and in one large
+// enough to be read through an index; the reasons of text that is not JSON stay apart.
+TEST(ContentJson, ParsingKeepsKeyOrderRepeatsAndTheReasonItStopped) {
+  std::string large = "{";
+  std::string expected = "{";
+  for (int i = 0; i < 40; ++i) {
+    large += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    expected += "\"k" + std::to_string(i) + "\":" + (i == 3 ? "\"otra\"" : std::to_string(i)) + (i < 39 ? "," : "");
+  }
+  large += "\"k3\": \"otra\"}";
+  expected += "}";
+  const struct {
+    std::string text;
+    std::string read;  // the document written back, or the reason it was refused
+  } cases[] = {
+      {R"j({"b": 1, "a": 2, "b": [3, {"c": null, "c": true}]})j", R"j({"b":[3,{"c":true}],"a":2})j"},
+      {large, expected},
+      {"[1, 2] 3", "el texto no es JSON válido (byte 8)"},
+      {"[1e999]", "el texto no es JSON válido (un número es demasiado grande)"},
+      {"", "el texto no es JSON válido (byte 1)"},
+  };
+  for (const auto& c : cases) {
+    std::string read;
+    try {
+      read = parseJsonText(c.text).dump();
+    } catch (const JsonReadError& error) {
+      read = error.what();
+    }
+    EXPECT_EQ(read, c.read) << c.text;
+  }
+}
+
 TEST(ContentPackIndent, NegativeOrHugeIndentSizesAreReadErrors) {
   EXPECT_EQ(ContentPack::checkedIndentSize(4), 4);
   EXPECT_EQ(ContentPack::checkedIndentSize(0), 0);

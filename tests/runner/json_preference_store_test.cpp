@@ -5,6 +5,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "runner/plugins/json_preference_store.h"
 #include "test_folders.h"
@@ -220,6 +225,138 @@ TEST_F(PreferenceFile, AFailedWriteSaysWhyKeepsThePreviousFileAndLeavesNoTempora
     JsonPreferenceStore reopened(file());
     EXPECT_EQ(reopened.getInt("trevalin_gems"), 99) << "the next good write keeps what failed before";
     EXPECT_EQ(reopened.getBool("trevalin_seen_story_intro"), true);
+  }
+}
+
+// The regular files in `folder` named like the store's temporary files.
+std::vector<std::string> temporaryFilesIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("preferences.json.tmp") && entry.is_regular_file()) found.push_back(name);
+  }
+  return found;
+}
+
+// Opens the store at `file` on a thread of its own; nullptr when opening has not answered
+// within a few seconds (then the FIFO at `file`, if one, is opened for writing and closed, so
+// the stuck open ends and the test can go on to report it).
+std::unique_ptr<JsonPreferenceStore> openWithin(const fs::path& file) {
+  auto opening = std::async(std::launch::async, [file] { return std::make_unique<JsonPreferenceStore>(file); });
+  if (opening.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return opening.get();
+  const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+  opening.wait();
+  return nullptr;
+}
+
+TEST_F(PreferenceFile, WhatStandsInTheStoresPlacesNeverStopsTheGameAndIsKept) {
+  const struct {
+    const char* what;
+    // Puts the obstacle beside (or in place of) a file that holds 10 gems.
+    std::function<void(const fs::path& file)> put;
+    PreferenceSetAside setAside;
+    std::optional<std::int64_t> gemsRead;
+    // What must still exist afterwards (under the set-aside name when `setAside` says so).
+    fs::file_type kept;
+  } cases[] = {
+      {"a FIFO under the file's name",
+       [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       },
+       PreferenceSetAside::notAFile, std::nullopt, fs::file_type::fifo},
+      {"a folder under the file's name",
+       [](const fs::path& file) {
+         fs::remove(file);
+         fs::create_directories(file);
+         std::ofstream(file / "mis_notas.txt") << "no me borres";
+       },
+       PreferenceSetAside::notAFile, std::nullopt, fs::file_type::directory},
+      {"a folder under the temporary file's name",
+       [](const fs::path& file) { fs::create_directories(fs::path(file) += ".tmp"); },
+       PreferenceSetAside::none, 10, fs::file_type::directory},
+      {"a temporary file left by a kill mid-write",
+       [](const fs::path& file) { std::ofstream(fs::path(file) += ".tmp") << "{\n  \"trevalin_gems\": 1"; },
+       PreferenceSetAside::none, 10, fs::file_type::not_found},
+      {"a FIFO under the temporary file's name",
+       [](const fs::path& file) { ASSERT_EQ(::mkfifo((fs::path(file) += ".tmp").c_str(), 0600), 0); },
+       PreferenceSetAside::none, 10, fs::file_type::fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = file().parent_path();
+    fs::remove_all(folder);
+    ASSERT_TRUE(JsonPreferenceStore(file()).setInt("trevalin_gems", 10));
+    c.put(file());
+
+    const std::unique_ptr<JsonPreferenceStore> store = openWithin(file());
+    if (!store) {
+      ADD_FAILURE() << "opening the store hangs";
+      continue;
+    }
+    EXPECT_EQ(store->health().setAside, c.setAside);
+    EXPECT_EQ(store->getInt("trevalin_gems"), c.gemsRead);
+    if (c.setAside != PreferenceSetAside::none) {
+      EXPECT_EQ(fs::symlink_status(store->setAside()).type(), c.kept) << "what stood there is kept aside";
+      EXPECT_EQ(store->health().setAsidePath, store->setAside().string()) << "the notice names where it went";
+    } else {
+      EXPECT_EQ(fs::symlink_status(fs::path(file()) += ".tmp").type(), c.kept);
+    }
+    if (c.kept == fs::file_type::directory && c.setAside != PreferenceSetAside::none) {
+      EXPECT_TRUE(fs::exists(store->setAside() / "mis_notas.txt"));
+    }
+    EXPECT_TRUE(temporaryFilesIn(folder).empty()) << temporaryFilesIn(folder).front();
+
+    EXPECT_TRUE(store->setInt("trevalin_gems", 99)) << "saving works from now on";
+    EXPECT_EQ(store->health().lastWrite, PreferenceWriteFault::none);
+    EXPECT_TRUE(temporaryFilesIn(folder).empty());
+    EXPECT_EQ(JsonPreferenceStore(file()).getInt("trevalin_gems"), 99);
+    fs::remove_all(folder);
+  }
+}
+
+// Where the file goes when the environment names no folder: the account's home, never a
+// folder that every user of the machine shares.
+TEST(PreferenceFolder, FollowsTheEnvironmentThenTheAccountsHome) {
+  const char* names[] = {"TREVALIN_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* v = std::getenv(name);
+    saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_TRUE(user && user->pw_dir);
+  const std::string account = user->pw_dir;
+  const struct {
+    const char* configDir;
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/juego", "/xdg", "/casa", "/juego/preferences.json"},
+      {"", "/xdg", "/casa", "/xdg/trevalin/preferences.json"},
+      {nullptr, nullptr, "/casa", "/casa/.config/trevalin/preferences.json"},
+      {nullptr, "", "", account + "/.config/trevalin/preferences.json"},
+      {nullptr, nullptr, nullptr, account + "/.config/trevalin/preferences.json"},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.configDir, c.xdg, c.home};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (values[i]) {
+        ::setenv(names[i], values[i], 1);
+      } else {
+        ::unsetenv(names[i]);
+      }
+    }
+    EXPECT_EQ(JsonPreferenceStore::defaultPath().string(), c.expected) << c.expected;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
   }
 }
 

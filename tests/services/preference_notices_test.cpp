@@ -63,6 +63,11 @@ TEST(PreferenceNoticeTexts, AFileSetAsideIsNamedInOneLine) {
   EXPECT_EQ(setAsideText(h),
             "Tus preferencias eran demasiado grandes para leerlas; se guardaron aparte en "
             "/home/ana/.config/trevalin/preferences.json.unreadable-1770000000.");
+  h.setAside = PreferenceSetAside::notAFile;
+  EXPECT_EQ(setAsideText(h),
+            "En el lugar de tus preferencias había una carpeta u otra cosa que no es un archivo; se guardó "
+            "aparte en /home/ana/.config/trevalin/preferences.json.unreadable-1770000000 y tu progreso se "
+            "guardará en un archivo nuevo.");
 }
 
 class SavingTrouble : public ServicesTest {

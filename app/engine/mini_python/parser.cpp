@@ -47,7 +47,7 @@ double floatLiteral(const std::u16string& digits) {
 }
 
 // Appended, not "literal" + string: GCC 12 warns (-Wrestrict) about that at -O2.
-std::u16string quoted(std::u16string_view text) {
+std::u16string inDoubleQuotes(std::u16string_view text) {
   return std::u16string(u"\"").append(text).append(u"\"");
 }
 
@@ -116,7 +116,7 @@ CompiledPrintArgs ExprParser::parsePrintArgs() {
 }
 
 void ExprParser::_failLeftover() const {
-  throwSyntaxError(formatMessage(messages::kLeftover, {quoted(tokens[pos].text)}));
+  throwSyntaxError(formatMessage(messages::kLeftover, {inDoubleQuotes(tokens[pos].text)}));
 }
 
 // --- precedence levels ----------------------------------------------------------------------
@@ -264,7 +264,7 @@ EvaluatorPtr ExprParser::_primary() {
     case TokKind::lparen: return _parenthesised();
     case TokKind::lbracket: return _bracketed();
     case TokKind::lbrace: return _braced();
-    default: throwSyntaxError(formatMessage(messages::kUnexpectedToken, {quoted(token.text)}));
+    default: throwSyntaxError(formatMessage(messages::kUnexpectedToken, {inDoubleQuotes(token.text)}));
   }
 }
 

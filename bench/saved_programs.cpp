@@ -1,0 +1,75 @@
+// The saved-programs sheet over the real preference file: opening the list when one stored
+// program is large, and saving a one-block program beside it (each save reads the list, writes
+// it back whole and the store writes its whole file), at two sizes of the large program.
+//
+//   build/release/bench/bench_saved_programs
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/engine/code_engine.h"
+#include "app/services/saved_program_keeper.h"
+#include "app/services/service_ports.h"
+#include "runner/plugins/json_preference_store.h"
+
+namespace fs = std::filesystem;
+using namespace trevalin;
+
+namespace {
+
+const fs::path& benchFolder() {
+  static const fs::path folder = [] {
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path f = base / ("trevalin-bench-saved-" + std::to_string(::getpid()));
+    fs::create_directories(f);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(benchFolder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+const BlockDefPtr kPrint = std::make_shared<const BlockDef>(
+    BlockDef{"print({0})", "salida", std::vector<SlotDef>(1), false, false});
+
+Json programOf(std::int64_t blocks) {
+  BlockList program;
+  for (std::int64_t i = 0; i < blocks; ++i) {
+    auto print = PlacedBlock::create(kPrint);
+    print->values = {std::string("\"línea ") + std::to_string(i) + "\""};
+    program.push_back(print);
+  }
+  return CodeEngine::workspaceToJson(program);
+}
+
+// A fresh preference file holding one saved program of `blocks` blocks.
+void installStoreWith(std::int64_t blocks) {
+  const fs::path file = benchFolder() / "preferences.json";
+  fs::remove(file);
+  ServicePorts ports;
+  ports.preferences = std::make_shared<plugins::JsonPreferenceStore>(file);
+  Services::install(std::move(ports));
+  SavedProgramKeeper::save("grande", programOf(blocks));
+}
+
+void BM_OpenSheetWithALargeProgram(benchmark::State& state) {
+  installStoreWith(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(SavedProgramKeeper::list());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenSheetWithALargeProgram)->Arg(12'000)->Arg(120'000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveOneBlockBesideALargeProgram(benchmark::State& state) {
+  installStoreWith(state.range(0));
+  const Json one = programOf(1);
+  for (auto _ : state) benchmark::DoNotOptimize(SavedProgramKeeper::save("uno", one));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveOneBlockBesideALargeProgram)->Arg(12'000)->Arg(120'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
