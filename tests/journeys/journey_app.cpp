@@ -1,3 +1,4 @@
+#include "app/widgets/plain_text_block.h"
 #include "journeys/journey_app.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ QString textOf(const QWidget* widget) {
     return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                                                : label->text();
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (auto* block = dynamic_cast<const PlainTextBlock*>(widget)) return block->text();
   return {};
 }
 

@@ -235,17 +235,21 @@ TEST(CycleCollector, CyclesMadeThroughEveryStoreAreFreedAndPlainContainersAreNot
 
 // A run that holds nearly all its budget and keeps dropping small cycles would search on
 // every charge and never end; a search that gives back almost nothing ends it at once. Here
-// what is held is the test's own list, and the run has 64 KiB of room beside it.
+// the run's own list fills its budget but for a thirty-second of it.
 TEST(CycleCollector, ARunAtItsBudgetsEdgeEndsWithTheMemoryError) {
-  ValueVector numbers;
-  numbers.reserve(100'000);
-  for (int i = 0; i < 100'000; ++i) numbers.push_back(Value::integer(i));
-  const Value held = Value::list(std::move(numbers));
+  const PlacedBlockPtr fill = line("{0} = {1}", {"x", "range(100000)"});
+  std::size_t filled = 0;  // what the run holds once its list is made
+  {
+    RunHarness h;
+    const std::size_t before = heldValueBytes();
+    ASSERT_EQ(runProgram(h, blocks({fill})).end, RunEnd::completed);
+    filled = heldValueBytes() - before;
+  }
   RunHarness h;
-  h.maxValueBytes = heldValueBytes() + 64 * 1024;
+  h.maxValueBytes = filled + filled / 32;
   const RunResult result = runProgram(
-      h, blocks({line("while {0}:", {"True"},
-                      {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})})}),
+      h, blocks({fill, line("while {0}:", {"True"},
+                            {line("{0} = {1}", {"y", "[]"}), line("{0}.append({1})", {"y", "y"})})}),
       100'000);
   EXPECT_TRUE(isMemoryError(result)) << u8(result.message);
   EXPECT_GT(h.interpreter->stepCount(), 100);  // the loop turned until the edge

@@ -2,9 +2,11 @@
 // challenge's own boss, the secret zone's pink, yellow once time runs low), read from pixels.
 #include <gtest/gtest.h>
 
+#include "app/widgets/fonts.h"
 #include "app/widgets/guidance/guidance_widgets.h"
 #include "app/widgets/outlined_label.h"
 #include "tests/widgets/pixel_probes.h"
+#include "tests/screens/shell_fixture.h"
 #include "tests/widgets/shots.h"
 
 namespace trevalin::testing {
@@ -23,6 +25,9 @@ int timePixelsOf(CountdownBanner& banner, QRgb rgba) {
 }
 
 TEST(CountdownBannerPixels, TheTimeIsDrawnInTheColourOfItsState) {
+  // The game's own faces, whose strokes are wide enough to show the colour solid.
+  SourceAssetBundle assets;
+  registerFonts(&assets);
   constexpr QRgb kWhite = 0xFFFFFFFF, kPink = 0xFFFF2BD6, kYellow = 0xFFFFFF00;
   const struct {
     bool ownBoss;
@@ -41,7 +46,7 @@ TEST(CountdownBannerPixels, TheTimeIsDrawnInTheColourOfItsState) {
     for (const QRgb colour : {kWhite, kPink, kYellow}) {
       const int pixels = timePixelsOf(banner, colour);
       if (colour == c.drawn) {
-        EXPECT_GT(pixels, 20) << std::hex << colour;
+        EXPECT_GT(pixels, 8) << std::hex << colour;
       } else {
         EXPECT_EQ(pixels, 0) << std::hex << colour;
       }

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "app/data/image_catalog.h"
+#include "app/widgets/fonts.h"
+#include "tests/screens/shell_fixture.h"
 #include "app/platform/asset_bundle.h"
 #include "test_assets.h"
 #include "app/theme.h"
@@ -438,6 +440,8 @@ TEST_F(CanvasFixture, AWritingStartsRightOfAndAboveItsPosition) {
 
 // A writing of several lines sets them where one text of those lines would stand.
 TEST_F(CanvasFixture, AWritingOfSeveralLinesStandsAsOneTextWould) {
+  testing::SourceAssetBundle assets;  // the game's own faces, as the canvas draws with them
+  registerFonts(&assets);
   auto t = addTurtle();
   t->setVisible(false);
   t->setColorHex(0xFF000000);
@@ -552,6 +556,8 @@ TEST_F(CanvasFixture, TrailsArePaintedOverTheGrids) {
 }
 
 TEST_F(CanvasFixture, ALegendSitsBottomLeftAndShowsItsBounds) {
+  testing::SourceAssetBundle assets;  // the game's own faces, as the canvas draws with them
+  registerFonts(&assets);
   auto grid = addGrid(1, 1);
   grid->setColor(0, 0, kWhite);
   EXPECT_EQ(rgb(render(), 12, 308), kWhite);
