@@ -2,6 +2,9 @@
 // the program with the pointer and the keyboard, running it.
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include <QImage>
 #include <QLabel>
 
@@ -167,14 +170,20 @@ inline int ringPixelsAround(QWidget* window, QWidget* widget) {
 inline int markPixels(JourneyApp& app) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus) return 0;
-  app.settle();
-  const int with = ringPixels(app.window());
-  focus->clearFocus();
-  app.settle();
-  const int without = ringPixels(app.window());
-  focus->setFocus(Qt::OtherFocusReason);
-  app.settle();
-  return with - without;
+  // Twice, keeping the smaller difference: what moves on the screen meanwhile (a notice fading
+  // in, the wave) changes the count between two looks, but not the same way both times.
+  int mark = std::numeric_limits<int>::max();
+  for (int look = 0; look < 2; ++look) {
+    app.settle();
+    const int with = ringPixels(app.window());
+    focus->clearFocus();
+    app.settle();
+    const int without = ringPixels(app.window());
+    focus->setFocus(Qt::OtherFocusReason);
+    app.settle();
+    mark = std::min(mark, with - without);
+  }
+  return mark;
 }
 
 }  // namespace trevalin::journeys
