@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "runner/plugins/json_preference_store.h"
 
 namespace fs = std::filesystem;
@@ -18,20 +19,7 @@ using trevalin::plugins::JsonPreferenceStore;
 
 namespace {
 
-// A folder of this process, removed at exit.
-const fs::path& benchFolder() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("trevalin-bench-prefs-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(benchFolder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
+const fs::path& benchFolder() { return trevalin::bench::benchFolder("prefs"); }
 
 // A preference file of `keys` keys as the store writes them, the values cycling through the
 // kinds the stores keep (a count, a flag, a list of ids, a text).

@@ -13,6 +13,7 @@
 #include "app/engine/code_engine.h"
 #include "app/services/saved_program_keeper.h"
 #include "app/services/service_ports.h"
+#include "bench/bench_folder.h"
 #include "runner/plugins/json_preference_store.h"
 
 namespace fs = std::filesystem;
@@ -20,19 +21,7 @@ using namespace trevalin;
 
 namespace {
 
-const fs::path& benchFolder() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("trevalin-bench-saved-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(benchFolder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
+const fs::path& benchFolder() { return trevalin::bench::benchFolder("saved"); }
 
 const BlockDefPtr kPrint = std::make_shared<const BlockDef>(
     BlockDef{"print({0})", "salida", std::vector<SlotDef>(1), false, false});
