@@ -36,29 +36,32 @@ Json programOf(std::int64_t blocks) {
   return CodeEngine::workspaceToJson(program);
 }
 
-// A fresh preference file holding one saved program of `blocks` blocks.
-void installStoreWith(std::int64_t blocks) {
+// A fresh preference file holding one saved program of `blocks` blocks; false (the benchmark
+// is skipped) when the saved programs' bounds refuse it, so no figure measures a refusal.
+bool installStoreWith(benchmark::State& state, std::int64_t blocks) {
   const fs::path file = benchFolder() / "preferences.json";
   fs::remove(file);
   ServicePorts ports;
   ports.preferences = std::make_shared<plugins::JsonPreferenceStore>(file);
   Services::install(std::move(ports));
-  SavedProgramKeeper::save("grande", programOf(blocks));
+  const SavedProgramsResult saved = SavedProgramKeeper::save("grande", programOf(blocks));
+  if (!saved.ok) state.SkipWithError(saved.message.c_str());
+  return saved.ok;
 }
 
 void BM_OpenSheetWithALargeProgram(benchmark::State& state) {
-  installStoreWith(state.range(0));
+  if (!installStoreWith(state, state.range(0))) return;
   for (auto _ : state) benchmark::DoNotOptimize(SavedProgramKeeper::list());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OpenSheetWithALargeProgram)->Arg(12'000)->Arg(120'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSheetWithALargeProgram)->Arg(800)->Arg(8'000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOneBlockBesideALargeProgram(benchmark::State& state) {
-  installStoreWith(state.range(0));
+  if (!installStoreWith(state, state.range(0))) return;
   const Json one = programOf(1);
   for (auto _ : state) benchmark::DoNotOptimize(SavedProgramKeeper::save("uno", one));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SaveOneBlockBesideALargeProgram)->Arg(12'000)->Arg(120'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOneBlockBesideALargeProgram)->Arg(800)->Arg(8'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
