@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/widgets/tap_gesture.h"
 #include "app/platform/http_client.h"
 #include "app/services/service_ports.h"
 

@@ -18,7 +18,6 @@
 
 #include "app/data/avatars.h"
 #include "app/widgets/background_cache.h"
-#include "app/widgets/tap_gesture.h"
 
 namespace trevalin {
 

@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "app/widgets/tap_gesture.h"
 #include "app/theme.h"
 
 namespace trevalin {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/widgets/overlays.h"
-#include "app/widgets/tap_gesture.h"
 
 class QLabel;
 class QPushButton;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "app/widgets/tap_gesture.h"
 #include "app/theme.h"
 #include "app/widgets/keyboard_focus.h"
 #include "app/widgets/overlays.h"

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "app/widgets/tap_gesture.h"
 
 class QLineEdit;
 
